@@ -1,0 +1,52 @@
+# The kinds of target that the folders declare.
+
+# vaskorlo_library(NAME SOURCES file... [LINKS library...]) makes `vaskorlo_NAME`. Includes start at src/, or at the
+# same place in the build folder for generated headers.
+function(vaskorlo_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
+    add_library(vaskorlo_${name} STATIC ${arg_SOURCES})
+    target_include_directories(vaskorlo_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
+    target_compile_options(vaskorlo_${name} PRIVATE ${VASKORLO_WARNINGS})
+    target_link_libraries(vaskorlo_${name} PUBLIC ${arg_LINKS})
+endfunction()
+
+# vaskorlo_program(NAME SOURCES file... [LINKS library...])
+function(vaskorlo_program name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
+    add_executable(${name} ${arg_SOURCES})
+    target_compile_options(${name} PRIVATE ${VASKORLO_WARNINGS})
+    target_link_libraries(${name} PRIVATE ${arg_LINKS})
+endfunction()
+
+# vaskorlo_test(NAME SOURCES file... [LINKS library...] [THREADS] [DISPLAY] [LONG]) makes one GoogleTest program, which
+# is one ctest test, labelled with its folder's name.
+#   THREADS  it also runs under ThreadSanitizer
+#   DISPLAY  it runs on an X server of its own
+#   LONG     it runs in the optimised Linux build only
+function(vaskorlo_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "THREADS;DISPLAY;LONG" "" "SOURCES;LINKS")
+    if((arg_LONG AND (VASKORLO_SANITIZE OR WIN32)) OR (VASKORLO_SANITIZE STREQUAL "thread" AND NOT arg_THREADS))
+        return()
+    endif()
+    vaskorlo_program(${name} SOURCES ${arg_SOURCES} LINKS ${arg_LINKS} test_support gtest)
+    if(NOT arg_LONG)
+        target_compile_options(${name} PRIVATE -O1) # test bodies are slow to optimise and gain nothing by it
+    endif()
+    add_dependencies(${name} cartridge)
+    if(NOT TARGET tests)
+        add_custom_target(tests)
+    endif()
+    add_dependencies(tests ${name})
+
+    set(command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>)
+    if(arg_DISPLAY)
+        list(PREPEND command ${PROJECT_SOURCE_DIR}/tools/run-headless)
+    endif()
+    add_test(NAME ${name} COMMAND ${command})
+
+    get_filename_component(labels ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+    if(WIN32)
+        list(APPEND labels windows)
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 900)
+endfunction()

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "base/types.h"
+
+/// Where the game keeps the data that several folders read, as offsets in the ROM image.
+namespace rom {
+
+inline constexpr u32 kBankSize = 0x4000;
+inline constexpr u32 kWorkingSize = 256 * 1024;  ///< the image is extended to this, to make room for generated stages
+
+inline constexpr u32 kTileAnimators = 0x156D;  ///< a word a level, level 1 first
+inline constexpr u32 kLevelHeaders = 0x66D4;   ///< a word a level, indexed by its number
+inline constexpr u32 kMessages = 0x7F4E;       ///< a word a message, indexed by its number
+inline constexpr u32 kObjectTables = 0xB503;   ///< a word a level, indexed by its number
+inline constexpr u32 kHeroTileSets = 0x10000;  ///< a word a set
+inline constexpr u32 kFoodTiles = 0x1F0A9;     ///< three planar tiles
+
+}  // namespace rom

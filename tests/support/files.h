@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+
+#include "base/types.h"
+
+namespace test {
+
+/// A path below the build folder, or below the project's root.
+std::string build_path(const std::string& relative);
+std::string source_path(const std::string& relative);
+
+/// A whole file; empty when there is none.
+Bytes read_file(const std::string& path);
+std::string read_text(const std::string& path);
+
+/// The test cartridge's 128 KB.
+const Bytes& cartridge();
+
+/// A new folder that is removed with all it holds. Its name is Japanese, so that every test of a file also proves that
+/// paths are UTF-8.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    /// The path of `name` in the folder; without a name, the folder's own with a closing slash.
+    std::string path(const std::string& name = "") const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace test
