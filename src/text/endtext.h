@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "base/types.h"
+#include "text/script.h"
+
+namespace tss {
+struct Machine;
+}
+
+// The translated ending. Its lines become blank tiles in the working image, and the flip bits of those blanks, which
+// cannot be seen, carry each line's number. So the name table alone tells which line is on screen and where, whatever
+// was loaded, rewound or scrolled.
+namespace endtext {
+
+struct Placement {
+    u8 row = 0;  ///< in the name table
+    u8 column = 0;
+    u8 raise = 0;
+    char32_t code = 0;
+};
+
+/// A member of the game record.
+struct State {
+    const text::Script* script = nullptr;
+    std::vector<Bytes> originals;  ///< each line's words as the image had them
+    bool blanked = false;
+
+    lang::Language language = lang::kEnglish;  ///< that of `lines`
+    std::vector<text::CellLine> lines;
+};
+
+/// Starts afresh with a new image, which must be untouched.
+void install(State& state, std::string_view image_sha1, ByteSpan image);
+
+/// Blanks the lines when `translate` (which is `msgtext::enabled`), else puts them back. Call it with `msgtext::keep`.
+void keep(State& state, tss::Machine& machine, bool translate);
+
+/// The glyphs of the blanked lines that the name table holds now; empty when there are none.
+void placements(const State& state, const tss::Machine& machine, std::vector<Placement>& out);
+
+}  // namespace endtext
