@@ -1,0 +1,24 @@
+#include "core/hook_site.h"
+
+#include "core/machine.h"
+
+namespace tss {
+
+bool fire_hook(const HookSite& site) {
+    Machine& machine = *current_machine;
+    const HookHandler handler = machine.hooks.handler(site.hook);
+    if (!machine.hooks.is_on(site.patch) || !handler) return false;
+    EngineContext context{&machine, &machine.cpu};
+    handler(context, site);
+    return true;
+}
+
+void hook_interpret_range(EngineContext& context, const HookSite& site) {
+    // The range is one block, so it holds no more instructions than bytes. The bound keeps an image whose block
+    // loops onto itself from hanging the frame.
+    Z80State& cpu = *context.regs;
+    for (int left = site.end - site.address; left > 0 && cpu.pc >= site.address && cpu.pc < site.end; --left)
+        cpu.step();
+}
+
+}  // namespace tss

@@ -1,0 +1,27 @@
+#include "core/sound_driver.h"
+
+namespace tss {
+
+bool call_sound_routine(Machine& machine, u16 stack, u16 return_address) {
+    constexpr int kMostInstructions = 200'000;
+    Z80State& cpu = machine.cpu;
+    Z80State kept_registers = cpu;
+    const u8 kept_bank = machine.slots[2];
+
+    machine.slots[2] = kSoundBank;
+    machine.map_pages();
+    machine.set_ram_word(stack, return_address);
+    cpu.sp = stack;
+    cpu.pc = kSoundRoutine;
+    cpu.iff1 = cpu.iff2 = cpu.halted = 0;
+    for (int count = 0; count < kMostInstructions && cpu.pc != return_address; ++count) cpu.step();
+    const bool returned = cpu.pc == return_address;
+
+    kept_registers.tstates = cpu.tstates;
+    cpu = kept_registers;
+    machine.slots[2] = kept_bank;
+    machine.map_pages();
+    return returned;
+}
+
+}  // namespace tss
