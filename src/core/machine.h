@@ -3,6 +3,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -67,6 +68,7 @@ struct Machine {
     bool quiet = false;  ///< No picture and no samples. The game runs the same.
 
     RunCallback run_cpu = run_interpreter;  ///< Called for each line. Replace it with `set_run_callback`.
+    std::shared_ptr<const void> run_data;   ///< What a callback points to: owning it would make copies allocate.
     std::function<void(Machine&)> before_frame;
     SoundExtra* sound_extra = nullptr;  ///< Not owned.
     Hooks hooks;
@@ -104,15 +106,21 @@ struct Machine {
         return address < kPageSize ? address : slots[address / kBankSize] * kBankSize + address % kBankSize;
     }
 
+    bool irq_due() const { return vdp.irq_pending() && cpu.accepts_irq(); }
     bool pause_due() const { return pause && !last_pause; }
 };
 
 /// The loop of every run callback: takes interrupts, lets a halted CPU idle, and calls `advance` to run some code.
+/// Every runner honours `lines_to_skip`, so a state that was saved under the routine engine goes on alike without it.
 template <class Advance>
 u64 run_until(Machine& machine, u64 target, Advance advance) {
     Z80State& cpu = machine.cpu;
+    if (machine.lines_to_skip > 0) {
+        --machine.lines_to_skip;
+        return cpu.tstates;
+    }
     while (cpu.tstates < target) {
-        if (cpu.accepts_irq() && machine.vdp.irq_pending())
+        if (machine.irq_due())
             cpu.take_irq();
         else if (cpu.halted)
             cpu.idle_until(target);

@@ -105,7 +105,7 @@ struct VdpState {
     /// The level of the interrupt line.
     bool irq_pending() const {
         return ((status & vdp_status::kFrameInterrupt) && regs.frame_interrupts_on()) ||
-               (line_interrupt && regs.line_interrupts_on());
+               (regs.line_interrupts_on() && line_interrupt);
     }
 };
 

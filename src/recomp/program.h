@@ -21,6 +21,11 @@ struct Program {
     std::shared_ptr<const tss::BlockMap> blocks;
 };
 
+/// The test cartridge's, and the game's if the build was given its ROM.
+std::vector<const tss::Translation*> builtin_translations();
+
+Program program_of(const tss::Translation& translation);
+
 /// Accepts an image that was translated into this build, by its SHA-1, or else one whose code has the game's shape.
 /// `image` is normalised and not yet extended. A refusal leaves its reason in `error`.
 std::optional<Program> identify(ByteSpan image, std::string& error);
@@ -33,7 +38,7 @@ enum class Runner {
 };
 
 /// Sets the machine's run callback to `wanted`, or to the nearest before it that the program has, and returns which.
-/// The callback keeps alive what it needs. Call it again after another callback has stood in for it.
+/// The machine keeps alive what the callback needs until the next `install`.
 Runner install(tss::Machine& machine, const Program& program, Runner wanted = Runner::Routines);
 
 /// For the log: "translated blocks".

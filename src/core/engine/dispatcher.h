@@ -1,0 +1,49 @@
+// Runs code block by block. The target and the interrupts are looked at only between blocks.
+#pragma once
+
+#include <memory>
+
+#include "core/engine/translation.h"
+#include "core/machine.h"
+
+namespace tss {
+
+/// The blocks by address.
+struct BlockMap {
+    std::array<BlockFunction, kRamStart> functions{};
+    std::array<u16, kRamStart> instructions{};  ///< 0 where no block starts.
+    std::span<const HookSite> sites;
+};
+
+/// `sites` must outlive the map.
+std::shared_ptr<const BlockMap> build_block_map(std::span<const BlockEntry> table, std::span<const HookSite> sites);
+
+/// Whether the CPU sees at `address` the bytes that have this offset in the image.
+inline bool in_home_bank(const Machine& machine, u16 address) {
+    return address < kRamStart && (machine.slots[address / kBankSize] == address / kBankSize || address < kPageSize);
+}
+
+inline bool at_block(const Machine& machine, const BlockMap& map) {
+    return in_home_bank(machine, machine.cpu.pc) && map.instructions[machine.cpu.pc] != 0;
+}
+
+/// Interprets up to the next control transfer, halt or block start. No hook fires.
+void interpret_to_block(Machine& machine, const BlockMap& map);
+
+/// Interprets the block at PC, hook included; with no block there, as `interpret_to_block`.
+void step_block(Machine& machine, const BlockMap& map);
+
+/// The same, through the block's function if it has one.
+inline void run_block(Machine& machine, const BlockMap& map, const MemoryMap& bus = memory_map) {
+    const u16 pc = machine.cpu.pc;
+    if (const BlockFunction function = in_home_bank(machine, pc) ? map.functions[pc] : nullptr) [[likely]]
+        function(machine.cpu, bus);
+    else
+        step_block(machine, map);
+}
+
+// The two run callbacks. They give the same results, state for state.
+u64 run_blocks(Machine& machine, const BlockMap& map, u64 target);
+u64 run_stepping(Machine& machine, const BlockMap& map, u64 target);
+
+}  // namespace tss

@@ -1,0 +1,39 @@
+// What the translator makes of an image. All translated code lies in its home bank, where the Z80 address of an
+// instruction is also its offset in the image.
+#pragma once
+
+#include <span>
+
+#include "core/memory_map.h"
+
+namespace tss {
+
+namespace engine {
+struct Run;
+}
+
+/// Runs one block whole, from PC at its start, and leaves PC where execution goes on.
+using BlockFunction = void (*)(Z80State& z, const MemoryMap& bus);
+
+struct BlockEntry {
+    u16 address;
+    u16 instructions;
+    BlockFunction function;  ///< Null where the image was not translated.
+};
+
+/// Runs one routine, from PC at its entry, until control leaves its code. See `engine::Run`.
+using RoutineFunction = void (*)(engine::Run& run);
+
+struct RoutineEntry {
+    const char* name;
+    u16 address;
+    RoutineFunction function;  ///< Null where the routine cannot be translated as a whole.
+};
+
+struct Translation {
+    const char* sha1;                        ///< Of the image.
+    std::span<const BlockEntry> blocks;      ///< Sorted by address.
+    std::span<const RoutineEntry> routines;  ///< Sorted by address.
+};
+
+}  // namespace tss
