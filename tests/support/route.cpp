@@ -1,0 +1,180 @@
+#include "support/route.h"
+
+#include <algorithm>
+#include <map>
+#include <queue>
+#include <tuple>
+
+#include "core/machine_state.h"
+#include "support/player.h"
+
+namespace test {
+namespace {
+
+using namespace tss::pad;
+namespace entity = ram::entity;
+
+constexpr int kMoveFrames = 12;
+constexpr int kTriesInOnePlace = 2;  ///< Creatures move, so a place is worth a second look.
+constexpr int kPlaceSize = 12;
+constexpr u8 kBossKind = 0x1C;
+constexpr u16 kGoalSlot = ram::kGeneralSlots - entity::kSize;
+constexpr int kBossHits = 2;  ///< Offset in his record.
+
+/// Sideways moves are for a rightward stage; a leftward one mirrors them.
+constexpr std::array<u8, 13> kMoves{
+    kRight,
+    kRight | kButton1,
+    kRight | kButton2,
+    kRight | kButton1 | kButton2,
+    kRight | kDown,
+    kDown,
+    kButton1,
+    kUp,
+    kLeft,
+    kLeft | kButton1,
+    kLeft | kButton2,
+    kLeft | kButton1 | kButton2,
+    0,
+};
+
+struct Point {
+    int x, y;
+};
+
+/// A situation that has been reached. Its state is dropped once every move has been tried from it.
+struct Node {
+    std::unique_ptr<tss::MachineState> state;
+    int parent = -1;
+    Bytes pads;  ///< From the parent to here.
+    int promise = 0;
+    std::size_t next_move = 0;
+};
+
+using Place = std::tuple<int, int, int, int>;
+
+struct Search {
+    std::unique_ptr<tss::Machine> machine;
+    std::vector<Node> nodes;
+    std::priority_queue<std::pair<int, int>> open;  ///< Promise and node; of equals the newest comes first.
+    std::map<Place, int> visits;
+    std::map<std::pair<int, int>, int> rooms;  ///< The order in which a castle's rooms were found.
+    int frames = 0;
+};
+
+bool has_flag(const tss::Machine& machine, u8 flag) { return machine.ram_at(ram::kLevelScrollFlags) & flag; }
+
+bool in_castle(const tss::Machine& machine) {
+    return has_flag(machine, ram::scroll::kVertical) && !has_flag(machine, ram::scroll::kDown);
+}
+
+Point on_view(const tss::Machine& machine, u16 record) {
+    const auto byte = [&](int offset) { return machine.ram_at(record + offset); };
+    return {byte(entity::kX) - 256 * static_cast<s8>(byte(entity::kPageX)),
+            byte(entity::kY) + 192 * static_cast<s8>(byte(entity::kPageY))};
+}
+
+Point in_level(const tss::Machine& machine) {
+    const auto pixels = [&](u16 place) { return machine.ram_word(place) / 16; };
+    const bool past_shaft =
+        has_flag(machine, ram::scroll::kDown) && !(machine.ram_at(ram::kScrollFlags) & ram::scroll::kDown);
+    const int row = machine.ram_at(past_shaft ? ram::kRowLimit : ram::kScreenRow);
+    const Point hero = on_view(machine, ram::kHero);
+    return {256 * machine.ram_at(ram::kScreenColumn) + pixels(ram::kPlaceInScreenX) + hero.x,
+            192 * row + pixels(ram::kPlaceInScreenY) + hero.y};
+}
+
+/// Grows with what has been done that cannot be undone: blocks broken in this room and blows given to its boss.
+int deeds(const tss::Machine& machine) {
+    const u8 kind = machine.ram_at(kGoalSlot);
+    return kind == 0 ? 0 : 1 + machine.ram_at(kGoalSlot + kBossHits) + (kind != kBossKind);
+}
+
+int promise_of(Search& search, int earlier_visits) {
+    const tss::Machine& machine = *search.machine;
+    const Point here = in_level(machine);
+    int promise = -40 * earlier_visits;
+    if (in_castle(machine)) {
+        const std::pair room{machine.ram_at(ram::kScreenColumn), machine.ram_at(ram::kScreenRow)};
+        promise += 300 * search.rooms.try_emplace(room, static_cast<int>(search.rooms.size())).first->second;
+    } else if (has_flag(machine, ram::scroll::kDown)) {
+        promise += 2 * here.y + (machine.ram_at(ram::kScrollFlags) & ram::scroll::kDown ? 0 : 400 + 3 * here.x);
+    } else {
+        promise += has_flag(machine, ram::scroll::kLeft) ? -here.x : here.x;
+    }
+    if (const int done = deeds(machine)) {
+        const Point goal = on_view(machine, kGoalSlot), hero = on_view(machine, ram::kHero);
+        promise += 1000 * done - 2 * std::abs(goal.x - hero.x) - std::abs(goal.y - 8 - hero.y);
+    }
+    return promise;
+}
+
+void add_node(Search& search, int parent, Bytes pads) {
+    const tss::Machine& machine = *search.machine;
+    const Point here = in_level(machine);
+    const int rising = static_cast<s8>(hero_byte(machine, entity::kSpeedY + 1)) < 0;
+    const int broken = machine.ram_at(ram::kScore) + 256 * deeds(machine);
+    int& visits = search.visits[{here.x / kPlaceSize, here.y / kPlaceSize, rising, broken}];
+    if (visits == kTriesInOnePlace) return;
+    Node node{std::make_unique<tss::MachineState>(), parent, std::move(pads), promise_of(search, visits++)};
+    tss::capture_state(machine, *node.state);
+    search.open.emplace(node.promise, static_cast<int>(search.nodes.size()));
+    search.nodes.push_back(std::move(node));
+}
+
+u8 mirrored(u8 pads) { return pads & (kLeft | kRight) ? pads ^ (kLeft | kRight) : pads; }
+
+enum class Outcome { Alive, Failed, Won };
+
+/// Makes a move and then waits out whatever holds the hero, pressing on through text.
+Outcome try_move(Search& search, u8 move, Bytes& pads) {
+    tss::Machine& machine = *search.machine;
+    if (has_flag(machine, ram::scroll::kLeft)) move = mirrored(move);
+    const bool jump_afresh = hero_byte(machine, entity::kSpeedY + 1) < 0x80;
+    for (int frame = 0;; ++frame, ++search.frames) {
+        const ram::Mode mode = ram::mode_of(machine.ram_at(ram::kGameState));
+        const u8 state = hero_byte(machine, entity::kState);
+        if (mode == ram::Mode::LevelWon) return Outcome::Won;
+        const bool talking = mode == ram::Mode::TextBox || mode == ram::Mode::Interlude;
+        if (state == hero_state::kDying || (mode != ram::Mode::Play && !talking)) return Outcome::Failed;
+        if (!talking && state < hero_state::kDying && frame >= kMoveFrames) return Outcome::Alive;
+
+        u8 held = move;
+        if (frame == 0) held &= jump_afresh ? ~(kButton1 | kButton2) : ~kButton2;
+        if (talking) held = frame % 8 ? kButton2 : 0;
+        pads.push_back(held);
+        hold(machine, held);
+    }
+}
+
+Bytes route_to(const Search& search, int index, Bytes tail) {
+    for (; index >= 0; index = search.nodes[index].parent)
+        tail.insert(tail.begin(), search.nodes[index].pads.begin(), search.nodes[index].pads.end());
+    return tail;
+}
+
+}  // namespace
+
+std::optional<Bytes> find_route(const tss::Machine& machine, int budget) {
+    Search search;
+    search.machine = std::make_unique<tss::Machine>(machine);
+    search.machine->quiet = true;
+    add_node(search, -1, {});
+    while (!search.open.empty() && search.frames < budget) {
+        const int index = search.open.top().second;
+        Node& node = search.nodes[index];
+        tss::restore_state(*search.machine, *node.state);
+        const u8 move = kMoves[node.next_move];
+        if (++node.next_move == kMoves.size()) {
+            node.state.reset();
+            search.open.pop();
+        }
+        Bytes pads;
+        const Outcome outcome = try_move(search, move, pads);
+        if (outcome == Outcome::Won) return route_to(search, index, std::move(pads));
+        if (outcome == Outcome::Alive) add_node(search, index, std::move(pads));
+    }
+    return std::nullopt;
+}
+
+}  // namespace test
