@@ -27,5 +27,7 @@ constexpr bool same_shape(u16 a, u16 b) { return ((a ^ b) & kShapeBits) == 0; }
 constexpr int block_kind(u16 word) { return word >> 13; }
 constexpr bool is_bag(u16 word) { return block_kind(word) == 2; }
 constexpr bool is_solid(u16 word) { return block_kind(word) >= 4; }
+/// For a cell of a map, where `kUnknownCell` would pass for solid.
+constexpr bool is_known_solid(u16 word) { return word != kUnknownCell && is_solid(word); }
 
 }  // namespace render

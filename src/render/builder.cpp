@@ -1,0 +1,155 @@
+#include "render/builder.h"
+
+#include <utility>
+
+#include "base/bytes.h"
+#include "base/switch.h"
+#include "render/finish/rounding.h"
+#include "render/finish/special_views.h"
+#include "render/finish/waves.h"
+#include "render/finish/words.h"
+#include "render/paint/canvas_pass.h"
+#include "render/switches.h"
+
+namespace render {
+namespace {
+
+const base::Switch kLateMaskOld{"VO_LATE_MASK_OLD"};
+
+constexpr int kLongestStep = 8;
+
+/// Works out the step, after going back in time if the game has.
+void count_frames(Builder& builder, Build& build) {
+    const s32 passed = builder.last_number ? static_cast<s32>(build.number - *builder.last_number) : 1;
+    if (passed < 0 && !kRewindWingsOld.present()) build.restored = restore(builder, build.number);
+    build.step = passed >= 0 && passed <= kLongestStep ? passed : 1;
+    builder.last_number = build.number;
+    build.out.number = build.number;
+    build.out.valid = true;
+}
+
+void follow_level(WideTracker& tracker, Build& build) {
+    const tss::Vdp& vdp = build.machine.vdp;
+    Scene& scene = build.scene;
+    tracker.dive_across = build.inputs.dive_across;
+    tracker.update(build.machine);
+    if (!tracker.map || shows_continue_screen(build, vdp.vram.data(), vdp.regs)) tracker.following = false;
+    if (!build.inputs.widescreen)
+        scene.narrow_follow = std::exchange(tracker.following, false) && build.inputs.narrow_follow;
+
+    scene.state = build.ram(ram::kGameState);
+    scene.mode = ram::mode_of(scene.state);
+    scene.level = build.ram(ram::kLevel);
+    scene.following = tracker.following;
+    scene.camera_x = tracker.camera_x;
+    scene.camera_y = tracker.camera_y;
+    if (scene.following) scene.map = {tracker.map->cells.data(), tracker.map->width, tracker.map->height};
+}
+
+/// The pause shows the map, which an art pack redraws, and the items, which it does not.
+bool shows_item_screen(const Build& build) {
+    constexpr u32 kMapPalette = 0x2674;
+    return build.scene.mode == ram::Mode::Paused &&
+           !std::ranges::equal(build.machine.vdp.lines[0].cram, base::slice(build.rom(), kMapPalette, kPaletteSize));
+}
+
+/// The item screen draws the last digit of the money from the wrong half of the palette.
+const tss::Vram& with_money_digit_mended(const tss::Vdp& vdp, tss::Vram& patched) {
+    constexpr int kRow = 20, kColumn = 9, kZeroTile = 0xC0;
+    const tss::VdpRegisters& regs = vdp.lines[0].regs;
+    const u16 last = Video::name_word(vdp.frame_vram.data(), regs, kColumn, kRow);
+    const u16 before = Video::name_word(vdp.frame_vram.data(), regs, kColumn - 1, kRow);
+    const bool digit_or_blank = tile_number(before) == 0 || base::within(tile_number(before), kZeroTile, kZeroTile + 9);
+    if (tile_number(last) != kZeroTile || !digit_or_blank || palette_base(last) == palette_base(before))
+        return vdp.frame_vram;
+    patched = vdp.frame_vram;
+    patched[Video::name_offset(regs, kColumn, kRow) + 1] ^= kSpritePalette >> 8;
+    return patched;
+}
+
+/// A text box takes over patterns that the map still needs. Returns the video memory from before it, or null.
+const tss::Vram* keep_play_patterns(Builder& builder, const Build& build) {
+    const Scene& scene = build.scene;
+    Carried& carried = builder.carried;
+    const bool talking = scene.mode == ram::Mode::TextBox || scene.mode == ram::Mode::Interlude;
+    if (!talking) {
+        carried.kept_vram.reset();
+        carried.kept_level = scene.mode == ram::Mode::Play ? scene.level : -1;
+        if (scene.mode == ram::Mode::Play) builder.play_vram = build.machine.vdp.frame_vram;
+    }
+    if (!talking || carried.kept_level != scene.level) return nullptr;
+    if (!carried.kept_vram) {
+        // Only the last picture of play can be followed by a text box, so no other entry of the history needs a copy.
+        carried.kept_vram = std::make_shared<const tss::Vram>(builder.play_vram);
+        if (!builder.history.empty()) builder.history.back().carried.kept_vram = carried.kept_vram;
+    }
+    return carried.kept_vram.get();
+}
+
+void decode(Builder& builder, Build& build) {
+    const tss::Vdp& vdp = build.machine.vdp;
+    Scene& scene = build.scene;
+    scene.own_art = shows_item_screen(build);
+    if (!scene.own_art && build.inputs.art && !build.inputs.art->empty()) scene.art = build.inputs.art;
+    scene.masked_column = !kLateMaskOld.nonzero() && std::ranges::any_of(vdp.lines, [](const auto& line) {
+        return line.regs.left_column_blank();
+    });
+
+    auto& [shown_tiles, kept_tiles] = builder.tile_sets;
+    const tss::Vram& vram = scene.own_art ? with_money_digit_mended(vdp, builder.patched_vram) : vdp.frame_vram;
+    decode_tiles(shown_tiles, vram, builder.tile_version);
+    scene.video = {vram.data(), vdp.lines.data(), &shown_tiles};
+    scene.map_tiles = &shown_tiles;
+    if (const tss::Vram* kept = keep_play_patterns(builder, build)) {
+        decode_tiles(kept_tiles, *kept, builder.tile_version);
+        scene.map_tiles = &kept_tiles;
+    }
+
+    if (!build.rom().empty() && !std::exchange(builder.font_tried, true))
+        builder.rom_font = unpack_rom_font(build.rom());
+    if (builder.rom_font) build.font = &*builder.rom_font;
+}
+
+void analyse_scene(Builder& builder, Build& build) {
+    Carried& carried = builder.carried;
+    update_cells(build, builder.cells);
+    begin_scene(build);
+    check_display(build, carried.counters);
+    count_colours(build);
+    follow_play_mode(build, carried.counters);
+    find_region_masks(build, builder.screen_cache);
+    find_water(build, carried.water);
+    describe_picture(build);
+    place_camera(build);
+    choose_backdrops(build);
+    light_lake_rooms(build, builder.glow);
+    move_backdrop(build, carried.backdrop_camera);
+    strike_lightning(build, carried.lightning);
+    find_wall_blocks(build, builder.wall_blocks);
+    plan_castle_water(build.scene);
+    find_stale_columns(build);
+    prepare_row_cache(build, builder.paint.rows);
+}
+
+}  // namespace
+
+void build(Builder& builder, const tss::Machine& machine, const BuildInputs& inputs, const Frame* previous,
+           Frame& out) {
+    Build build{machine, inputs, builder.tracker, previous, out, builder.planes, machine.vdp.frame_number};
+    count_frames(builder, build);
+    follow_level(builder.tracker, build);
+    decode(builder, build);
+    analyse_scene(builder, build);
+    paint_canvas(build, builder.cells, builder.paint);
+    remember(builder, out);
+}
+
+void carry_over(Builder& builder) {
+    const auto fresh = std::make_unique<Builder>();
+    fresh->tracker = std::move(builder.tracker);
+    fresh->carried.counters = builder.carried.counters;
+    fresh->carried.banner_on = builder.carried.banner_on;
+    builder = std::move(*fresh);
+}
+
+}  // namespace render

@@ -1,0 +1,51 @@
+// Turns one frame of the console into one wide picture.
+#pragma once
+
+#include "render/finish/lettering.h"
+#include "render/finish/materials.h"
+#include "render/history.h"
+#include "render/paint/painter.h"
+#include "render/scene/backdrops.h"
+#include "render/scene/masks.h"
+#include "render/scene/wall_blocks.h"
+
+namespace render {
+
+/// What the phases keep between pictures. One thread uses it at a time. It is large, so keep it on the heap; it takes
+/// further memory only as it builds.
+struct Builder {
+    WideTracker tracker;  ///< has a history of its own
+
+    // Rewound.
+    Carried carried;
+    CellStore cells;
+    base::Ring<Past> history;
+
+    // Not rewound.
+    std::optional<u32> last_number;
+    Glow glow;
+    tss::Vram play_vram{};  ///< the video memory of the last picture of play
+
+    // Caches and scratch, which never change what a picture looks like.
+    std::array<TileSet, 2> tile_sets;  ///< of the picture's video memory, and of the kept one
+    u32 tile_version = 0;
+    tss::Vram patched_vram{};
+    bool font_tried = false;
+    std::optional<RomFont> rom_font;
+    Planes planes;
+    ScreenCache screen_cache;
+    WallBlocks wall_blocks;
+    PaintCaches paint;
+    MaterialScratch materials;
+    std::vector<int> bag_lines;
+};
+
+/// Fills `out`, whatever the machine holds. `previous` is the picture that this builder made last, or null, and is
+/// never `out`. A frame number lower than that picture's is a rewind.
+void build(Builder& builder, const tss::Machine& machine, const BuildInputs& inputs, const Frame* previous, Frame& out);
+
+/// For another art pack or widescreen setting: forgets all but the level, its objects and the state of the screen.
+/// The next build must be given no previous picture.
+void carry_over(Builder& builder);
+
+}  // namespace render

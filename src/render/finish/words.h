@@ -1,0 +1,16 @@
+// Translated text over the game's blanked windows, and the banner of a run's stage.
+#pragma once
+
+#include "render/build.h"
+
+namespace render {
+
+/// The letters of the message that the game has reached so far.
+void draw_message(Build& build);
+
+void draw_ending(Build& build);
+
+/// `banner_on` carries the banner from the map into the first pictures of the level, which still show the map.
+void draw_stage_banner(Build& build, bool& banner_on);
+
+}  // namespace render

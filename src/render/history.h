@@ -1,0 +1,56 @@
+// The side areas depend on earlier pictures as well as on the machine. So that a rewound stretch looks as it did, the
+// builder keeps what each picture handed to the next.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "base/ring.h"
+#include "render/finish/fades.h"
+#include "render/finish/holds.h"
+#include "render/finish/hud_values.h"
+#include "render/finish/tint.h"
+#include "render/scene/camera.h"
+#include "render/scene/cell_store.h"
+#include "render/scene/lightning.h"
+#include "render/scene/screen.h"
+#include "render/scene/water.h"
+
+namespace render {
+
+struct Builder;
+
+/// About 24 seconds.
+inline constexpr u32 kHistoryFrames = 1440;
+
+/// What one picture hands to the next, and a rewind takes back.
+struct Carried {
+    int kept_level = -1;                         ///< the level whose play the builder saw last; -1 after other screens
+    std::shared_ptr<const tss::Vram> kept_vram;  ///< its video memory, while a text box has taken over patterns
+
+    SceneCounters counters;
+    WaterMemory water;
+    BackdropCamera backdrop_camera;
+    Lightning lightning;
+    bool banner_on = false;
+    HudState hud;
+    HoldState holds;
+    FadeState fade;
+    TintState tint;
+};
+
+/// One entry of the history.
+struct Past {
+    u32 number = 0;
+    Carried carried;
+    SubPixel sub_pixel;
+};
+
+/// Records the picture just built.
+void remember(Builder& builder, const Frame& picture);
+
+/// Goes back to just before picture `number`, and gives that picture's sub-pixel values if it was built. When the
+/// history does not reach so far, the builder goes on from where it is.
+std::optional<SubPixel> restore(Builder& builder, u32 number);
+
+}  // namespace render

@@ -1,0 +1,222 @@
+#include "render/paint/canvas_pass.h"
+
+#include "base/numbers.h"
+#include "base/switch.h"
+#include "render/paint/edges.h"
+#include "render/paint/fallbacks.h"
+#include "render/paint/walls.h"
+#include "render/scene/backdrops.h"
+
+namespace render {
+namespace {
+
+const base::Switch kRoomAboveOld{"VO_ROOM_ABOVE_OLD"};
+
+/// A row, with the sources that a followed map gives it.
+struct LevelRow : CanvasRow {
+    const CellStore& cells;
+    const TileClass& tiles;
+    WallFill& walls;
+    EdgeExtension& edges;
+    bool under_water = scene.water_backdrop && y >= build.out.water_y;
+};
+
+/// Paints pixels of a cell, which may stand in for another place.
+void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {
+    const Pattern* kept = cell_record(row.cells, row.scene.map.index(piece.x >> 3, piece.y >> 3), piece.word);
+    row.painter.paint_run(
+        x, {piece.word, piece.x & 7, piece.y & 7, piece.length, true, x + row.scene.camera_x, row.level_y, kept});
+}
+
+/// Fills `count` pixels of one cell with the level's own water tiles, or failing those with the backdrop's water.
+void paint_fill_row(const LevelRow& row, int x, int count) {
+    const Scene& scene = row.scene;
+    Planes& planes = row.build.planes;
+    const int at = game_index(x, row.y);
+    const int level_x = x + scene.camera_x;
+    if (scene.art_materials) std::fill_n(&planes.material_mask[at], count, 0);
+    u16 word = scene.water_block[(row.level_y >> 3 & 1) * 2 + (level_x >> 3 & 1)];
+    if (word == kUnknownCell) word = scene.water_tile;
+    if (word != kUnknownCell) {
+        row.painter.paint_run(x, {word, level_x & 7, row.level_y & 7, count, true, level_x, row.level_y});
+    } else {
+        const bool paired = scene.water_backdrop == row.build.out.backdrop_c;
+        const u32 flags = kPainted | kFromMap | (paired ? kBackdrop | kSecondBackdrop : kSeenThrough);
+        const int depth = row.y - row.build.out.water_y + 16;
+        for (int i = 0; i < count; ++i) {
+            row.build.canvas.put(at + i, flags | layer_rgb(scene.water_backdrop->layers[0], x + i + kGameLeft, depth));
+        }
+    }
+    std::fill_n(&planes.water_marks[at], count, 1);
+}
+
+void paint_nothing(const LevelRow& row, int x, int count) {
+    if (row.under_water) return paint_fill_row(row, x, count);
+    row.fill(x, x + count, 0);
+}
+
+/// Below the water line, whatever a piece leaves open is water too.
+void paint_flooded(const LevelRow& row, int x, const MapPiece& piece) {
+    paint_piece(row, x, piece);
+    if (!row.under_water) return;
+    const int at = game_index(x, row.y);
+    const auto dry = [&](int i) {
+        return (row.build.canvas[at + i] & kBackdrop) && !row.build.planes.water_marks[at + i];
+    };
+    for (int first = 0; first < piece.length; ++first) {
+        int end = first;
+        while (end < piece.length && dry(end)) ++end;
+        if (end > first) paint_fill_row(row, x + first, end - first);
+        first = end;
+    }
+}
+
+void paint_wall(const LevelRow& row, int x, const WallPiece& piece) {
+    paint_piece(row, x, piece);
+    draw_rim(row.build.canvas, game_index(x, row.y), piece);
+}
+
+bool page_known(const MapView& map, int page_left, int level_y) {
+    return map.cell(page_left >> 3, base::floor_div(level_y, kGameHeight) * kScreenRows) != kUnknownCell;
+}
+
+/// With two backdrops, the open air beside a room must say which of them it shows.
+u32 air_beside_room(const LevelRow& row, int level_x, int room_left) {
+    const Scene& scene = row.scene;
+    const auto [first, second] = scene.pair_colours;
+    if (first < 0) return 0;
+    const u16 edge = scene.map.cell_at(level_x < room_left ? room_left : room_left + kGameWidth - 1, row.level_y);
+    const int colour = edge != kUnknownCell && row.tiles.single_colour(edge) ? row.tiles.first_colour(edge) : -1;
+    if (colour == second) return kFlatBackdrop | kSecondBackdrop | scene.rgb(second);
+    return colour == first || holds(row.painter.page_colours(room_left, row.level_y), first)
+               ? kFlatBackdrop | scene.rgb(first)
+               : 0;
+}
+
+/// Paints where a castle has no room, from the room next to it on the camera's side. Returns the pixels painted.
+int paint_beside_room(const LevelRow& row, int x, int count) {
+    constexpr int kMiddle = kGameWidth / 2;
+    const int level_x = x + row.scene.camera_x;
+    const int room_left = (level_x & ~(kGameWidth - 1)) + (x < kMiddle ? kGameWidth : -kGameWidth);
+    WallPiece piece;
+    piece.length = x < kMiddle ? std::min(count, kMiddle - x) : count;
+    if (page_known(row.scene.map, room_left, row.level_y))
+        piece = row.walls.tile(level_x, row.level_y, room_left, piece.length);
+    if (!piece) {
+        row.fill(x, x + piece.length, air_beside_room(row, level_x, room_left));
+        return piece.length;
+    }
+    paint_wall(row, x, piece);
+    if (row.on_screen || kRoomAboveOld.present()) return piece.length;
+    // A wall that the player cannot see must not throw its shadow into the room.
+    for (u32& word : std::span{&row.build.out.canvas[game_index(x, row.y)], static_cast<std::size_t>(piece.length)}) {
+        word = (word | kNoShadow) & ~(word & kBackdrop ? kSolid : kSolid | kSecondBackdrop);
+    }
+    return piece.length;
+}
+
+/// Paints at most `count` pixels of one cell that the map does not hold, and returns how many.
+int paint_outside_map(const LevelRow& row, int x, int count, bool wing) {
+    const Scene& scene = row.scene;
+    const int level_x = x + scene.camera_x;
+    if (wing) {
+        const WallPiece piece = row.walls.tile(level_x, row.level_y, row.build.out.page_left, count);
+        piece ? paint_wall(row, x, piece) : paint_nothing(row, x, piece.length);
+        return piece.length;
+    }
+    const bool gap = level_x >= 0 && level_x < scene.map.width * 8;
+    const MapPiece piece = gap ? MapPiece{.length = count} : row.edges.edge_tile(level_x, row.level_y, count);
+    piece ? paint_flooded(row, x, piece) : paint_nothing(row, x, piece.length);
+    return piece.length;
+}
+
+/// Columns [x, end) from the map and from what continues it.
+void paint_level(const LevelRow& row, int x, int end) {
+    const Scene& scene = row.scene;
+    const Frame& out = row.build.out;
+    const bool has_wings = scene.page_walls && (row.level_y >> 3) < out.bd_vertical_row;
+    while (x < end) {
+        const int level_x = x + scene.camera_x;
+        const int count = std::min(8 - (level_x & 7), end - x);
+        const u16 word = scene.map.cell_at(level_x, row.level_y);
+        const bool wing = has_wings && (level_x < out.page_left || level_x >= out.page_right);
+        if (scene.room_walls && !page_known(scene.map, level_x & ~(kGameWidth - 1), row.level_y)) {
+            x += paint_beside_room(row, x, count);
+        } else if (wing || word == kUnknownCell) {
+            x += paint_outside_map(row, x, count, wing);
+        } else {
+            paint_flooded(row, x, {word, level_x, row.level_y, count});
+            x += count;
+        }
+    }
+}
+
+/// The screen's own columns. The map stands in for those that the console hides or has not drawn yet.
+void paint_followed_screen(const LevelRow& row, int x, int end) {
+    const Scene& scene = row.scene;
+    const int shown_left = row.shown_left();
+    const int partial = row.hscroll == 0 ? kGameWidth : kGameWidth - 8 - (scene.camera_x & 7);
+    const int watched = scene.first_watched_column() * 8 - scene.camera_x;
+    while (x < end) {
+        const int level_x = x + scene.camera_x;
+        const bool hidden = x < shown_left;
+        const bool trusted = !hidden && x < watched;
+        const int next = std::min(trusted  ? watched
+                                  : hidden ? std::min(shown_left, x + 8 - (level_x & 7))
+                                           : x + 8 - (level_x & 7),
+                                  end);
+        const u16 word = scene.map.cell_at(level_x, row.level_y);
+        if (word != kUnknownCell && (hidden || x >= partial || scene.is_stale(level_x >> 3))) {
+            paint_flooded(row, x, {word, level_x, row.level_y, next - x});
+        } else if (hidden) {
+            paint_hidden_columns(row, x, next);
+        } else {
+            row.paint_screen(x, next);
+        }
+        x = next;
+    }
+}
+
+void paint_row(const LevelRow& row) {
+    const Scene& scene = row.scene;
+    if (scene.blank || !scene.video.display_on(row.line)) {
+        const u32 border = scene.rgb(scene.video.colour(scene.video.border_entry(row.line), row.line));
+        return row.fill(kWideLeft, kWideRight, scene.blank ? 0 : row.on_screen ? border | kFlatBackdrop : border);
+    }
+    const int begin = row.build.view_begin() - kGameLeft, end = row.build.view_end() - kGameLeft;
+    row.fill(kWideLeft, begin, 0);
+    row.fill(end, kWideRight, 0);
+    row.painter.begin_row(row.y);
+    if (scene.following && !row.on_screen) return paint_level(row, begin, end);
+
+    const int screen_begin = std::clamp(0, begin, end), screen_end = std::clamp(kGameWidth, begin, end);
+    if (scene.following) {
+        paint_level(row, begin, screen_begin);
+        paint_followed_screen(row, screen_begin, screen_end);
+        paint_level(row, screen_end, end);
+        return;
+    }
+    paint_side_without_map(row, begin, screen_begin);
+    if (row.on_screen) {
+        const int shown = std::clamp(row.shown_left(), screen_begin, screen_end);
+        paint_hidden_columns(row, screen_begin, shown);
+        row.paint_screen(shown, screen_end);
+    } else {
+        paint_beyond_screen(row, screen_begin, screen_end);
+    }
+    paint_side_without_map(row, screen_end, end);
+}
+
+}  // namespace
+
+void paint_canvas(Build& build, const CellStore& cells, PaintCaches& caches) {
+    const Scene& scene = build.scene;
+    TilePainter painter{build, caches};
+    const TileClass tiles{scene, *scene.map_tiles};
+    WallFill walls{build, tiles};
+    EdgeExtension edges{scene, tiles};
+    for (int y = -kGameTop; y < kCanvasHeight - kGameTop; ++y)
+        paint_row({{build, painter, y}, cells, tiles, walls, edges});
+}
+
+}  // namespace render

@@ -1,0 +1,49 @@
+// One row of the canvas while it is painted. Positions are game coordinates.
+#pragma once
+
+#include "render/paint/painter.h"
+
+namespace render {
+
+struct CanvasRow {
+    Build& build;
+    TilePainter& painter;
+    int y;
+
+    const Scene& scene = build.scene;
+    int line = std::clamp(y, 0, kGameHeight - 1);  ///< whose registers apply
+    bool on_screen = y == line;
+    int hscroll = scene.video.hscroll(line);
+    int level_y = y + scene.camera_y;
+
+    /// The first column that the console shows properly. Some games hide the leftmost ones a line late.
+    int shown_left() const { return scene.video.hides_left_column(line) ? 8 : scene.masked_column ? hscroll & 7 : 0; }
+
+    void fill(int x, int end, u32 word) const {
+        if (x < end) std::fill_n(&build.out.canvas[game_index(x, y)], end - x, word);
+    }
+
+    /// The name table's pixel row that screen column `x` shows.
+    int name_y(int x) const {
+        const bool locked = x >= Video::kLockedColumnsLeft && scene.video.locks_right(line);
+        return (y + kNameHeight + (locked ? 0 : scene.video.vscroll(line))) % kNameHeight;
+    }
+
+    /// Paints from the name table's pixel column `name_x` on, up to `end` or the end of the tile. Returns the next x.
+    int paint_names(int x, int end, int name_x) const {
+        if (x < Video::kLockedColumnsLeft && scene.video.locks_right(line))
+            end = std::min(end, Video::kLockedColumnsLeft);
+        const int row = name_y(x);
+        const int count = std::min(8 - (name_x & 7), end - x);
+        painter.paint_run(x, {scene.video.word(name_x >> 3, row >> 3, line), name_x & 7, row & 7, count, false,
+                              scene.following ? x + scene.camera_x : name_x, scene.following ? level_y : row});
+        return x + count;
+    }
+
+    /// Paints columns [x, end) as the console scrolls them.
+    void paint_screen(int x, int end) const {
+        while (x < end) x = paint_names(x, end, (x - hscroll) & 0xFF);
+    }
+};
+
+}  // namespace render

@@ -1,0 +1,58 @@
+// The pools and boiling pits of the water castle, which an art pack shades by depth.
+#pragma once
+
+#include "base/numbers.h"
+#include "render/paint/pockets.h"
+#include "render/paint/tile_pixel.h"
+#include "render/small_list.h"
+
+namespace render {
+
+/// The castle's four patterns of speckled water, and the colour index of the specks.
+inline constexpr int kFirstSpeckTile = 120;
+inline constexpr int kSpeckIndex = 11;
+
+/// A pit is a lid of steam, a row of bubbles below it, and the boiling water below that.
+inline constexpr int kSteamTile = 69;
+inline constexpr int kLastBubbleTile = 71;
+inline constexpr int kLastBoilingTile = 76;
+
+constexpr bool is_boiling_tile(u16 word) { return base::within(tile_number(word), kSteamTile, kLastBoilingTile); }
+
+/// Lives for one build.
+class CastleWater {
+public:
+    CastleWater(const Build& build, DepthCells& cells);
+
+    bool active() const { return active_; }
+    bool pocket(int column, int row) { return scene_.gk_gap && pockets_.pocket(column, row); }
+
+    /// Recolours a pixel that the painter has otherwise finished.
+    void shade(const RunPainting& painting, TilePixel& pixel);
+
+    /// The cells of open water between a water cell and the surface; -1 when there is no surface above it.
+    int water_depth(int column, int row);
+
+private:
+    /// `work()`, or what it gave for this cell earlier in the picture.
+    template <class Value, class Work>
+    int remembered(int column, int row, u32 DepthCell::*epoch, Value DepthCell::*value, Work work);
+
+    bool passes_whole(int column, int row);
+    int depth(int x, int y, int limit);
+    int nearest_depth(int column, int row);
+    bool boil(TilePixel& pixel);
+    void deepen(const RunPainting& painting, TilePixel& pixel, bool spike);
+
+    const Build& build_;
+    const Scene& scene_;
+    bool active_;
+    DepthCells* records_;
+    TileClass tiles_;
+    Pockets pockets_;
+    const ArtPack::Layer* material_;  ///< the water's colours by depth, or null
+    const ArtPack::Layer* lake_;      ///< what the pits fade into, or null
+    SmallList<u32, 64> ramp_;         ///< the colours of that layer's plain rows, from the top
+};
+
+}  // namespace render

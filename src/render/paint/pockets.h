@@ -1,0 +1,44 @@
+// Holes in the castle's water: small areas of plain background that water encloses, and that must be painted as water.
+#pragma once
+
+#include <vector>
+
+#include "render/scene/tile_class.h"
+
+namespace render {
+
+/// The answers about one cell of the castle. Each counts only in the picture whose epoch it bears.
+struct DepthCell {
+    u32 pocket_epoch = 0, depth_epoch = 0, column_epoch = 0, near_epoch = 0;
+    bool pocket = false;
+    u8 depth_rows = 0;     ///< cells from this one upwards that the walk to the surface passes whole
+    s8 column_depth = -1;  ///< cells of open water above it, or -1
+    s8 near_cells = -1;    ///< the same for the nearest column that has a surface
+};
+
+struct DepthCells {
+    std::vector<DepthCell> depth_cells;  ///< one for each cell of the map
+    u32 pocket_epoch = 0;
+
+    /// Makes every answer stale, at no cost.
+    void begin_picture(const MapView& map);
+};
+
+inline constexpr int kLargestPocket = 64;
+
+class Pockets {
+public:
+    /// Answers are remembered in `records`, if there are any.
+    Pockets(const MapView& map, const TileClass& tiles, DepthCells* records)
+        : map_(map), tiles_(tiles), records_(records) {}
+
+    /// Whether a cell belongs to at most `kLargestPocket` background cells that touch water, and otherwise only walls.
+    bool pocket(int column, int row);
+
+private:
+    const MapView& map_;
+    const TileClass& tiles_;
+    DepthCells* records_;
+};
+
+}  // namespace render
