@@ -45,10 +45,18 @@ struct Light {
 
 /// A text over the picture. The builder makes none.
 struct TextItem {
-    float x = 0, y = 0;
+    float x = 0;  ///< a fraction of the view's width
+    float y = 0;  ///< a game line
     float scale = 1;
-    u32 colour = 0;
+    u32 colour = 0xFFFFFFFF;  ///< 0xRRGGBBAA, like `box_colour`
     std::string text;
+    bool centred = false;  ///< `x` is its centre, not its left edge
+    bool boxed = false;
+    std::string upper_text;
+    u32 box_colour = 0;
+    int group = -1;          ///< those of one group stand in a centred row, whatever their `x`
+    std::string lower_text;  ///< not drawn: it only widens the box
+    float small_scale = 1;   ///< of the upper and lower texts
 };
 
 /// Large: make it once, on the heap. Two of them alternate, so a build must write every field on every path.

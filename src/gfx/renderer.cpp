@@ -1,0 +1,201 @@
+// The renderer's resources, and taking pictures in.
+#include "gfx/renderer.h"
+
+#include "base/strings.h"
+#include "gfx/pass.h"
+#include "gfx/switches.h"
+#include "text/glyphs.h"
+
+namespace gfx {
+namespace {
+
+using render::kAtlasSize;
+using render::kCanvasHeight;
+using render::kCanvasWidth;
+using render::kGameHeight;
+using render::kGameWidth;
+
+constexpr std::array<Vec2, 4> kQuad{{{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}};
+
+/// VertexCoord, then TexCoord.
+constexpr std::array<Vec4, 8> kPresetQuad{{
+    {0, 0, 0, 1},
+    {0, 0, 0, 0},  //
+    {1, 0, 0, 1},
+    {1, 0, 0, 0},  //
+    {0, 1, 0, 1},
+    {0, 1, 0, 0},  //
+    {1, 1, 0, 1},
+    {1, 1, 0, 0},  //
+}};
+
+PipelineDesc full_screen(const char* program) {
+    return {.program = program,
+            .stride = sizeof(Vec2),
+            .attributes = {{"aPos", 2, 0}},
+            .topology = Topology::TriangleStrip};
+}
+
+PipelineDesc sprite_pipeline() {
+    return {.program = "sprite",
+            .stride = sizeof(SpriteVertex),
+            .attributes = {{"aPos", 2, offsetof(SpriteVertex, x)},
+                           {"aUV", 2, offsetof(SpriteVertex, u)},
+                           {"aAlpha", 1, offsetof(SpriteVertex, alpha)},
+                           {"aBase", 2, offsetof(SpriteVertex, base_x)}}};
+}
+
+PipelineDesc text_pipeline() {
+    return {.program = "text",
+            .stride = sizeof(OverlayVertex),
+            .attributes = {{"aPos", 2, offsetof(OverlayVertex, x)},
+                           {"aUV", 2, offsetof(OverlayVertex, u)},
+                           {"aColor", 4, offsetof(OverlayVertex, r)}},
+            .blend = true,
+            .window_format = true};
+}
+
+PipelineDesc preset_pipeline(const char* program) {
+    return {.program = program,
+            .stride = 2 * sizeof(Vec4),
+            .attributes = {{"VertexCoord", 4, 0}, {"TexCoord", 4, sizeof(Vec4)}},
+            .topology = Topology::TriangleStrip,
+            .window_format = true};
+}
+
+struct FixedTexture {
+    Texture*& texture;
+    const char* name;
+    int width;
+    int height;
+    bool is_target = false;
+};
+
+auto fixed_textures(Renderer& r) {
+    return std::array{
+        FixedTexture{r.canvas.texture, "canvas", kCanvasWidth, kCanvasHeight},
+        FixedTexture{r.atlas.texture, "sprite atlas", kAtlasSize, kAtlasSize},
+        FixedTexture{r.canvas_hi.texture, "double-size canvas", 2 * kCanvasWidth, 2 * kCanvasHeight},
+        FixedTexture{r.atlas_hi.texture, "double-size sprite atlas", 2 * kAtlasSize, 2 * kAtlasSize},
+        FixedTexture{r.screen_tex, "console picture", kGameWidth, kGameHeight},
+        FixedTexture{r.font_tex, "font", kFontAtlasSize, kFontAtlasSize},
+        FixedTexture{r.raw_sprites_tex, "plain sprites", kCanvasWidth, kCanvasHeight, true},
+        FixedTexture{r.sky_tex, "sky distance", kCanvasWidth, kCanvasHeight, true},
+    };
+}
+
+auto buffers(Renderer& r) {
+    return std::array{&r.quad_buf, &r.preset_quad_buf, &r.sprite_buf, &r.fx_sprite_buf, &r.overlay_buf};
+}
+
+bool make_pipelines(Renderer& r, std::string& error) {
+    const auto make = [&](Pipeline*& pipeline, const PipelineDesc& desc) {
+        pipeline = r.device->make_pipeline(desc, error);
+        return pipeline != nullptr;
+    };
+    const bool old_composite = base::Switch{"VO_COMPOSITE_PERF_OLD"}.nonzero();
+    return make(r.composite_pipe, full_screen("composite")) &&
+           (!old_composite || make(r.composite_old_pipe, full_screen("composite_old"))) &&
+           make(r.copy_pipe, full_screen("copy")) && make(r.skydist_pipe, full_screen("skydist")) &&
+           make(r.sprite_pipe, sprite_pipeline()) && make(r.text_pipe, text_pipeline());
+}
+
+bool make_textures(Renderer& r, std::string& error) {
+    for (const auto& [texture, name, width, height, is_target] : fixed_textures(r)) {
+        if (is_target)
+            r.fit_target(texture, width, height);
+        else
+            texture = r.device->make_texture(width, height, TexFormat::BGRA8, Sampled);
+        if (!texture) {
+            error = base::format("the %s texture (%d x %d) couldn't be made", name, width, height);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Renderer::init(Device& on, std::string& error) {
+    device = &on;
+    if (!make_pipelines(*this, error) || !make_textures(*this, error)) return false;
+    for (Buffer** buffer : buffers(*this)) *buffer = device->make_buffer();
+    upload_vertices(*device, quad_buf, kQuad);
+    upload_vertices(*device, preset_quad_buf, kPresetQuad);
+    // Black until a console picture comes, since a wipe may sample it before that.
+    pending_screen.assign(kGameWidth * kGameHeight, 0);
+    upload_font();
+    presets.assign(preset_table.size(), nullptr);
+    return load_preset(0, error);
+}
+
+void Renderer::release() {
+    if (!device) return;
+    for (const FixedTexture& fixed : fixed_textures(*this)) device->free_texture(fixed.texture);
+    for (Texture* texture : {target_a, target_b, held_tex, black_tex}) device->free_texture(texture);
+    scenery.release(*device);
+    for (Buffer** buffer : buffers(*this)) device->free_buffer(*buffer);
+    for (Pipeline* pipeline : {composite_pipe, composite_old_pipe, copy_pipe, skydist_pipe, sprite_pipe, text_pipe})
+        device->free_pipeline(pipeline);
+    for (Pipeline* pipeline : presets) device->free_pipeline(pipeline);
+    *this = {};
+}
+
+bool Renderer::load_preset(int number, std::string& error) {
+    if (number < 0 || number >= std::ssize(preset_table)) number = 0;
+    const Preset& preset = preset_table[number];
+    if (!presets[number]) {
+        const std::string program = std::string("post:") + preset.name;
+        presets[number] = device->make_pipeline(preset_pipeline(program.c_str()), error);
+        if (!presets[number]) return false;
+    }
+    preset_index = number;
+    preset_params = parse_preset_params(preset.text);
+    return true;
+}
+
+bool Renderer::fit_target(Texture*& texture, int width, int height, bool linear) {
+    if (texture && texture->width == width && texture->height == height) return true;
+    device->free_texture(texture);
+    texture = device->make_texture(width, height, TexFormat::RGBA8, Sampled | Target, linear);
+    return texture != nullptr;
+}
+
+bool Renderer::make_targets(int a_width, int a_height, int b_width, int b_height) {
+    return fit_target(target_a, a_width, a_height, true) && fit_target(target_b, b_width, b_height);
+}
+
+void Renderer::take_frame(const render::Frame& frame, const u32* screen) {
+    last.copy_from(frame);
+    scenery.select(*device, frame);
+
+    const bool eager = kUploadPerfOld.nonzero();
+    const auto upload_atlas = eager ? &MirroredTexture::upload_whole : &MirroredTexture::upload_rows;
+    canvas.upload_rows(*device, frame.canvas);
+    (atlas.*upload_atlas)(*device, frame.atlas);
+    if (last.art_scale == 2) {
+        canvas_hi.upload_rows(*device, frame.canvas_hi);
+        (atlas_hi.*upload_atlas)(*device, frame.atlas_hi);
+    }
+    if (screen) pending_screen.assign(screen, screen + kGameWidth * kGameHeight);
+    if (eager) upload_screen();
+
+    ++picture_serial;
+    have_picture = sky_dirty = sprite_fx_dirty = true;
+}
+
+Texture* Renderer::upload_screen() {
+    if (!pending_screen.empty())
+        device->upload_texture(screen_tex, 0, 0, kGameWidth, kGameHeight, pending_screen.data(), kGameWidth);
+    pending_screen.clear();
+    return screen_tex;
+}
+
+void Renderer::upload_font() {
+    const std::vector<u32> pixels = paint_font_atlas();
+    const int rows = static_cast<int>(pixels.size() / kFontAtlasSize);
+    device->upload_texture(font_tex, 0, 0, kFontAtlasSize, rows, pixels.data(), kFontAtlasSize);
+    font_generation = text::glyph_generation();
+}
+
+}  // namespace gfx

@@ -1,0 +1,53 @@
+// The last pass of a refresh: the scene through its preset, and the overlay over it.
+#include <utility>
+
+#include "gfx/pass.h"
+#include "gfx/renderer.h"
+#include "gfx/switches.h"
+#include "text/glyphs.h"
+
+namespace gfx {
+namespace {
+
+/// From the unit square, (0, 0) at the top left, to clip space. Column by column.
+constexpr std::array<Vec4, 4> kUnitToClip{{{2, 0, 0, 0}, {0, -2, 0, 0}, {0, 0, 1, 0}, {-1, 1, 0, 1}}};
+
+/// Every preset is given the same uniforms, and takes those that it declares.
+void draw_through_preset(const Renderer& r, Pass& pass) {
+    Device& device = *r.device;
+    const SceneLayout& layout = r.layout;
+    const Vec2 picture_size{float(layout.picture_width * layout.eyes), render::kGameHeight};
+    device.set_viewport(layout.view_x, layout.view_y, layout.view_w, layout.view_h);
+    device.bind_pipeline(r.presets[r.preset_index]);
+    device.set("MVPMatrix", kUnitToClip);
+    device.set("TextureSize", picture_size);
+    device.set("InputSize", picture_size);
+    device.set("OutputSize", Vec2{float(layout.view_w), float(layout.view_h)});
+    device.set("FrameCount", r.frame_count);
+    device.set("FrameDirection", 1);
+    device.set("VornDrive", shader_flag(r.last.has_art));
+    device.set("AreaOld", shader_flag(old_switch_on(kSharpOld)));
+    for (const PresetParam& param : r.preset_params) device.set(param.name, param.value);
+    device.bind_texture("Texture", r.scene_out);
+    pass.draw_quad(r.preset_quad_buf);
+}
+
+}  // namespace
+
+void Renderer::draw_window() {
+    Texture* const window = std::exchange(target, nullptr);
+    if (!window) return;
+    if (font_generation != text::glyph_generation()) upload_font();
+    upload_vertices(*device, overlay_buf, overlay.vertices);
+
+    Pass pass(*device, window, kBlack);
+    if (scene_out) draw_through_preset(*this, pass);
+    if (overlay.vertices.empty()) return;
+    device->set_viewport(0, 0, window->width, window->height);
+    device->bind_pipeline(text_pipe);
+    device->set("uWin", Vec2{float(window->width), float(window->height)});
+    device->bind_texture("uFont", font_tex);
+    pass.draw(overlay_buf, overlay.vertices.size());
+}
+
+}  // namespace gfx
