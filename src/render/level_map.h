@@ -3,6 +3,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/types.h"
@@ -30,12 +31,15 @@ struct LevelMap {
     u16 at(int column, int row) const { return cells[row * width + column]; }
     /// `kUnknownCell` outside the map.
     u16 cell(int column, int row) const { return inside(column, row) ? at(column, row) : kUnknownCell; }
+
+    /// Whether the cell changed; one outside the map does not. The caller counts the edit.
+    bool put(int column, int row, u16 word) { return inside(column, row) && std::exchange(at(column, row), word) != word; }
 };
 
 /// A map of unknown cells with the next serial. Any thread may call it.
 std::shared_ptr<LevelMap> make_level_map(int width, int height);
 
-/// Copies the cells of `from` that land inside `to` when its top-left one is put at (column, row).
+/// Copies the known cells of `from` that land inside `to` when its top-left one is put at (column, row).
 void paste_map(const LevelMap& from, LevelMap& to, int column, int row);
 
 /// Where a level's screens are found. Addresses are the Z80's, and sizes count screens.
@@ -63,6 +67,9 @@ struct DecodedMap {
 /// A castle has one layout only.
 DecodedMap decode_level_map(const LevelSource& source, MapLayout layout, int across);
 
+/// Whether a Z80 address lies where the game maps its data banks.
+constexpr bool in_paged_window(int address) { return address >= 0x8000 && address < 0xC000; }
+
 /// The word at a Z80 address with `bank` mapped at 0x8000. Bytes beyond the image read as 0xFF.
 u16 rom_word(ByteSpan rom, int bank, int address);
 
@@ -71,5 +78,11 @@ UnpackedScreen unpack_screen(ByteSpan rom, int bank, u16 address);
 
 /// A block's top-left, top-right, bottom-left and bottom-right tile words.
 using BlockWords = std::array<u16, 4>;
+
+/// The block at a Z80 address of the block bank.
+BlockWords rom_block(ByteSpan rom, u16 address);
+
+/// `LevelMap::put` for the four cells from (column, row).
+bool put_block(LevelMap& map, int column, int row, const BlockWords& block);
 
 }  // namespace render

@@ -15,7 +15,7 @@ struct Sprite {
     u8 order = 0;                  ///< lower ones are in front
     float from_x = 0, from_y = 0;  ///< how far it moved since the previous picture
     float alpha = 1;
-    float alpha_x = 0;          ///< the game x at which a fade began; one that began out of view is not shown
+    float alpha_x = 0;          ///< the game x at which its fade began; if that is out of view, it is drawn opaque
     bool extra = false;         ///< the builder added it; it moves with the level
     bool raw = false;           ///< drawn from the unprocessed images
     bool second_shift = false;  ///< it takes `Frame::player_sub_x` rather than `Frame::cam_sub_x`

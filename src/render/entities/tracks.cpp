@@ -1,0 +1,249 @@
+// The objects that the game holds: following each slot, fading its object in, and drawing what the game does not.
+#include <cmath>
+
+#include "base/log.h"
+#include "base/numbers.h"
+#include "render/entities/pass.h"
+
+namespace render {
+namespace {
+
+constexpr std::size_t kTrailPictures = 160;
+
+/// Off the screen, an object that returns to a layout within this many pictures is flickering, not animating.
+constexpr int kFlickerPictures = 7;
+
+/// A storm is made far ahead. It shows only from this near to the game's screen, and takes this long to.
+constexpr float kStormReach = 64;
+constexpr int kStormFadePictures = 24;
+
+bool within_pixels(Point a, Point b, float reach) { return std::abs(a.x - b.x) <= reach && std::abs(a.y - b.y) <= reach; }
+
+/// Whether some of a sprite's place lies in the game's columns, allowing for the widest.
+bool near_game_columns(const Sprite& sprite) { return base::within(sprite.x, -15, kGameWidth - 1); }
+
+/// One object during one picture.
+struct LiveObject {
+    EntityPass& pass;
+    int slot;
+    const GameObject& object;
+    SlotTrack& track;
+
+    /// In the level, under the camera of this picture and under that of the copied table.
+    const Point place = object.point() + object.fraction + pass.camera();
+    const Point copied_place = object.point() + object.fraction + pass.state.objects_cam;
+
+    Sprite sprite(const Piece& piece) const { return piece.at(object.x, object.y); }
+    PieceBox box() const { return box_of(track.pieces, object.point().x, object.point().y); }
+
+    void start_fade() const {
+        track.fading = true;
+        track.fade_start = track.seen;
+        track.fade_x = object.point().x;
+    }
+};
+
+/// An object that turns into another keeps its identity, and the new one does not fade in.
+void change_object(EntityPass& pass, int slot, u8 type) {
+    SlotTrack& track = pass.state.slots[slot];
+    if (is_arm_ball(track.type)) {
+        if (type == 0) pass.arm.vanished.push_back(track.object_id);
+        pass.arm.replaced |= type != 0;
+    }
+    if (track.type != 0 && !(type == 0 && leave_ghost(pass, slot))) {
+        const Point point = track.place - pass.state.objects_cam;
+        pass.event("gone k%d type %02x at %.0f,%.0f seen %d, now type %02x", slot, track.type, point.x, point.y,
+                   track.seen, type);
+    }
+
+    if (type == 0) {
+        track = {};
+    } else if (track.type == 0) {
+        track = {.type = type, .object_id = ++pass.state.new_objects};
+    } else {
+        track = {.type = type,
+                 .seen = 1,
+                 .object_id = track.object_id,
+                 .x = track.x,
+                 .place = track.place,
+                 .offscreen = track.offscreen,
+                 .visible_ever = track.visible_ever,
+                 .moved = true};
+    }
+}
+
+void follow_layout(const LiveObject& live) {
+    SlotTrack& track = live.track;
+    const bool flickers = track.seen > 0 && live.object.offscreen() && live.object.layout == track.layout_before &&
+                          track.layout_frames < kFlickerPictures;
+    if (live.object.layout == track.layout || flickers) {
+        ++track.layout_frames;
+    } else {
+        track.layout_before = std::exchange(track.layout, live.object.layout);
+        track.layout_frames = 0;
+    }
+    track.pieces = decode_sprite_layout(live.pass.machine.rom, track.layout, live.pass.mode);
+}
+
+void fade_in_new_object(const LiveObject& live) {
+    const GameObject& object = live.object;
+    const bool beside = object.x < -4 || object.x >= kGameWidth - 4;
+    const bool announced = is_arm_ball(object.type) && live.pass.arm.root;
+    if (live.track.seen == 0 && live.pass.state.entities_primed && live.pass.in_view(object.x, object.y) && beside &&
+        !announced) {
+        live.start_fade();
+    }
+}
+
+/// Beside a room nothing is drawn, so what comes in through its wall has not been seen on its way.
+void fade_in_at_room_edge(const LiveObject& live) {
+    const EntityPass& pass = live.pass;
+    const GameObject& object = live.object;
+    SlotTrack& track = live.track;
+    if (track.visible_ever || (object.offscreen() && is_weather(object.type))) return;
+    track.visible_ever = std::ranges::any_of(track.pieces, [&](const Piece& piece) {
+        const Sprite sprite = live.sprite(piece);
+        return near_game_columns(sprite) && base::within(sprite.y, -15, kGameHeight - 1) &&
+               !pass.state.unseen_tiles[piece.cell];
+    });
+    if (track.visible_ever && pass.room_mode && pass.state.entities_primed && track.seen > 0 &&
+        (edge_at(object.x) != 0 || track.offscreen)) {
+        live.start_fade();
+        pass.event("fade in (room) k%d type %02x at %d,%d", live.slot, object.type, object.x, object.y);
+    }
+}
+
+/// A flame is placed by its angle, and is still waiting for as long as that stays.
+void notice_movement(const LiveObject& live) {
+    static const base::Switch old_flames{"VO_FLAME_START_OLD"};
+    SlotTrack& track = live.track;
+    if (live.object.type == object_type::kFlame && !old_flames.present()) {
+        if (track.seen < 2) track.start_angle = live.object.angle;
+        track.moved |= live.object.angle != track.start_angle;
+    } else {
+        if (track.seen == 0) track.start = live.copied_place;
+        track.moved |= !within_pixels(live.copied_place, track.start, 2);
+    }
+}
+
+void hide_inside_block(const LiveObject& live) {
+    static const base::Switch never_hide{"VO_INBLOCK_OLD"};
+    static const base::Switch hide_when_still{"VO_INBLOCK_STILL_OLD"};
+    if (never_hide.present()) return;
+    SlotTrack& track = live.track;
+    const Point camera = live.pass.camera();
+    const bool inside = live.object.offscreen() && !track.pieces.empty() &&
+                        live.pass.solid_at(live.box().centre_x() + camera.x, live.box().centre_y() + camera.y);
+    const bool waiting = hide_when_still.present()
+                             ? track.in_block || (track.seen > 0 && within_pixels(live.place, track.place, 1.5f))
+                             : !track.moved && !is_arm_ball(track.type);
+    if (std::exchange(track.in_block, inside && waiting) && !track.in_block) live.start_fade();
+}
+
+float advance_fade(const LiveObject& live) {
+    SlotTrack& track = live.track;
+    if (!track.fading) return 1;
+    if (track.seen == 0) {
+        live.pass.event("fade in k%d type %02x at %d,%d", live.slot, track.type, live.object.x, live.object.y);
+    }
+    const int pictures = track.seen - track.fade_start + 1;
+    track.fading = pictures < kFadePictures;
+    return static_cast<float>(pictures) / kFadePictures;
+}
+
+float advance_storm_fade(const LiveObject& live) {
+    SlotTrack& track = live.track;
+    if (!is_weather(track.type) || (!live.object.offscreen() && track.near_fade < 0)) return 1;
+    if (track.near_fade < 0) {
+        if (track.pieces.empty()) return 0;
+        if (live.box().left > kGameWidth + kStormReach || live.box().right < -kStormReach) return 0;
+        track.near_fade = 0;
+        track.fade_x = live.object.point().x;
+    }
+    track.near_fade = std::min(track.near_fade + 1, kStormFadePictures);
+    return static_cast<float>(track.near_fade) / kStormFadePictures;
+}
+
+/// Marks the game's own sprite for a piece as the object's. False when it has none.
+bool claim_game_sprite(EntityPass& pass, const Sprite& piece, const Appearance& look) {
+    for (Sprite& sprite : std::span{pass.out.sprites}.first(pass.game_sprites)) {
+        if (sprite.cell != piece.cell || std::abs(sprite.x - piece.x) > 1 || std::abs(sprite.y - piece.y) > 1) continue;
+        if (sprite.object_id == 0) sprite.object_id = look.object_id;
+        if (sprite.trace_index == 0) sprite.trace_index = look.trace_index;
+        if (look.alpha < 1) {
+            sprite.alpha = look.alpha;
+            sprite.alpha_x = *look.alpha_x;
+        }
+        return true;
+    }
+    return false;
+}
+
+/// Whether a piece is the layer's to draw. The game leaves out those that cross an edge of its screen.
+bool needs_sprite(const LiveObject& live, const Sprite& sprite, const Appearance& look) {
+    EntityPass& pass = live.pass;
+    if (live.object.just_above()) {
+        claim_game_sprite(pass, sprite, look);
+        return false;
+    }
+    if (live.object.offscreen()) {
+        const bool stood_in_for = is_arm_ball(live.object.type) && pass.arm.held;
+        return !live.track.in_block && !stood_in_for && (!pass.room_mode || near_game_columns(sprite));
+    }
+    if (!base::within(sprite.x, 0, kGameWidth - 1)) return true;
+    return !claim_game_sprite(pass, sprite, look) && (sprite.x < kEdgeWidth || live.box().right > kGameWidth);
+}
+
+void draw(const LiveObject& live, float alpha) {
+    EntityPass& pass = live.pass;
+    const SlotTrack& track = live.track;
+    const WingRecord record{track.object_id, live.object.offscreen() ? 'F' : 'L', track.type,
+                            live.object.point() + pass.camera(), alpha, track.fade_x};
+    const Appearance look{alpha, track.fade_x, track.object_id, pass.add_record(record)};
+    const bool hidden = pass.all_unseen(track.pieces);
+    for (const Piece& piece : track.pieces) {
+        const Sprite sprite = live.sprite(piece);
+        if (pass.shows(sprite) && needs_sprite(live, sprite, look) && !hidden) pass.add_sprite(sprite, look);
+    }
+}
+
+void remember(const LiveObject& live) {
+    SlotTrack& track = live.track;
+    track.x = live.object.x;
+    track.place = live.place;
+    track.lowest_y = std::max(track.lowest_y, live.place.y);
+    track.offscreen = live.object.offscreen();
+    track.in_view = live.pass.in_view(live.object.x, live.object.y);
+    ++track.seen;
+    if (!ghosts_go_on.present()) return;
+    if (track.trail.size() == kTrailPictures) track.trail.erase(track.trail.begin());
+    track.trail.push_back({live.copied_place, track.layout});
+}
+
+}  // namespace
+
+void track_objects(EntityPass& pass) {
+    // Slot 0 is the hero, who never leaves the screen.
+    for (int slot = 1; slot < pass.state.object_count; ++slot) {
+        const GameObject object{pass.state.objects[slot]};
+        SlotTrack& track = pass.state.slots[slot];
+        if (object.type != track.type) change_object(pass, slot, object.type);
+        if (object.type == 0) continue;
+        if (entity_debug.number() >= 2) {
+            base::trace("ent %u: k%d type %02x x %d y %d off %d,%d fl %02x desc %04x\n", pass.out.number, slot,
+                        object.type, object.x, object.y, object.page_x, object.page_y, object.flags, object.layout);
+        }
+
+        const LiveObject live{pass, slot, object, track};
+        follow_layout(live);
+        fade_in_new_object(live);
+        fade_in_at_room_edge(live);
+        notice_movement(live);
+        hide_inside_block(live);
+        const float fade = advance_fade(live);
+        draw(live, std::min(fade, advance_storm_fade(live)));
+        remember(live);
+    }
+}
+
+}  // namespace render
