@@ -55,7 +55,8 @@ void decode_castle(Decoding& decoding) {
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < columns; ++column) {
             const u16 address = decoding.screen_address(source.first, row, column);
-            const bool absent = column + 1 < columns && address == decoding.screen_address(source.first, row, column + 1);
+            const bool absent =
+                column + 1 < columns && address == decoding.screen_address(source.first, row, column + 1);
             if (!absent) decoding.lay_screen(address, column, row);
         }
     }
@@ -96,8 +97,9 @@ void decode_columns(Decoding& decoding) {
     }
 
     // A shaft that turns at its bottom goes on with the first list's first row.
-    const bool turns = bottom_row > 0 && source.down > 1 &&
-                       decoding.screen_address(source.first, 0, 0) == decoding.screen_address(source.second, 0, bottom_row);
+    const bool turns =
+        bottom_row > 0 && source.down > 1 &&
+        decoding.screen_address(source.first, 0, 0) == decoding.screen_address(source.second, 0, bottom_row);
     for (int column = 1; turns && column < columns; ++column) {
         decoding.lay_screen(decoding.screen_address(source.first, 0, column), column, bottom_row);
     }

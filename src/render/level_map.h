@@ -33,7 +33,9 @@ struct LevelMap {
     u16 cell(int column, int row) const { return inside(column, row) ? at(column, row) : kUnknownCell; }
 
     /// Whether the cell changed; one outside the map does not. The caller counts the edit.
-    bool put(int column, int row, u16 word) { return inside(column, row) && std::exchange(at(column, row), word) != word; }
+    bool put(int column, int row, u16 word) {
+        return inside(column, row) && std::exchange(at(column, row), word) != word;
+    }
 };
 
 /// A map of unknown cells with the next serial. Any thread may call it.

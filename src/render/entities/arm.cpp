@@ -32,10 +32,12 @@ using Angles = std::array<int, kArmBalls>;
 Point step_of_direction(ByteSpan rom, int angle) {
     const int octant = angle >> 6 & 7;
     const int within_octant = 2 * (angle & 0x3F);
-    const int entry = std::array{within_octant, 128 - within_octant, within_octant + 2, 126 - within_octant}[octant & 3];
+    const int entry =
+        std::array{within_octant, 128 - within_octant, within_octant + 2, 126 - within_octant}[octant & 3];
     const auto minor = static_cast<float>(rom_byte(rom, kDirectionTable + entry) >> 5);
     const auto major = static_cast<float>(rom_byte(rom, kDirectionTable + entry + 1) >> 5);
-    const Point step = std::array{Point{major, minor}, Point{minor, major}, Point{-minor, major}, Point{-major, minor}}[octant & 3];
+    const Point step =
+        std::array{Point{major, minor}, Point{minor, major}, Point{-minor, major}, Point{-major, minor}}[octant & 3];
     return octant < 4 ? step : step * -1;
 }
 

@@ -125,7 +125,8 @@ Ending update_arm_ghost(EntityPass& pass, Ghost& ghost) {
 
     if (const Ending ending = fade(ghost, visible)) return ending;
     for (const ArmBall& ball : ghost.arm_balls) {
-        if (ball.dropped) draw(pass, ghost, {&ball.piece, 1}, {ball.object_id, 'A', ghost.type, ball.place}, ball.object_id);
+        if (ball.dropped)
+            draw(pass, ghost, {&ball.piece, 1}, {ball.object_id, 'A', ghost.type, ball.place}, ball.object_id);
     }
     return nullptr;
 }

@@ -70,7 +70,7 @@ struct ArmPlan {
     };
 
     SmallList<ArmBall, kObjectSlots> last_balls;  ///< the game's, as the previous picture showed them
-    SmallList<int, kArmBalls> slots;  ///< of the game's balls now
+    SmallList<int, kArmBalls> slots;              ///< of the game's balls now
 
     std::optional<Root> root;  ///< of an arm that is drawn here before the game has one on its screen
     bool held = false;         ///< the game has its arm already, but `root`'s still stands in for it

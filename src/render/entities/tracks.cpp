@@ -1,5 +1,6 @@
 // The objects that the game holds: following each slot, fading its object in, and drawing what the game does not.
 #include <cmath>
+#include <utility>
 
 #include "base/log.h"
 #include "base/numbers.h"
@@ -17,7 +18,9 @@ constexpr int kFlickerPictures = 7;
 constexpr float kStormReach = 64;
 constexpr int kStormFadePictures = 24;
 
-bool within_pixels(Point a, Point b, float reach) { return std::abs(a.x - b.x) <= reach && std::abs(a.y - b.y) <= reach; }
+bool within_pixels(Point a, Point b, float reach) {
+    return std::abs(a.x - b.x) <= reach && std::abs(a.y - b.y) <= reach;
+}
 
 /// Whether some of a sprite's place lies in the game's columns, allowing for the widest.
 bool near_game_columns(const Sprite& sprite) { return base::within(sprite.x, -15, kGameWidth - 1); }
@@ -197,8 +200,9 @@ bool needs_sprite(const LiveObject& live, const Sprite& sprite, const Appearance
 void draw(const LiveObject& live, float alpha) {
     EntityPass& pass = live.pass;
     const SlotTrack& track = live.track;
-    const WingRecord record{track.object_id, live.object.offscreen() ? 'F' : 'L', track.type,
-                            live.object.point() + pass.camera(), alpha, track.fade_x};
+    const WingRecord record{track.object_id, live.object.offscreen() ? 'F' : 'L',
+                            track.type,      live.object.point() + pass.camera(),
+                            alpha,           track.fade_x};
     const Appearance look{alpha, track.fade_x, track.object_id, pass.add_record(record)};
     const bool hidden = pass.all_unseen(track.pieces);
     for (const Piece& piece : track.pieces) {

@@ -116,7 +116,8 @@ int find_ground(const EntityPass& pass, const Ghost& ghost) {
 
 void trace_no_way_on(Trail trail) {
     std::string places;
-    for (const TrailStep& step : last_steps(trail, 16)) places += base::format(" %.2f,%.2f", step.place.x, step.place.y);
+    for (const TrailStep& step : last_steps(trail, 16))
+        places += base::format(" %.2f,%.2f", step.place.x, step.place.y);
     base::trace("entev: no way on, its last places:%s\n", places.c_str());
 }
 

@@ -47,9 +47,9 @@ void write_wing_trace(const Frame& frame, u8 game_state, u64 entity_serial, std:
                                      frame.level_left, frame.level_right);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const WingRecord& record = records[i];
-        lines += base::format("O %u %c %02x %.2f %.2f %.3f %.0f %s\n", record.id, record.kind, record.type,
-                              record.place.x, record.place.y, record.alpha, record.anchor_x,
-                              describe_sprites(frame, i + 1).c_str());
+        lines +=
+            base::format("O %u %c %02x %.2f %.2f %.3f %.0f %s\n", record.id, record.kind, record.type, record.place.x,
+                         record.place.y, record.alpha, record.anchor_x, describe_sprites(frame, i + 1).c_str());
     }
     append(lines);
 }

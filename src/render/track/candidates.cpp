@@ -17,7 +17,8 @@ bool matches_elsewhere(const Screen& screen, const LevelMap& map, MapPlace found
     bool elsewhere = false;
     whole_map(map).for_each([&](MapPlace place) {
         const bool apart = std::abs(place.column - found.column) > 2 || std::abs(place.row - found.row) > 2;
-        elsewhere = elsewhere || (apart && screen.score_at(map, place, Screen::Sampling::EveryThird, kMatched) >= kMatched);
+        elsewhere =
+            elsewhere || (apart && screen.score_at(map, place, Screen::Sampling::EveryThird, kMatched) >= kMatched);
     });
     return elsewhere;
 }

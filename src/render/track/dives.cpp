@@ -65,7 +65,8 @@ void enlarge(Tracking& tracking, int width, int height, int left = 0) {
 void add_left_columns(Tracking& tracking, int count, const std::vector<Pair>& pairs) {
     enlarge(tracking, tracking.map().width + count, tracking.map().height, count);
     for (int row = 0; row < static_cast<int>(pairs.size()); ++row) {
-        for (int column = 0; column < count; ++column) tracking.map().at(column, row) = pairs[row][(column - count) & 1];
+        for (int column = 0; column < count; ++column)
+            tracking.map().at(column, row) = pairs[row][(column - count) & 1];
     }
 }
 
@@ -174,10 +175,11 @@ void lay_open_water(Tracking& tracking) {
     static const base::Switch old_load{"VO_DIVE_LOAD_OLD"};
     const TrackerState& tracker = tracking.tracker;
     const LevelMap& map = tracking.map();
-    const bool under_boat = is_boat_level(tracking.level) && tracking.screen_row != 0 &&
-                            !(tracking.scroll_flags & ram::scroll::kVertical);
+    const bool under_boat =
+        is_boat_level(tracking.level) && tracking.screen_row != 0 && !(tracking.scroll_flags & ram::scroll::kVertical);
     if (tracking.was_tracking || !under_boat || old_load.present()) return;
-    if (map.height < 2 * kScreenRows || tracker.camera_row < kScreenRows || tracker.camera_col >= kScreenColumns) return;
+    if (map.height < 2 * kScreenRows || tracker.camera_row < kScreenRows || tracker.camera_col >= kScreenColumns)
+        return;
 
     const int count = kScreenColumns - tracker.camera_col;
     add_left_columns(tracking, count, open_water_pairs(map, map.height));

@@ -75,8 +75,9 @@ std::vector<TrackerState::Candidate> decode_candidates(const Tracking& tracking)
         map->pristine = std::make_shared<const Cells>(map->cells);
         candidates.push_back({map, screens, layout == MapLayout::ColumnsFromSecond && one_list && has_rows});
     }
-    std::ranges::stable_sort(candidates, std::greater{},
-                             [](const auto& entry) { return std::tuple{entry.screens, entry.preferred}; });
+    std::ranges::stable_sort(candidates, std::greater{}, [](const auto& entry) {
+        return std::tuple{entry.screens, entry.preferred};
+    });
 
     for (const auto& candidate : candidates) {
         if (!wide_debug.present()) break;
@@ -120,8 +121,9 @@ bool load_level(Tracking& tracking) {
     }
 
     tracker.castle = source.castle;
-    const TrackerState::LevelKey key{tracking.level,    source.bank,  across,        source.down,       source.dive_rows,
-                                     source.dive_shift, source.first, source.second, source.block_table};
+    const TrackerState::LevelKey key{tracking.level, source.bank,      across,
+                                     source.down,    source.dive_rows, source.dive_shift,
+                                     source.first,   source.second,    source.block_table};
     if (key != tracker.level_key) {
         tracker.kept_over_key = covers_level(tracking.mode) && tracker.tracking && tracker.map;
         if (!tracker.kept_over_key) {

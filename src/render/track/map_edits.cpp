@@ -168,8 +168,9 @@ std::optional<BlockWords> find_in_block_table(const LevelSource& source, const S
         const u16 address = rom_word(source.rom, kBlockBank, source.block_table + 2 * number);
         if (!in_paged_window(address)) continue;
         const BlockWords block = rom_block(source.rom, address);
-        const bool alike = std::ranges::equal(
-            block, shown, [](u16 word, std::optional<u16> seen) { return !seen || ((word ^ *seen) & kVideoBits) == 0; });
+        const bool alike = std::ranges::equal(block, shown, [](u16 word, std::optional<u16> seen) {
+            return !seen || ((word ^ *seen) & kVideoBits) == 0;
+        });
         if (alike && !is_bag(block[0])) return block;
     }
     return std::nullopt;

@@ -14,7 +14,8 @@ constexpr int kColumnSlack = 2;
 int game_column(const Tracking& tracking) {
     static const base::Switch old_column{"VO_GAME_COL_OLD"};
     const int left = tracking.screen.left_column();
-    const bool counted_ahead = left > 23 && tracking.machine.ram_at(ram::kNameTableColumn) < 16 && !old_column.present();
+    const bool counted_ahead =
+        left > 23 && tracking.machine.ram_at(ram::kNameTableColumn) < 16 && !old_column.present();
     return (tracking.screen_column - counted_ahead) * kScreenColumns + left;
 }
 
