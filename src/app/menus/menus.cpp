@@ -1,0 +1,39 @@
+#include "app/menus/menus.h"
+
+#include <utility>
+
+#include "app/app.h"
+
+namespace app {
+
+ui::Menu* active_menu(App& app) { return app.menus.active(); }
+
+void menu_input(App& app, ui::MenuInput code) {
+    Menus& menus = app.menus;
+    ui::Menu* const page = menus.active();
+    if (!page) return;
+    if (const std::optional<ui::MenuSound> sound = page->sound_for(code)) play_menu_sound(app, *sound);
+
+    const bool back = code == ui::MenuInput::Back;
+    if (page == &menus.pack_question && back) return pack_prompt_no(app);
+    if (page == &menus.message_box && (back || code == ui::MenuInput::Choose)) menus.enter_latch = true;
+    page->input(code);
+    save_preset(app);
+}
+
+void draw_pages(App& app, const ui::Surface& surface) {
+    Menus& menus = app.menus;
+    if (menus.lobby.open) menus.lobby.draw(surface);
+    if (menus.run_setup.open) menus.run_setup.draw(surface);
+    if (std::exchange(menus.rebuild, false)) {
+        build_menu(app);
+        save_preset(app);
+    }
+    ui::Menu* const page = menus.active();
+    if (page == &menus.controls) make_bind_rows(app);
+    if (page) page->draw(surface);
+}
+
+void play_menu_sound(App& app, ui::MenuSound sound) { play_menu_samples(app, ui::menu_sound(app.menus.sounds, sound)); }
+
+}  // namespace app

@@ -1,0 +1,117 @@
+// From the lobby to an arena match, and from the run setup to a run. Both pages save only what is started.
+#include <SDL3/SDL_timer.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/app.h"
+#include "base/switch.h"
+#include "text/lang.h"
+
+namespace app {
+namespace {
+
+using lang::Id;
+
+/// The lobby's options that the settings keep as they are.
+constexpr std::pair<int ui::Lobby::*, int Settings::*> kLobbySettings[]{
+    {&ui::Lobby::computers, &Settings::arena_bots},    {&ui::Lobby::lives, &Settings::arena_lives},
+    {&ui::Lobby::best_to, &Settings::arena_target},    {&ui::Lobby::cpu_level, &Settings::arena_cpu},
+    {&ui::Lobby::time_minutes, &Settings::arena_time}, {&ui::Lobby::stage, &Settings::arena_stage},
+    {&ui::Lobby::teams, &Settings::arena_teams},
+};
+
+u32 fresh_seed() { return static_cast<u32>(SDL_GetPerformanceCounter() % ui::kSeedCount); }
+
+u32 arena_seed() {
+    const base::Switch fixed{"VO_ARENA_SEED"};
+    return fixed.present() ? static_cast<u32>(std::strtoull(fixed.text().c_str(), nullptr, 10)) : fresh_seed();
+}
+
+game::SeatKinds seat_kinds(const ui::Lobby& lobby) {
+    constexpr std::array kKinds{game::SeatKind::None, game::SeatKind::Human, game::SeatKind::Computer};
+    game::SeatKinds kinds;
+    std::ranges::transform(lobby.seat_kinds(), kinds.begin(),
+                           [&](ui::SeatKind kind) { return kKinds[static_cast<int>(kind)]; });
+    return kinds;
+}
+
+game::ArenaOptions arena_options(const ui::Lobby& lobby) {
+    constexpr int kLivesInTimedMatch = 3;
+    return {.lives = lobby.time_minutes > 0 ? kLivesInTimedMatch : lobby.lives,
+            .best_to = lobby.best_to,
+            .cpu_level = lobby.cpu_level,
+            .time_limit = lobby.time_minutes * 60,
+            .stage = lobby.stage,
+            .teams = lobby.teams,
+            .enemies = lobby.enemies};
+}
+
+void start_run(App& app) {
+    ui::RunSetup& page = app.menus.run_setup;
+    app.settings.run_length = page.stages;
+    app.settings.run_interludes = page.interludes;
+    app.settings.run_lives = page.lives;
+    save_preset(app);
+
+    app.game.start_run(page.seed, false,
+                       {.run_length = page.stages, .run_interludes = page.interludes, .run_lives = page.lives});
+    page.open = false;
+    blank_until_next_frame(app);
+    start_play(app);
+    show_notice(app, lang::format(Id::SAY_RUN_SEED, {{"seed", std::to_string(page.seed)}}));
+}
+
+}  // namespace
+
+void open_lobby(App& app, int device) {
+    ui::Lobby& lobby = app.menus.lobby;
+    lobby = {.open = true, .enemies = app.settings.arena_enemies != 0};
+    for (const auto& [option, setting] : kLobbySettings) lobby.*option = app.settings.*setting;
+    lobby.join(device);
+}
+
+void lobby_change(App& app, int step) { app.menus.lobby.change(step); }
+
+void start_arena(App& app) {
+    ui::Lobby& lobby = app.menus.lobby;
+    if (const std::optional<Id> refusal = lobby.refusal()) return show_notice(app, lang::tr(*refusal));
+
+    app.input.arena_seats = lobby.seats;
+    for (const auto& [option, setting] : kLobbySettings) app.settings.*setting = lobby.*option;
+    app.settings.arena_enemies = lobby.enemies;
+    save_preset(app);
+
+    std::string error;
+    const bool started = app.game.start_arena(arena_seed(), seat_kinds(lobby), arena_options(lobby), error);
+    forget_lost_time(app.frames);
+    if (!started) return show_notice(app, error);
+    lobby.open = false;
+    leave_title_menu(app);
+    show_notice(app, lang::tr(Id::SAY_ARENA));
+}
+
+void open_run_setup(App& app) {
+    const Settings& settings = app.settings;
+    app.menus.run_setup = {.open = true,
+                           .seed = fresh_seed(),
+                           .stages = settings.run_length,
+                           .lives = settings.run_lives,
+                           .interludes = settings.run_interludes != 0,
+                           .frames = app.menus.run_setup.frames};
+}
+
+void run_setup_input(App& app, ui::RunSetupInput code) {
+    using Request = ui::RunSetup::Outcome::Action;
+    ui::RunSetup& page = app.menus.run_setup;
+    const ui::RunSetup::Outcome outcome = page.input(code);
+    if (outcome.sound) play_menu_sound(app, *outcome.sound);
+    switch (outcome.action) {
+        case Request::None: break;
+        case Request::NewSeed: page.seed = fresh_seed(); break;
+        case Request::Start: start_run(app); break;
+        case Request::Close: page.open = false; break;
+    }
+}
+
+}  // namespace app
