@@ -1,0 +1,145 @@
+"""Sprite layouts and animations in bank 2, the hero's tile sets in bank 4, and the tiles of everything else."""
+
+from rom import VRAM_WRITE, load_entry, words
+from sources import SourceError, by_name, read_sections, split_options
+from tiles import TILE_BYTES, Palette, TileSet, planar
+
+SOURCE = by_name(read_sections("art/sprites.txt"))
+PALETTE = Palette("art/sprites.txt", SOURCE["palette"].lines[0])
+PLAYER_ENTRIES = range(8, 12)  # the arena puts its players' colours here
+SIDES = ("left", "right")
+FIRST_SPRITE_TILE = 256
+
+HERO_DIRECTORY = 0x10000
+HERO_SETS = 48
+HERO_PIECES = 12
+HERO_PLANES = 3
+FIST_PLACE = (15, 12)
+
+CART_TILES, CART_COPY = range(17, 31), 0x1D429
+DEBRIS_TILE = 62
+GOAL_TILE, GOAL_TILES = 189, 0x1F0A9
+GOAL_CELLS = [(4, 0), (2, 8), (10, 8)]
+GHOST_TILE, GHOST_MIRRORS, GHOST_TILES = 32, 39, 0x1EFC9
+
+# What is looked up by address from outside the program: the layouts of a pose, and whole animations.
+FIXED_LAYOUTS = {
+    "hero_stand_left": [0x90A7], "hero_stand_right": [0x90BC], "hero_crouch_left": [0x8DA7],
+    "hero_crouch_right": [0x8DBC], "hero_punch_left": [0x8DD1], "hero_punch_right": [0x8DE9],
+    "hero_air_left": [0x8F00], "hero_air_right": [0x8F15], "hero_bike_right": [0x8F2A, 0x8F45],
+    "hero_boat_right": [0x9152], "ball_right": [0x84E3],
+}
+FIXED_ANIMATIONS = {
+    "hero_walk_left": 0x8CEB, "hero_walk_right": 0x8CF4, "hero_skiff_left": 0x8D07, "hero_skiff_right": 0x8D10,
+    "hero_out_right": 0x8D23, "puff_right": 0x8170, "patroller_left": 0x826B, "patroller_right": 0x8286,
+    "spiky_right": 0x85A6, "wave_flier_right": 0x8BBD, "ghost_left": 0x8C2A, "ghost_right": 0x8C6C,
+}
+
+
+def colours(backdrop):
+    """The sprite half of a palette. Its entry 0 is the border, which takes the backdrop's colour."""
+    return bytes([backdrop]) + PALETTE.colours()[1:]
+
+
+def pattern(cell):
+    indexes = PALETTE.pattern(cell)
+    if any(index in PLAYER_ENTRIES for index in indexes):
+        raise SourceError("art/sprites.txt: a sprite uses one of the players' palette entries")
+    if len(set(indexes)) == 1 and indexes[0] in (1, 15):
+        raise SourceError("art/sprites.txt: a plain tile of entry 1 or 15 would be mistaken for a cloud or the sky")
+    return indexes
+
+
+def cut(picture, side, left=0, extra=()):
+    """(x, y, pattern) of the cells that hold something. Pictures face right and turn about a body 16 wide."""
+    cells = [(left + x, y, cell) for x, y, cell in picture.cells(8) if not cell.is_clear()] + list(extra)
+    if side == "left":
+        cells = [(8 - x, y, cell.flipped()) for x, y, cell in cells]
+    return [(x, y, pattern(cell)) for x, y, cell in cells]
+
+
+def layout(pieces):
+    """Count, a spare byte, the y offsets, then pairs of x offset and tile."""
+    return bytes([len(pieces), 0] + [y & 0xFF for _, y, _ in pieces]
+                 + [value & 0xFF for x, _, tile in pieces for value in (x, tile)])
+
+
+def add_animation(rom, name, side, layouts):
+    key = f"{name}_{side}"
+    if key in FIXED_LAYOUTS:
+        addresses = [rom.place(offset, data) for offset, data in zip(FIXED_LAYOUTS[key], layouts, strict=True)]
+    else:
+        addresses = [rom.store(2, data) for data in layouts]
+    table = bytes([len(addresses)]) + words(addresses)
+    fixed = FIXED_ANIMATIONS.get(key)
+    rom.symbols[f"anim_{key}"] = rom.place(fixed, table) if fixed else rom.store(2, table)
+    if side == "right":
+        rom.symbols[f"anim_{name}"] = rom.symbols[f"anim_{key}"]
+        rom.symbols[f"layout_{name}"] = addresses[0]
+
+
+def animations(section, gallery, turns):
+    """(name, side, the pieces of each frame) of every line of a section."""
+    for row in section.rows():
+        (name, *frames), options = split_options(row)
+        fist = [(*FIST_PLACE, gallery[options["fist"]])] if "fist" in options else []
+        for side in SIDES:
+            facing = side if turns or options.get("turns") == "yes" else "right"
+            yield name, side, [cut(gallery[frame], facing, int(options.get("x", 0)), fist) for frame in frames]
+
+
+def add_hero(rom, gallery):
+    """Each frame of the hero names a tile set, which the program copies to the first sprite tiles."""
+    section, sets = SOURCE["hero"], []
+
+    def hero_layout(pieces):
+        section.require(len(pieces) <= HERO_PIECES, f"has a frame of more than {HERO_PIECES} tiles")
+        section.require(max(max(tile) for _, _, tile in pieces) < 1 << HERO_PLANES, "uses a colour above entry 7")
+        tiles = [rom.store(4, planar([tile], HERO_PLANES)) for _, _, tile in pieces]
+        tile_set = rom.store(4, bytes([len(tiles)]) + words(tiles))
+        if tile_set not in sets:
+            sets.append(tile_set)
+        return bytes([1 + sets.index(tile_set)]) + layout([(x, y, i) for i, (x, y, _) in enumerate(pieces)])
+
+    for name, side, frames in animations(section, gallery, turns=True):
+        add_animation(rom, f"hero_{name}", side, [hero_layout(pieces) for pieces in frames])
+    section.require(len(sets) < HERO_SETS, f"needs more than {HERO_SETS - 1} tile sets")
+    rom.place(HERO_DIRECTORY, words(sets[:1] + sets))  # set 0 means "none loaded yet"
+
+
+def add_goal(rom, gallery):
+    """The goal is loaded straight from its three tiles, so that another food can be put in their place."""
+    rom.place(GOAL_TILES, planar(pattern(gallery["dumpling"].part(x, y, 8, 8)) for x, y in GOAL_CELLS))
+    for side in SIDES:
+        add_animation(rom, "goal", side, [layout([(x, y, GOAL_TILE + i) for i, (x, y) in enumerate(GOAL_CELLS)])])
+    return load_entry(GOAL_TILES, VRAM_WRITE + (FIRST_SPRITE_TILE + GOAL_TILE) * TILE_BYTES, 3 * TILE_BYTES)
+
+
+def add_ghost(rom, gallery):
+    """Only the arena shows the ghost. It loads seven tiles, and their mirror images after them."""
+    tiles = TileSet("the ghost", range(GHOST_TILE, GHOST_MIRRORS), flips=(0,))
+    frames = [[(x, y, tiles.word(tile)) for x, y, tile in cut(gallery[name], "right")]
+              for name in ("ghost_1", "ghost_2")]
+    rom.place(GHOST_TILES, tiles.runs(tiles.patterns)[0][1])
+    add_animation(rom, "ghost", "right", [layout(pieces) for pieces in frames])
+    add_animation(rom, "ghost", "left", [layout([(8 - x, y, tile - GHOST_TILE + GHOST_MIRRORS) for x, y, tile in pieces])
+                                         for pieces in frames])
+
+
+def add_creatures(rom, gallery):
+    """One set of tiles serves every level, so any creature works in any look."""
+    tiles = TileSet("art/sprites.txt", [*range(CART_TILES.start, GOAL_TILE), 16], flips=(0,))
+    tiles.pin(DEBRIS_TILE, [pattern(gallery[f"debris_{kind}{frame}"]) for kind in "012" for frame in "ab"])
+    for name, side, frames in animations(SOURCE["creatures"], gallery, turns=False):
+        add_animation(rom, name, side, [layout([(x, y, tiles.word(tile)) for x, y, tile in pieces])
+                                        for pieces in frames])
+    rom.place(CART_COPY, tiles.runs(CART_TILES)[0][1])
+    return [(FIRST_SPRITE_TILE + first, data)
+            for start in range(0, GOAL_TILE, 64) for first, data in tiles.runs(range(start, start + 64))]
+
+
+def build(rom, gallery):
+    add_hero(rom, gallery)
+    add_ghost(rom, gallery)
+    entries = rom.tile_entries(add_creatures(rom, gallery)) + [add_goal(rom, gallery)]
+    rom.symbols["list_sprites"] = rom.load_list(entries)
