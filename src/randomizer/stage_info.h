@@ -5,12 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "randomizer/level/block_table.h"
 #include "randomizer/walk/reach_map.h"
 
 namespace stagegen {
-
-/// A block's name-table words: top left, top right, bottom left, bottom right.
-using TileWords = std::array<u16, 4>;
 
 /// How many of something a check found, and a text that tells where.
 struct Finding {

@@ -9,6 +9,7 @@ namespace stagegen {
 
 constexpr int kRows = 12;  ///< Of one screen.
 constexpr int kBottomRow = 11;
+constexpr int kFirstPitRow = 9;  ///< A hazard from here down is a pit; one that stays higher up is the door of a shop.
 constexpr int kScreenColumns = 16;
 constexpr int kBlockPixels = 16;
 constexpr int kScreenPixels = 256;  ///< Across.
@@ -18,6 +19,11 @@ struct Cell {
     int column = 0;
 
     friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+struct Pixel {
+    int x = 0;
+    int y = 0;
 };
 
 struct Area {
@@ -65,6 +71,12 @@ struct Grid {
         }
     }
 
+    Grid part(Area area) const {
+        Grid copy(area.rows, area.columns);
+        copy.paste(*this, area, {0, 0});
+        return copy;
+    }
+
     Area whole() const { return {0, 0, rows, columns}; }
 
     friend bool operator==(const Grid&, const Grid&) = default;
@@ -103,6 +115,14 @@ bool all_cells(Area area, Test test) {
 /// The area between two rows and two columns, all inclusive; empty when either pair is the wrong way round.
 constexpr Area spanning(int top, int bottom, int left, int right) {
     return {top, left, bottom - top + 1, right - left + 1};
+}
+
+/// A mask of `grid`'s size that is 1 where `test(block)` holds.
+template <class Test>
+Mask mask_of(const BlockGrid& grid, Test test) {
+    Mask mask(grid.rows, grid.columns);
+    for (std::size_t i = 0; i < grid.cells.size(); ++i) mask.cells[i] = test(grid.cells[i]);
+    return mask;
 }
 
 constexpr Area screen_area(int screen) { return {0, screen * kScreenColumns, kRows, kScreenColumns}; }

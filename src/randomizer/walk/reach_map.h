@@ -5,11 +5,10 @@
 #include <span>
 #include <vector>
 
+#include "randomizer/level/block_table.h"
 #include "randomizer/level/grid.h"
 
 namespace stagegen {
-
-struct BlockTable;
 
 /// The lists are in scan order and leave out rows 0 to 3.
 struct ReachMap {

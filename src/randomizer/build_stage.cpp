@@ -1,0 +1,106 @@
+#include "randomizer/build_stage.h"
+
+#include "randomizer/level/addresses.h"
+#include "randomizer/schedule.h"
+#include "randomizer/stage/passes.h"
+
+namespace stagegen {
+namespace {
+
+enum class Generator { BaseLevel, Shaft, Castle, Finale };
+
+Generator generator_for(const StageRequest& request) {
+    if (request.arena) return Generator::BaseLevel;
+    if (request.finale) return base::Switch{"VO_CASTLE_ROW"}.present() ? Generator::BaseLevel : Generator::Finale;
+    if (request.water_level != 0) return Generator::BaseLevel;
+    if (is_vertical_stage(request.seed, request.stage)) return Generator::Shaft;
+    const bool castle = is_castle_stage(request.seed, request.stage) || base::Switch{"VO_CASTLE_STAGE"}.present();
+    return castle ? Generator::Castle : Generator::BaseLevel;
+}
+
+void lay_run_stage(Draft& draft) {
+    lay_profile(draft);
+    mark_ground(draft);
+    fill_gaps(draft);
+    fill_blocks(draft);
+    hang_ceiling(draft);
+    place_ground_features(draft);
+    place_prizes(draft);
+}
+
+void lay_arena_level(Draft& draft) {
+    lay_arena_island(draft);
+    mark_ground(draft);
+    vary_arena_island(draft);
+    fill_blocks(draft);
+    place_arena_fixtures(draft);
+    fix_arena_flow(draft);
+}
+
+/// Takes one of the game's levels apart and builds a new one of its blocks, scenery and creatures.
+bool build_from_base_level(Bytes& rom, const StageRequest& request, StageInfo* info, std::string& error) {
+    Draft draft{make_plan(request), {static_cast<u64>(request.stage) * 0x2545F4914F6CDD1D ^ u64{request.seed} << 20}};
+    draft.plan.wants_facts = info != nullptr;
+    const Plan& plan = draft.plan;
+    if (!unpack_level(rom, plan.base_level, draft.base, error, plan.base_row) ||
+        !analyse_level(draft.base, {plan.arena, plan.water_level, plan.island_fix()}, draft.analysis, error)) {
+        return false;
+    }
+    draft.hero_start = level_start(rom, plan.base_level);
+
+    frame_stage(draft);
+    (plan.arena ? lay_arena_level : lay_run_stage)(draft);
+    hang_loose_clusters(draft);
+    place_creatures(draft, rom);
+    finish_terrain(draft);
+    carve_passage(draft);
+    cap_platforms(draft);
+    mend_walk(draft);
+    settle_objects(draft);
+    if (info) check_stage(draft);
+    run_last_passes(draft);
+    fix_walkers(draft);
+    if (!write_stage(draft, rom, error)) return false;
+    describe_stage(draft);
+    if (info) *info = std::move(draft.facts);
+    return true;
+}
+
+}  // namespace
+
+StageRequest run_stage_request(u32 seed, int stage, int count) {
+    const bool finale = stage >= count;
+    return {.seed = seed, .stage = stage, .water_level = finale ? 0 : water_level(seed, stage), .finale = finale};
+}
+
+StageRequest arena_request(u32 round_seed, bool narrow) {
+    return {.seed = round_seed, .stage = static_cast<int>(round_seed % 7), .arena = true, .narrow = narrow};
+}
+
+bool build_stage(Bytes& rom, const StageRequest& request, StageInfo* info, std::string& error) {
+    if (std::ssize(rom) < kSmallestImage) {
+        error = "the ROM image has no room past 128 KB";
+        return false;
+    }
+    switch (generator_for(request)) {
+        case Generator::BaseLevel: return build_from_base_level(rom, request, info, error);
+        case Generator::Shaft: error = "shafts have no generator in this build"; break;
+        case Generator::Castle:
+        case Generator::Finale: error = "castles have no generator in this build"; break;
+    }
+    return false;
+}
+
+std::shared_ptr<const StageMade> make_stage(Bytes base_rom, u32 seed, int stage, int count) {
+    auto made = std::make_shared<StageMade>(StageMade{seed, stage, count, std::move(base_rom)});
+    made->rom = made->base_rom;
+    const StageRequest request = run_stage_request(seed, stage, count);
+    made->ok = build_stage(made->rom, request, &made->info, made->error);
+    if (made->ok && request.finale) {
+        made->info.description =
+            "the finale, Grumok's Castle's rooms: " + made->info.description + ", Grumok the Great at its end";
+    }
+    return made;
+}
+
+}  // namespace stagegen

@@ -1,0 +1,95 @@
+#include <cstdlib>
+
+#include "base/log.h"
+#include "randomizer/stage/arena.h"
+#include "randomizer/stage/passes.h"
+
+namespace stagegen {
+namespace {
+
+constexpr int kMostRounds = 12;
+constexpr int kRoofReach = 4;  ///< How far above a floor a block can still spoil a jump.
+
+ReachMap survey(const Draft& draft) {
+    const auto placed = [&](int number) { return number != draft.backdrop(); };
+    Mask solid = mask_of(draft.cells, [&](int number) { return placed(number) && draft.table().solid(number); });
+    for (std::size_t i = 0; i < solid.cells.size(); ++i) solid.cells[i] |= draft.ground.cells[i];
+    const Mask hazard =
+        mask_of(draft.cells, [&](int number) { return placed(number) && draft.table().hazard(number); });
+    return reach_map(solid, hazard, kAnyStart);
+}
+
+/// The island itself and the hazards stay.
+bool is_removable(const Draft& draft, int row, int x) {
+    return draft.cells.inside(row, x) && !draft.ground.get(row, x) && !draft.empty(row, x) &&
+           !draft.table().hazard(draft.cells.get(row, x));
+}
+
+bool remove(Draft& draft, int row, int x) {
+    if (!is_removable(draft, row, x)) return false;
+    draft.erase(row, x);
+    return true;
+}
+
+bool open_roof(Draft& draft, Cell floor) {
+    for (int up = 2; up <= kRoofReach; ++up) {
+        if (remove(draft, floor.row - up, floor.column)) return true;
+    }
+    return false;
+}
+
+/// Takes the top block off the wall in column `x`, unless the wall is too high for that to help.
+bool lower_wall(Draft& draft, int floor, int x) {
+    for (int row = floor - 1; row >= floor - kRoofReach; --row) {
+        if (is_removable(draft, row, x) && !is_removable(draft, row - 1, x)) return remove(draft, row, x);
+    }
+    return false;
+}
+
+/// Returns how many cells it cleared.
+int fix_round(Draft& draft, const ReachMap& map) {
+    static const base::Switch isle_roof_old{"VO_ISLE_ROOF_OLD"};
+    int cleared = 0;
+    for (const auto [row, x] : map.crawl_cells) cleared += remove(draft, row - 2, x) || remove(draft, row, x);
+    for (const auto [row, x] : map.trap_cells) {
+        cleared += open_roof(draft, {row, x}) || lower_wall(draft, row, x - 1) || lower_wall(draft, row, x + 1);
+    }
+    for (const auto [row, x] : map.unreached_cells) cleared += remove(draft, row, x);
+    if (cleared == 0 && !isle_roof_old.present()) {
+        for (const Cell cell : map.unreached_cells) cleared += open_roof(draft, cell);
+    }
+    return cleared;
+}
+
+/// For trying out a level's blocks.
+void stamp_block_row(Draft& draft) {
+    const std::string& list = base::Switch{"VO_BLOCK_ROW"}.text();
+    if (list.empty()) return;
+    int x = middle_column(draft) - 8;
+    for (const std::string_view number : base::split(list, ',')) {
+        draft.cells.set(2, x++, static_cast<u8>(std::strtoul(std::string{number}.c_str(), nullptr, 16)));
+    }
+}
+
+}  // namespace
+
+void fix_arena_flow(Draft& draft) {
+    static const base::Switch no_flow_fix{"VO_NO_FLOWFIX"};
+    ReachMap map = survey(draft);
+    int total = 0;
+    for (int round = 0; round < kMostRounds && !no_flow_fix.present(); ++round) {
+        const int cleared = fix_round(draft, map);
+        if (cleared == 0) break;
+        total += cleared;
+        if (base::Switch{"VO_FLOW_DEBUG"}.present()) {
+            base::trace("flow fix round %d: %d (crawl %zu, trap %zu, unreached %zu)\n", round, cleared,
+                        map.crawl_cells.size(), map.trap_cells.size(), map.unreached_cells.size());
+        }
+        map = survey(draft);
+    }
+    map.fix_count = total;
+    draft.facts.arena.reach = std::move(map);
+    stamp_block_row(draft);
+}
+
+}  // namespace stagegen

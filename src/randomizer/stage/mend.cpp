@@ -1,0 +1,213 @@
+#include <cstdlib>
+
+#include "base/log.h"
+#include "randomizer/level/addresses.h"
+#include "randomizer/stage/passes.h"
+#include "randomizer/walk/checks.h"
+#include "randomizer/walk/hops.h"
+
+namespace stagegen {
+namespace {
+
+constexpr int kMostCarves = 24;
+constexpr int kMostMends = 12;
+
+const base::Switch kTrapDebug{"VO_TRAP_DEBUG"};
+
+/// A stage is crossed once the hero is on its last screen.
+int goal_column(const Draft& draft) { return draft.columns() - kScreenColumns; }
+
+/// Calls `open(row, column)` for the cells of a passage three rows high past `furthest` that no decoration rests on.
+template <class Open>
+void for_each_wall_cell(const Draft& draft, Cell furthest, Open open) {
+    for_each_cell({furthest.row - 3, furthest.column + 1, 3, 5}, [&](int row, int x) {
+        const bool bare = row == 0 || draft.empty(row - 1, x) || draft.solid(row - 1, x);
+        if (draft.may_carve(x) && draft.solid(row, x) && bare) open(row, x);
+    });
+}
+
+/// Takes out a block and the decorations that hang from it.
+void open_cell(Draft& draft, int row, int x) {
+    draft.erase(row, x);
+    while (++row < kBottomRow && draft.decoration(row, x)) draft.erase(row, x);
+}
+
+// ---- Notches
+
+/// The block to fill the cell with when it is a hole one column wide; else kNoBlock.
+int notch_filler(const Draft& draft, int row, int x) {
+    const std::array walls{draft.cells.get(row + 1, x), draft.cells.get(row, x - 1), draft.cells.get(row, x + 1)};
+    const auto is_solid = [&](int number) { return draft.table().solid(number); };
+    if (!draft.empty(row, x) || draft.solid(row - 1, x) || !std::ranges::all_of(walls, is_solid)) return kNoBlock;
+    for (const int number : walls) {
+        if (draft.table().inert(number) && !block::is_box_or_bag(number)) return number;
+    }
+    return kNoBlock;
+}
+
+void fill_notches(Draft& draft) {
+    const auto measure_walk = [&] { return furthest_column(draft.cells, draft.table(), draft.hero_start); };
+    std::optional<int> reference;
+    for (int x = 0; x < draft.columns(); ++x) {
+        std::vector<int> filled;
+        for (int row = kBottomRow - 1; row >= 1 && draft.may_carve(x); --row) {
+            const int filler = notch_filler(draft, row, x);
+            if (filler == kNoBlock) continue;
+            if (!reference) reference = measure_walk();
+            draft.cells.set(row, x, filler);
+            filled.push_back(row);
+        }
+        if (filled.empty()) continue;
+
+        const int walk = measure_walk();
+        if (walk < *reference) {
+            for (const int row : filled) draft.erase(row, x);
+        } else {
+            draft.facts.notch_depth += static_cast<int>(filled.size());
+        }
+        if (kNotchDebug.present()) {
+            base::trace("notch %s: level %d col %d (x %d), %zu deep, walk to col %d (was %d)\n",
+                        walk < *reference ? "put back" : "filled", draft.base.level, x, x * kBlockPixels, filled.size(),
+                        walk, *reference);
+        }
+    }
+}
+
+// ---- Low steps and traps
+
+/// The part of the roof to open over a low step. It grows for as long as the same step comes back.
+struct RoofWindow {
+    Cell step{-1, -1};
+    int wider = 0;
+    int higher = 0;
+
+    bool grow() {
+        static const base::Switch low_roof_old{"VO_LOW_ROOF_OLD"};
+        if (low_roof_old.present() || (wider == 4 && higher >= step.row - 4)) return false;
+        ++(wider < 4 ? wider : higher);
+        return true;
+    }
+    Area area() const {
+        return spanning(step.row - 4 - higher, step.row - 3, step.column - 3 - wider, step.column + 3 + wider);
+    }
+};
+
+/// Opens overhangs but not the ground itself; a grown window also opens what stands on boxes.
+bool open_window(Draft& draft, const RoofWindow& window) {
+    bool opened = false;
+    for_each_cell(window.area(), [&](int row, int x) {
+        if (!draft.solid(row, x) || !draft.may_carve(x)) return;
+        bool holds_box = false;
+        int below = row;
+        for (; draft.solid(below, x); ++below) holds_box |= draft.table().breakable(draft.cells.get(below, x));
+        if (below == kRows && !(holds_box && window.wider > 0)) return;
+        open_cell(draft, row, x);
+        opened = true;
+    });
+    return opened;
+}
+
+bool open_low_step(Draft& draft, Cell step, RoofWindow& window) {
+    ++draft.facts.low_steps;
+    if (kTrapDebug.present())
+        base::trace("low step: level %d row %d col %d\n", draft.base.level, step.row, step.column);
+    if (step == window.step) {
+        window.grow();
+    } else {
+        window = {step};
+    }
+    while (!open_window(draft, window)) {
+        if (!window.grow()) return false;
+    }
+    return true;
+}
+
+bool open_trap(Draft& draft, const Trap& trap) {
+    const auto [from, to] = trap;
+    ++draft.facts.traps;
+    if (kTrapDebug.present()) {
+        base::trace("trap: level %d row %d col %d, out no further than row %d col %d\n", draft.base.level, from.row,
+                    from.column, to.row, to.column);
+    }
+    const auto is_free = [&](int row, int x) { return !draft.table().blocking(draft.cells.get(row, x)); };
+    bool opened = false;
+    for (int x = std::min(from.column, to.column); x <= std::max(from.column, to.column) + 1; ++x) {
+        for (int row = std::max(from.row, to.row) - 1; row >= std::min(from.row, to.row) - 3; --row) {
+            const bool overhangs = draft.solid(row, x) && any_cell(spanning(row + 1, kBottomRow, x, x), is_free);
+            if (!overhangs || !draft.may_carve(x) || draft.decoration(row - 1, x)) continue;
+            open_cell(draft, row, x);
+            opened = true;
+        }
+    }
+    return opened;
+}
+
+void mend_steps_and_traps(Draft& draft) {
+    static const base::Switch low_step_nofix{"VO_LOW_STEP_NOFIX"};
+    const MoveMap map{draft.cells, draft.table()};
+    const MoveOptions options{.list_low_steps = !kLowStepOld.present() && !low_step_nofix.present()};
+    RoofWindow window;
+    for (int tried = 1; tried <= kMostMends; ++tried) {
+        const Moves moves = simulate_moves(map, start_cell(draft.hero_start), options);
+        const std::optional<Cell> furthest = furthest_cell(moves.reached);
+        if (!furthest) return;
+
+        bool opened = false;
+        if (!moves.low_steps.empty()) {
+            opened = open_low_step(draft, moves.low_steps.front(), window);
+        } else if (furthest->column >= goal_column(draft)) {
+            const std::optional<Trap> trap = find_trap(map, moves.fell_into, goal_column(draft));
+            if (!trap) return;
+            opened = open_trap(draft, *trap);
+        }
+        ++draft.facts.blocked_fixes;
+        if (opened) continue;
+        for_each_wall_cell(draft, *furthest, [&](int row, int x) { open_cell(draft, row, x); });
+        if (tried == kMostMends) ++draft.facts.still_blocked;
+    }
+}
+
+void trace_kind(const Draft& draft) {
+    const base::Switch find_kind{"VO_FIND_KIND"};
+    if (!find_kind.present()) return;
+    const auto kind = std::strtoul(find_kind.text().c_str(), nullptr, 16);
+    for (int screen = 0; screen < draft.screens; ++screen) {
+        for (const ObjectEntry& entry : screen_entries(draft.lists[screen])) {
+            if (entry.kind != kind) continue;
+            base::trace("kind %02x: level %d screen %d of %d x %02x y %02x\n", entry.kind, draft.base.level, screen,
+                        draft.screens, entry.x, entry.y);
+        }
+    }
+}
+
+}  // namespace
+
+void carve_passage(Draft& draft) {
+    if (draft.plan.arena || (draft.plan.water() && draft.plan.castle_level == 0)) return;
+    constexpr std::array kStartColumns{0, 1, 2, 3};
+    Cell furthest{-1, -1};
+    for (int tried = 0; tried < kMostCarves; ++tried) {
+        const std::vector<Cell> reached = hop_reach(draft.cells, draft.table(), kStartColumns);
+        if (!reached.empty()) furthest = *std::ranges::max_element(reached, {}, &Cell::column);
+        if (furthest.column >= goal_column(draft)) return;
+        ++draft.facts.blocked_fixes;
+        for_each_wall_cell(draft, furthest, [&](int row, int x) {
+            if (draft.table().blocking(draft.cells.get(row, x))) draft.erase(row, x);
+        });
+    }
+    ++draft.facts.still_blocked;
+    if (base::Switch{"VO_BLOCK_DEBUG"}.present()) {
+        base::trace("blocked at column %d row %d of %d (gen1 %d)\n", furthest.column, furthest.row, draft.columns(),
+                    draft.end_column);
+    }
+}
+
+void mend_walk(Draft& draft) {
+    static const base::Switch notch_old{"VO_NOTCH_OLD"};
+    trace_kind(draft);
+    if (!draft.plan.run_land()) return;
+    if (!notch_old.present()) fill_notches(draft);
+    mend_steps_and_traps(draft);
+}
+
+}  // namespace stagegen
