@@ -28,11 +28,9 @@ void count_frames(Builder& builder, Build& build) {
     build.out.valid = true;
 }
 
-void follow_level(WideTracker& tracker, Build& build) {
+void take_position(WideTracker& tracker, Build& build) {
     const tss::Vdp& vdp = build.machine.vdp;
     Scene& scene = build.scene;
-    tracker.dive_across = build.inputs.dive_across;
-    tracker.update(build.machine);
     if (!tracker.map || shows_continue_screen(build, vdp.vram.data(), vdp.regs)) tracker.following = false;
     if (!build.inputs.widescreen)
         scene.narrow_follow = std::exchange(tracker.following, false) && build.inputs.narrow_follow;
@@ -131,16 +129,51 @@ void analyse_scene(Builder& builder, Build& build) {
     prepare_row_cache(build, builder.paint.rows);
 }
 
+void finish_canvas(Builder& builder, Build& build) {
+    Carried& carried = builder.carried;
+    round_ground_edges(build);
+    extend_wave_tops(build);
+    round_block_tops(build);
+    draw_message(build);
+    draw_ending(build);
+    draw_stage_banner(build, carried.banner_on);
+    shift_view(build, carried.hud);
+    fill_hud_values(build, carried.hud);
+    restore_material_details(build, builder.materials);
+    redraw_status_bar(build);
+    outline_bags(build, builder.bag_lines);
+    open_lake_doors(build);
+    complete_hi_canvas(build);
+    measure_line_shifts(build);
+}
+
+/// May put an earlier picture in the place of the one just made.
+void settle_picture(Carried& carried, Build& build) {
+    hold_picture(build, carried.holds, carried.counters);
+    fade_picture(build, carried.fade);
+    clear_lonely_backdrop(build);
+    tint_picture(build, carried.tint);
+}
+
 }  // namespace
 
 void build(Builder& builder, const tss::Machine& machine, const BuildInputs& inputs, const Frame* previous,
            Frame& out) {
+    builder.tracker.dive_across = inputs.dive_across;
+    builder.tracker.update(machine);
+    compose(builder, machine, inputs, previous, out);
+}
+
+void compose(Builder& builder, const tss::Machine& machine, const BuildInputs& inputs, const Frame* previous,
+             Frame& out) {
     Build build{machine, inputs, builder.tracker, previous, out, builder.planes, machine.vdp.frame_number};
     count_frames(builder, build);
-    follow_level(builder.tracker, build);
+    take_position(builder.tracker, build);
     decode(builder, build);
     analyse_scene(builder, build);
     paint_canvas(build, builder.cells, builder.paint);
+    finish_canvas(builder, build);
+    settle_picture(builder.carried, build);
     remember(builder, out);
 }
 

@@ -44,6 +44,10 @@ struct Builder {
 /// never `out`. A frame number lower than that picture's is a rewind.
 void build(Builder& builder, const tss::Machine& machine, const BuildInputs& inputs, const Frame* previous, Frame& out);
 
+/// All of `build` but following the level: the picture for the map and the place that the tracker holds.
+void compose(Builder& builder, const tss::Machine& machine, const BuildInputs& inputs, const Frame* previous,
+             Frame& out);
+
 /// For another art pack or widescreen setting: forgets all but the level, its objects and the state of the screen.
 /// The next build must be given no previous picture.
 void carry_over(Builder& builder);

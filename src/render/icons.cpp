@@ -127,6 +127,16 @@ constexpr std::pair<std::string_view, IconNumber> kLabelIcons[]{
 
 }  // namespace
 
+render::Icon draw_icon(std::span<const IconPart> parts, ByteSpan tiles, ByteSpan palette, bool centred) {
+    if (centred) return compose(parts, tiles, palette, 0).value_or(render::Icon{});
+    WorkArea area{};
+    for (const IconPart& part : parts) draw_part(area, part, tiles, palette, 0);
+    render::Icon picture;
+    for (int y = 0; y < render::kIconSize; ++y)
+        std::copy_n(area[y].begin(), render::kIconSize, &picture[y * render::kIconSize]);
+    return picture;
+}
+
 void build_icons(IconTable& icons, ByteSpan rom) {
     const Recipe recipes[]{
         {kIconLives, kHeroPalette, square(94609)},

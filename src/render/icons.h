@@ -47,6 +47,10 @@ struct IconPart {
     bool mirrored = false;
 };
 
+/// The parts where they stand, or their inked area centred, in the sprite colours of a 32-entry palette.
+render::Icon draw_icon(std::span<const IconPart> parts, std::span<const std::uint8_t> tiles,
+                       std::span<const std::uint8_t> palette, bool centred);
+
 /// Builds every slot but the two foods. An icon that the image has no pixels for stays unbuilt.
 void build_icons(IconTable& icons, ByteSpan rom);
 

@@ -1,4 +1,4 @@
-// The eye that closes over a pause, the crown's close-up and a change of screens.
+// The fade that covers a pause, the crown's close-up and a change of screens.
 #pragma once
 
 #include <memory>
@@ -8,8 +8,8 @@
 namespace render {
 
 struct FadeState {
-    float eye_fade = 0;                 ///< 0 open, 1 closed
-    bool eye_slow = false;              ///< it closed over a pause, and opens at half speed
+    float eye_fade = 0;                 ///< 0 to 1
+    bool eye_slow = false;              ///< it rose over a pause, and falls at half speed
     std::shared_ptr<const Frame> kept;  ///< the picture from before the pause
 };
 

@@ -9,7 +9,7 @@ namespace render {
 
 /// Storage that is reused from picture to picture.
 struct MaterialScratch {
-    Bytes distance, state;
+    Bytes distance, visited;
     std::vector<int> near_edge, region;
 };
 
