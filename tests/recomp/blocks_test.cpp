@@ -1,0 +1,197 @@
+#include <set>
+
+#include "core/z80/block_cut.h"
+#include "recomp/hook_sites.h"
+#include "recomp/rig.h"
+#include "support/flat_bus.h"
+
+namespace {
+
+using namespace tss;
+using namespace fixture;
+using recomp::Runner;
+using test::machine_at;
+
+/// A write as its callback saw it.
+struct Write {
+    u16 address;
+    u8 value;
+    Z80State cpu;
+
+    bool operator==(const Write&) const = default;
+};
+
+const Z80State* watched_cpu;
+std::vector<Write> writes;
+
+void log_write(u16 address, u8 value) { writes.push_back({address, value, *watched_cpu}); }
+
+/// The shapes on blocks and on the stepping runner.
+class BothRunners : public testing::TestWithParam<Runner> {
+protected:
+    std::unique_ptr<Machine> start(u16 address) {
+        auto machine = machine_at(address);
+        EXPECT_EQ(recomp::install(*machine, test::shapes_program(), GetParam()), GetParam());
+        return machine;
+    }
+
+    /// One block, or one interrupt. Returns its T-states.
+    static u64 dispatch(Machine& machine) {
+        const u64 before = machine.cpu.tstates;
+        machine.map_pages();
+        return machine.run_cpu(machine, before + 1) - before;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Blocks, BothRunners, testing::Values(Runner::Blocks, Runner::Stepping));
+
+TEST(Blocks, EveryOpcodeMatchesTheInterpreter) {
+    const Bytes image = opcodes().image;
+    const auto machine = test::machine_with({});  // Only for its hooks, which are off.
+    test::FlatBus bus;
+    std::ranges::copy(test::random_bytes(bus.memory.size(), 1), bus.memory.begin());
+    std::copy_n(image.begin(), kBankSize, bus.memory.begin());
+    // Every write is logged with the registers and dropped; ports are logged in the same way.
+    memory_map.write_pages = {};
+    memory_map.on_write = log_write;
+    memory_map.on_port_out = log_write;
+    memory_map.on_port_in = [](u16 port) { return log_write(port, 0), low_byte(port * 7 + watched_cpu->r); };
+
+    std::mt19937 random{2};
+    std::set<std::pair<z80::Prefix, u8>> covered;
+    for (const BlockEntry& block : generated::opcodes::kTranslation.blocks) {
+        if (block.address >= kBankSize) break;
+        for (int round = 0; round < 24; ++round) {
+            MachineState state;
+            const u32 mask = round % 3 == 0 ? 0x01 : 0xFFFF;  // Small values let counts run out.
+            for_each_field(state, [&, left = 28](auto& field) mutable {
+                if (left-- > 0) field = static_cast<std::decay_t<decltype(field)>>(random() & mask);
+            });
+            Z80State translated = state.cpu;
+            translated.pc = block.address, translated.halted = 0, translated.iff2 &= 1;
+            Z80State interpreted = translated;
+
+            const auto log_of = [&](Z80State& cpu, auto run) {
+                watched_cpu = &cpu;
+                writes.clear();
+                run();
+                for (Write& write : writes) write.cpu.pc = 0;  // A block keeps PC at its start.
+                return writes;
+            };
+            const auto expected = log_of(interpreted, [&] {
+                for (int i = 0; i < block.instructions; ++i) {
+                    const z80::Opcode opcode = z80::decode(image, interpreted.pc)->opcode;
+                    covered.emplace(opcode.prefix, opcode.byte);
+                    interpreted.step();
+                }
+            });
+            ASSERT_TRUE(log_of(translated, [&] { block.function(translated, memory_map); }) == expected)
+                << block.address;
+            ASSERT_TRUE(translated == interpreted) << block.address;
+        }
+    }
+    EXPECT_EQ(covered.size(), 7 * 256 - 3 * 5u) << "all but HALT and the four prefixes, in three of the tables";
+}
+
+TEST(Blocks, ACallbackSeesTheStartOfItsInstruction) {
+    const auto machine = machine_at(kBankThenCall);
+    Z80State& cpu = machine->cpu;
+    cpu.tstates = 1000;
+    watched_cpu = &cpu;
+    writes.clear();
+    memory_map.on_write = log_write;
+    run_block(*machine, *test::shapes_program().blocks);
+    ASSERT_EQ(writes.size(), 1u);
+    const Write& write = writes[0];
+    EXPECT_EQ(std::tuple(write.address, write.value, write.cpu.tstates, write.cpu.r, write.cpu.pc),
+              std::tuple(0xFFFF, 0x82, 1007u, 2, +kBankThenCall));
+    EXPECT_EQ(std::tuple(cpu.tstates, cpu.r, cpu.pc, cpu.wz), std::tuple(1037u, 3, +kPlainReturn, +kPlainReturn));
+}
+
+TEST_P(BothRunners, ALoadSeesABankWriteOfItsOwnBlock) {
+    const auto machine = start(kBankThenLoad);
+    machine->rom[kOtherBank * kBankSize + 0x2000] = 0x5A;
+    dispatch(*machine);
+    EXPECT_EQ(machine->cpu.a, 0x5A);
+}
+
+TEST_P(BothRunners, AnInterruptWaitsAWholeBlockAfterEi) {
+    const auto machine = start(kLoneEi);
+    machine->vdp.regs[1] = 0x20, machine->vdp.status = vdp_status::kFrameInterrupt;
+    EXPECT_EQ((std::vector{dispatch(*machine), dispatch(*machine), dispatch(*machine)}), (std::vector<u64>{4, 18, 13}));
+    EXPECT_EQ(machine->cpu.pc, kIrqVector);
+}
+
+TEST_P(BothRunners, LdirMakesOnePassADispatch) {
+    const auto machine = start(kCopy);
+    machine->cpu.set_hl(kCopy), machine->cpu.set_de(kCounter), machine->cpu.set_bc(2);
+    EXPECT_EQ(dispatch(*machine), 21u);
+    EXPECT_EQ(machine->cpu.wz, kCopy + 1);
+
+    const auto resumed = start(kIdle);
+    restore_state(*resumed, test::state_of(*machine));
+    EXPECT_EQ(dispatch(*resumed), 16u);
+    EXPECT_EQ(resumed->ram_word(kCounter), 0xB0ED);
+
+    machine->cpu.iff1 = 1, machine->vdp.regs[1] = 0x20, machine->vdp.status = vdp_status::kFrameInterrupt;
+    dispatch(*machine);
+    EXPECT_EQ(read16(machine->cpu.sp), kCopy);
+}
+
+TEST_P(BothRunners, EachSiteFiresItsHandlerOnlyWhileItsPatchIsOn) {
+    for (const HookSite& site : recomp::kHookSites) {
+        if (site.replaces_block()) continue;
+        const auto off = start(site.address), on = start(site.address);
+        off->hooks.handler(site.hook) = on->hooks.handler(site.hook) = [](EngineContext& context, const HookSite& at) {
+            EXPECT_EQ(std::pair(context.regs->pc, context.regs->ei_shadow), std::pair(at.address, u8{0}));
+            context.regs->a = 0x42;
+        };
+        off->hooks.patch_on.fill(1);
+        off->hooks.set_on(site.patch, false);
+        on->hooks.set_on(site.patch, true);
+        on->cpu.ei_shadow = 1;
+        EXPECT_EQ(dispatch(*off), dispatch(*on));
+        EXPECT_EQ(std::pair(off->cpu.a, on->cpu.a), std::pair(u8{0xFF}, u8{0x42})) << site.address;
+        if (site.hook == Hook::CoinSound) {
+            EXPECT_EQ(on->ram_at(kCounter), 0x42) << "the block works on what the handler left";
+        }
+    }
+}
+
+TEST_P(BothRunners, TheRangeSiteRunsItsBlockOnceEitherWay) {
+    const auto off = start(0x27ED), on = start(0x27ED);
+    on->hooks.set_on(Patch::Observe, true);
+    on->hooks.handler(Hook::InterpretRange) = hook_interpret_range;
+    for (Machine* machine : {off.get(), on.get()}) {
+        machine->cpu.ix = kCounter - 2;
+        EXPECT_EQ(dispatch(*machine), 23u + 10);
+    }
+    EXPECT_EQ(on->ram_at(kCounter), 1);
+    EXPECT_TRUE(test::state_of(*on) == test::state_of(*off));
+}
+
+TEST_P(BothRunners, CodeAwayFromItsHomeIsInterpretedWithoutHooks) {
+    struct Case {
+        u16 pc;
+        Slots slots;
+    };
+    // Bank 2 seen in slot 1, another bank in slot 2, and RAM. Each holds INC B there.
+    for (const Case& c : {Case{0x584F, {0, 2, 2}}, Case{0x984F, {0, 1, kOtherBank}}, Case{0xD84F, {0, 1, 2}}}) {
+        const auto machine = start(c.pc);
+        test::place(machine->rom, 0x984F, {0x04, 0xC9});
+        test::place(machine->rom, 0xD84F, {0x04, 0xC9});
+        machine->set_ram_word(0xD84F, 0xC904);
+        machine->slots = c.slots;
+        machine->hooks.patch_on.fill(1);
+        machine->hooks.handlers.fill([](EngineContext&, const HookSite&) { ADD_FAILURE(); });
+        EXPECT_EQ(dispatch(*machine), 14u);
+        EXPECT_EQ(machine->cpu.b, 1);
+    }
+}
+
+TEST(Blocks, MemoryWithoutAJumpDoesNotHangTheFrame) {
+    const auto machine = test::machine_with({});
+    EXPECT_GE(run_blocks(*machine, *build_block_map({}, {}), 1000), 1000u);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "base/bytes.h"
+#include "base/rom_file.h"
+#include "base/sha1.h"
+#include "base/strings.h"
+#include "core/engine/dispatcher.h"
+#include "recomp/fingerprint.h"
+#include "recomp/hook_sites.h"
+#include "recomp/program.h"
+#include "support/machines.h"
+#include "support/synthetic_image.h"
+
+namespace {
+
+using namespace recomp;
+
+TEST(GameTables, AreWhole) {
+    const Symbols& game = game_symbols();
+    std::string list;
+    for (unsigned address = 0; address < game.entries.size(); ++address)
+        if (game.entries[address]) list += base::format("%04X\n", address);
+    EXPECT_EQ(base::sha1_hex(base::as_bytes(list)), "766c9b961d5bea73f1d7dcd78ff180a39e606045");
+    EXPECT_EQ(game.exits.size(), 1133u + 52 + 49);
+
+    std::set<std::string> names;
+    for (const auto& [address, name] : game.routines) {
+        EXPECT_TRUE(game.entries[address]) << name;
+        names.insert(name);
+    }
+    EXPECT_EQ(names.size(), 521u);
+    EXPECT_TRUE(std::ranges::equal(kHookSites, kHookedBlocks, {}, &tss::HookSite::address, &HookedBlock::address));
+}
+
+TEST(Identify, TheGamesShapePlaysOnTheSteppingRunner) {
+    Bytes image = test::synthetic_image();
+    const Fingerprint print = take_fingerprint(image);
+    EXPECT_EQ(print.describe(), "blocks 100.0%; exits 100.0%; hook sites 100.0%");
+
+    // Spoil a few blocks: with HALT, and with an instruction that reaches into the next block.
+    image[0x1164] = image[0x4490] = 0x76;
+    image[0x0030] = 0x21;
+    std::string error;
+    const std::optional<Program> program = identify(image, error);
+    ASSERT_TRUE(program) << error;
+    EXPECT_EQ(std::ranges::count_if(program->blocks->instructions, std::identity{}), 3835 - 3);
+
+    const auto machine = test::machine_with(image);
+    EXPECT_EQ(install(*machine, *program), Runner::Stepping);
+    machine->run_frame();
+    EXPECT_EQ(install(*machine, *program, Runner::Interpreter), Runner::Interpreter);
+}
+
+TEST(Identify, RefusesOtherImages) {
+    Bytes shifted = test::synthetic_image(), bad_site = shifted, short_one = shifted;
+    std::ranges::rotate(shifted, shifted.end() - 1);
+    bad_site[0x410B] = 0x00;
+    short_one.resize(base::kRomSize / 2);
+    for (const Bytes& image : {Bytes(base::kRomSize), Bytes(base::kRomSize, 0xC9),
+                               test::random_bytes(base::kRomSize, 7), shifted, bad_site, short_one, Bytes{}}) {
+        std::string error;
+        EXPECT_FALSE(identify(image, error));
+        EXPECT_EQ(error == "not a Tessel System ROM (size)", image.size() != base::kRomSize) << error;
+        EXPECT_NE(error, "");
+    }
+}
+
+TEST(Symbols, ABadLineIsNamed) {
+    for (const char* line :
+         {"entry", "entry C000", "entry 12G4", "ends sideways 0100", "routine 0100", "routine 0100 a\"b"}) {
+        std::string error;
+        EXPECT_FALSE(parse_symbols(std::string{"# fine\nentry 0010\n"} + line, error)) << line;
+        EXPECT_TRUE(error.starts_with("line 3 ")) << error;
+    }
+}
+
+TEST(Symbols, EntriesFollowFromTheCode) {
+    Bytes image(0x100, 0xC9);
+    // CALL 20; EI; NOP; LDIR; JR NZ,+1; NOP; NOP; HALT; JP C000; and what no path reaches.
+    test::place(image, 0,
+                {0xCD, 0x20, 0x00, 0xFB, 0x00, 0xED, 0xB0, 0x20, 0x01, 0x00, 0x00, 0x76, 0xC3, 0x00, 0xC0, 0x18, 0x40});
+    Symbols symbols;
+    find_entries(image, symbols);
+    std::vector<u16> starts;
+    for (const Block& block : tss::z80::cut_blocks(image, symbols.entries)) starts.push_back(block.start());
+    EXPECT_EQ(starts, (std::vector<u16>{0, 3, 4, 5, 7, 9, 10, 12, 0x20, 0x38, 0x66}));
+}
+
+}  // namespace

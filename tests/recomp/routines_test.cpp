@@ -1,0 +1,244 @@
+#include "base/switch.h"
+#include "core/engine/run.h"
+#include "recomp/rig.h"
+#include "recomp/translator/emit_functions.h"
+
+namespace {
+
+using namespace tss;
+using namespace fixture;
+using test::machine_at;
+using test::state_of;
+
+const recomp::CodeMap& code_map() {
+    static const recomp::CodeMap map = [] {
+        const Fixture fixture = shapes();
+        std::string error;
+        recomp::Symbols symbols = recomp::parse_symbols(fixture.symbols, error).value();
+        recomp::find_entries(fixture.image, symbols);
+        return recomp::map_code(fixture.image, symbols);
+    }();
+    return map;
+}
+
+/// A routine under the engine, beside the same on blocks alone.
+struct Pair {
+    std::unique_ptr<Machine> machine, reference;
+    std::shared_ptr<engine::Engine> engine;
+    engine::Routine* routine;
+
+    template <class Prepare>
+    Pair(u16 address, Prepare prepare) : machine{machine_at(address)} {
+        prepare(*machine);
+        reference = std::make_unique<Machine>(*machine);
+        recomp::install(*reference, test::shapes_program(), recomp::Runner::Blocks);
+        engine = test::use_all_routines(*machine, test::shapes_program());
+        routine = engine->routine_at(*machine);
+    }
+
+    bool frame_ends_alike() {
+        reference->run_frame();
+        machine->run_frame();
+        return state_of(*machine) == state_of(*reference);
+    }
+
+    /// A run that is at the start of a line, for calling a routine function by hand.
+    engine::Run make_run() { return {{machine.get(), &machine->cpu}, *engine, memory_map, {kCyclesPerLine, 0}}; }
+};
+
+void as_it_is(Machine&) {}
+
+TEST(Routines, EachKindOfEdgeUsesItsServices) {
+    const std::pair<u16, const char*> cases[]{
+        {kRunsOn, "check jump"},
+        {kReturnsIfClear, "next_line_boundary check next_line_boundary"},
+        {kRestartsOntoRow, "call jump"},
+        {kJumpsThroughHl, "next_line_boundary jump"},
+        {kCallsIf, "check call next_line_boundary"},
+        {kPortCopy, "check check next_line_boundary"},
+    };
+    for (const auto& [entry, expected] : cases) {
+        const std::string text = recomp::emit_routine(code_map(), entry, recomp::routine_extent(code_map(), entry));
+        std::string services;
+        for (auto at = text.find("run.", text.find("at_")); at != text.npos; at = text.find("run.", at)) {
+            at += std::size("run");
+            services += text.substr(at, text.find('(', at) - at) + ' ';
+        }
+        EXPECT_EQ(services, expected + std::string{" "}) << text;
+    }
+}
+
+TEST(Routines, StopAtTheirFirstCheckOnceGivenUp) {
+    struct Case {
+        u16 entry;
+        u8 a;
+        u64 cycles;
+        u8 fetches;
+        u16 pc;
+    };
+    for (const Case& c : {Case{kRunsOn, 0, 7, 1, kRunsOn + 2}, Case{kReturnsIfClear, 0x00, 19, 3, kIdle},
+                          Case{kReturnsIfClear, 0x80, 13, 3, kReturnsIfClear + 3}, Case{kPortCopy, 0, 21, 2, kPortCopy},
+                          Case{kRestartsOntoRow, 0, 11, 1, 0x0008}}) {
+        Pair pair{c.entry, [&](Machine& m) { m.cpu.a = c.a; }};
+        engine::Run run = pair.make_run();
+        run.give_up_flag = true;
+        pair.routine->entry->function(run);
+        const Z80State& cpu = pair.machine->cpu;
+        EXPECT_EQ(std::tuple(cpu.tstates, cpu.r, cpu.pc), std::tuple(c.cycles, c.fetches, c.pc)) << c.entry;
+    }
+}
+
+TEST(Routines, HoldSharedTailsAndTheirOwnLoops) {
+    using Extent = std::set<u16>;
+    EXPECT_EQ(recomp::routine_extent(code_map(), kJumpsToTail), (Extent{kSharedTail, kJumpsToTail}));
+    EXPECT_EQ(recomp::routine_extent(code_map(), kLoopsThenTail),
+              (Extent{kSharedTail, kLoopsThenTail, kLoopsThenTail + 3}));
+    EXPECT_EQ(recomp::routine_extent(code_map(), kRunsOn), Extent{kRunsOn});
+    EXPECT_EQ(recomp::find_obstacle(code_map(), {kEnablesInterrupts}), kEnablesInterrupts);
+}
+
+TEST(Routines, ADroppedReturnAddressEndsTheRunWithoutGivingUp) {
+    Pair pair{kDropsItsReturn, as_it_is};
+    engine::Run run = pair.make_run();
+    run.clock.lines = 1, run.port_touched = true;  // Asked, `should_give_up` would say yes.
+    pair.routine->entry->function(run);
+    EXPECT_EQ(pair.machine->cpu.pc, kDropsItsReturn + 3);
+    EXPECT_FALSE(run.give_up_flag);
+
+    Pair deep{kThreeDeep, as_it_is};
+    engine::Run outer = deep.make_run();
+    deep.routine->entry->function(outer);
+    const Z80State& cpu = deep.machine->cpu;
+    EXPECT_EQ(std::tuple(cpu.b, cpu.c, cpu.pc, cpu.sp), std::tuple(1, 0, +kIdle, test::kStackTop));
+}
+
+TEST(Routines, OtirCountsEachPass) {
+    Pair pair{kPortCopy, [](Machine& m) { m.cpu.set_bc(0x04BE); }};
+    engine::Run run = pair.make_run();
+    pair.routine->entry->function(run);
+    EXPECT_EQ(pair.machine->cpu.tstates, 79u + 10);
+    EXPECT_EQ(pair.machine->vdp.address, 4);
+}
+
+TEST(Engine, EveryShapeEndsAsOnBlocksWhereverTheLineEnds) {
+    for (const RoutineEntry& entry : generated::shapes::kTranslation.routines)
+        for (const u64 start : {0, 170, 200, 215, 227}) {
+            Pair pair{entry.address, [&](Machine& m) {
+                          m.quiet = true;
+                          m.cpu.tstates = start, m.cpu.f = static_cast<u8>(start);
+                          m.cpu.set_bc(start == 200 ? 0x60BE : 0x02BE), m.cpu.set_hl(kPlainReturn);
+                      }};
+            EXPECT_TRUE(pair.frame_ends_alike()) << entry.name << " from " << start;
+        }
+}
+
+TEST(Engine, RollsBackWhatBlocksWouldDoOtherwise) {
+    struct Case {
+        u16 entry;
+        u8 turns;
+        bool kept;
+    };
+    for (const Case& c :
+         {Case{kChangesEverything, 1, true}, Case{kChangesEverything, 40, false}, Case{kDelay, 200, true},
+          Case{kCallsEi, 0, false}, Case{kCallsHalt, 0, false}, Case{kSwitchesItselfOut, 0, false}}) {
+        Pair pair{c.entry, [&](Machine& m) {
+                      m.cpu.b = c.turns;
+                      m.vdp.regs[1] = 0x20, m.vdp.status = vdp_status::kFrameInterrupt;  // Pending, for the EI.
+                  }};
+        EXPECT_TRUE(pair.frame_ends_alike()) << c.entry;
+        EXPECT_EQ(std::pair(pair.routine->kept, pair.routine->given_up), std::pair(u64{c.kept}, u64{!c.kept}))
+            << c.entry;
+        EXPECT_EQ(memory_map.on_port_out, port_out);
+    }
+}
+
+TEST(Engine, LineLimits) {
+    struct Case {
+        int line;
+        u32 most;
+        bool pause_due, port_touched, line_interrupts;
+    };
+    const auto machine = machine_at(kIdle);
+    for (const Case& c : {Case{10, 182}, Case{192, 0}, Case{200, 254}, Case{200, 61, true}, Case{10, 182, true},
+                          Case{10, 0, false, true}, Case{200, 0, false, false, true}}) {
+        machine->line = c.line, machine->pause = c.pause_due, machine->vdp.regs[0] = c.line_interrupts ? 0x10 : 0;
+        EXPECT_TRUE(engine::lines_allowed(*machine, c.most, c.port_touched)) << c.line << " + " << c.most;
+        EXPECT_FALSE(engine::lines_allowed(*machine, c.most + 1, c.port_touched)) << c.line << " + " << c.most;
+    }
+}
+
+TEST(Engine, SwitchesOffAtTheSixteenthGiveUpUnlessOnceKept) {
+    for (const bool once_kept : {false, true}) {
+        Pair pair{kDelay, as_it_is};
+        if (once_kept) engine::count_result(*pair.engine, *pair.routine, true);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_NE(pair.engine->routine_at(*pair.machine), nullptr);
+            engine::count_result(*pair.engine, *pair.routine, false);
+        }
+        EXPECT_EQ(pair.engine->routine_at(*pair.machine) != nullptr, once_kept);
+    }
+}
+
+TEST(Engine, AStateSavedWithLinesToSkipResumes) {
+    // Idles until a long delay that begins in line 258.
+    Pair pair{kIdle, as_it_is};
+    for (Machine* machine : {pair.machine.get(), pair.reference.get()})
+        machine->run_cpu = [runner = machine->run_cpu](Machine& m, u64 target) {
+            if (m.frame == 0 && m.line == 258) m.cpu.pc = kDelay;
+            return runner(m, target);
+        };
+    EXPECT_FALSE(pair.frame_ends_alike());
+    ASSERT_GT(pair.machine->lines_to_skip, 0u);
+
+    const auto resumed = machine_at(kIdle);
+    test::use_all_routines(*resumed, test::shapes_program());
+    restore_state(*resumed, state_of(*pair.machine));
+    resumed->run_frame();
+    EXPECT_TRUE(pair.frame_ends_alike());
+    EXPECT_TRUE(state_of(*resumed) == state_of(*pair.reference));
+}
+
+TEST(Engine, AHookTakesEffectOnceWhetherTheRunIsKeptOrNot) {
+    static int calls, calls_before_trial;
+    for (const u16 entry : {0x278D, 0x6F44, +kHoldsASite, 0x984F})
+        for (const bool kept : {true, false}) {
+            Pair pair{
+                entry, [&](Machine& m) {
+                    m.cpu.a = 0, m.cpu.tstates = kept ? 0 : 220;
+                    m.hooks.patch_on.fill(1);
+                    m.hooks.handlers.fill([](EngineContext& context, const HookSite&) { ++calls, ++context.regs->a; });
+                    m.hooks.begin_trial = [](void*) { calls_before_trial = calls; };
+                    m.hooks.end_trial = [](void*, bool keep) { calls = keep ? calls : calls_before_trial; };
+                }};
+            calls = 0;
+            EXPECT_TRUE(pair.frame_ends_alike());
+            EXPECT_EQ(calls, 2) << "once on each machine";
+            EXPECT_EQ(pair.machine->ram_at(kCounter), 1);
+            EXPECT_EQ(pair.routine->kept, u64{kept});
+        }
+}
+
+TEST(Engine, TheSwitchChoosesRoutinesByName) {
+    const auto table = generated::shapes::kTranslation.routines;
+    const std::pair<const char*, std::size_t> choices[]{
+        {"all", table.size()}, {"on", table.size()}, {"1", table.size()}, {"0", 0}, {"off", 0}, {"", 0}, {"Delay", 0}};
+    for (const auto& [choice, count] : choices) {
+        EXPECT_EQ(engine::select(table, choice).size(), count) << choice;
+        const base::SwitchOverride engine_switch{"VO_ENGINE", choice};
+        EXPECT_EQ(recomp::install(*machine_at(kIdle), test::shapes_program()),
+                  count ? recomp::Runner::Routines : recomp::Runner::Blocks);
+    }
+
+    std::vector<const RoutineEntry*> chosen = engine::select(table, "delay,restarts@after,nothing");
+    const RoutineEntry stray{"stray", kRunsOn + 1, table[0].function};
+    chosen.push_back(&stray);
+    testing::internal::CaptureStderr();
+    const auto engine = engine::build_map(chosen, test::shapes_program().blocks);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "engine: stray isn't at a block of the recompiled code (00301 0301): left off\n");
+    ASSERT_EQ(engine->routines.size(), 2u);
+    EXPECT_EQ(engine->routines[0].entry->address, kRestartsOntoRow + 1);
+    EXPECT_EQ(engine->routines[1].entry->address, kDelay);
+}
+
+}  // namespace
