@@ -82,7 +82,7 @@ entry still_in_view
 fall_out:
 	call can_dive
 	jp nz, crash
-	jr kill_hero
+	jp kill_hero
 
 routine wait_for_start
 	call show_resting_pose

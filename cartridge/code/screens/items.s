@@ -74,7 +74,7 @@ show_close_up:
 	jr z, 1b
 	ld hl, screen_items
 	call load_screen
-	jr show_items
+	jp show_items
 
 ; NZ if item B is on the screen.
 is_shown:

@@ -137,6 +137,6 @@ offer_to_continue:
 	call show_overlay
 	ld bc, CONTINUE_FRAMES
 	call wait_button
-	jr z, back_to_title
+	jp z, back_to_title
 	call renew_lives
 	jr restart_level

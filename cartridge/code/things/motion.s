@@ -138,7 +138,7 @@ rising:
 	call cell_beside
 	ret p
 	ld hl, 0
-	jr set_speed_y
+	jp set_speed_y
 
 ; HL = the speed at step A of a 64-step swing, which reaches 8 pixels to either side.
 routine swing_speed

@@ -1,0 +1,193 @@
+// The game's screens, and the fixed timelines by which the arena and the art pack reach them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "cartridge/stage.h"
+#include "core/rom_map.h"
+#include "support/player.h"
+
+namespace {
+
+using namespace tss::pad;
+using ram::Mode;
+using tss::Machine;
+
+constexpr int kLevelCount = 17;
+constexpr unsigned kNameTable = 0x3800, kCloseUpPalette = 0x2674;
+
+u8 state_of(const Machine& machine) { return machine.ram_at(ram::kGameState); }
+
+bool shows(const Machine& machine, Mode mode) {
+    return state_of(machine) == ram::running(mode) && machine.vdp.regs.display_on();
+}
+
+u16 cell(const Machine& machine, int row, int column) {
+    const unsigned at = kNameTable + 64 * row + 2 * column;
+    return tss::make_word(machine.vdp.vram[at + 1], machine.vdp.vram[at]);
+}
+
+bool names_match_copy(const Machine& machine) {
+    return std::equal(&machine.vdp.vram[kNameTable], &machine.vdp.vram[kNameTable + 0x700],
+                      &machine.ram[ram::kNameTableCopy % tss::kRamSize]);
+}
+
+bool during(int frame, int first, int count) { return frame >= first && frame < first + count; }
+
+/// Runs up to frame `end` with the three opening presses, choosing the level on the way. `script` adds pad bits.
+void run_timeline(Machine& machine, int level, int end, const std::function<u8(int)>& script = {}) {
+    for (int frame = static_cast<int>(machine.frame); frame < end; ++frame) {
+        if (state_of(machine) == ram::entering(Mode::LevelStart)) machine.ram_at(ram::kLevel) = static_cast<u8>(level);
+        u8 pads = during(frame, 200, 5) || during(frame, 400, 5) ? kButton1 : during(frame, 600, 5) ? kButton2 : 0;
+        machine.pause = false;
+        if (script) pads |= script(frame);
+        test::hold(machine, pads);
+    }
+}
+
+TEST(Timeline, EveryLevelStandsStillForItsFirstFortyFramesAndPlaysBy640) {
+    const auto title = test::power_on();
+    run_timeline(*title, 0, 200);
+    EXPECT_TRUE(shows(*title, Mode::Boot));
+    const auto machine = std::make_unique<Machine>();
+    for (int level = 1; level <= kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        *machine = *title;
+        run_timeline(*machine, level, 281);
+        EXPECT_TRUE(shows(*machine, Mode::LevelStart));
+        while (state_of(*machine) != ram::running(Mode::Play) && machine->frame < 640)
+            run_timeline(*machine, level, static_cast<int>(machine->frame) + 1);
+        const u8 x = test::hero_byte(*machine, ram::entity::kX), y = test::hero_byte(*machine, ram::entity::kY);
+        test::hold(*machine, kRight | kButton1, 40);
+        EXPECT_TRUE(shows(*machine, Mode::Play));
+        EXPECT_TRUE(names_match_copy(*machine));
+        EXPECT_EQ(test::hero_byte(*machine, ram::entity::kX), x);
+        EXPECT_EQ(test::hero_byte(*machine, ram::entity::kY), y);
+        run_timeline(*machine, level, 640);
+        EXPECT_TRUE(shows(*machine, Mode::Play));
+        EXPECT_EQ(machine->ram_at(ram::kLevel), level);
+        EXPECT_LT(test::hero_byte(*machine, ram::entity::kState), test::hero_state::kDying);
+    }
+}
+
+TEST(Timeline, TheShopIsOnScreenFrom800To999AndSellsWhatHeCanPayFor) {
+    const auto machine = test::power_on();
+    const auto script = [](int frame) -> u8 { return during(frame, 640, 40) ? kRight : frame >= 700 ? kUp : 0; };
+    for (const int end : {800, 1000}) {
+        run_timeline(*machine, 10, end, script);
+        ASSERT_TRUE(shows(*machine, Mode::Shop)) << end;
+    }
+
+    // He walks along the counter and asks for everything, with enough for the cheapest ware alone.
+    machine->set_ram_word(ram::kMoney, 0x0150);
+    for (int step = 0; step < 12; ++step) {
+        test::hold(*machine, kRight, 10);
+        test::hold(*machine, kButton1, 60);
+        test::hold(*machine, 0);
+        test::hold(*machine, kButton1);
+        test::hold(*machine, 0, 10);
+    }
+    EXPECT_EQ(machine->ram_word(ram::kMoney), 0x0050);
+
+    ASSERT_TRUE(test::hold_until(*machine, kLeft, ram::running(Mode::Play)));
+    EXPECT_TRUE(names_match_copy(*machine));
+}
+
+TEST(Timeline, PauseOpensTheItemsAndOneStepRightTheCloseUp) {
+    const auto machine = test::power_on();
+    const auto script = [&](int frame) -> u8 {
+        if (frame == 700) machine->ram_at(ram::kItemsOwned + 8) = 1;
+        machine->pause = frame == 800 || frame == 960;
+        return during(frame, 850, 22) ? kRight : during(frame, 900, 3) ? kButton1 : 0;
+    };
+    const auto close_up = [&] {
+        return std::equal(machine->vdp.cram.begin(), machine->vdp.cram.end(), &machine->rom[kCloseUpPalette]);
+    };
+    run_timeline(*machine, 1, 800, script);
+    const tss::Vram before = machine->vdp.vram;
+    run_timeline(*machine, 1, 850, script);
+    EXPECT_TRUE(shows(*machine, Mode::Paused));
+    EXPECT_FALSE(close_up());
+    run_timeline(*machine, 1, 950, script);
+    EXPECT_TRUE(shows(*machine, Mode::Paused));
+    EXPECT_TRUE(close_up());
+
+    run_timeline(*machine, 1, 1060, script);
+    EXPECT_TRUE(shows(*machine, Mode::Play));
+    EXPECT_TRUE(names_match_copy(*machine));
+    constexpr unsigned kFont = 0xB0 * tss::kPatternBytes, kFontEnd = 0xF0 * tss::kPatternBytes;
+    EXPECT_TRUE(std::equal(&before[kFont], &before[kFontEnd], &machine->vdp.vram[kFont]));
+}
+
+TEST(Screens, ATextBoxWritesItsMessageAndLeavesNoTrace) {
+    constexpr int kMessage = 3, kLength = 96;
+    const auto machine = test::playing_level(2);
+    ASSERT_TRUE(machine);
+    test::hold(*machine, kRight, 70);  // so that the window wraps round the name table
+    test::hold(*machine, 0, 30);
+    machine->ram_at(ram::kMessageNumber) = kMessage;
+    machine->ram_at(ram::kGameState) = ram::entering(Mode::TextBox);
+    test::hold(*machine, 0, 130);
+    const u16 text = test::word_at(machine->rom, rom::kMessages + 2 * kMessage);
+    EXPECT_EQ(machine->ram_word(ram::kMessagePointer), text + kLength);
+    const int first_column = (-machine->vdp.regs.scroll_x() + 7 + 256) / 8 + 4;
+    for (int at = 0; at < kLength; ++at)
+        ASSERT_EQ(cell(*machine, 3 + at / 24, (first_column + at % 24) % 32), 0x1000 | machine->rom[text + at]) << at;
+
+    ASSERT_TRUE(test::hold_until(*machine, kButton1, ram::running(Mode::Play), 20));
+    EXPECT_TRUE(names_match_copy(*machine));
+}
+
+TEST(Screens, LivesRunOutIntoTheOfferToContinue) {
+    const auto machine = test::playing_level(4, test::install({.slot = 4, .rows = {"####" + std::string(28, ' ')}}));
+    ASSERT_TRUE(machine);
+    machine->ram_at(ram::kLives) = 0x10;
+    machine->ram_at(ram::kRunStage) = 0x85;
+    const auto fall = [&] {
+        return test::hold_until(*machine, 0, ram::running(Mode::Play)) &&
+               test::hold_until(*machine, kRight, ram::running(Mode::LifeLost));
+    };
+    ASSERT_TRUE(fall());
+    test::hold(*machine, 0, 3);
+    EXPECT_EQ(state_of(*machine), ram::entering(Mode::Play));
+    EXPECT_EQ(machine->ram_at(ram::kLives), 0x09);
+
+    machine->ram_at(ram::kLives) = 1;
+    ASSERT_TRUE(fall());
+    test::hold(*machine, 0, 150);
+    EXPECT_TRUE(shows(*machine, Mode::LifeLost));
+    EXPECT_EQ(machine->ram_at(ram::kLives), 1);
+    EXPECT_EQ(cell(*machine, 10, 10) & 0xFF, 0xD7);
+
+    const auto declined = std::make_unique<Machine>(*machine);
+    EXPECT_TRUE(test::hold_until(*declined, 0, ram::running(Mode::Boot)));
+    ASSERT_TRUE(test::hold_until(*machine, kButton1, ram::running(Mode::Play), 100));
+    EXPECT_EQ(machine->ram_at(ram::kLives), 3);
+    EXPECT_EQ(machine->ram_at(ram::kLevel), 4);
+    EXPECT_EQ(machine->ram_at(ram::kRunStage), 0x85);
+}
+
+TEST(Screens, TheDemoEarnsNothingAndAButtonStartsAFreshGame) {
+    const auto machine = test::power_on();
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Demo), 1500));
+    test::hold(*machine, 0, 240);
+    EXPECT_NE(machine->ram_at(ram::kScreenColumn), 0);
+    EXPECT_EQ(machine->ram_word(ram::kMoney) + machine->ram_word(ram::kScore), 0);
+    ASSERT_TRUE(test::hold_until(*machine, kButton1, ram::running(Mode::Play)));
+    EXPECT_EQ(machine->ram_at(ram::kLevel), 1);
+}
+
+TEST(Screens, WinningTheLastLevelLeadsThroughTheEndingToTheTitle) {
+    const auto machine = test::playing_level(kLevelCount);
+    ASSERT_TRUE(machine);
+    machine->ram_at(ram::kGameState) = ram::entering(Mode::LevelWon);
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::entering(Mode::LevelStart)));
+    EXPECT_EQ(machine->ram_at(ram::kLevel), kLevelCount + 1);
+    test::hold(*machine, 0, 400);
+    EXPECT_EQ(cell(*machine, 3, 2), 0xB0);
+    test::tap(*machine, kButton1);
+    EXPECT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Boot), 100));
+}
+
+}  // namespace
