@@ -34,7 +34,7 @@ routine run_play
 1:	call take_pause
 	call nz, ask_for_items
 	call play_frame
-	jp next_frame
+	jp next_play_frame
 
 ask_for_items:
 	ld a, (hero + STATE)

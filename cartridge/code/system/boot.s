@@ -103,6 +103,18 @@ routine enter_state
 	ld (game_state), a
 	ret
 
+; HL = A times DE. Uses A and DE.
+routine multiply
+	ld hl, 0
+1:	srl a
+	jr nc, 2f
+	add hl, de
+2:	ret z
+	ex de, hl
+	add hl, hl
+	ex de, hl
+	jr 1b
+
 ; Zeroes BC bytes from HL; BC is 2 or more.
 routine clear_bytes
 	ld d, h

@@ -1,9 +1,11 @@
 ; The frame: its interrupt, waiting for it, and the pads.
 ;
-; The game thinks while the picture is drawn and the interrupt sends the result. Nothing is changed between the
-; interrupt and the top of the next picture, so whoever looks at the RAM between two frames finds it at rest.
+; The game thinks while the picture is drawn and the interrupt sends the result. It then waits for the top of the
+; next picture, so whoever looks at the RAM between two frames finds it at rest.
 
 .include "game.inc"
+
+.equ CROWDED_LINE, 140		; with less time to spare, a frame that also unpacks a screen would not fit
 
 routine frame_interrupt
 	push af
@@ -66,6 +68,14 @@ routine wait_interrupt
 	jr nz, 1b
 	ret
 
+; As next_frame, but after a crowded frame the next begins as soon as the interrupt is over, lest it run late.
+routine next_play_frame
+	in a, (PORT_SCAN_LINE)
+	cp CROWDED_LINE
+	jr c, next_frame
+	call wait_interrupt
+	jr count_frame
+
 ; Ends this frame and begins the next. Uses A alone.
 routine next_frame
 	call wait_interrupt
@@ -73,6 +83,7 @@ routine begin_frame
 	in a, (PORT_SCAN_LINE)
 	cp VIEW_HEIGHT
 	jr nc, begin_frame
+count_frame:
 	push hl
 	ld hl, frame_count
 	inc (hl)

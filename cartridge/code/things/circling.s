@@ -5,7 +5,8 @@
 .equ CIRCLE_FACTORS, 0x06CA	; sine and cosine for each of the 65 angles of an octant
 .equ QUARTER_TURN, 128
 .equ ANGLE_STEP, 2
-.equ FLAME_RADIUS, 32
+.equ FLAME_RADIUS_BIT, 5
+.equ FLAME_RADIUS, 1 << FLAME_RADIUS_BIT
 .equ CENTRE_FINE_X, DATA
 .equ CENTRE_FINE_Y, HITS
 .equ LINK_RADIUS, 8
@@ -209,7 +210,7 @@ y_from_centre:
 	ld (ix + PAGE_Y), a
 	jp shift_y
 
-; DE = the radius times the sine of the angle HL, in whole pixels.
+; DE = the radius times the sine of the angle HL, in whole pixels. Both radii are powers of two.
 routine scaled_sine
 	ld c, h
 	ld a, l
@@ -218,35 +219,28 @@ routine scaled_sine
 	neg
 1:	cp QUARTER_TURN / 2 + 1
 	jr c, 2f
-	neg				; beyond the octant it is the cosine of what is left to the quarter
-	scf
-	jr 3f
-2:	or a
-3:	rla
+	cpl				; beyond the octant it is the cosine of what is left to the quarter
+	inc a
+2:	ccf
+	rla
 	ld e, a
 	ld d, 0
 	ld hl, CIRCLE_FACTORS
 	add hl, de
-	ld e, (hl)
-	ld a, (ix + RADIUS)
-	call multiply
-	ld d, h
-	ld e, 0
+	ld e, d
+	ld a, (hl)
+	rrca
+	rrca
+	rrca
+	and FLAME_RADIUS - 1
+	bit FLAME_RADIUS_BIT, (ix + RADIUS)
+	jr nz, 3f
+	rrca
+	rrca
+	and LINK_RADIUS - 1
+3:	ld d, a
 	bit 0, c
 	ret z
-	xor a
-	sub d
+	neg
 	ld d, a
 	ret
-
-; HL = A times DE. Uses A and DE.
-routine multiply
-	ld hl, 0
-1:	srl a
-	jr nc, 2f
-	add hl, de
-2:	ret z
-	ex de, hl
-	add hl, hl
-	ex de, hl
-	jr 1b
