@@ -1,6 +1,7 @@
 ; The sound driver. It keeps all its state in 0xC110-0xC1F7 and needs no set-up, so it also runs on its own on a
 ; machine that was just reset. The streams that it plays are described in generator/music.py.
 
+        .include "macros.inc"
         .include "data.inc"
 
         .equ REQUEST,         0xC110
@@ -50,9 +51,8 @@
         .section .at0984F
 
 ; One frame of sound. Keeps IY and the alternate registers.
-        .global sound_update
-sound_update:
-        call take_request
+routine sound_update
+        call take_sound_request
         call mute_covered_records
         ld ix,RECORDS
         ld b,RECORD_COUNT
@@ -83,7 +83,7 @@ channel_in_use:
         ret
 
 ; Starts the sound asked for. A value that names none stops everything, and stays.
-take_request:
+routine take_sound_request
         ld a,(REQUEST)
         cp NO_REQUEST
         ret z
@@ -148,7 +148,7 @@ clear_field:
         jr nz,next_voice
         ret
 
-stop_all:
+routine stop_all
         ld hl,REQUEST+1
         ld de,REQUEST+2
         ld bc,RECORDS+RECORD_COUNT*RECORD_SIZE-REQUEST-2
@@ -157,7 +157,7 @@ stop_all:
         ret
 
 ; HL = word A of the table at HL. Changes DE.
-look_up:
+routine look_up
         ld e,a
         ld d,0
         add hl,de
@@ -188,7 +188,7 @@ mute_if_active:
         ret
 
 ; One frame of the record at IX.
-run_record:
+routine run_record
         ld l,(ix+ELAPSED)
         ld h,(ix+ELAPSED+1)
         inc hl
@@ -290,7 +290,7 @@ add_to_period:
         ret
 
 ; Reads the stream up to and including its next note, with BC as the pointer.
-read_note:
+routine read_note
         ld c,(ix+STREAM)
         ld b,(ix+STREAM+1)
 read_byte:
@@ -359,24 +359,22 @@ run_command:
         inc bc
         jp (hl)
 
-        .global sound_op_unit, sound_op_volume, sound_op_end, sound_op_envelope, sound_op_vibrato, sound_op_goto
-        .global sound_op_sweep
-sound_op_unit:
+entry sound_op_unit
         ld (ix+UNIT),a
         ret
-sound_op_volume:
+entry sound_op_volume
         ld (ix+VOLUME),a
         ret
-sound_op_envelope:
+entry sound_op_envelope
         ld (ix+ENVELOPE),a
         ret
-sound_op_vibrato:
+entry sound_op_vibrato
         ld (ix+VIBRATO),a
         ret
-sound_op_sweep:
+entry sound_op_sweep
         ld (ix+SWEEP),a
         ret
-sound_op_goto:
+entry sound_op_goto
         ld e,a
         ld a,(bc)
         ld b,a
@@ -384,7 +382,7 @@ sound_op_goto:
         ret
 
 ; Leaves read_note and run_record in one go: the record has nothing more to send.
-sound_op_end:
+entry sound_op_end
         pop hl
         pop hl
         ld (ix+FLAGS),0

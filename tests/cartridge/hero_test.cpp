@@ -23,15 +23,24 @@ TEST(Hero, PassesWhatTheGeneratorsBuildAndNoHigherWall) {
         bool passable;
         std::vector<std::string> rows;
     } cases[] = {
-        {"four rows up", true, {"        #       ", "        #       ", "        #       ", "        #       ",
-                                "################", "################"}},
-        {"five rows up", false, {"        #       ", "        #       ", "        #       ", "        #       ",
-                                 "        #       ", "################", "################"}},
-        {"seven across and two up", true, {"           #    ", "           #    ", "#####      #####", "#####      #####"}},
-        {"five across and three up", true, {"         #      ", "         #      ", "         #      ",
-                                            "#####    #######", "#####    #######"}},
-        {"a wall to break", true, {"        #       ", "        #       ", "        #       ", "        x       ",
-                                   "        x       ", "################", "################"}},
+        {"four rows up",
+         true,
+         {"        #       ", "        #       ", "        #       ", "        #       ", "################",
+          "################"}},
+        {"five rows up",
+         false,
+         {"        #       ", "        #       ", "        #       ", "        #       ", "        #       ",
+          "################", "################"}},
+        {"seven across and two up",
+         true,
+         {"           #    ", "           #    ", "#####      #####", "#####      #####"}},
+        {"five across and three up",
+         true,
+         {"         #      ", "         #      ", "         #      ", "#####    #######", "#####    #######"}},
+        {"a wall to break",
+         true,
+         {"        #       ", "        #       ", "        #       ", "        x       ", "        x       ",
+          "################", "################"}},
     };
     for (const auto& each : cases) {
         const auto machine = test::playing_level(2, test::install(obstacle(each.rows)));

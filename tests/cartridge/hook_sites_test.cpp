@@ -30,28 +30,38 @@ using Holds = bool (*)(const Machine&);
 
 const std::map<u16, Holds> kSites{
     {0x984F, [](const Machine& m) { return m.slots[2] == 2; }},
-    {0x7F3F, [](const Machine& m) { return m.cpu.de() == 0x4000 + m.vdp.address && m.cpu.a == m.rom[m.ram_word(ram::kMessagePointer)]; }},
-    {0x7EF6, [](const Machine& m) { return m.ram_at(ram::kMessageNumber) >= 1 && m.ram_at(ram::kMessageNumber) <= 22; }},
-    {0x6F86, [](const Machine& m) { return m.slots[2] == 2 && m.cpu.hl() > rom::kObjectTables && m.cpu.hl() < 0xC000; }},
-    {0x6F44, [](const Machine& m) {
-return code_at(m, 3) == kJumpHl && m.ram_word(ram::kEntityLoader) == 0x6F48;     }},
+    {0x7F3F,
+     [](const Machine& m) {
+         return m.cpu.de() == 0x4000 + m.vdp.address && m.cpu.a == m.rom[m.ram_word(ram::kMessagePointer)];
+     }},
+    {0x7EF6,
+     [](const Machine& m) { return m.ram_at(ram::kMessageNumber) >= 1 && m.ram_at(ram::kMessageNumber) <= 22; }},
+    {0x6F86,
+     [](const Machine& m) { return m.slots[2] == 2 && m.cpu.hl() > rom::kObjectTables && m.cpu.hl() < 0xC000; }},
+    {0x6F44, [](const Machine& m) { return code_at(m, 3) == kJumpHl && m.ram_word(ram::kEntityLoader) == 0x6F48; }},
     {0x66B7, [](const Machine& m) { return m.cpu.a == m.ram_at(ram::kScreenColumn) + 0x90; }},
     {0x66B2, [](const Machine& m) { return m.cpu.a == m.ram_at(ram::kScreenColumn) / 4; }},
-    {0x5E08, [](const Machine& m) {
+    {0x5E08,
+     [](const Machine& m) {
          return code_at(m) == kJumpIfNotZero && m.cpu.a == m.ram_at(m.cpu.ix + entity::kPageX) &&
                 (m.cpu.a == 1) == ((m.cpu.f & tss::flag::kZero) != 0);
      }},
-    {0x5DEB, [](const Machine& m) {
+    {0x5DEB,
+     [](const Machine& m) {
          const u16 centre = tss::make_word(m.ram_at(m.cpu.ix + entity::kCentreX), m.ram_at(m.cpu.ix + entity::kData));
          return code_at(m) == kJumpIfCarry && m.ram_at(m.cpu.ix) == kFlame &&
                 (centre < m.ram_word(ram::kScrollSpeedX)) == ((m.cpu.f & tss::flag::kCarry) != 0);
      }},
-    {0x5BB0, [](const Machine& m) {
+    {0x5BB0,
+     [](const Machine& m) {
          return m.cpu.iy >= 0xC640 && m.cpu.iy <= 0xC660 && m.ram_at(m.cpu.iy) == m.cpu.c &&
                 m.ram_at(m.cpu.iy + entity::kY) == m.cpu.d && m.ram_at(m.cpu.iy + entity::kX) == m.cpu.e;
      }},
     {0x5A87, [](const Machine& m) { return m.ram_at(m.cpu.ix) == 0x3C && code_at(m, 1) == kCoinSound; }},
-    {0x410B, [](const Machine& m) { return code_at(m) == kReturn && m.ram_word(ram::kScrollSpeedY) == m.ram_word(ram::kHero + entity::kSpeedY); }},
+    {0x410B,
+     [](const Machine& m) {
+         return code_at(m) == kReturn && m.ram_word(ram::kScrollSpeedY) == m.ram_word(ram::kHero + entity::kSpeedY);
+     }},
     {0x40FD, [](const Machine& m) { return code_at(m) == kCompare && m.cpu.a == test::hero_byte(m, entity::kY); }},
     {0x3C7D, [](const Machine& m) { return code_at(m, 1) == kCoinSound; }},
     {0x27ED, [](const Machine& m) { return (code_at(m, 4) & 0xC7) == 0xC2; }},  // a conditional jump ends it
@@ -89,11 +99,13 @@ TEST(HookSites, AreAllPassedInPlayAndHoldWhatThePatchesExpect) {
     ASSERT_TRUE(boat);
     watch_sites(*boat, passes);
     for (int frame = 0; frame < 3000 && boat->ram_at(ram::kScreenRow) == 0; ++frame)
-        test::hold(*boat, frame % 2 && boat->ram_at(ram::kGameState) != ram::running(ram::Mode::Play) ? kButton2 : kRight);
+        test::hold(*boat,
+                   frame % 2 && boat->ram_at(ram::kGameState) != ram::running(ram::Mode::Play) ? kButton2 : kRight);
 
     // Money on the ground, a star box to punch, and then a sign under a circling flame.
-    const auto stage = test::playing_level(2, test::install({.rows = {"    $ *" + std::string(41, ' '), std::string(48, '#'), std::string(48, '#')},
-                                                             .lists = {{}, {2, kFlame, 0x30, 0x20, 0, 0x4D, 0x90, 0x40, 2}}}));
+    const auto stage = test::playing_level(
+        2, test::install({.rows = {"    $ *" + std::string(41, ' '), std::string(48, '#'), std::string(48, '#')},
+                          .lists = {{}, {2, kFlame, 0x30, 0x20, 0, 0x4D, 0x90, 0x40, 2}}}));
     ASSERT_TRUE(stage);
     watch_sites(*stage, passes);
     test::hold(*stage, kRight, 40);

@@ -57,7 +57,8 @@ testing::AssertionResult view_matches_level(const Machine& machine) {
             const u16 stored = level_word(machine, left + x, top + y, by_column);
             if (shown != machine.ram_word(ram::kNameTableCopy + at) ||
                 (shown != stored && !may_have_changed(machine, stored, shown)))
-                return testing::AssertionFailure() << "frame " << machine.frame << ", cell " << left + x << "," << top + y;
+                return testing::AssertionFailure()
+                       << "frame " << machine.frame << ", cell " << left + x << "," << top + y;
         }
     }
     return testing::AssertionSuccess();
@@ -95,8 +96,11 @@ TEST(Levels, ACrashedBoatDivesToWaterThatLeadsToTheGoal) {
         SCOPED_TRACE(level);
         const auto machine = test::playing_level(level);
         ASSERT_TRUE(machine);
-        for (int frame = 0; frame < 3000 && test::hero_byte(*machine, ram::entity::kState) != test::hero_state::kSwimming; ++frame)
-            test::hold(*machine, frame % 2 && ram::mode_of(machine->ram_at(ram::kGameState)) == ram::Mode::TextBox ? kButton2 : kRight);
+        for (int frame = 0;
+             frame < 3000 && test::hero_byte(*machine, ram::entity::kState) != test::hero_state::kSwimming; ++frame)
+            test::hold(*machine, frame % 2 && ram::mode_of(machine->ram_at(ram::kGameState)) == ram::Mode::TextBox
+                                     ? kButton2
+                                     : kRight);
         ASSERT_EQ(machine->ram_at(ram::kScreenRow), 1);
         EXPECT_EQ(machine->ram_at(ram::kScrollFlags), ram::scroll::kRight);
         EXPECT_EQ(machine->ram_at(ram::kLastColumn), 3);
@@ -106,11 +110,11 @@ TEST(Levels, ACrashedBoatDivesToWaterThatLeadsToTheGoal) {
 
 TEST(Levels, AStageInBankEightWearsABorrowedLookAndPlaysEitherWay) {
     const Bytes goal{0x84, 0x44, 0x90, 0x78, 0, 0}, creatures{2, 0x54, 0x90, 0xC0, 0, 0x20, 0x30, 0x80, 0};
-    test::Stage stage{.look = 7,
-                      .rows = {"           $$        x                $         ",
-                               "          ####       x      ##                  ",
-                               "################  ##############   #############",
-                               "################  ##############   #############"}};
+    test::Stage stage{
+        .look = 7,
+        .rows = {"           $$        x                $         ", "          ####       x      ##                  ",
+                 "################  ##############   #############",
+                 "################  ##############   #############"}};
     for (const bool leftward : {false, true}) {
         SCOPED_TRACE(leftward);
         stage.leftward = leftward;

@@ -25,7 +25,8 @@ Heard listen(tss::Machine& machine, u8 request, int frames) {
     Heard heard;
     for (int frame = 0; frame < frames; ++frame) {
         EXPECT_TRUE(tss::call_sound_routine(machine, 0xDEFE, 0xFFF0));
-        heard.silent_at_end = std::ranges::all_of(machine.psg.attenuations, [](auto level) { return level == kSilent; });
+        heard.silent_at_end =
+            std::ranges::all_of(machine.psg.attenuations, [](auto level) { return level == kSilent; });
         heard.sounding_frames += !heard.silent_at_end;
         for (unsigned record = 0; record < channel::kCount; ++record)
             if (machine.ram_at(channel::address(record)) & channel::kActive) heard.last_busy_frame = frame;
@@ -39,7 +40,8 @@ TEST(Sound, EffectsSoundOnAFreshMachineAndEnd) {
         int frames;
     } groups[] = {
         {{0x8A, 0xA8, 0xAE, 0x98}, 60},  // the menus'
-        {{0x8B, 0x8C, 0x8D, 0x8E, 0x8F, 0x91, 0x92, 0x95, 0x97, 0x9E, 0xA0, 0xA3, 0xA4, 0xA5, 0xAB, 0xAD, 0xB0, 0xB2}, 240},
+        {{0x8B, 0x8C, 0x8D, 0x8E, 0x8F, 0x91, 0x92, 0x95, 0x97, 0x9E, 0xA0, 0xA3, 0xA4, 0xA5, 0xAB, 0xAD, 0xB0, 0xB2},
+         240},
         {{0x89}, 600},  // the arena restarts the level's song once this one is over
     };
     const auto machine = test::power_on();

@@ -19,7 +19,9 @@ void put_word(Bytes& image, unsigned offset, unsigned word) {
     image[offset + 1] = static_cast<u8>(word >> 8);
 }
 
-u8 block_of(char mark) { return mark == 'x' ? kBreakableBlock : mark == '$' ? kMoneyBlock : mark == '*' ? kStarBox : 0; }
+u8 block_of(char mark) {
+    return mark == 'x' ? kBreakableBlock : mark == '$' ? kMoneyBlock : mark == '*' ? kStarBox : 0;
+}
 
 u8 ground_block(const Bytes& image, unsigned table) {
     const auto is_ground = [&](unsigned block) {
@@ -78,7 +80,8 @@ Bytes install(const Stage& stage) {
         put_word(image, table + 2 * (stage.slot - 1), word_at(image, table + 2 * (stage.look - 1)));
 
     const unsigned header = word_at(image, rom::kLevelHeaders + 2 * stage.slot);
-    const int bytes[] = {0x88, 0, 0x80, 0, 0x80, stage.leftward ? screens : 1, 0, screens - 1, 0, stage.leftward ? 4 : 8};
+    const int bytes[] = {
+        0x88, 0, 0x80, 0, 0x80, stage.leftward ? screens : 1, 0, screens - 1, 0, stage.leftward ? 4 : 8};
     std::ranges::transform(bytes, image.begin() + header, [](int byte) { return static_cast<u8>(byte); });
     put_word(image, header + 10, blocks);
     put_word(image, kStarts + 2 * (stage.slot - 1), stage.start_x | stage.start_y << 8);

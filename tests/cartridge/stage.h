@@ -10,7 +10,7 @@ namespace test {
 
 struct Stage {
     int slot = 2;
-    int look = 2;                   ///< The level whose tiles, colours and blocks it wears.
+    int look = 2;                     ///< The level whose tiles, colours and blocks it wears.
     std::vector<std::string> rows{};  ///< The lowest rows: '#' ground, 'x' breakable, '$' money, '*' a star box.
     std::vector<Bytes> lists{};       ///< Object lists by screen; those left out are empty.
     bool leftward = false;
