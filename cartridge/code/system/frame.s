@@ -79,7 +79,8 @@ routine next_play_frame
 ; Ends this frame and begins the next. Uses A alone.
 routine next_frame
 	call wait_interrupt
-routine begin_frame
+; No routine of its own: the engine would try it afresh at every turn of this wait.
+entry begin_frame
 	in a, (PORT_SCAN_LINE)
 	cp VIEW_HEIGHT
 	jr nc, begin_frame
