@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include "base/switch.h"
+#include "render/picture/stage.h"
+#include "render/tile_keys.h"
+
+namespace test {
+namespace {
+
+using namespace render;
+using enum ram::Mode;
+
+/// A font in which every letter is its top-left pixel, with a second pixel that another plane takes out again.
+void install_font(Stage& stage) {
+    Bytes packed;
+    for (const u8 first_row : {0xC0, 0x40}) {
+        for (int letter = 0; letter < 64; ++letter) packed.insert(packed.end(), {0x81, first_row, 0x07, 0x00});
+        packed.push_back(0);
+    }
+    std::ranges::copy(packed, &stage.machine->rom[0x172B1]);
+}
+
+TEST(Hud, ValuesShowFromTheThirdPictureOfPlay) {
+    Stage stage;
+    stage.machine->ram_at(ram::kLives) = 0x12;
+    stage.machine->set_ram_word(ram::kMoney, 0x1234);
+    stage.inputs.run_stage = 2;
+    EXPECT_FALSE(stage.run(2).overlay.money_on);
+    const Overlay& overlay = stage.next().overlay;
+    EXPECT_TRUE(overlay.money_on && overlay.lives_on && overlay.stage_on);
+    EXPECT_EQ(overlay.money, "12340");
+    EXPECT_EQ(overlay.lives, 12);
+    EXPECT_EQ(overlay.stage_text, "3/12");
+
+    stage.machine->set_ram_word(ram::kMoney, 0);
+    EXPECT_EQ(stage.next().overlay.money, "0");
+    stage.set_state(ram::running(TextBox));
+    EXPECT_FALSE(stage.next().overlay.money_on);
+}
+
+TEST(Hud, AShakeRunsItsTenStepsOnce) {
+    Stage stage;
+    stage.machine->ram_at(0xC31A) = 15;
+    for (const int x : {2, -2, 2, -1, 1, -1, 1, 0, -1, 0, 0, 0, 0}) EXPECT_EQ(stage.next().view_x, x);
+    stage.machine->ram_at(0xC31A) = 0;
+    stage.next();
+    stage.machine->ram_at(0xC31A) = 15;
+    stage.inputs.shake = false;
+    EXPECT_EQ(stage.next().view_x, 0);
+}
+
+TEST(Words, MessageGrowsWithTheGamesPointerWhileItsWindowIsOpen) {
+    Stage stage;
+    install_font(stage);
+    stage.look_at(16, 0);
+    for (int at = 0; at < 8; ++at) stage.set_name(6 + at % 4, 5 + at / 4, 0x10B0);
+    stage.inputs.message = {true, 0x3800 + (5 * 32 + 6) * 2, 0x7200, 4, 2, {{0, 0, 0, 0, 'A'}, {1, 0, 1, 0, 'b'}}};
+    const auto letters_at = [&](u16 pointer) {
+        stage.machine->set_ram_word(ram::kMessagePointer, pointer);
+        stage.next();
+        return std::ranges::count(stage.frame().canvas, 0x8400AAFFu);
+    };
+    EXPECT_EQ(letters_at(0x7200), 0);
+    EXPECT_EQ(letters_at(0x7201), 1);
+    EXPECT_EQ(stage.word(6 * 8 - 16, 5 * 8 - 2), 0x8400AAFFu);
+    EXPECT_EQ(letters_at(0x7202), 2);
+    EXPECT_EQ(letters_at(0x71FF), 0);
+    stage.set_name(9, 6, kSky);
+    EXPECT_EQ(letters_at(0x7202), 0);
+}
+
+TEST(Words, BannerIsCentredOverTheMapOfARun) {
+    Stage stage;
+    install_font(stage);
+    stage.set_state(ram::running(LevelStart));
+    stage.inputs.run_stage = 0;
+    stage.inputs.map_run_label = "AB";
+    stage.next();
+    EXPECT_NE(stage.word(120, 8), 0x84FFFFFFu) << "the picture is still flat";
+    stage.machine->vdp.picture[99] ^= 1;
+    stage.next();
+    EXPECT_EQ(stage.word(120, 8), 0x84FFFFFFu);
+    EXPECT_EQ(stage.word(128, 8), 0x84FFFFFFu);
+}
+
+TEST(Words, FontThatRunsPastTheImageIsRefused) {
+    Bytes rom(0x172B1 + 4);
+    EXPECT_TRUE(unpack_rom_font(rom));
+    rom.back() = 0x85;
+    EXPECT_FALSE(unpack_rom_font(rom));
+}
+
+struct Meadow : Stage {
+    Meadow() {
+        use_art();
+        add_backdrop(kSkyBlue, 0);
+        add_floor();
+    }
+};
+
+TEST(Fades, PauseFreezesThePictureAndFadesInTwelveFrames) {
+    Meadow stage;
+    const auto played = std::make_unique<Frame>(stage.run(5));
+    stage.set_state(ram::running(Paused));
+    stage.set_colour(kRock, 0x03);
+    EXPECT_LT(stage.run(11).eye, 1);
+    EXPECT_EQ(stage.next().eye, 1);
+    EXPECT_TRUE(stage.frame().canvas == played->canvas);
+    EXPECT_EQ(stage.frame().number, 17u);
+
+    stage.set_state(ram::running(Play));
+    EXPECT_GT(stage.run(15).eye, 0);
+    EXPECT_FALSE(stage.frame().overlay.lives_on);
+    EXPECT_EQ(stage.next().eye, 0);
+}
+
+TEST(Fades, ChangeOfScreensHoldsThePictureAndFadesInSixFrames) {
+    Meadow stage;
+    stage.run(5);
+    stage.set_display(false);
+    EXPECT_LT(stage.run(5).eye, 1);
+    EXPECT_EQ(stage.next().eye, 1);
+    EXPECT_EQ(stage.level_rgb(300, 170), 0xAA5500u);
+}
+
+TEST(Holds, AnEmptiedScreenIsCoveredForThreeFrames) {
+    for (const ram::Mode mode : {Play, Shop}) {
+        Meadow stage;
+        stage.set_state(ram::running(mode));
+        stage.run(5);
+        stage.fill(0, 20, 128, 4, kSky);
+        stage.fill(5, 5, 1, 1, kRock);
+        stage.look_at(0, 0);
+        for (const bool held : {true, true, true, false}) {
+            stage.next();
+            EXPECT_EQ(stage.level_rgb(40, 40) != 0xAA5500, held);
+        }
+        stage.fill(5, 5, 1, 1, kSand);
+        stage.look_at(0, 0);
+        stage.next();
+        EXPECT_EQ(stage.level_rgb(40, 40), 0xFFAA00u) << "and not again";
+    }
+}
+
+TEST(Tint, CrossfadesAndTurnsBackFromWhereItIs) {
+    Meadow stage;
+    stage.pack.backdrops[0].group_a[3] = 0.5f;
+    stage.run(60);
+    stage.set_state(ram::entering(Play));
+    EXPECT_FLOAT_EQ(stage.run(7).tint_mix, 0.25f);
+    EXPECT_EQ(stage.frame().tint[3], 0.5f);
+    stage.set_state(ram::running(Play));
+    EXPECT_FLOAT_EQ(stage.next(0).tint_mix, 0.75f);
+    EXPECT_EQ(stage.frame().tint_b[3], 0.5f);
+}
+
+TEST(Rounding, OuterCornersAreCutAndInnerOnesFilled) {
+    const base::SwitchOverride no_block_tops{"VO_NO_ROUND"};
+    for (const u8 level : {1, 2}) {
+        Meadow stage;
+        stage.set_level(level);
+        stage.fill(40, 16, 4, 4, kRock | kGround);
+        stage.fill(34, 4, 4, 4, kRock | kGround);
+        stage.next();
+        EXPECT_EQ(is_open(stage.level_word(320, 128)), level == 1);
+        EXPECT_EQ(is_open(stage.level_word(303, 63)), level == 1);
+        EXPECT_FALSE(is_open(stage.level_word(322, 130)));
+        EXPECT_EQ(is_open(stage.level_word(319, 159)), level != 1);
+        EXPECT_TRUE(is_open(stage.level_word(317, 157)));
+    }
+}
+
+TEST(Rounding, FreeStandingBlockLosesItsTopCorners) {
+    Meadow stage;
+    stage.fill(40, 18, 2, 2, kRock | kGround);
+    stage.fill(44, 18, 2, 2, kRock | 0xC000);
+    stage.next();
+    EXPECT_TRUE(is_open(stage.level_word(320, 144)));
+    EXPECT_TRUE(is_open(stage.level_word(335, 144)));
+    EXPECT_FALSE(is_open(stage.level_word(352, 144))) << "a breakable block stays square";
+}
+
+TEST(Materials, DetailsComeBackOnlyNearOtherDrawing) {
+    Meadow stage;
+    stage.set_tile(20, [](int column, int row) { return column == 0 && row == 4 ? kSnow : kRock; });
+    stage.pack.materials.push_back({.width = 1, .height = 1, .jitter = true, .pixels = {0xFF111111}});
+    stage.pack.tiles[key_any(&stage.machine->vdp.frame_vram[20 * 32])] = {ArtPack::Kind::Material};
+    stage.fill(40, 2, 8, 2, 20);
+    stage.fill(39, 2, 1, 2, kSand);
+    for (int picture = 0; picture < 2; ++picture) {
+        stage.next();
+        EXPECT_EQ(stage.level_rgb(320, 20), 0xFFFFFFu);
+        EXPECT_EQ(stage.level_rgb(321, 21), 0xAA5500u) << "the detail's outline";
+        EXPECT_EQ(stage.level_rgb(320, 24), 0xAA5500u) << "the very edge";
+        EXPECT_EQ(stage.level_rgb(322, 24), 0x111111u);
+        EXPECT_EQ(stage.level_rgb(336, 20), 0x111111u);
+    }
+}
+
+TEST(Bags, KeepTheGamesDrawingAndGetLinesOnTheirBrightFaces) {
+    Meadow stage;
+    stage.set_tile(20, [](int column, int row) { return column < 4 && row < 4 ? kSnow : kRock; });
+    stage.redraw(20, [](int) { return 0xFF123456; });
+    stage.machine->set_ram_word(ram::kBlockTable, 0x8000);
+    const u8 entry[]{0x00, 0x81}, words[]{20, 0x40, 21, 0x40, 22, 0x40, 23, 0x40};
+    std::ranges::copy(entry, &stage.machine->rom[0x14000 + 20]);
+    std::ranges::copy(words, &stage.machine->rom[0x14100]);
+    stage.fill(40, 2, 1, 1, 0x4000 | 20);
+    stage.next();
+    EXPECT_EQ(stage.level_word(321, 17), 0x9CFFFFFFu);
+    EXPECT_EQ(stage.level_rgb(323, 18), 0xCECECEu);
+    EXPECT_EQ(stage.level_rgb(321, 19), 0xCECECEu);
+}
+
+}  // namespace
+}  // namespace test

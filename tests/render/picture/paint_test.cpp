@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include "base/switch.h"
+#include "render/picture/stage.h"
+
+namespace test {
+namespace {
+
+using namespace render;
+using enum ram::Mode;
+
+TEST(Paint, TilesAreFlippedAndFlaggedOnTheScreenAndBesideIt) {
+    Stage stage;
+    stage.set_colour(16 + kRock, 0x03);
+    stage.set_tile(20, [](int column, int row) { return column == 1 && row == 2 ? kRock : kSky; });
+    const struct {
+        u16 bits;
+        int x, y;
+        u32 word;
+    } cases[]{
+        {0, 1, 2, 0x80AA5500},
+        {kFlipX, 6, 2, 0x80AA5500},
+        {kFlipY | kSpritePalette, 1, 5, 0x80FF0000},
+        {kPriority | kGround, 1, 2, 0xC8AA5500},
+        {kPriority, 0, 0, 0xA00000FF},
+    };
+    for (const auto& each : cases) {
+        stage.fill(0, 3, 128, 1, 20 | each.bits);
+        stage.look_at(301, 0);
+        stage.next();
+        EXPECT_EQ(stage.level_word(400 + each.x, 24 + each.y), each.word);
+        EXPECT_EQ(stage.level_word(200 + each.x, 24 + each.y), each.word | kFromMap);
+    }
+}
+
+TEST(Paint, NothingOutsideTheViewAndBorderWhileTheDisplayIsOff) {
+    Stage stage;
+    stage.look_at(300, 0);
+    stage.run(2);
+    set_view_width(stage.inputs, 256);
+    stage.next();
+    for (const int x : {-25, 280}) EXPECT_EQ(stage.word(x, 50), 0u);
+    for (const int x : {-24, 279}) EXPECT_NE(stage.word(x, 50), 0u);
+
+    stage.set_colour(16, 0x03);
+    stage.machine->vdp.lines[50].regs[1] = 0;
+    stage.next();
+    EXPECT_EQ(stage.word(-216, 50), 0xA0FF0000u);
+}
+
+TEST(Paint, HiddenAndUndrawnColumnsComeFromTheMap) {
+    Stage stage;
+    for (tss::LineRecord& line : stage.machine->vdp.lines) line.regs[0] = 0x20;
+    stage.look_at(100, 0);
+    for (int at = 0; at < 24 * 32; ++at) stage.set_name(at % 32, at / 32, kRock);
+    stage.next();
+    std::string sources;
+    for (const int x : {7, 8, 235, 243, 244, 255}) sources += stage.word(x, 50) & kFromMap ? 'm' : 's';
+    EXPECT_EQ(sources, "msssmm");
+    stage.inputs.run_stage = 0;
+    stage.next();
+    EXPECT_TRUE(stage.word(228, 50) & kFromMap) << "a run repairs stale columns";
+    EXPECT_FALSE(stage.word(227, 50) & kFromMap);
+}
+
+TEST(Paint, CellsKeepThePatternTheyWereSeenWithUntilTheyChange) {
+    Stage stage;
+    stage.set_tile(20, [](int, int) { return kRock; });
+    stage.fill(2, 2, 2, 1, 20);
+    stage.look_at(0, 0);
+    stage.next();
+    stage.look_at(100, 0);
+    stage.set_tile(20, [](int, int) { return kSnow; });
+    stage.fill(3, 2, 1, 1, kSky);
+    stage.next();
+    EXPECT_EQ(stage.level_rgb(16, 16), 0xAA5500u) << "the game reused the tile";
+    EXPECT_EQ(stage.level_rgb(24, 16), 0x0000FFu) << "the block was broken off the screen";
+
+    stage.look_at(0, 0);
+    stage.next();
+    stage.look_at(100, 0);
+    stage.next();
+    EXPECT_EQ(stage.level_rgb(16, 16), 0xFFFFFFu) << "seen to change, so it is animated";
+    stage.next(-2);
+    EXPECT_EQ(stage.level_rgb(16, 16), 0xAA5500u) << "a rewind forgets that";
+}
+
+TEST(Edges, GroundGoesOnInItsPeriodUnderOpenSky) {
+    Stage stage{32};
+    const u16 period[]{kRock, kRock, kRock, kGrass, kSnow, kRock};
+    stage.fill(0, 20, 32, 1, kGrass | kGround);
+    for (int column = 0; column < 32; ++column) stage.fill(column, 21, 1, 3, period[column % 6] | kGround);
+    stage.look_at(0, 0);
+    stage.next();
+    for (int x = 256; x < 472; ++x) ASSERT_EQ(stage.word(x, 180) & kRgbMask, stage.word(x - 240, 180) & kRgbMask) << x;
+    for (int x = -216; x < 0; ++x) ASSERT_EQ(stage.word(x, 180) & kRgbMask, stage.word(x + 240, 180) & kRgbMask) << x;
+    EXPECT_EQ(stage.word(400, 50), 0xB00000FFu);
+    EXPECT_EQ(stage.word(400, 200), 0u) << "below the map";
+}
+
+/// How far from the page's right edge the wall reaches on a line.
+int wall_width(const Stage& stage, int y) {
+    int width = 0;
+    while (width < 216 && stage.word(256 + width, y) != 0) ++width;
+    return width;
+}
+
+struct Shaft : Stage {
+    Shaft() : Stage{32, 480} {
+        fill(0, 0, 2, 480, kRock | kGround);
+        fill(30, 0, 2, 480, kRock | kGround);
+    }
+};
+
+TEST(Walls, RockIsSevenToElevenBlocksWideAndChangesSlowly) {
+    Shaft shaft;
+    std::vector<int> widths;
+    for (int y = 0; y < 3600; y += 192) {
+        shaft.look_at(0, y);
+        shaft.next();
+        for (int band = 0; band < 12; ++band) widths.push_back(wall_width(shaft, band * 16 + 8));
+    }
+    EXPECT_EQ(std::ranges::min(widths), 112);
+    EXPECT_EQ(std::ranges::max(widths), 176);
+    for (std::size_t band = 1; band < widths.size(); ++band) {
+        EXPECT_EQ(widths[band] % 16, 0);
+        EXPECT_LE(std::abs(widths[band] - widths[band - 1]), band % 5 == 1 ? 0 : 16) << band;
+    }
+}
+
+TEST(Walls, ArtRoundsTheStepsAndDarkensTheOutline) {
+    Shaft shaft;
+    shaft.use_art();
+    int steps = 0;
+    for (int camera = 0; camera < 960; camera += 192) {
+        shaft.look_at(0, camera);
+        shaft.next();
+        for (int y = 16; y < 176; y += 16) {
+            const int above = wall_width(shaft, y - 8), below = wall_width(shaft, y + 8);
+            EXPECT_EQ(shaft.word(255 + below, y + 8) & kRgbMask, 0x552B00u);
+            EXPECT_EQ(shaft.word(253 + below, y + 8) & kRgbMask, 0xAA5500u);
+            if (below <= above) continue;
+            ++steps;
+            EXPECT_LT(wall_width(shaft, y), below);
+            EXPECT_GT(wall_width(shaft, y - 1), above);
+        }
+    }
+    EXPECT_GT(steps, 0);
+}
+
+TEST(Walls, OpenEdgesStayOpenAndSceneryRepeats) {
+    Shaft shaft;
+    shaft.fill(30, 4, 2, 2, kSky);
+    shaft.fill(28, 8, 4, 1, kGrass);
+    shaft.look_at(0, 0);
+    shaft.next();
+    EXPECT_EQ(wall_width(shaft, 36), 0);
+    EXPECT_EQ(wall_width(shaft, 66), 216);
+}
+
+TEST(Walls, CastleRoomIsWalledWhereItHasNoNeighbour) {
+    Stage castle{96, 24};
+    castle.builder->tracker.castle = true;
+    castle.fill(64, 0, 32, 24, kUnknownCell);
+    castle.fill(32, 0, 32, 2, kRock | kGround);
+    castle.fill(62, 0, 2, 24, kRock | kGround);
+    castle.look_at(256, 0);
+    castle.next();
+    EXPECT_GE(wall_width(castle, 100), 112);
+    EXPECT_LE(wall_width(castle, 100), 176);
+    EXPECT_EQ(castle.word(-100, 100), 0xB00000FFu) << "the room next door";
+}
+
+TEST(Paint, ShopGoesOnWithItsWallAndFloor) {
+    Stage shop;
+    shop.following = false;
+    shop.set_state(ram::running(Shop));
+    for (int column = 0; column < 32; ++column) shop.fill(column, 18, 1, 6, column % 2 ? kSand : kRock);
+    shop.fill(10, 22, 1, 1, kSky);
+    shop.look_at(0, 0);
+    shop.next();
+    EXPECT_EQ(shop.word(-50, 143), 0xA00000FFu);
+    EXPECT_EQ(shop.word(-48, 144), 0x80AA5500u);
+    EXPECT_EQ(shop.word(264, 144), 0x80FFAA00u);
+    EXPECT_EQ(shop.word(80, 176), 0x80000000u) << "background below the floor line is black";
+}
+
+TEST(Art, PixelsAreOpaqueHolesOrTheConsolesOwn) {
+    Stage stage;
+    stage.use_art();
+    stage.redraw(kRock, [](int at) { return at == 0 ? 0xFF123456 : at == 1 ? kArtBackdrop : 0x7F654321; });
+    stage.fill(40, 0, 1, 1, kRock);
+    stage.fill(41, 0, 1, 1, kRock | kFlipX);
+    stage.next();
+    EXPECT_EQ(stage.word(320, 0), 0x90123456u);
+    EXPECT_EQ(stage.word(321, 0), 0xB00000FFu);
+    EXPECT_EQ(stage.word(322, 0), 0x90AA5500u);
+    EXPECT_EQ(stage.word(335, 0), 0x90123456u);
+}
+
+TEST(Art, ScaleTwoFillsTheWholeLargeCanvas) {
+    Stage stage;
+    stage.use_art(2);
+    stage.redraw(kRock, [](int at) { return kOpaque + at; });
+    stage.fill(40, 0, 1, 1, kRock);
+    const Frame& frame = stage.next();
+    ASSERT_EQ(frame.canvas_hi.size(), 1376u * 448);
+    EXPECT_TRUE(std::ranges::all_of(frame.canvas_hi, [](u32 pixel) { return pixel >> 24 == 0xFF; }));
+    EXPECT_EQ(frame.canvas_hi[(32 + 3) * 1376 + (216 + 320) * 2 + 5], kOpaque + 3 * 16 + 5);
+    EXPECT_EQ(stage.word(322, 1) & kRgbMask, 2u * 16 + 4);
+    EXPECT_EQ(frame.canvas_hi[100 * 1376 + 500], 0xFF0000FFu);
+}
+
+TEST(Art, FlaggedBackdropIsPaintedIntoItsColourAndStaysOnTheScreen) {
+    Stage stage;
+    stage.use_art();
+    stage.add_backdrop(0x0B, 2).flag = true;
+    stage.fill(0, 5, 128, 1, kSand);
+    for (const int camera : {300, 303}) {
+        stage.look_at(camera, 0);
+        stage.next();
+        EXPECT_EQ(stage.word(10, 42), 0x82100000u + 42 * 256 + (216 + 10) % 60);
+    }
+}
+
+TEST(Art, PlantsSwayAndVeilsBecomeTranslucent) {
+    Stage stage;
+    stage.use_art();
+    stage.set_tile(20, [](int column, int) { return column == 3 ? kGrass : kWater; });
+    stage.set_tile(21, [](int column, int row) { return (column + row) % 2 ? kSnow : kSky; });
+    stage.fill(40, 0, 1, 1, 20);
+    stage.fill(41, 0, 1, 1, 21);
+    stage.add_floor();
+    stage.next(22);  // the sine of 22 × 0.07 + 20 × 0.9 is 0.64
+    EXPECT_EQ(stage.level_rgb(324, 0), 0x00AA00u);
+    stage.next(45);  // and now -0.64
+    EXPECT_EQ(stage.level_rgb(322, 0), 0x00AA00u);
+    EXPECT_EQ(stage.word(328, 0), 0xBCFFFFFFu);
+}
+
+struct Castle : Stage {
+    Castle() {
+        set_level(16);
+        use_art();
+        fill(0, 0, 128, 24, kNight);
+        fill(0, 8, 128, 16, kWater);
+        add_floor();
+    }
+};
+
+TEST(CastleWater, WithoutAMaterialItHasThreeShades) {
+    Castle castle;
+    castle.next();
+    EXPECT_EQ(castle.level_rgb(300, 64 + 13), 0x34CEFFu);
+    EXPECT_EQ(castle.level_rgb(300, 64 + 14), 0x0090FFu);
+    EXPECT_EQ(castle.level_rgb(100, 64 + 21), 0x0090FFu);
+    EXPECT_EQ(castle.level_rgb(100, 64 + 22), 0x0057CEu);
+}
+
+TEST(CastleWater, PocketsOfUpToSixtyFourCellsAreWater) {
+    Castle castle;
+    castle.add_backdrop(kWaterBlue, 0);
+    castle.fill(40, 12, 8, 8, kNight);
+    castle.next();
+    EXPECT_EQ(castle.level_word(325, 100), 0x92100000u + (36 + 16) * 256 + 325 % 60);
+    castle.fill(48, 12, 1, 1, kNight);
+    castle.next();
+    EXPECT_EQ(castle.level_word(325, 100), 0xB00000AAu);
+}
+
+TEST(CastleWater, PitFadesFromItsBubblesIntoTheLake) {
+    Castle castle;
+    castle.add_backdrop(kNightBlue, 0, 0x200000);
+    castle.add_backdrop(kWaterBlue, 0);
+    for (const int tile : {69, 70, 72}) castle.set_tile(tile, [](int, int) { return kWater; });
+    castle.fill(40, 8, 1, 1, 69);
+    castle.fill(40, 9, 1, 1, 70);
+    castle.fill(40, 10, 1, 6, 72);
+    castle.next();
+    EXPECT_EQ(castle.level_rgb(321, 80), 0x34ACFFu);
+    EXPECT_EQ(castle.level_word(321, 92), 0xB300ACFFu);
+    EXPECT_EQ(castle.level_rgb(321, 103), 0x100000u + 103 * 256 + 321 % 60);
+    EXPECT_FALSE(castle.level_word(320, 104) & kSeenThrough) << "below the band";
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "base/switch.h"
+#include "render/picture/stage.h"
+
+namespace test {
+namespace {
+
+using namespace render;
+using enum ram::Mode;
+
+TEST(Scene, ExtentsAndStepsFollowTheCamera) {
+    Stage stage{64};
+    stage.look_at(100, 0);
+    EXPECT_EQ(stage.next().level_left, -100);
+    stage.look_at(116, 0);
+    EXPECT_EQ(stage.next().cam_dx, 16);
+    EXPECT_EQ(stage.frame().line_dx[0], -16);
+    stage.look_at(133, 0);
+    EXPECT_EQ(stage.next().cam_dx, 0) << "17 pixels are a jump";
+    EXPECT_EQ(stage.frame().line_dx[0], 0);
+    stage.look_at(240, 0);
+    EXPECT_EQ(stage.next().level_left, -216);
+    EXPECT_EQ(stage.frame().level_right, 272);
+
+    stage.following = false;
+    EXPECT_EQ(stage.next().level_left, 0);
+    EXPECT_EQ(stage.frame().level_right, 256);
+    EXPECT_EQ(stage.frame().map, nullptr);
+}
+
+TEST(Scene, VerticalStepWrapsWithTheNameTable) {
+    Stage stage{32, 96};
+    stage.look_at(0, 220);
+    stage.next();
+    stage.look_at(0, 226);
+    EXPECT_EQ(stage.next().scroll_dy, -6);
+}
+
+TEST(Scene, BackdropStaysStillWhenTheMapIsSwapped) {
+    Stage stage;
+    stage.look_at(300, 0);
+    stage.next();
+    stage.builder->tracker.map = make_level_map(128, 24);
+    stage.builder->tracker.camera_x += 24;
+    EXPECT_EQ(stage.next().bd_cam_x, 300);
+}
+
+TEST(Scene, TitleBeginsWithTwoBlankPictures) {
+    Stage stage;
+    stage.following = false;
+    stage.set_state(ram::running(Title));
+    for (const bool shown : {false, false, true}) {
+        EXPECT_EQ(stage.next().display_on, shown);
+        EXPECT_EQ(stage.word(0, 0) != 0, shown);
+    }
+}
+
+TEST(Scene, ColourWithSceneryWinsAndLevelStartHasNone) {
+    Stage stage;
+    stage.fill(0, 4, 128, 20, kRock);
+    stage.look_at(0, 0);
+    EXPECT_EQ(stage.next().backdrop_rgb, 0xAA5500u);
+
+    Stage painted;
+    painted.use_art();
+    painted.add_backdrop(kSkyBlue, 0);
+    const auto* own = &painted.add_backdrop(kSkyBlue, 2);
+    painted.fill(0, 4, 128, 20, kRock);
+    painted.look_at(0, 0);
+    EXPECT_EQ(painted.next().backdrop, own);
+    EXPECT_EQ(painted.frame().backdrop_rgb, 0x0000FFu);
+    painted.set_state(ram::entering(Play));
+    EXPECT_EQ(painted.next().backdrop, nullptr);
+}
+
+TEST(Scene, TextBoxKeepsTheBackgroundColourAndTheMapsPatterns) {
+    Stage stage;
+    stage.set_tile(200, [](int, int) { return kSand; });
+    stage.fill(40, 0, 1, 24, 200);
+    stage.run(5);
+    stage.set_state(ram::running(TextBox));
+    stage.set_tile(200, [](int, int) { return kSnow; });
+    for (int at = 0; at < 20 * 32; ++at) stage.set_name(at % 32, at / 32, kNight);
+    EXPECT_EQ(stage.next().backdrop_rgb, 0x0000FFu);
+    EXPECT_EQ(stage.word(320, 0) & kRgbMask, 0xFFAA00u);
+
+    stage.run(3);
+    stage.next(-3);
+    EXPECT_EQ(stage.word(320, 0) & kRgbMask, 0xFFAA00u) << "after a rewind to the box's first picture";
+}
+
+struct Lake : Stage {
+    Lake() : Stage{128, 72} {
+        set_level(1);
+        machine->ram_at(ram::kScrollFlags) = ram::scroll::kRight;
+        use_art();
+        add_backdrop(kSkyBlue, 1);
+        add_backdrop(kWaterBlue, 0);
+        set_tile(20, [](int, int row) { return row < 5 ? kSky : kWater; });
+        fill(0, 4, 128, 1, 20);
+        fill(0, 5, 128, 67, kWater);
+        look_at(256, 0);
+        add_floor();
+    }
+};
+
+TEST(Water, SurfaceIsRoundedDownAndRememberedBelowIt) {
+    Lake lake;
+    EXPECT_EQ(lake.next().water_y, 32) << "the water begins at 37";
+    EXPECT_EQ(lake.frame().backdrop_c, &lake.pack.backdrops[1]);
+    EXPECT_EQ(lake.word(-100, 20) >> 24, 0xB0u);
+    EXPECT_EQ(lake.word(-100, 60) >> 24, 0xB1u);
+    lake.look_at(256, 200);
+    EXPECT_EQ(lake.next().water_y, 32 - 200);
+}
+
+TEST(Water, OnlyWaterLevelsAndNotTheirSubAreasHaveASurface) {
+    Lake dry;
+    dry.set_level(2);
+    EXPECT_EQ(dry.next().water_y, kNoLine);
+
+    Lake cave;
+    cave.machine->rom[0x66D6] = 0x10;
+    cave.machine->rom[0x11] = 0x44;
+    cave.machine->set_ram_word(ram::kRowTable, 0x44);
+    EXPECT_EQ(cave.next().water_y, 32);
+    cave.machine->set_ram_word(ram::kRowTable, 0x46);
+    EXPECT_EQ(cave.next().water_y, kNoLine);
+}
+
+TEST(Water, FillsGapsInTheMapBelowTheSurface) {
+    Lake lake;
+    lake.fill(10, 0, 4, 72, kUnknownCell);
+    lake.next();
+    EXPECT_EQ(lake.level_word(84, 10), 0u);
+    EXPECT_EQ(lake.level_rgb(84, 100), 0x00AAFFu);
+}
+
+TEST(Water, CrestsOfTheScreenGoOnIntoTheSides) {
+    Lake lake;
+    lake.set_tile(21, [](int column, int row) { return row < 5 ? kSky : row == 5 && column == 2 ? kSnow : kWater; });
+    for (int column = 0; column < 128; column += 2) lake.fill(column, 4, 1, 1, 21);
+    lake.look_at(256, 0);
+    lake.next();
+    for (int y = 30; y < 37; ++y) EXPECT_EQ(lake.word(-94, y), 0xB00000FFu) << "sky, though below the water line";
+    EXPECT_EQ(lake.word(-94, 37) & kRgbMask, 0xFFFFFFu);
+    EXPECT_EQ(lake.word(322, 37) & kRgbMask, 0xFFFFFFu);
+    EXPECT_EQ(lake.word(330, 37) & kRgbMask, 0x00AAFFu);
+}
+
+TEST(Scene, ABoltStrikesOnceAndFlickers) {
+    Stage stage;
+    stage.use_art();
+    stage.add_backdrop(kSkyBlue, 0).layers[0].extra1 = 0.5f;
+    stage.add_floor();
+    EXPECT_EQ(stage.next().bolt_x, -1);
+    stage.machine->ram_at(ram::kEntities + 64) = 0x41;
+    std::string lit;
+    for (int age = 0; age < 15; ++age) lit += stage.next().bolt_x == 0 ? '#' : '.';
+    EXPECT_EQ(lit, "#######..###...");
+    EXPECT_EQ(stage.frame().bolt[1], 250) << "it starts below the cloud";
+}
+
+TEST(Scene, LakeRoomsGetTheirBackdropLightAndView) {
+    Stage stage;
+    stage.following = false;
+    stage.set_level(17);
+    stage.set_colour(kNight, kCaveRed);
+    stage.use_art();
+    stage.add_backdrop(kCaveRed, 0);
+    const auto* door_room = &stage.add_backdrop(kCaveRed, 34);
+    const auto* gold_room = &stage.add_backdrop(kCaveRed, 35, 0x200000);
+    stage.fill(0, 0, 32, 24, kNight);
+    stage.fill(0, 0, 32, 1, kRock);
+    stage.fill(0, 20, 32, 4, kWater);
+    stage.fill(4, 10, 4, 6, kSky);
+    stage.look_at(0, 0);
+    EXPECT_EQ(stage.next().backdrop, door_room);
+    EXPECT_FLOAT_EQ(stage.frame().vignette, 0.55f);
+    EXPECT_EQ(stage.frame().lights[0].x, 224);
+    EXPECT_EQ(stage.word(33, 81) & kRgbMask, 0x200000u + 81 * 256 + 33);
+
+    stage.fill(0, 20, 32, 4, kSand);
+    stage.look_at(0, 0);
+    stage.machine->ram_at(ram::kEntities + 96) = 0x52;
+    EXPECT_EQ(stage.run(7).lights[1].width, 0);
+    EXPECT_EQ(stage.next().lights[1].step[3], 1);
+    EXPECT_EQ(stage.frame().backdrop, gold_room);
+}
+
+TEST(Scene, PaleScreenKeepsPicturesOfLevelsOutOfTheBackdrop) {
+    Stage stage;
+    stage.following = false;
+    stage.set_state(ram::running(Paused));
+    stage.set_colour(kNight, kPaleYellow);
+    std::ranges::copy(stage.machine->vdp.cram, &stage.machine->rom[0x2674]);
+    stage.use_art();
+    stage.fill(0, 0, 32, 24, kNight);
+    stage.fill(2, 2, 6, 6, kSky);
+    stage.fill(4, 4, 1, 1, kNight);
+    stage.fill(20, 2, 6, 6, kRock);
+    stage.look_at(0, 0);
+    stage.next();
+    EXPECT_EQ(stage.word(100, 100) >> 24, 0xA0u);
+    EXPECT_EQ(stage.word(20, 20) >> 24, 0x84u);
+    EXPECT_EQ(stage.word(34, 34) >> 24, 0x84u) << "a cloud in the picture";
+    EXPECT_EQ(stage.word(170, 20) >> 24, 0x80u);
+}
+
+}  // namespace
+}  // namespace test
