@@ -15,6 +15,7 @@ import looks
 import messages
 import music
 import preview
+import rules
 import screens
 import sprites
 from gallery import Gallery
@@ -33,6 +34,8 @@ def generate(folder, sheets):
     rom, gallery = Rom(), Gallery()
     all_looks = {name: looks.Look(name, gallery) for name in looks.SOURCES}
     all_levels = [read_level(number, all_looks) for number in range(1, levels.LEVEL_COUNT + 1)]
+    for level in all_levels:
+        rules.check(level)
 
     # What must lie in one bank comes first; tiles then fill what is left of any bank.
     fixtures.build(rom, gallery)

@@ -54,11 +54,14 @@ class Rom:
         return address(offset)
 
     def reserve(self, size, banks):
-        """The offset of that many bytes, from the smallest free range that holds them."""
+        """The offset of that many bytes, from the smallest range of one bank or the largest of several.
+
+        Data that may lie anywhere so leaves room in each bank for the data that must lie there.
+        """
         spans = [span for bank in banks for span in self.free[bank] if span[1] - span[0] >= size]
         if not spans:
             raise SourceError(f"no room for {size} more bytes in bank {', '.join(map(str, banks))}")
-        span = min(spans, key=lambda span: span[1] - span[0])
+        span = (min if len(banks) == 1 else max)(spans, key=lambda span: span[1] - span[0])
         span[0] += size
         return span[0] - size
 
