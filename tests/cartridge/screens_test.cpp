@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 
 #include "cartridge/stage.h"
 #include "core/rom_map.h"
@@ -68,6 +69,36 @@ TEST(Timeline, EveryLevelStandsStillForItsFirstFortyFramesAndPlaysBy640) {
         EXPECT_TRUE(shows(*machine, Mode::Play));
         EXPECT_EQ(machine->ram_at(ram::kLevel), level);
         EXPECT_LT(test::hero_byte(*machine, ram::entity::kState), test::hero_state::kDying);
+    }
+}
+
+/// The art pack's run through a level: right all the way, with short jumps and punches.
+u8 capture_run(int frame) {
+    const bool jumps = frame >= 660 && (frame - 660) % 12 < 3, punches = frame >= 680 && (frame - 680) % 45 < 14;
+    return (frame >= 640 ? kRight : 0) | (jumps ? kButton1 : 0) | (punches ? kButton2 : 0);
+}
+
+TEST(Timeline, ACaptureRunStaysInItsLevelWithTheSceneryWhereItIsCutOut) {
+    // The frame at which a level's scenery is cut out of the name table, which must still hold the first screen.
+    const std::map<int, int> cut_at{{2, 960},  {3, 1200},  {4, 1200},  {6, 1200},  {7, 1200},
+                                    {8, 1200}, {11, 1200}, {12, 1200}, {14, 1200}, {17, 1200}};
+    for (int level = 1; level <= kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        const auto machine = test::power_on();
+        run_timeline(*machine, level, 640);
+        if (cut_at.contains(level)) {
+            const auto start = std::make_unique<Machine>(*machine);
+            run_timeline(*machine, level, cut_at.at(level), capture_run);
+            EXPECT_TRUE(shows(*machine, Mode::Play));
+            int changed = 0;
+            for (int row = 0; row < 24; ++row)
+                for (int column = level == 8 ? 4 : 0; column < 32; ++column)  // the tree stands right of these
+                    changed += level != 11 || row >= 22 ? cell(*machine, row, column) != cell(*start, row, column) : 0;
+            EXPECT_EQ(changed, 0);
+        }
+        run_timeline(*machine, level, 2001, capture_run);
+        EXPECT_TRUE(shows(*machine, Mode::Play));
+        EXPECT_EQ(machine->ram_at(ram::kLevel), level);
     }
 }
 
