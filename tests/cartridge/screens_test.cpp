@@ -202,7 +202,7 @@ TEST(Screens, LivesRunOutIntoTheOfferToContinue) {
 TEST(Screens, TheDemoEarnsNothingAndAButtonStartsAFreshGame) {
     const auto machine = test::power_on();
     ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Demo), 1500));
-    test::hold(*machine, 0, 240);
+    test::hold(*machine, 0, 300);
     EXPECT_NE(machine->ram_at(ram::kScreenColumn), 0);
     EXPECT_EQ(machine->ram_word(ram::kMoney) + machine->ram_word(ram::kScore), 0);
     ASSERT_TRUE(test::hold_until(*machine, kButton1, ram::running(Mode::Play)));

@@ -142,6 +142,9 @@ work_pad:
 3:	ld a, (iy + KIND)
 	or a
 	jr z, 4f
+	ld a, (iy + PAGE_X)
+	or a
+	jr nz, 4f
 	ld a, (iy + POS_X)
 	sub (ix + POS_X)
 	sub 12
