@@ -33,6 +33,8 @@ public:
     ~SDLDevice() override;
     bool start(bool vsync, std::string& error);
     const char* name() const override { return SDL_GetGPUDeviceDriver(gpu_); }
+    /// Whether it holds work that has not been submitted.
+    bool recording() const { return commands_ != nullptr; }
 
     // device.cpp
     bool set_vsync(bool on) override;

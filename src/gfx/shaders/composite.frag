@@ -1,5 +1,6 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
+#extension GL_EXT_control_flow_attributes : require
 // Puts one built picture together: canvas, scenery, weather, sprites, shadows and colour work, with smooth motion
 // and stereo. COMPOSITE_OLD gives the same picture without the shortcuts.
 
@@ -120,38 +121,33 @@ Split splitAlong(vec2 axis, vec2 position, bool moving) {
     return split;
 }
 
-// A moving canvas edge that falls inside the pixel is weighted by area, so that scrolling is smooth at any scale.
-vec3 smoothColour(vec2 p) {
-    bool blends = uPhase.z > 0.5 && halfPixel.x > 0.0;
-    vec2 position = canvasPosition(p);
-    Split x = splitAlong(vec2(1.0, 0.0), position, blends && lineShift(p) != 0.0);
-    Split y = splitAlong(vec2(0.0, 1.0), position, blends && uDy != 0.0);
-
-    int columns = x.weight > 0.0 ? 2 : 1;
-    int samples = y.weight > 0.0 ? 2 * columns : columns;
-    vec3 sum = vec3(0.0);
-    for (int i = 0; i < samples; ++i) {
-        bvec2 second = bvec2(columns == 2 && (i & 1) != 0, i >= columns);
-        sampleShift = mix(vec2(x.firstShift, y.firstShift), vec2(x.secondShift, y.secondShift), second);
-        vec2 weights = mix(1.0 - vec2(x.weight, y.weight), vec2(x.weight, y.weight), second);
-        Shade shade = shadePoint(p, uEye);
-        if (sixteenBit() && shade.blend.weight <= 0.0) shade.colour = snapToLevels(shade.colour);
-        sum += shade.colour * weights.x * weights.y;
-    }
-    return sum;
-}
-
-vec3 redCyanColour(vec2 p) {
-    vec3 colour = vec3(0.0);
-    for (int eye = -1; eye <= 1; eye += 2) {
-        vec3 seen = shadePoint(p, float(eye)).colour;
-        colour += eye < 0 ? vec3(dot(seen, kLumaWeights), 0.0, 0.0) : vec3(0.0, seen.gb);
-    }
-    return colour;
-}
-
+// A pixel is one to four samples: the two eyes of red-cyan stereo, or else the parts into which moving canvas edges
+// divide it, weighted by area so that scrolling is smooth at any scale. They share one loop because every call of
+// shadePoint is another copy of it for the driver to compile.
 void main() {
     vec2 p = uView.xy + vUV * uView.zw;
     halfPixel = 0.5 * vec2(uPhase.y, abs(dFdy(p.y)));
-    oColor = vec4(uFx == kRedCyan ? redCyanColour(p) : smoothColour(p), 1.0);
+
+    bool redCyan = uFx == kRedCyan;
+    bool blends = !redCyan && uPhase.z > 0.5 && halfPixel.x > 0.0;
+    vec2 position = canvasPosition(p);
+    Split x = splitAlong(vec2(1.0, 0.0), position, blends && lineShift(p) != 0.0);
+    Split y = splitAlong(vec2(0.0, 1.0), position, blends && uDy != 0.0);
+    int columns = redCyan || x.weight > 0.0 ? 2 : 1;
+    int samples = y.weight > 0.0 ? 2 * columns : columns;
+
+    vec3 sum = vec3(0.0);
+    [[dont_unroll]] for (int i = 0; i < samples; ++i) {
+        bvec2 second = bvec2(columns == 2 && (i & 1) != 0, i >= columns);
+        sampleShift = mix(vec2(x.firstShift, y.firstShift), vec2(x.secondShift, y.secondShift), second);
+        Shade shade = shadePoint(p, redCyan ? float(2 * i - 1) : uEye);
+        if (redCyan) {
+            sum += second.x ? vec3(0.0, shade.colour.gb) : vec3(dot(shade.colour, kLumaWeights), 0.0, 0.0);
+        } else {
+            vec2 weights = mix(1.0 - vec2(x.weight, y.weight), vec2(x.weight, y.weight), second);
+            bool snaps = sixteenBit() && shade.blend.weight <= 0.0;
+            sum += (snaps ? snapToLevels(shade.colour) : shade.colour) * weights.x * weights.y;
+        }
+    }
+    oColor = vec4(sum, 1.0);
 }

@@ -1,8 +1,10 @@
 // The eight colour levels of the 16-bit art and the ordered-dither patterns, shared by every program.
 
-const float kLevels[8] = float[8](0.0, 52.0, 87.0, 116.0, 144.0, 172.0, 206.0, 255.0);
-const float kDither4[16] = float[16](0.0, 8.0, 2.0, 10.0, 12.0, 4.0, 14.0, 6.0,
-                                     3.0, 11.0, 1.0, 9.0, 15.0, 7.0, 13.0, 5.0);
+// The tables are packed into words, because some drivers compile an indexed array into a branch for every entry.
+// From the lowest byte: 0, 52, 87, 116; 144, 172, 206, 255.
+const uvec2 kLevels = uvec2(0x74573400u, 0xFFCEAC90u);
+// From the lowest digit, row by row: 0 8 2 10, 12 4 14 6; 3 11 1 9, 15 7 13 5.
+const uvec2 kDither4 = uvec2(0x6E4CA280u, 0x5D7F91B3u);
 const vec3 kLumaWeights = vec3(0.299, 0.587, 0.114);
 
 // Index 0..7 of the nearest level per channel. A tie goes to the lower level, whatever the GPU's rounding.
@@ -14,7 +16,8 @@ ivec3 levelIndex(vec3 colour) {
 
 // The levels of three indexes, out of 255.
 vec3 levelValues(ivec3 index) {
-    return vec3(kLevels[index.r], kLevels[index.g], kLevels[index.b]);
+    uvec3 upper = uvec3(index >> 2);
+    return vec3(((1u - upper) * kLevels.x + upper * kLevels.y) >> (8 * (index & 3)) & 0xFFu);
 }
 
 vec3 levelColour(ivec3 index) {
@@ -33,7 +36,8 @@ bool isOdd(vec2 point) {
 
 float threshold4x4(vec2 point) {
     ivec2 cell = ivec2(floor(point)) & 3;
-    return (kDither4[cell.y * 4 + cell.x] + 0.5) / 16.0;
+    uint rows = cell.y < 2 ? kDither4.x : kDither4.y;
+    return (float(rows >> (16 * (cell.y & 1) + 4 * cell.x) & 0xFu) + 0.5) / 16.0;
 }
 
 float threshold2x2(vec2 point) {

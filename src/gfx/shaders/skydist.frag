@@ -1,5 +1,6 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
+#extension GL_EXT_control_flow_attributes : require
 // For every canvas pixel, the distance to the nearest wide stretch of blue sky, so that the composite can fade
 // the scenery out towards it.
 
@@ -35,15 +36,15 @@ bool isSky(vec2 point) {
 }
 
 bool skyStretches(vec2 from, vec2 direction, float radius) {
-    for (int probe = 0; probe < 4; ++probe)
+    [[dont_unroll]] for (int probe = 0; probe < 4; ++probe)
         if (!isSky(from + direction * (radius + 16.0 * float(probe)))) return false;
     return true;
 }
 
 float skyDistance(vec2 from) {
-    for (int ring = 0; ring < 4; ++ring) {
+    [[dont_unroll]] for (int ring = 0; ring < 4; ++ring) {
         float radius = 4.0 + 6.0 * float(ring);
-        for (int direction = 0; direction < 8; ++direction)
+        [[dont_unroll]] for (int direction = 0; direction < 8; ++direction)
             if (skyStretches(from, kDirections[direction], radius)) return radius;
     }
     return kNoSky;

@@ -1,5 +1,6 @@
 #version 450
 #extension GL_GOOGLE_include_directive : require
+#extension GL_EXT_control_flow_attributes : require
 // Sprites from the atlas, with the 16-bit repaint of the console's own, a dissolve and a blue tint.
 
 layout(location = 0) in vec2 vUV;

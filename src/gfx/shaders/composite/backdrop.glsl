@@ -105,7 +105,7 @@ bool covers(Layer layer, vec4 texel, Sky sky) {
 
 // What the other half of a backdrop pair shows at p.
 vec3 waterColour(vec2 p, int ownKind, vec3 fallback) {
-    for (int i = 0; i < uBdN; ++i) {
+    [[dont_unroll]] for (int i = 0; i < uBdN; ++i) {
         Layer layer = layerAt(i);
         if (layer.kind == kAlways || layer.kind == ownKind || !has(layer.flags, kClampRows)) continue;
         vec2 scroll = uBdCam * layer.parallax;
@@ -206,7 +206,7 @@ void paintLayer(int index, Layer layer, vec2 p, inout Blend blend, inout Sky sky
 Blend backdrop(vec2 p, vec3 under, bool alternate, bool wet) {
     Blend blend = Blend(under, under, 0.0);
     Sky sky = Sky(false, vec3(0.0), vec3(0.0));
-    for (int i = 0; i < uBdN; ++i) {
+    [[dont_unroll]] for (int i = 0; i < uBdN; ++i) {
         Layer layer = layerAt(i);
         if (layerShows(layer, p, alternate, wet)) paintLayer(i, layer, p, blend, sky);
     }

@@ -29,9 +29,9 @@ bool fillChecker(inout vec4 colour) {
         : count(outline(up), outline(down), outline(left), outline(right)) == 4 &&
           count(present(upLeft), present(upRight), present(downLeft), present(downRight)) <= 1;
     if (!board) return false;
-    for (int ring = 1; ring <= 2; ++ring)
-        for (int y = -ring; y <= ring; ++y)
-            for (int x = -ring; x <= ring; ++x)
+    [[dont_unroll]] for (int ring = 1; ring <= 2; ++ring)
+        [[dont_unroll]] for (int y = -ring; y <= ring; ++y)
+            [[dont_unroll]] for (int x = -ring; x <= ring; ++x)
                 if (body(neighbour(ivec2(x, y)))) {
                     colour = vec4(levelColour(storedLevels(ivec2(x, y)) / 2), 1.0);
                     return true;
@@ -94,7 +94,7 @@ bool inOwnBlock() {
 }
 
 bool meetsOtherColour(ivec2 direction) {
-    for (int steps = 1; steps <= 16; ++steps) {
+    [[dont_unroll]] for (int steps = 1; steps <= 16; ++steps) {
         vec4 other = neighbour(direction * steps);
         if (!own(other)) return present(other);
     }
@@ -115,7 +115,7 @@ bool isShadedBrightEdge() {
 bool isLargeOrange() {
     int oranges = 0;
     int whites = 0;
-    for (int i = 0; i < 64; ++i) {
+    [[dont_unroll]] for (int i = 0; i < 64; ++i) {
         vec4 other = neighbour(ivec2(i & 7, i >> 3) - inTile);
         if (own(other)) ++oranges;
         else if (present(other) && levelIndex(other.rgb) == ivec3(7)) ++whites;

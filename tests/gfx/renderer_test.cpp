@@ -1,0 +1,277 @@
+// What the renderer asks of its device.
+#include "gfx/renderer.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "base/switch.h"
+#include "frames.h"
+#include "recording_device.h"
+
+namespace {
+int allocations = 0;
+}
+
+#ifndef VASKORLO_SANITIZED
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    ++allocations;
+    return std::malloc(size);
+}
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+#endif
+
+namespace gfx_test {
+namespace {
+
+using gfx::SceneView;
+
+class RendererTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window.width = 896;
+        window.height = 384;
+        ASSERT_TRUE(renderer.init(device, error));
+    }
+    void TearDown() override { renderer.release(); }
+
+    /// The uploads that taking the frame causes.
+    std::string take(const u32* console_picture = nullptr) {
+        device.uploads.clear();
+        renderer.take_frame(*frame, console_picture);
+        return device.uploads;
+    }
+
+    /// The programs that the scene pass draws with.
+    std::string scene(const SceneView& view = {}) {
+        device.draws.clear();
+        renderer.draw_scene(&window, view, 0);
+        return device.draws;
+    }
+
+    gfx::Vec4 composite(const char* uniform, int element = 0) const {
+        return RecordingDevice::uniform(renderer.composite_pipe, uniform, element);
+    }
+
+    void show(const Backdrop& backdrop) {
+        frame->has_art = true;
+        frame->backdrop = &backdrop;
+    }
+
+    RecordingDevice device;
+    gfx::Renderer renderer;
+    gfx::Texture window;
+    std::unique_ptr<render::Frame> frame = std::make_unique<render::Frame>();
+    const std::vector<u32> screen = std::vector<u32>(256 * 192);
+    std::string error;
+};
+
+TEST_F(RendererTest, UploadsOnlyWhatChanged) {
+    const auto change = [&](int x, int y, int count = 1) {
+        for (int i = 0; i < count; ++i) ++frame->canvas[render::canvas_index(x + i, y)];
+    };
+    EXPECT_EQ(take(), "688x224+0+0 128x128+0+0 ");
+    EXPECT_EQ(take(), "");
+
+    change(5, 10, 5);
+    change(300, 11, 2);
+    change(100, 50);
+    change(687, 223);
+    EXPECT_EQ(take(), "297x2+5+10 1x1+100+50 1x1+687+223 ");
+    EXPECT_EQ(take(), "");
+
+    const base::SwitchOverride old{"VO_UPLOAD_PERF_OLD"};
+    change(100, 50);
+    EXPECT_EQ(take(screen.data()), "688x1+0+50 128x128+0+0 256x192+0+0 ");
+}
+
+TEST_F(RendererTest, UploadsTheConsolePictureOnlyForAPassThatShowsIt) {
+    take();
+    EXPECT_EQ(take(screen.data()), "");
+    scene();
+    EXPECT_EQ(device.uploads, "");
+    scene({.wipe = 0.5f});
+    scene({.widescreen = false});
+    EXPECT_EQ(device.uploads, "256x192+0+0 ");
+}
+
+TEST_F(RendererTest, DrawsNoPassTwice) {
+    EXPECT_EQ(scene(), "") << "before any picture";
+    const Backdrop cave{.layers = {striped_layer(2, 2, {kOpaque})}};
+    show(cave);
+    add_block_sprite(*frame, 0, 0, 0xFF0000);
+    take();
+    EXPECT_EQ(scene(), "sprite sprite skydist composite ");
+    EXPECT_EQ(scene(), "");
+    EXPECT_EQ(renderer.scene_out, renderer.target_a);
+    EXPECT_EQ(scene({.phase = 0.5f}), "sprite composite ");
+
+    take();
+    EXPECT_EQ(scene({.widescreen = false}), "copy ");
+    EXPECT_EQ(scene({.widescreen = false}), "");
+    EXPECT_EQ(scene({.fx = gfx::kFxSideBySide}), "sprite sprite skydist composite composite ");
+}
+
+TEST_F(RendererTest, AWarmRefreshAllocatesNothing) {
+    const Backdrop cave{.layers = {striped_layer(2, 2, {kOpaque})}};
+    show(cave);
+    add_block_sprite(*frame, 0, 0, 0xFF0000);
+    frame->texts.push_back({.text = "a label too long for a short string", .group = 0});
+    ASSERT_TRUE(renderer.load_preset(2, error));
+    device.recording = false;
+    for (int refresh = 0; refresh < 3; ++refresh) {
+        allocations = 0;
+        ++frame->canvas[refresh];
+        renderer.take_frame(*frame, screen.data());
+        renderer.draw_scene(&window, {.wipe = 0.5f, .hold = true, .dissolve = 0.5f, .iris = 0.5f}, refresh);
+        renderer.draw_window();
+    }
+    EXPECT_EQ(allocations, 0);
+}
+
+TEST_F(RendererTest, KeepsTheSixSceneriesUsedLast) {
+    std::vector backdrops(7, Backdrop{.layers = {striped_layer(4, 2, {kOpaque})}});
+    const auto visit = [&](int index) {
+        show(backdrops[index]);
+        return take();
+    };
+    take();
+    for (const int index : {0, 1, 2, 3, 4, 5}) EXPECT_EQ(visit(index), "4x2+0+0 ");
+    const std::size_t objects = device.objects();
+    EXPECT_EQ(visit(0), "");
+    EXPECT_EQ(visit(6), "4x2+0+0 ");
+    EXPECT_EQ(visit(0), "");
+    EXPECT_EQ(visit(1), "4x2+0+0 ") << "it was the oldest";
+    EXPECT_EQ(device.objects(), objects);
+
+    backdrops[0].layers[0].pixels[0] = 1;
+    EXPECT_EQ(visit(0), "4x2+0+0 ") << "another pack at the same address";
+}
+
+TEST_F(RendererTest, ListsAPairOfBackdropsAndCutsItAtTwentyLayers) {
+    const Backdrop sky{.layers = {striped_layer(2, 3, {kOpaque})}};
+    const Backdrop water{.layers = std::vector(25, striped_layer(8, 1, {kOpaque}))};
+    const gfx::Scenery& scenery = renderer.scenery.current();
+    frame->backdrop_c = &water;
+    take();
+    EXPECT_EQ(scenery.movements[0].kind, 2) << "the first of a pair may be absent";
+
+    frame->backdrop_b = &sky;
+    frame->backdrop_lit = true;
+    take();
+    EXPECT_EQ(std::tuple(scenery.count, scenery.texture->width, scenery.texture->height), std::tuple(20, 8, 22));
+    EXPECT_EQ(std::tuple(scenery.movements[0].kind, scenery.movements[1].kind, scenery.places[1].texture_row),
+              std::tuple(3, 4, 3));
+}
+
+TEST_F(RendererTest, RecognisesSkyAndSeaDither) {
+    constexpr u32 kA = kOpaque | 0x000080, kB = kOpaque | 0x0000C0, kWhite = kOpaque | 0xFFFFFF;
+    Layer sky = striped_layer(2, 2, {kA, kB}, gfx::kLayerClampsRows);
+    sky.pixels[3] = kA;  // its second row is flat
+    const auto drifting = [](int row, std::initializer_list<u32> pattern) {
+        Layer layer = striped_layer(4, 1, pattern);
+        layer.row_offset = row;
+        layer.extra1 = 0.1f;
+        return layer;
+    };
+    Layer cloud_on_flat_sky = striped_layer(4, 2, {0, kA, kWhite, 0});
+    cloud_on_flat_sky.extra1 = 0.1f;
+    const Backdrop backdrop{.layers = {sky, drifting(0, {0, kB, kWhite, 0}), cloud_on_flat_sky,
+                                       drifting(9, {kWhite, kA}), drifting(9, {kWhite, 0}), drifting(9, {kWhite})}};
+    show(backdrop);
+    take();
+    std::vector<float> flags;
+    for (int i = 0; i < 6; ++i) flags.push_back(renderer.scenery.current().movements[i].flags);
+    EXPECT_EQ(flags, (std::vector<float>{1, 1024, 0, 2048, 0, 0}));
+}
+
+TEST_F(RendererTest, KeepsDriftAndTitlePanExactAfterHours) {
+    Backdrop backdrop{.layers = {striped_layer(300, 1, {kOpaque})}};
+    backdrop.layers[0].factor1 = 0.5f;
+    backdrop.layers[0].extra1 = 0.25f;
+    show(backdrop);
+    frame->number = 120'000'000;
+    frame->title_pan = 4096.0 * 5000 + 10.25;
+    take();
+    scene({.phase = 0.5f});
+    EXPECT_EQ(composite("uBdCam")[0], 10.25f);
+    EXPECT_EQ(composite("uBdDrift")[0], 200.125f);  // 30,000,000.125 - 10,240,000, modulo 300
+    EXPECT_EQ(composite("uTime")[0], 0.5f);
+}
+
+TEST(BackdropClock, MovesItsBaseOnlyWhenNobodySeesIt) {
+    constexpr u32 kLate = 1 << 20;
+    gfx::BackdropClock clock{.last_frame = kLate - 1};
+    EXPECT_EQ(clock.advance(kLate, true), kLate);
+    EXPECT_EQ(clock.advance(kLate + 1, false), 0u);
+    EXPECT_EQ(clock.advance(kLate + 5, true), 4u);
+    EXPECT_EQ(clock.advance(100, true), 100u) << "a loaded state";
+    EXPECT_EQ(clock.advance(3 * kLate, true), 0u) << "a jump";
+}
+
+TEST_F(RendererTest, TheSubpixelSwitchOverridesTheRequest) {
+    frame->cam_sub_x = 0.25f;
+    const auto origin = [&](bool requested, std::optional<std::string> value) {
+        const base::SwitchOverride with{"VO_SUBPX", value};
+        take();
+        scene({.subpixel = requested});
+        return composite("uOrigin")[0];
+    };
+    EXPECT_EQ(origin(true, std::nullopt), 215.75f);
+    EXPECT_EQ(origin(false, std::nullopt), 216);
+    EXPECT_EQ(origin(true, "0"), 216);
+    EXPECT_EQ(origin(false, "1"), 215.75f);
+}
+
+TEST_F(RendererTest, TracesMotion) {
+    const base::SwitchOverride log{"VO_MOTION_LOG", "0"};
+    frame->number = 7;
+    frame->cam_x = 100;
+    frame->line_dx.fill(-2);
+    add_block_sprite(*frame, 40, 50, 0xFF0000).from_x = 4;
+    take();
+    testing::internal::CaptureStderr();
+    scene({.phase = 0.5f});
+    EXPECT_EQ(base::trim(testing::internal::GetCapturedStderr()),
+              "motion f7 t 0.500 tiles -99.0000 bd spr 0:17:0:50.0000:38.0000");
+    EXPECT_EQ(scene({.phase = 0.5f}), "sprite composite ") << "it redraws a repeated refresh";
+}
+
+TEST_F(RendererTest, PresetsAreMadeOnceAndStartFromTheirDefaults) {
+    ASSERT_TRUE(renderer.load_preset(1, error));
+    const std::size_t objects = device.objects();
+    renderer.preset_params.at(0).value = 1;
+    ASSERT_TRUE(renderer.load_preset(1, error));
+    EXPECT_EQ(renderer.preset_params.at(0).value, 0.55f);
+    for (const int beyond : {-1, 5}) {
+        ASSERT_TRUE(renderer.load_preset(beyond, error));
+        EXPECT_EQ(renderer.preset_index, 0);
+        EXPECT_TRUE(renderer.preset_params.empty());
+    }
+    EXPECT_EQ(device.objects(), objects);
+}
+
+TEST_F(RendererTest, SurvivesADeviceThatRefusesTextures) {
+    const Backdrop cave{.layers = {striped_layer(2, 2, {kOpaque})}};
+    show(cave);
+    frame->eye = 0.5f;
+    device.textures_left = 0;
+    take();
+    EXPECT_EQ(scene(), "");
+    renderer.overlay.fill_rect(0, 0, 1, 1, 0xFFFFFFFF);
+    renderer.draw_window();
+    EXPECT_EQ(device.draws, "text ");
+
+    device.textures_left = 2;  // the scene's targets, but nothing to fade or dissolve with
+    EXPECT_EQ(scene({.hold = true, .dissolve = 0.5f, .clear_held = true}), "composite ");
+
+    renderer.release();
+    device.textures_left = 4;
+    EXPECT_FALSE(renderer.init(device, error));
+    EXPECT_EQ(error, "the console picture texture (256 x 192) couldn't be made");
+    renderer.release();
+    EXPECT_EQ(device.objects(), 0u);
+}
+
+}  // namespace
+}  // namespace gfx_test
