@@ -15,7 +15,7 @@ ART_LEVELS = (0, 52, 87, 116, 144, 172, 206, 255)
 BAYER = (0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5)
 
 INK, WHITE, SILVER, SLATE = 0x000034, 0xFFFFFF, 0xACACAC, 0x575774
-RED, ORANGE, GOLD, CREAM = 0xFF3434, 0xFF9000, 0xFFCE00, 0xFFFFAC
+RED, ORANGE, GOLD, CREAM = 0xFF3434, 0xFF9000, 0xFFD600, 0xFFFFAC
 GREEN, PINE, BLUE, CYAN = 0x57CE34, 0x007434, 0x3474FF, 0x57CEFF
 BROWN, PLUM, PINK = 0xAC5700, 0x570074, 0xFF90CE
 NIGHT = 0x000057  # the builder turns this one into a gradient
@@ -233,15 +233,13 @@ def hearts(p):
         p.solid(heart(16, 13 + 18 * i), colour)
 
 
-def fighters(p):
+def shields(p):
     p.ground(CREAM, PINK)
-    p.solid(box(0, 27, 96, 5), BROWN)
     for i, colour in enumerate(PLAYERS):
-        x, y, facing = 15 + 22 * i, 18 - 4 * (i % 2), 1 if i < 2 else -1
-        p.solid(disc(x, y, 8) | box(x - 6, y + 5, 4, 3) | box(x + 2, y + 5, 4, 3), colour)
-        for eye in (x + 2 * facing - 4, x + 2 * facing + 1):
-            p.fill(box(eye, y - 4, 3, 5), WHITE)
-            p.fill(box(eye + (facing > 0), y - 2, 2, 3), INK)
+        x = 15 + 22 * i
+        p.solid(polygon((x - 8, 6), (x + 8, 6), (x + 8, 19), (x, 28), (x - 8, 19)), colour)
+        emblems = (star(x, 15.5, 6), disc(x, 15, 4), radial(x, 16, (6, 6, 6)), radial(x, 15, (6, 4, 6, 4)))
+        p.fill(emblems[i], WHITE)
 
 
 # The options: things to turn and slide.
@@ -349,7 +347,7 @@ def camp(p):
 ITEMS = [
     [None] * len(SIZES),
     [die, downs, castle, shaft, stages],
-    [medal, bunting, trophy, hearts, fighters],
+    [medal, bunting, trophy, hearts, shields],
     [cog, sliders, television, meter, keys],
     [moon, clouds, cottage, candle, camp],
 ]

@@ -65,8 +65,8 @@ bool same_colour(u32 a, u32 b) { return ((a ^ b) & 0xFFFFFF) == 0; }
 
 const Layer* still_sky(const LayerList& list, LayerKind of_kind) {
     for (const auto& [layer, kind] : list)
-        if (kind == of_kind && (layer.flags & kLayerClampsRows) && layer.factor1 == 0 && layer.factor2 == 0 &&
-            layer.width >= 2)
+        if (kind == of_kind && (layer.flags & render::layer_flag::kClampsRows) && layer.factor1 == 0 &&
+            layer.factor2 == 0 && layer.width >= 2)
             return has_pixels(layer) ? &layer : nullptr;
     return nullptr;
 }

@@ -12,9 +12,6 @@ inline constexpr std::size_t kMaxSceneryLayers = 20;
 
 /// Bits of a layer's flags. shaders/composite/backdrop.glsl has them all.
 enum LayerFlag : int {
-    kLayerClampsRows = 1,
-    kLayerWrapsRows = 2,
-    kLayerSways = 16,
     kLayerSkyDither = 1 << 10,  ///< it drifts, and has the still sky's dither painted into it
     kLayerSeaDither = 1 << 11,  ///< it moves, and every row is a dither of two colours
 };

@@ -1,5 +1,7 @@
 #include "render/art_keys.h"
 
+#include <algorithm>
+
 namespace render {
 
 int ArtKeys::edit_pixel_count() const {
@@ -38,6 +40,16 @@ const ArtKeys& default_art_keys() {
     return keys;
 }
 
-const ArtKeys& art_keys_for(std::string_view) { return default_art_keys(); }
+const ArtKeys& art_keys_for(std::string_view sha1) {
+    struct Image {
+        std::string_view sha1;
+        ArtKeys keys;
+    };
+    static const Image images[] = {
+#include "render/image_keys.inc"
+    };
+    const auto found = std::ranges::find(images, sha1, &Image::sha1);
+    return found == std::end(images) ? default_art_keys() : found->keys;
+}
 
 }  // namespace render

@@ -15,6 +15,16 @@ inline constexpr u32 kArtOpaque = 0x80000000;
 /// ...and shows the backdrop's colour when it is exactly this. Any other value lets the console's own pixel through.
 inline constexpr u32 kArtBackdrop = 0x01000000;
 
+/// Bits of `ArtPack::Layer::flags`.
+namespace layer_flag {
+inline constexpr int kClampsRows = 0x001;  ///< its first and last rows go on above and below it
+inline constexpr int kWrapsRows = 0x002;
+inline constexpr int kFillsBelow = 0x004;  ///< its last row goes on below it
+inline constexpr int kNoLightning = 0x008;
+inline constexpr int kSways = 0x010;
+inline constexpr int kWater = 0x200;
+}  // namespace layer_flag
+
 /// Nothing in it changes between loads, so any number of threads may read it.
 struct ArtPack {
     enum class Kind : u32 { Frames, Material };

@@ -122,6 +122,8 @@ void analyse_scene(Builder& builder, Build& build) {
     choose_backdrops(build);
     light_lake_rooms(build, builder.glow);
     move_backdrop(build, carried.backdrop_camera);
+    update_title(build, carried.title);
+    choose_title_backdrop(build, carried.title, builder.title_backdrops);
     strike_lightning(build, carried.lightning);
     find_wall_blocks(build, builder.wall_blocks);
     plan_castle_water(build.scene);
@@ -134,6 +136,7 @@ void finish_canvas(Builder& builder, Build& build) {
     round_ground_edges(build);
     extend_wave_tops(build);
     round_block_tops(build);
+    draw_title(build, carried.title);
     draw_message(build);
     draw_ending(build);
     draw_stage_banner(build, carried.banner_on);
@@ -173,7 +176,11 @@ void compose(Builder& builder, const tss::Machine& machine, const BuildInputs& i
     analyse_scene(builder, build);
     paint_canvas(build, builder.cells, builder.paint);
     finish_canvas(builder, build);
+    list_sprites(build, builder.carried.sprite_list, builder.entities.unseen_tiles);
+    show_backdrop_only(out);
+    build_atlas(build, builder.atlas);
     settle_picture(builder.carried, build);
+    finish_sprites(build, builder.entities, builder.carried.title, builder.sprites);
     remember(builder, out);
 }
 
@@ -181,6 +188,9 @@ void carry_over(Builder& builder) {
     const auto fresh = std::make_unique<Builder>();
     fresh->tracker = std::move(builder.tracker);
     fresh->carried.counters = builder.carried.counters;
+    fresh->entities = std::move(builder.entities);
+    fresh->title_backdrops = std::move(builder.title_backdrops);
+    fresh->carried.title = builder.carried.title;
     fresh->carried.banner_on = builder.carried.banner_on;
     builder = std::move(*fresh);
 }

@@ -8,6 +8,9 @@
 #include "render/scene/backdrops.h"
 #include "render/scene/masks.h"
 #include "render/scene/wall_blocks.h"
+#include "render/sprites/atlas.h"
+#include "render/sprites/finish.h"
+#include "render/title/backdrops.h"
 
 namespace render {
 
@@ -18,6 +21,7 @@ struct Builder {
 
     // Rewound.
     Carried carried;
+    EntityState entities;
     CellStore cells;
     base::Ring<Past> history;
 
@@ -38,6 +42,9 @@ struct Builder {
     PaintCaches paint;
     MaterialScratch materials;
     std::vector<int> bag_lines;
+    TitleBackdrops title_backdrops;
+    AtlasCache atlas;
+    SpriteScratch sprites;
 };
 
 /// Fills `out`, whatever the machine holds. `previous` is the picture that this builder made last, or null, and is

@@ -1,6 +1,7 @@
 // One built picture: everything that the renderer needs to show a game frame on a wide screen.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -30,6 +31,12 @@ inline constexpr int kWideRight = kCanvasWidth - kGameLeft;
 /// The atlas is a square of 16 × 16 cells of 8 × 8 pixels, one for each sprite pattern, row by row.
 inline constexpr int kAtlasSize = 128;
 inline constexpr int kAtlasCells = 256;
+
+/// Where a row of a cell begins in the atlas.
+constexpr int atlas_index(int cell, int row) { return (cell / 16 * 8 + row) * kAtlasSize + cell % 16 * 8; }
+
+/// The canvas row of a sprite's top, or the nearest one.
+constexpr int canvas_row(const Sprite& sprite) { return std::clamp(sprite.y + kGameTop, 0, kCanvasHeight - 1); }
 
 /// Stands for an absent line or level y. Any real one is smaller.
 inline constexpr int kNoLine = 0x100000;

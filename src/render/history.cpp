@@ -13,7 +13,7 @@ void release(Past& past) {
 
 std::optional<SubPixel> drop_from(base::Ring<Past>& history, u32 number) {
     std::optional<SubPixel> dropped;
-    for (; !history.empty() && static_cast<s32>(history.back().number - number) >= 0; history.pop_back()) {
+    for (; !history.empty() && !is_before(history.back().number, number); history.pop_back()) {
         if (history.back().number == number) dropped = history.back().sub_pixel;
         release(history.back());
     }
@@ -33,6 +33,7 @@ void remember(Builder& builder, const Frame& picture) {
     Past& past = history.push_back();
     past.number = picture.number;
     past.carried = builder.carried;
+    past.entities = builder.entities;
     past.sub_pixel = {picture.cam_sub_x,       picture.cam_sub_base, picture.player_sub_x,
                       picture.player_sub_base, picture.cam_sub_on,   picture.player_sub_on};
 }
@@ -43,6 +44,7 @@ std::optional<SubPixel> restore(Builder& builder, u32 number) {
     undo_cells(builder.cells, history.empty() ? number - 1 : history.back().number);
     if (!history.empty()) {
         builder.carried = history.back().carried;
+        static_cast<EntityPast&>(builder.entities) = history.back().entities;
     }
     return rebuilt;
 }

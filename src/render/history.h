@@ -6,22 +6,23 @@
 #include <optional>
 
 #include "base/ring.h"
+#include "render/entities/entities.h"
 #include "render/finish/fades.h"
 #include "render/finish/holds.h"
 #include "render/finish/hud_values.h"
 #include "render/finish/tint.h"
+#include "render/history_span.h"
 #include "render/scene/camera.h"
 #include "render/scene/cell_store.h"
 #include "render/scene/lightning.h"
 #include "render/scene/screen.h"
 #include "render/scene/water.h"
+#include "render/sprites/list.h"
+#include "render/title/title.h"
 
 namespace render {
 
 struct Builder;
-
-/// About 24 seconds.
-inline constexpr u32 kHistoryFrames = 1440;
 
 /// What one picture hands to the next, and a rewind takes back.
 struct Carried {
@@ -32,8 +33,10 @@ struct Carried {
     WaterMemory water;
     BackdropCamera backdrop_camera;
     Lightning lightning;
+    TitleState title;
     bool banner_on = false;
     HudState hud;
+    SpriteListState sprite_list;
     HoldState holds;
     FadeState fade;
     TintState tint;
@@ -43,6 +46,7 @@ struct Carried {
 struct Past {
     u32 number = 0;
     Carried carried;
+    EntityPast entities;
     SubPixel sub_pixel;
 };
 

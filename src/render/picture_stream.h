@@ -33,7 +33,7 @@ public:
     PictureStream();
     ~PictureStream();
 
-    /// Builds the next picture. The result stays as it is until the call after next.
+    /// Builds the next picture. The result is valid until the next call.
     const Frame& run_job(const tss::Machine& machine, const BuildJob& job);
 
     /// The picture built last, and the tracker as that build left it. Null before the first job.
@@ -41,6 +41,14 @@ public:
     const WideTracker* tracker() const;
 
 private:
+    struct Settings {
+        const ArtPack* pack = nullptr;
+        u64 pack_serial = 0;  ///< a pack can be loaded anew in place
+        bool wide = true;
+
+        bool operator==(const Settings&) const = default;
+    };
+
     void apply_resets(const ResetCounts& resets);
     void follow_settings(const BuildInputs& inputs);
 
@@ -49,9 +57,7 @@ private:
 
     // What the builder was made for.
     ResetCounts built_resets_;
-    const ArtPack* built_pack_ = nullptr;
-    u64 built_pack_serial_ = 0;
-    bool built_wide_ = true;
+    Settings built_settings_;
 };
 
 }  // namespace render

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdlib>
 #include <span>
 
 #include "base/types.h"
@@ -24,6 +25,13 @@ struct Sprite {
 
     static constexpr int kWidth = 8;
     constexpr int height() const { return tall ? 16 : 8; }
+
+    bool lies_near(const Sprite& other, int across, int down) const {
+        return std::abs(x - other.x) <= across && std::abs(y - other.y) <= down;
+    }
+    int distance_squared(const Sprite& other) const {
+        return (x - other.x) * (x - other.x) + (y - other.y) * (y - other.y);
+    }
 
     bool operator==(const Sprite&) const = default;
 };

@@ -43,7 +43,8 @@ Vec4 layer_drift(const Scenery& scenery, int layer, const SceneryCamera& camera,
     const auto [rate_x, rate_y] = scenery.drift_rates[layer];
     const auto wrapped = [](double value, float size) { return float(size > 0 ? std::fmod(value, size) : value); };
     const bool wraps_rows =
-        (static_cast<int>(movement.flags) & (kLayerClampsRows | kLayerWrapsRows | kLayerSways)) == kLayerWrapsRows;
+        (static_cast<int>(movement.flags) & (render::layer_flag::kClampsRows | render::layer_flag::kWrapsRows |
+                                             render::layer_flag::kSways)) == render::layer_flag::kWrapsRows;
     return {wrapped(rate_x * time - movement.parallax_x * camera.folded_pan, place.width),
             wrapped(rate_y * time, wraps_rows ? place.height : 0),
             shader_flag(rate_x != 0 || (movement.parallax_x != 0 && camera.velocity[0] != 0)),

@@ -170,7 +170,7 @@ float advance_storm_fade(const LiveObject& live) {
 /// Marks the game's own sprite for a piece as the object's. False when it has none.
 bool claim_game_sprite(EntityPass& pass, const Sprite& piece, const Appearance& look) {
     for (Sprite& sprite : std::span{pass.out.sprites}.first(pass.game_sprites)) {
-        if (sprite.cell != piece.cell || std::abs(sprite.x - piece.x) > 1 || std::abs(sprite.y - piece.y) > 1) continue;
+        if (sprite.cell != piece.cell || !sprite.lies_near(piece, 1, 1)) continue;
         if (sprite.object_id == 0) sprite.object_id = look.object_id;
         if (sprite.trace_index == 0) sprite.trace_index = look.trace_index;
         if (look.alpha < 1) {

@@ -12,7 +12,6 @@ using Layer = ArtPack::Layer;
 
 constexpr u8 kBoltKind = 0x41;
 constexpr int kBoltSlots = 31;
-constexpr int kNoLightning = 0x08;  ///< in a layer's flags
 
 u32 scramble(u32 value) {
     value = (value ^ 0x9E3779B9) * 0x85EBCA6B;
@@ -42,7 +41,7 @@ int cloud_layer(const ArtPack::Backdrop& backdrop) {
     int best = -1;
     for (int index = 0; index < std::min(static_cast<int>(backdrop.layers.size()), 8); ++index) {
         const Layer& layer = backdrop.layers[index];
-        if (layer.extra1 == 0 || (layer.flags & kNoLightning) || layer.pixels.empty()) continue;
+        if (layer.extra1 == 0 || (layer.flags & layer_flag::kNoLightning) || layer.pixels.empty()) continue;
         if (best < 0 || layer.factor1 < backdrop.layers[best].factor1) best = index;
     }
     return best;

@@ -85,7 +85,8 @@ std::optional<u32> find_extra_colour(const Cell& cell) {
         ++clear;
         const u32 pixel = cell.art_pixel(at % 8, at / 8);
         if (!(pixel & kArtOpaque) || std::max({red(pixel), green(pixel), blue(pixel)}) < 96) continue;
-        Group* const group = std::ranges::find_if(groups, [&](const Group& other) { return alike(other.first, pixel); });
+        Group* const group =
+            std::ranges::find_if(groups, [&](const Group& other) { return alike(other.first, pixel); });
         if (group == groups.end()) groups.push_back({pixel, 0});
         if (++group->size > largest) {
             largest = group->size;
@@ -99,12 +100,14 @@ u32 game_word(const Cell& cell, int at) {
     const Sheet& sheet = cell.sheet;
     const int value = cell.value(at);
     if (value == 0) return 0;
-    const bool marked = (sheet.flash_mask(cell.number) >> at & 1) && value == sheet.build.inputs.arena_flash_values[cell.number];
+    const bool marked =
+        (sheet.flash_mask(cell.number) >> at & 1) && value == sheet.build.inputs.arena_flash_values[cell.number];
     return sheet.rgb(value) | (marked || (sheet.invincible && value == kClothesValue) ? kFlashing : kOpaque);
 }
 
 u32 art_word(const Cell& cell, int at, u32 pixel, std::optional<u32> extra) {
-    const bool surround = cell.value(at) == 0 && (alike(pixel, cell.sheet.background) || (extra && alike(pixel, *extra)));
+    const bool surround =
+        cell.value(at) == 0 && (alike(pixel, cell.sheet.background) || (extra && alike(pixel, *extra)));
     return (pixel & kArtOpaque) && !surround ? pixel | kOpaque : 0;
 }
 
@@ -120,12 +123,15 @@ void draw_cell(const Sheet& sheet, int number, int scale, CellPixels pixels) {
     const BuildInputs& inputs = sheet.build.inputs;
     if (const u8* const codes = sheet.scene.art ? inputs.tile_overrides[number] : nullptr) {
         const u32 body = sheet.rgb(inputs.arena_pair[0]), trim = sheet.rgb(inputs.arena_pair[1]);
-        return fill_cell(pixels, scale, [&](int at, int, int) { return codes[at] ? arena_tile_colour(codes[at], body, trim) : 0; });
+        return fill_cell(pixels, scale,
+                         [&](int at, int, int) { return codes[at] ? arena_tile_colour(codes[at], body, trim) : 0; });
     }
     const Cell cell{sheet, number};
-    if (!cell.art || cell.hidden) return fill_cell(pixels, scale, [&](int at, int, int) { return game_word(cell, at); });
+    if (!cell.art || cell.hidden)
+        return fill_cell(pixels, scale, [&](int at, int, int) { return game_word(cell, at); });
     const std::optional<u32> extra = find_extra_colour(cell);
-    fill_cell(pixels, scale, [&](int at, int x, int y) { return art_word(cell, at, cell.art_pixel(x, y, scale), extra); });
+    fill_cell(pixels, scale,
+              [&](int at, int x, int y) { return art_word(cell, at, cell.art_pixel(x, y, scale), extra); });
 }
 
 template <int Scale>
@@ -137,7 +143,8 @@ void place_cell(const u32* pixels, int number, u32* atlas) {
 
 /// None for a pattern whose pixels depend on more than a key holds.
 std::optional<AtlasCache::Key> cache_key(const Sheet& sheet, int number) {
-    if (atlas_debug.present() || sheet.flash_mask(number) || sheet.build.inputs.tile_overrides[number]) return std::nullopt;
+    if (atlas_debug.present() || sheet.flash_mask(number) || sheet.build.inputs.tile_overrides[number])
+        return std::nullopt;
     AtlasCache::Key key{.background = sheet.background, .invincible = sheet.invincible, .art = sheet.scene.art};
     std::memcpy(key.pattern.data(), sheet.pattern(number), key.pattern.size());
     std::memcpy(key.palette.data(), sheet.palette, key.palette.size());

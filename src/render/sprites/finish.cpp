@@ -64,18 +64,21 @@ void finish_sprites(Build& build, EntityState& entities, const TitleState& title
     out.sprite_tile_limit = hero_pattern_count(build);
     if (build.previous && (!inputs.arena || match_in_arena.present())) {
         // The hero's frames differ in size, and both pictures must agree on which sprites are his.
-        const int limit = build.scene.following ? std::max(out.sprite_tile_limit, build.previous->sprite_tile_limit) : 0;
+        const int limit =
+            build.scene.following ? std::max(out.sprite_tile_limit, build.previous->sprite_tile_limit) : 0;
         find_sprite_motion(out, *build.previous, limit, scratch.motion);
     }
     find_sub_pixel_shifts(build);
 
     if (backdrop_only.present() && !backdrop_sprites.present()) out.sprites.clear();
-    if (wing_trace_path.present()) write_wing_trace(out, build.scene.state, entities.entity_serial, scratch.wing_records);
+    if (wing_trace_path.present())
+        write_wing_trace(out, build.scene.state, entities.entity_serial, scratch.wing_records);
 }
 
 void show_backdrop_only(Frame& out) {
     if (!backdrop_only.present()) return;
-    std::ranges::replace_if(out.canvas, [](u32 word) { return !(word & kBackdrop); }, 0);
+    std::ranges::replace_if(
+        out.canvas, [](u32 word) { return !(word & kBackdrop); }, 0);
     out.canvas_hi.clear();
 }
 

@@ -28,8 +28,9 @@ Sprite moved(Sprite sprite, Move move) {
 }
 
 bool has_twin_near(Sprites sprites, const Sprite& wanted, int reach) {
-    return std::ranges::any_of(
-        sprites, [&](const Sprite& sprite) { return sprite.cell == wanted.cell && sprite.lies_near(wanted, reach, reach); });
+    return std::ranges::any_of(sprites, [&](const Sprite& sprite) {
+        return sprite.cell == wanted.cell && sprite.lies_near(wanted, reach, reach);
+    });
 }
 
 /// The game blanks its first column to hide the scrolling, which the wide picture has no need of.
@@ -98,7 +99,8 @@ void list_visible(Build& build, std::bitset<kAtlasCells>& unseen_tiles) {
         if (kept) shown.push_back(sprite);
         unseen_tiles[sprite.cell] = !kept;
         if (debug.present()) {
-            base::trace("%s f%u %d,%d tile %d\n", kept ? "kept" : "unseen", build.number, sprite.x, sprite.y, sprite.cell);
+            base::trace("%s f%u %d,%d tile %d\n", kept ? "kept" : "unseen", build.number, sprite.x, sprite.y,
+                        sprite.cell);
         }
     }
 }
@@ -140,7 +142,9 @@ std::optional<Sprite> find_dropped(const Frame& out, const Sprite& old, Sprites 
     const std::optional<Move> move = group_move(old, before, shown, scroll);
     if (!move) return std::nullopt;
     const Sprite held = moved(old, *move);
-    const auto is_new_beside = [&](const Sprite& sprite) { return adjoins(held, sprite) && !has_twin_near(before, sprite, 9); };
+    const auto is_new_beside = [&](const Sprite& sprite) {
+        return adjoins(held, sprite) && !has_twin_near(before, sprite, 9);
+    };
     const auto shares_lines = [&](const Sprite& sprite) { return std::abs(sprite.y - held.y) < held.height(); };
     if (std::ranges::any_of(shown, is_new_beside) || std::ranges::count_if(shown, shares_lines) < kCrowded) {
         return std::nullopt;
@@ -157,9 +161,10 @@ GameSprites find_flickering(const Build& build, SpriteListState& state) {
     for (const Sprite& old : state.last_sprites) {
         const std::optional<Sprite> held = find_dropped(build.out, old, state.last_sprites);
         if (!held) continue;
-        const bool missed_before = std::ranges::any_of(std::span{state.missing}.first(earlier), [&](const auto& record) {
-            return record.cell == held->cell && held->lies_near({record.x, record.y}, 16, 16);
-        });
+        const bool missed_before =
+            std::ranges::any_of(std::span{state.missing}.first(earlier), [&](const auto& record) {
+                return record.cell == held->cell && held->lies_near({record.x, record.y}, 16, 16);
+            });
         if (missed_before) flickering.push_back(*held);
         state.missing.push_back({held->cell, held->x, held->y, build.number});
     }

@@ -78,7 +78,8 @@ void find_chains(Matching& matching) {
 /// A link that goes on at its speed lands where its neighbour was, so links are also tried as standing still.
 std::optional<float> same_image_cost(const Matching& matching, const Sprite& sprite, int previous) {
     const Sprite& old = matching.before[previous];
-    if (!same_image(sprite, old) || sprite.distance_squared(old) > kSameImageReach * kSameImageReach) return std::nullopt;
+    if (!same_image(sprite, old) || sprite.distance_squared(old) > kSameImageReach * kSameImageReach)
+        return std::nullopt;
     float cost = matching.off_course(sprite, old).squared();
     if (matching.work.previous[previous].chained) {
         const float at_rest = matching.off_rest(sprite, old).squared();
@@ -111,12 +112,15 @@ void assign(Matching& matching, int current, int previous) {
 template <class Cost>
 void match_greedily(Matching& matching, Cost cost_of) {
     MotionScratch& work = matching.work;
-    const auto free = [&](int current, int previous) { return work.current[current].match < 0 && !work.previous[previous].used; };
+    const auto free = [&](int current, int previous) {
+        return work.current[current].match < 0 && !work.previous[previous].used;
+    };
     work.pairs.clear();
     for (int current = 0; current < matching.now_count; ++current) {
         for (int previous = 0; previous < matching.before_count; ++previous) {
             if (!free(current, previous)) continue;
-            if (const auto cost = cost_of(matching, matching.now[current], previous)) work.pairs.push_back({*cost, current, previous});
+            if (const auto cost = cost_of(matching, matching.now[current], previous))
+                work.pairs.push_back({*cost, current, previous});
         }
     }
     std::sort(work.pairs.begin(), work.pairs.end());
@@ -148,7 +152,8 @@ int find_donor(const Matching& matching, int index) {
     const auto rank = [&](int i) { return std::pair{current[i].distance, matching.now[i].distance_squared(sprite)}; };
     int donor = -1;
     for (int i = 0; i < matching.now_count; ++i) {
-        if (current[i].distance + 0.5f >= current[index].distance || !matching.together(sprite, matching.now[i])) continue;
+        if (current[i].distance + 0.5f >= current[index].distance || !matching.together(sprite, matching.now[i]))
+            continue;
         if (current[i].crossed && !same_image(sprite, matching.now[i])) continue;
         if (donor < 0 || rank(i) < rank(donor)) donor = i;
     }
@@ -184,7 +189,9 @@ void find_changed_groups(Matching& matching) {
     for (int i = 0; i < matching.now_count; ++i) {
         const Sprite& sprite = matching.now[i];
         const int match = current[i].match;
-        if (sprite.extra || (match >= 0 && same_pixels(matching.out, sprite, matching.previous, matching.before[match]))) continue;
+        if (sprite.extra ||
+            (match >= 0 && same_pixels(matching.out, sprite, matching.previous, matching.before[match])))
+            continue;
         for (int other = 0; other < matching.now_count; ++other) {
             current[other].grouped |= matching.together(sprite, matching.now[other]);
         }
@@ -203,7 +210,8 @@ void steady_changed_groups(Matching& matching) {
         if (!current[i].grouped || current[i].match >= 0) continue;
         for (int other = 0; other < matching.now_count; ++other) {
             const Sprite& leader = matching.now[other];
-            if (!current[other].grouped || current[other].match < 0 || !matching.together(matching.now[i], leader)) continue;
+            if (!current[other].grouped || current[other].match < 0 || !matching.together(matching.now[i], leader))
+                continue;
             take_motion(matching.now[i], leader.from_x, leader.from_y);
             break;
         }

@@ -10,7 +10,9 @@
 namespace render {
 
 /// A sprite either moves with the level, or is the hero's and moves with the screen.
-constexpr bool is_level_sprite(const Sprite& sprite, int tile_limit) { return sprite.extra || sprite.cell >= tile_limit; }
+constexpr bool is_level_sprite(const Sprite& sprite, int tile_limit) {
+    return sprite.extra || sprite.cell >= tile_limit;
+}
 
 /// Lists that every picture fills anew. They are kept for their memory.
 struct MotionScratch {

@@ -63,7 +63,8 @@ Shift player_shift(const Build& build, u16 word) {
     const Shift last{previous.player_sub_x, previous.player_sub_base, previous.player_sub_on};
     const std::vector<Sprite>& sprites = build.out.sprites;
     if (std::ranges::none_of(sprites, &Sprite::second_shift)) return decay(last, fraction_of(word));
-    const bool moved = std::ranges::any_of(sprites, [](const Sprite& sprite) { return sprite.second_shift && sprite.from_x != 0; });
+    const bool moved =
+        std::ranges::any_of(sprites, [](const Sprite& sprite) { return sprite.second_shift && sprite.from_x != 0; });
     return follow(last, fraction_of(word), moved);
 }
 

@@ -66,9 +66,11 @@ void calm_cave(Backdrop& backdrop) {
         layer.factor1 = kFastest;
     }
 
-    Layer& floor = backdrop.layers.emplace_back(Layer{.width = 64, .height = 68, .row_offset = 144, .flags = layer_flag::kGround});
+    Layer& floor = backdrop.layers.emplace_back(
+        Layer{.width = 64, .height = 68, .row_offset = 144, .flags = layer_flag::kFillsBelow});
     for (int row = 0; row < floor.height; ++row) {
-        for (int column = 0; column < floor.width; ++column) floor.pixels.push_back(row < 4 && (row + column) % 2 ? 0 : 0xFF340000);
+        for (int column = 0; column < floor.width; ++column)
+            floor.pixels.push_back(row < 4 && (row + column) % 2 ? 0 : 0xFF340000);
     }
     floor.classify_rows();
 }

@@ -59,7 +59,8 @@ BoxInk spell(std::string_view text) {
     for (const char name : text) {
         const Letter* const letter = find_letter(name);
         for (int row = 0; letter && row < kLetterHeight; ++row) {
-            for (int column = 0; column < letter->width(); ++column) ink[row][pen + column] = letter->rows[row][column] == '#';
+            for (int column = 0; column < letter->width(); ++column)
+                ink[row][pen + column] = letter->rows[row][column] == '#';
         }
         pen += advance(letter);
     }

@@ -6,7 +6,8 @@
 namespace render {
 namespace {
 
-constexpr std::array<std::string_view, kTitleItems> kBuiltInLabels{"CLASSIC", "ZANTHOR RUN", "ARENA", "OPTIONS", "QUIT"};
+constexpr std::array<std::string_view, kTitleItems> kBuiltInLabels{"CLASSIC", "ZANTHOR RUN", "ARENA", "OPTIONS",
+                                                                   "QUIT"};
 
 constexpr TitleRect kMenuLine{96, 160, 256, 168};
 constexpr int kCentreX = (kMenuLine.left + kMenuLine.right) / 2;

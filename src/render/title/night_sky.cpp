@@ -57,7 +57,7 @@ void scatter_stars(Layer& sky) {
 }
 
 Layer make_sky() {
-    Layer sky{.width = 256, .height = kCanvasHeight, .row_offset = -kGameTop, .flags = layer_flag::kSky};
+    Layer sky{.width = 256, .height = kCanvasHeight, .row_offset = -kGameTop, .flags = layer_flag::kClampsRows};
     for (int row = 0; row < sky.height; ++row) {
         for (int column = 0; column < sky.width; ++column) sky.pixels.push_back(sky_colour(column, row));
     }

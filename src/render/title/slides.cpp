@@ -13,7 +13,8 @@ constexpr int kSlideFrames = 14;
 /// The order in which the rectangles change when they do so one after another.
 constexpr std::array kRectOrder{4, 2, 3, 1, 0};
 constexpr int kLargestRect = 80 * 112;
-static_assert(std::ranges::all_of(kTitleRects, [](TitleRect rect) { return rect.width() * rect.height() <= kLargestRect; }));
+static_assert(std::ranges::all_of(kTitleRects,
+                                  [](TitleRect rect) { return rect.width() * rect.height() <= kLargestRect; }));
 
 const TitlePictureSet& pictures_of(const Build& build, int item) {
     return (*build.inputs.icon_pack)[item][build.scene.art != nullptr];
@@ -54,7 +55,9 @@ struct Slide {
         });
     }
 
-    void put(int column, int row, u32 word) const { build.canvas.put_game_pixel(rect.left + column, rect.top + row, word); }
+    void put(int column, int row, u32 word) const {
+        build.canvas.put_game_pixel(rect.left + column, rect.top + row, word);
+    }
 
     /// The first item's pictures stand in for the game's, and so appear only as the game shows its own.
     u32 title_pixel(int item, int column, int row) const {

@@ -46,7 +46,8 @@ void recolour_background(Build& build, const TitleState& title) {
     if (colour == kItemColours[0]) return;
     change_words(build, kWholeCanvas, [colour](u32 word, int x, int y) {
         if ((word & (kBackdrop | kRgbMask)) != (kBackdrop | kItemColours[0])) return word;
-        const bool in_picture = std::ranges::any_of(kTitleRects, [=](const TitleRect& rect) { return rect.contains(x, y); });
+        const bool in_picture =
+            std::ranges::any_of(kTitleRects, [=](const TitleRect& rect) { return rect.contains(x, y); });
         return in_picture ? word : recoloured(word, colour);
     });
     build.out.clear_colour = colour | kOpaque;
@@ -117,7 +118,8 @@ void update_title(const Build& build, TitleState& title) {
 
     if (std::exchange(title.title_frame, build.number) != build.number && title.changing()) {
         title.title_time += build.step;
-        if (title.title_time >= (build.scene.art ? kChangeFramesWithArt : kChangeFrames)) title.title_time = TitleState::kIdle;
+        if (title.title_time >= (build.scene.art ? kChangeFramesWithArt : kChangeFrames))
+            title.title_time = TitleState::kIdle;
     }
     const bool highlighted = base::within(build.inputs.title_cursor, 0, kTitleItems - 1);
     const int item = highlighted ? build.inputs.title_cursor : 0;

@@ -12,8 +12,8 @@ struct TitleState {
 
     int title_shown = 0;  ///< the item whose pictures are shown
     int title_previous = 0;
-    int title_time = kIdle;   ///< frames since that changed
-    int title_direction = 1;  ///< 1 when it changed to the next item, else -1
+    int title_time = kIdle;             ///< frames since that changed
+    int title_direction = 1;            ///< 1 when it changed to the next item, else -1
     bool title_no_label = true;         ///< no item is highlighted
     bool title_no_label_before = true;  ///< none was before the change
     std::optional<u32> title_frame;     ///< when `title_time` last advanced

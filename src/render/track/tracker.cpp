@@ -4,6 +4,7 @@
 
 #include "base/log.h"
 #include "base/numbers.h"
+#include "render/switches.h"
 #include "render/track/tracker_history.h"
 #include "render/track/tracking.h"
 
@@ -148,8 +149,7 @@ void track(TrackerState& tracker, const tss::Machine& machine) {
 }  // namespace
 
 void WideTracker::update(const tss::Machine& machine) {
-    static const base::Switch no_history{"VO_REWIND_WINGS_OLD"};
-    if (no_history.present()) return track(*this, machine);
+    if (kRewindWingsOld.present()) return track(*this, machine);
 
     if (!history) history = std::make_shared<TrackerHistory>();
     const u32 number = machine.vdp.frame_number;

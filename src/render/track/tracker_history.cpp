@@ -2,9 +2,13 @@
 
 namespace render {
 
-TrackerHistory::KeptMap TrackerHistory::keep_map(const std::shared_ptr<LevelMap>& map) const {
-    if (const Past* last = past_.newest()) {
-        for (const KeptMap& kept : last->kept) {
+void TrackerHistory::drop_from(u32 frame) {
+    for (; !past_.empty() && !is_before(past_.back().frame, frame); past_.pop_back()) past_.back() = {};
+}
+
+TrackerHistory::KeptMap TrackerHistory::keep_map(const std::shared_ptr<LevelMap>& map) {
+    if (!past_.empty()) {
+        for (const KeptMap& kept : past_.back().kept) {
             if (kept.map == map && kept.edits == map->edits) return kept;
         }
     }
@@ -14,18 +18,20 @@ TrackerHistory::KeptMap TrackerHistory::keep_map(const std::shared_ptr<LevelMap>
 void TrackerHistory::remember(u32 frame, const TrackerState& tracker) {
     KeptMaps kept;
     for (const auto& candidate : tracker.candidates) kept.push_back(keep_map(candidate.map));
-    past_.push(frame) = {tracker, std::move(kept)};
+    drop_from(frame);
+    for (; !past_.empty() && frame - past_.front().frame > kHistoryFrames; past_.pop_front()) past_.front() = {};
+    past_.push_back() = {frame, tracker, std::move(kept)};
 }
 
 bool TrackerHistory::restore(u32 frame, TrackerState& tracker) {
-    past_.drop_from(frame);
-    const Past* const past = past_.newest();
-    if (!past) return false;
+    drop_from(frame);
+    if (past_.empty()) return false;
 
+    const Past& past = past_.back();
     const int restores = tracker.restores;
-    tracker = past->tracker;
+    tracker = past.tracker;
     tracker.restores = restores + 1;
-    for (const KeptMap& kept : past->kept) {
+    for (const KeptMap& kept : past.kept) {
         LevelMap& map = *kept.map;
         if (map.edits == kept.edits) continue;
         map.cells = *kept.cells_copy;

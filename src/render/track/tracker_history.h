@@ -1,6 +1,7 @@
 #pragma once
 
-#include "render/frame_ring.h"
+#include "base/ring.h"
+#include "render/history_span.h"
 #include "render/track/tracker.h"
 
 namespace render {
@@ -15,7 +16,7 @@ public:
     /// Takes the tracker and its maps back to the latest picture before `frame`. False when there is none.
     bool restore(u32 frame, TrackerState& tracker);
 
-    int size() const { return past_.size(); }
+    std::size_t size() const { return past_.size(); }
 
 private:
     struct KeptMap {
@@ -29,13 +30,15 @@ private:
     using KeptMaps = SmallList<KeptMap, TrackerState::kMaxCandidates>;
 
     struct Past {
+        u32 frame = 0;
         TrackerState tracker;
         KeptMaps kept;
     };
 
-    KeptMap keep_map(const std::shared_ptr<LevelMap>& map) const;
+    void drop_from(u32 frame);
+    KeptMap keep_map(const std::shared_ptr<LevelMap>& map);
 
-    FrameRing<Past> past_;
+    base::Ring<Past> past_;
 };
 
 }  // namespace render
