@@ -10,7 +10,7 @@ using render::kPainted;
 
 // These lie on the eight levels, so the 16-bit art leaves them alone.
 constexpr u32 kRed = 0xFF0000, kGreen = 0x00CE00, kBlue = 0x0000FF, kGrey = 0x747474, kWhite = 0xFFFFFF;
-constexpr int kClampRows = gfx::kLayerClampsRows;
+constexpr int kClampRows = render::layer_flag::kClampsRows;
 
 class Composite : public OnDisplay {
 protected:

@@ -166,7 +166,7 @@ TEST_F(RendererTest, ListsAPairOfBackdropsAndCutsItAtTwentyLayers) {
 
 TEST_F(RendererTest, RecognisesSkyAndSeaDither) {
     constexpr u32 kA = kOpaque | 0x000080, kB = kOpaque | 0x0000C0, kWhite = kOpaque | 0xFFFFFF;
-    Layer sky = striped_layer(2, 2, {kA, kB}, gfx::kLayerClampsRows);
+    Layer sky = striped_layer(2, 2, {kA, kB}, render::layer_flag::kClampsRows);
     sky.pixels[3] = kA;  // its second row is flat
     const auto drifting = [](int row, std::initializer_list<u32> pattern) {
         Layer layer = striped_layer(4, 1, pattern);
