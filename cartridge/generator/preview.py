@@ -33,8 +33,9 @@ class Sheet:
 
         rows = b"".join(b"\0" + self.pixels[at:at + self.width] for at in range(0, len(self.pixels), self.width))
         palette = bytes(85 * (colour >> shift & 3) for colour in range(64) for shift in (0, 2, 4))
-        path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 3, 0, 0, 0))
-                         + chunk(b"PLTE", palette) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 3, 0, 0, 0)
+        path.write_bytes(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"PLTE", palette)
+                         + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
 
 
 def grid_sheet(count, across):
@@ -49,9 +50,9 @@ def level_sheet(level):
     colours = level.look.palette.colours()
     for screen, (left, top) in zip(screens, corners):
         for i in range(COLUMNS * ROWS):
+            x, y = left + 16 * (i % COLUMNS), top + 16 * (i // COLUMNS)
             for quarter, word in enumerate(screen.blocks[i].words):
-                sheet.tile(left + 16 * (i % COLUMNS) + 8 * (quarter % 2), top + 16 * (i // COLUMNS) + 8 * (quarter // 2),
-                           word, level.look.tiles.patterns, colours)
+                sheet.tile(x + 8 * (quarter % 2), y + 8 * (quarter // 2), word, level.look.tiles.patterns, colours)
     return sheet
 
 

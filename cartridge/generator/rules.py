@@ -16,6 +16,7 @@ ARENAS = (2, 6, 7, 8, 10, 15, *WATER_ROWS, *CASTLES)
 WATER, HAZARD = 1, 3
 FLIERS = {0x20, 0x2D}
 WALKERS = {0x2F, 0x3E, 0x54, 0x55, 0x57}
+HERO_HEIGHT = 24
 GENERAL_SLOTS = 10
 DISTINCT_CELLS = 12
 FIRST_PIT_ROW = 9
@@ -129,9 +130,12 @@ def can_be_sailed(level):
 def is_a_shaft(level):
     """the shaft needs ten screens, walls at both edges, fliers on screens 1 to 8 and a ledge under a high start"""
     shaft = [level.screens.get((0, row)) for row in range(10)]
-    return (all(shaft) and all(kinds([screen]) & FLIERS for screen in shaft[1:9])
-            and all(block.solid for screen in shaft[:9] for x in (0, COLUMNS - 1) for block in screen.blocks[x::COLUMNS])
-            and all(block.solid for block in shaft[0].blocks[5 * COLUMNS + 2::COLUMNS]) and level.start[1] + 24 <= 7 * 16)
+    if not all(shaft):
+        return False
+    walls = [block for screen in shaft[:9] for x in (0, COLUMNS - 1) for block in screen.blocks[x::COLUMNS]]
+    ledge = shaft[0].blocks[5 * COLUMNS + 2::COLUMNS]
+    return (all(block.solid for block in walls + ledge) and all(kinds([screen]) & FLIERS for screen in shaft[1:9])
+            and level.start[1] + HERO_HEIGHT <= 7 * 16)
 
 
 def start_room_opens(level):

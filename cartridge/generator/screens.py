@@ -94,7 +94,7 @@ class Screen:
         entries = [FONT_ENTRY, *rom.tile_entries(runs), rom.packed_entry(cell_command(0, 0), words(self.cells))]
         rom.symbols[f"screen_{self.name}"] = rom.load_list(entries + self.extra_entries + [palette])
         for label, overlays in self.overlays.items():
-            lists = [rom.load_list(rom.raw_entry(cell_command(column, row), words(cells)) for column, row, cells in rows)
+            lists = [rom.load_list(rom.raw_entry(cell_command(x, y), words(cells)) for x, y, cells in rows)
                      for rows in overlays]
             rom.symbols[label] = lists[0] if len(lists) == 1 else rom.store(1, words(lists))
 

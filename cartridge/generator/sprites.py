@@ -122,8 +122,8 @@ def add_ghost(rom, gallery):
               for name in ("ghost_1", "ghost_2")]
     rom.place(GHOST_TILES, tiles.runs(tiles.patterns)[0][1])
     add_animation(rom, "ghost", "right", [layout(pieces) for pieces in frames])
-    add_animation(rom, "ghost", "left", [layout([(8 - x, y, tile - GHOST_TILE + GHOST_MIRRORS) for x, y, tile in pieces])
-                                         for pieces in frames])
+    mirrored = [[(8 - x, y, tile - GHOST_TILE + GHOST_MIRRORS) for x, y, tile in pieces] for pieces in frames]
+    add_animation(rom, "ghost", "left", [layout(pieces) for pieces in mirrored])
 
 
 def add_creatures(rom, gallery):
