@@ -114,6 +114,14 @@ def doors_are_harmless(level):
                    for screen in base_row(level) for i in border)
 
 
+def shop_suits_start(level):
+    """a generated stage begins on the shop's screen, where the start must not lie inside a block"""
+    x, y = level.start
+    shops = [screen for screen in base_row(level)
+             if any(block.flag == HAZARD for block in screen.blocks[:FIRST_PIT_ROW * COLUMNS])]
+    return not any(screen.blocks[(y + HERO_HEIGHT - 1) // 16 * COLUMNS + x // 16].solid for screen in shops)
+
+
 def is_a_sea(level):
     """a water row needs water as its backdrop, a solid last row, and fish that face each way on its middle screens"""
     row = base_row(level)
@@ -165,7 +173,7 @@ def has_castle_creatures(level):
 RULES = [
     (EVERY_LEVEL, [screens_differ, screens_have_features, has_one_goal, objects_fit, walkers_stand, boxes_are_unique]),
     (ARENAS, [has_crates]),
-    (LAND, [is_long_enough, has_open_sky, has_usual_floor, has_land_furniture, doors_are_harmless]),
+    (LAND, [is_long_enough, has_open_sky, has_usual_floor, has_land_furniture, doors_are_harmless, shop_suits_start]),
     (WATER_ROWS, [is_a_sea]),
     ([9], [can_be_sailed]),
     ([1], [is_a_shaft]),
