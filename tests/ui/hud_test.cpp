@@ -1,0 +1,156 @@
+#include "ui/hud/hud.h"
+
+#include <gtest/gtest.h>
+
+#include "base/switch.h"
+#include "support/language.h"
+#include "ui/drawing.h"
+#include "ui/widgets.h"
+
+namespace {
+
+using Rects = std::vector<ui::Rect>;
+using Texts = std::vector<std::string>;
+
+constexpr render::PerPlayer<u32> kColours{0xFF0000FF, 0x00FF00FF, 0x0000FFFF, 0xFFFF00FF};
+
+struct DrawnHud : test::Drawing {
+    explicit DrawnHud(const render::Overlay& overlay, float width = 1280, float height = 720) : Drawing(width, height) {
+        icons.slots[ui::kIconCrown].emplace().fill(kCrownColour);
+        ui::draw_hud(surface, overlay, false);
+        ui::draw_player_markers(surface, overlay);
+    }
+
+    static constexpr u32 kCrownColour = 0x123456FF;
+};
+
+TEST(Hud, TheUnitFollowsThePicturesHeight) {
+    for (const auto& [height, unit] : {std::array<float, 2>{100, 1}, {639, 1}, {640, 2}, {959, 2}, {960, 3}})
+        EXPECT_EQ(ui::ui_scale(test::Drawing(100, height).surface), unit);
+    EXPECT_TRUE(DrawnHud({.lives_on = true}, 640, 0).batch.vertices.empty());
+}
+
+TEST(Hud, ItemLayouts) {
+    // The lives are 28 units wide and the money 46.
+    const render::Overlay overlay{.lives_on = true, .money_on = true, .lives = 3, .money = "250"};
+    const std::pair<std::optional<std::string>, Rects> layouts[]{
+        {std::nullopt, {{540, 4, 96, 26}}},
+        {"1", {{578, 4, 58, 26}, {578, 32, 58, 26}}},
+        {"0", {{4, 4, 40, 26}, {578, 4, 58, 26}}},
+        {"7", {{596, 4, 40, 26}, {578, 4, 58, 26}}},
+    };
+    for (const auto& [value, panels] : layouts) {
+        const base::SwitchOverride layout("VO_HUD_LAYOUT", value);
+        const DrawnHud hud(overlay, 640, 480);
+        EXPECT_EQ(hud.panels(1), panels);
+        EXPECT_EQ(hud.run("250").box.right(), 630);
+    }
+}
+
+TEST(Hud, TheRewindMarkStandsBesideTheSeed) {
+    const DrawnHud hud({.hud = {.rewind_mark = 2}, .timer = "1:23", .seed_text = "42"}, 640, 480);
+    EXPECT_EQ(hud.panels(1), (Rects{{575, 457, 29, 19}, {607, 457, 29, 19}, {4, 4, 51, 26}}));
+    EXPECT_EQ(hud.run("<<").colour, ui::colour::kDarkGrey);
+}
+
+TEST(Hud, TheArenaBarCapsWinsAndReddensTheClock) {
+    render::Overlay overlay{.hud = {.bar_on = true, .player_in = {true, false, true}, .wins = {100, 5, 7}}};
+    for (const auto& [clock, colour] : {std::pair{"0:09", ui::colour::kRed}, {"0:10", ui::colour::kWhite}}) {
+        overlay.hud.clock = clock;
+        const DrawnHud hud(overlay, 640, 480);
+        EXPECT_EQ(hud.run("99").box.x, 266 + 14);
+        EXPECT_TRUE(hud.texts().back().ends_with(clock));
+        EXPECT_EQ(hud.runs().back().colour, colour);
+        EXPECT_EQ(hud.panels(1), (Rects{{266, 4, 12 + 26 + 9 + 17 + 44, 20}}));
+    }
+}
+
+TEST(Hud, ABannerHidesTheCountdownAndShrinksToFit) {
+    EXPECT_EQ(DrawnHud({.hud = {.countdown = 0}}).run("GO!").box.h, 8 * 8);
+    EXPECT_EQ(DrawnHud({.hud = {.countdown = 3, .banner = "Draw"}}).texts(), Texts{"DRAW"});
+    const std::string banner(30, 'M');
+    EXPECT_EQ(DrawnHud({.hud = {.banner = banner}}).run(banner).box.h, 8 * 4);
+}
+
+TEST(Hud, MarkersOnOneEdgeKeepApartAndInPlayerOrder) {
+    const std::pair<float, float> outside[]{{-60, 5}, {400, 500}, {290, -1}, {128, 216}};
+    for (const auto& [x, y] : outside) {
+        const DrawnHud hud({.hud = {.player_colour = kColours,
+                                    .marker_on = {true, true, true, true},
+                                    .marker_x = {x + 3, x + 2, x + 1, x},
+                                    .marker_y = {y, y, y, y}}});
+        const Rects tags = hud.panels(2);
+        ASSERT_EQ(hud.texts(), (Texts{"P1", "P2", "P3", "P4"}));
+        for (int i = 1; i < 4; ++i) EXPECT_TRUE(tags[i].x > tags[i - 1].right() || tags[i].y > tags[i - 1].bottom());
+        hud.expect_texts_apart_within(hud.surface.picture);
+    }
+    EXPECT_TRUE(DrawnHud({.hud = {.marker_on = {true}, .marker_x = {-50}, .marker_y = {215}}}).texts().empty());
+}
+
+render::Overlay results(int age, int winner = 0) {
+    static const render::Portrait portrait = [] {
+        render::Portrait picture{};
+        std::fill(picture.begin() + 4 * 24, picture.end(), 0x808080FF);
+        return picture;
+    }();
+    return {.hud = {.player_in = {true, false, false, true},
+                    .wins = {5, 0, 0, 1},
+                    .player_colour = kColours,
+                    .match_over = true,
+                    .match_winner = winner,
+                    .results_age = age,
+                    .player_picture = {&portrait, nullptr, nullptr, nullptr},
+                    .award = {"one two six ten", "", "", "Trier"}}};
+}
+
+TEST(MatchOver, WinsCountUpAndTheChoicesComeLast) {
+    for (const auto& [age, shown] : {std::pair{54, "0"}, {70, "2"}, {93, "4"}, {94, "5"}})
+        EXPECT_EQ(DrawnHud(results(age)).texts().at(2), shown);
+    EXPECT_TRUE(DrawnHud(results(7)).texts().empty());
+    Texts expected{"P1 WINS", "P1", "5", "WINS", "ONE", "TWO SIX", "P4", "1", "WIN", "TRIER"};
+    EXPECT_EQ(DrawnHud(results(179)).texts(), expected);
+    expected.insert(expected.end(), {"PLAY AGAIN", "END"});
+    EXPECT_EQ(DrawnHud(results(180)).texts(), expected);
+    EXPECT_EQ(DrawnHud(results(-1)).texts(), expected);
+}
+
+TEST(MatchOver, OnlyAWinnerGetsRaysAndACrown) {
+    const DrawnHud won(results(150)), drawn(results(150, -1));
+    EXPECT_FALSE(won.fills_in(0xD80000FF).empty());
+    EXPECT_TRUE(drawn.fills_in(0xD8B036FF).empty());
+    EXPECT_EQ(won.fills_in(DrawnHud::kCrownColour).back().y, won.fills_in(0x808080FF).at(24).y);
+    EXPECT_TRUE(drawn.fills_in(DrawnHud::kCrownColour).empty());
+    EXPECT_EQ(drawn.texts().at(0), "MATCH OVER");
+}
+
+TEST(MatchOver, TheAgeAloneMakesThePicture) {
+    const DrawnHud first(results(125)), later(results(126)), again(results(125));
+    EXPECT_TRUE(first.batch.vertices == again.batch.vertices);
+    EXPECT_FALSE(first.batch.vertices == later.batch.vertices);
+}
+
+TEST(MatchOver, AwardsStayOnTheirCardsInEveryLanguage) {
+    render::Overlay overlay = results(200, -1);
+    overlay.hud.player_in.fill(true);
+    for (int language = 0; language <= lang::kPseudo; ++language) {
+        const test::InLanguage in(language);
+        for (int award = static_cast<int>(lang::Id::T_KO_KING); award < lang::kIdCount; ++award) {
+            overlay.hud.award.fill(lang::tr(lang::Id{award}));
+            const DrawnHud hud(overlay, 800, 600);
+            hud.expect_texts_apart_within(hud.panels(2).at(0).inset(6));
+        }
+    }
+}
+
+TEST(Widgets, TheNoticeFadesAndTheButtonTellsItsPlace) {
+    for (const auto& [alpha, colour] : {std::pair{0.5f, 0xFFFFFF7Fu}, {3.0f, 0xFFFFFFFFu}, {0.0f, 0u}}) {
+        test::Drawing drawing(640, 480);
+        ui::draw_notice(drawing.surface, 2, "One", "Two", alpha);
+        EXPECT_EQ(drawing.batch.vertices.empty() ? 0 : drawing.run("ONE").colour, colour);
+    }
+    test::Drawing drawing(640, 480);
+    EXPECT_EQ(ui::draw_button(drawing.surface, 320, 100, 2, "Open", true), (ui::Rect{262, 100, 116, 38}));
+    EXPECT_EQ(drawing.run("OPEN").colour, ui::colour::kYellow);
+}
+
+}  // namespace

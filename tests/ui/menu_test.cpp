@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include "support/language.h"
+#include "ui/drawing.h"
+#include "ui/pages/menu_stack.h"
+
+namespace {
+
+using ui::MenuInput;
+using ui::MenuSound;
+
+ui::Menu page_of(int rows) {
+    ui::Menu menu{.open = true, .title = "Title"};
+    for (int row = 0; row < rows; ++row) menu.items.push_back({"Row"});
+    return menu;
+}
+
+TEST(Menu, InputsReachTheSelectedRowWithTheirSounds) {
+    std::string done;
+    const auto change = [&](int step) { done += step < 0 ? '-' : '+'; };
+    ui::Menu menu{.open = true, .items = {{.change = change}, {.change = change, .choose = [&] { done += '!'; }}, {}}};
+    const struct {
+        MenuInput input;
+        std::optional<MenuSound> sound;
+        int selected;
+        std::string_view done;
+    } steps[]{
+        {MenuInput::Left, MenuSound::Change, 0, "-"},
+        {MenuInput::Choose, MenuSound::Change, 0, "+"},
+        {MenuInput::NextTab, {}, 0, ""},
+        {MenuInput::Up, {}, 2, ""},
+        {MenuInput::Right, {}, 2, ""},
+        {MenuInput::Choose, MenuSound::Change, 2, ""},
+        {MenuInput::Down, {}, 0, ""},
+        {MenuInput::Down, {}, 1, ""},
+        {MenuInput::Choose, MenuSound::Select, 1, "!"},
+        {MenuInput::Back, MenuSound::Back, 1, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(&step - steps);
+        ASSERT_TRUE(menu.open);
+        done.clear();
+        EXPECT_EQ(menu.sound_for(step.input), step.sound);
+        menu.input(step.input);
+        EXPECT_EQ(menu.selected, step.selected);
+        EXPECT_EQ(done, step.done);
+    }
+    EXPECT_FALSE(menu.open);
+
+    ui::Menu empty = page_of(0);
+    empty.input(MenuInput::Back);
+    EXPECT_TRUE(empty.open);
+}
+
+TEST(MenuStack, PagesCloseDownwardsAndMessagesComeFirstInTurn) {
+    ui::MenuStack menus;
+    menus.main = page_of(6);
+    ASSERT_EQ(menus.active(), &menus.main);
+    menus.main.selected = 5;
+    menus.push(menus.picture);
+    menus.push(menus.shader);
+    menus.messages = {"first", "second"};
+    for (const char* body : {"first", "second"}) {
+        ASSERT_EQ(menus.active(), &menus.message_box);
+        EXPECT_EQ(menus.active()->body, body);
+        menus.message_box.input(MenuInput::Choose);
+    }
+    ASSERT_EQ(menus.active(), &menus.shader);
+    menus.shader.open = false;
+    EXPECT_EQ(menus.active(), &menus.picture);
+    EXPECT_EQ(menus.main.selected, 5);
+
+    menus.main.open = false;
+    EXPECT_EQ(menus.active(), nullptr);
+    EXPECT_FALSE(menus.picture.open);
+    menus.main.open = true;
+    ASSERT_EQ(menus.active(), &menus.main);
+    EXPECT_EQ(menus.main.selected, 0);
+}
+
+TEST(MenuStack, ACaptureEndsWithItsTabOrItsPage) {
+    ui::MenuStack menus;
+    menus.main = page_of(1);
+    menus.controls = page_of(1);
+    menus.controls.tabs = {"P1", "P2", "P3", "P4"};
+    menus.active();
+    menus.push(menus.controls);
+    for (const MenuInput input : {MenuInput::PreviousTab, MenuInput::Back}) {
+        menus.capture = {5, menus.controls.tab};
+        menus.active();
+        ASSERT_TRUE(menus.capture.waiting());
+        menus.controls.input(input);
+        menus.active();
+        EXPECT_FALSE(menus.capture.waiting());
+    }
+    EXPECT_EQ(menus.controls.tab, 3);
+}
+
+TEST(MenuDrawing, TheScaleFollowsTheHeightAndCompactRowsOnlyWhenThatGainsOne) {
+    // 18 rows and 41 units of frame: 293 units at pitch 14, 275 at 13 and 257 at 12.
+    const struct {
+        float height;
+        int language;
+        bool compact;
+        float scale;
+        int pitch;
+    } cases[]{
+        {1319, lang::kEnglish, true, 2, 14}, {1320, lang::kEnglish, true, 3, 14}, {586, lang::kEnglish, true, 2, 14},
+        {585, lang::kEnglish, false, 1, 14}, {585, lang::kEnglish, true, 2, 12},  {513, lang::kEnglish, true, 1, 14},
+        {550, lang::kJapanese, true, 2, 13}, {549, lang::kJapanese, true, 1, 14}, {100, lang::kEnglish, true, 1, 14},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.height);
+        const test::InLanguage in(each.language);
+        ui::Menu menu = page_of(18);
+        menu.compact = each.compact;
+        EXPECT_EQ(menu.draw(test::Drawing(1920, each.height).surface), each.scale);
+        EXPECT_EQ(menu.row_pitch, each.pitch);
+    }
+}
+
+TEST(MenuDrawing, RowsValuesAndTheBlinkingCursorStandInTheirPlaces) {
+    ui::Menu menu{.items = {{"More  >"}, {"Size", [] { return "12"; }}}, .title = "T"};
+    test::Drawing drawing(674, 338);
+    menu.draw(drawing.surface);
+    EXPECT_EQ(drawing.panels(2), (std::vector<ui::Rect>{{100, 100, 2 * 237, 2 * 69}}));
+    EXPECT_EQ(drawing.run("MORE").box, (ui::Rect{140, 158, 70, 16}));
+    EXPECT_EQ(drawing.run("12").box.right(), 574 - 2 * 19);
+    EXPECT_EQ(menu.hit_test(110, 180), 1);
+    EXPECT_EQ(menu.hit_test(110, 179), 0);
+    EXPECT_EQ(menu.hit_test(109, 180), -1);
+    EXPECT_EQ(drawing.fills_in(ui::colour::kYellow).size(), 8u);  // the cursor and the row's arrow
+
+    menu.idle_frames = 39;
+    drawing.batch.vertices.clear();
+    menu.draw(drawing.surface);
+    EXPECT_EQ(drawing.fills_in(ui::colour::kYellow).size(), 4u);
+}
+
+TEST(MenuDrawing, OverlongTextsStayInThePanel) {
+    const std::string endless(300, 'W');
+    ui::Menu menu{.items = {{endless}, {endless, [&] { return endless; }}, {"Pad", [&] { return "\xFF" + endless; }}},
+                  .title = endless,
+                  .footer = endless.substr(250),
+                  .body = "C:\\" + endless.substr(200),
+                  .tabs = {endless, "B"}};
+    test::Drawing drawing(640, 480);
+    const float scale = menu.draw(drawing.surface);
+    drawing.expect_texts_apart_within(drawing.panels(scale).at(0).inset(3 * scale));
+}
+
+}  // namespace
