@@ -100,6 +100,13 @@ bool EdgeExtension::is_wall(const Side& side, int row) const {
            (tall && row >= side.wall_row && row < side.page_bottom && (!holes || side.ground_row != 0));
 }
 
+/// A sea with no ground under it would end in a cliff of sky, unless an art pack's water fills the side anyway.
+bool EdgeExtension::is_open_sea(const Side& side, int row) const {
+    constexpr int kWaterKind = 1;
+    const bool sky_is_water = side.sky != kUnknownCell && tiles_.has_water(side.sky);
+    return block_kind(cell(side, 0, row)) == kWaterKind && !sky_is_water && !scene_.water_backdrop;
+}
+
 int EdgeExtension::row_to_borrow(const Side& side, int row) const {
     const int last_pair = scene_.map.height - 2;
     const bool solid = any_in_window(side, row, is_solid);
@@ -118,7 +125,7 @@ int EdgeExtension::row_to_borrow(const Side& side, int row) const {
 
 EdgeExtension::RowPlan EdgeExtension::plan_row(const Side& side, int row) const {
     using enum RowPlan::Kind;
-    if (row < side.ground_row) return {Sky, row};
+    if (row < side.ground_row) return {is_open_sea(side, row) ? Wall : Sky, row};
     if (!is_wall(side, row)) return {Ground, row, row_to_borrow(side, row)};
     const bool diving =
         scene_.camera_y >= kGameHeight && (scene_.level == kCrashLevel || scene_.level == 9) && !kDiveWallOld.present();

@@ -19,6 +19,7 @@ public:
 private:
     /// How one row of cells goes on.
     struct RowPlan {
+        /// A wall repeats the outermost block, and a short one does so only twice.
         enum class Kind { Sky, ShortWall, Wall, Ground } kind = Kind::Sky;
         int row = -1;
         int borrowed_row = -1;  ///< ground with holes takes this row and the next instead
@@ -47,6 +48,7 @@ private:
     bool any_in_window(const Side& side, int row, Test test) const;
     bool run_has_backdrop(const Side& side, int row) const;
     bool is_wall(const Side& side, int row) const;
+    bool is_open_sea(const Side& side, int row) const;
     int row_to_borrow(const Side& side, int row) const;
     RowPlan plan_row(const Side& side, int row) const;
 

@@ -98,6 +98,16 @@ TEST(Edges, GroundGoesOnInItsPeriodUnderOpenSky) {
     EXPECT_EQ(stage.word(400, 200), 0u) << "below the map";
 }
 
+TEST(Edges, SeaGoesOnEvenWhereNoGroundLiesUnderIt) {
+    Stage stage{32, 48};
+    stage.fill(0, 18, 32, 6, kWater | 0x2000);
+    stage.fill(0, 24, 32, 24, kUnknownCell);
+    stage.look_at(0, 0);
+    stage.next();
+    EXPECT_EQ(stage.word(400, 143) & kRgbMask, 0x0000FFu);
+    EXPECT_EQ(stage.word(400, 144) & kRgbMask, 0x00AAFFu);
+}
+
 /// How far from the page's right edge the wall reaches on a line.
 int wall_width(const Stage& stage, int y) {
     int width = 0;
