@@ -14,29 +14,30 @@ public:
     bool empty() const { return size_ == 0; }
 
     /// The oldest is 0.
-    T& operator[](std::size_t index) { return slots_[(first_ + index) % slots_.size()]; }
-    const T& operator[](std::size_t index) const { return slots_[(first_ + index) % slots_.size()]; }
+    T& operator[](std::size_t index) { return blocks_[(first_ + index) / kBlock][(first_ + index) % kBlock]; }
+    const T& operator[](std::size_t index) const { return blocks_[(first_ + index) / kBlock][(first_ + index) % kBlock]; }
     T& front() { return (*this)[0]; }
     T& back() { return (*this)[size_ - 1]; }
 
     /// The new last element, for the caller to fill. It may hold what an earlier one left, storage included.
     T& push_back() {
-        if (size_ == slots_.size()) {
-            std::rotate(slots_.begin(), slots_.begin() + static_cast<std::ptrdiff_t>(first_), slots_.end());
-            first_ = 0;
-            slots_.resize(size_ + size_ / 2 + 16);
-        }
+        if (first_ + size_ == blocks_.size() * kBlock) blocks_.emplace_back(kBlock);
         return (*this)[size_++];
     }
 
     void pop_back() { --size_; }
     void pop_front() {
-        first_ = (first_ + 1) % slots_.size();
         --size_;
+        if (++first_ < kBlock) return;
+        std::rotate(blocks_.begin(), blocks_.begin() + 1, blocks_.end());
+        first_ = 0;
     }
 
 private:
-    std::vector<T> slots_;
+    /// It grows by one block at a time and moves no element, so no single call is slow.
+    static constexpr std::size_t kBlock = 32;
+
+    std::vector<std::vector<T>> blocks_;
     std::size_t first_ = 0, size_ = 0;
 };
 

@@ -20,7 +20,12 @@ struct CanvasRow {
     int shown_left() const { return scene.video.hides_left_column(line) ? 8 : scene.masked_column ? hscroll & 7 : 0; }
 
     void fill(int x, int end, u32 word) const {
-        if (x < end) std::fill_n(&build.out.canvas[game_index(x, y)], end - x, word);
+        u32* words = build.out.canvas.data() + game_index(x, y);
+        if (end - x == 8) {
+            std::fill_n(words, 8, word);  // the usual length, without a call
+        } else {
+            std::fill_n(words, end - x, word);
+        }
     }
 
     /// The name table's pixel row that screen column `x` shows.

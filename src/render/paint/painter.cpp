@@ -59,7 +59,7 @@ void TilePainter::begin_row(int game_y) {
     }
 }
 
-ColourSet TilePainter::page_colours(int x, int y) {
+[[gnu::noinline]] ColourSet TilePainter::page_colours(int x, int y) {
     const MapView& map = scene_.map;
     Page page{x >> 8, base::floor_div(y, kGameHeight)};
     if (map.cell(page.column * kScreenColumns, page.row * kScreenRows) == kUnknownCell) {
@@ -133,8 +133,7 @@ void TilePainter::mark_material(int at, int colour) {
     build_.planes.any_material = true;
 }
 
-void TilePainter::copy_pixels(int game_x, const RunPainting& painting, const TileRow& row) {
-    const TileRun& run = painting.run;
+void TilePainter::copy_pixels(int game_x, const TileRun& run, const TileLook& look, int sway, const TileRow& row) {
     const int at = game_index(game_x, game_y_);
     u32* words = &build_.out.canvas[at];
     if (run.count == 8) {
@@ -160,13 +159,12 @@ void TilePainter::copy_pixels(int game_x, const RunPainting& painting, const Til
         });
     }
     each_pixel(row.textured, [&](int i) {
-        const TileLook& look = painting.look;
-        mark_material(at + i, look.colours[look.values[source_pixel(run, look, painting.place.sway, run.column + i)]]);
+        mark_material(at + i, look.colours[look.values[source_pixel(run, look, sway, run.column + i)]]);
     });
 }
 
-void TilePainter::paint_pixels(int game_x, const RunPainting& painting, TileRow* row) {
-    const TileRun& run = painting.run;
+[[gnu::noinline]] void TilePainter::paint_pixels(int game_x, const TileRun& run, const TileLook& look, RowPlace place, TileRow* row) {
+    const RunPainting painting{build_, castle_, run, look, place, line_};
     for (int i = 0; i < run.count; ++i) {
         const int at = game_index(game_x + i, game_y_);
         const TilePixel pixel = tile_pixel(painting, i, game_x + kGameLeft, game_y_);
@@ -180,15 +178,15 @@ void TilePainter::paint_pixels(int game_x, const RunPainting& painting, TileRow*
     }
 }
 
-void TilePainter::paint_run(int game_x, const TileRun& run) {
+/// Runs some twenty thousand times a picture. Inlining all but the rare paths keeps a row's key in registers.
+[[gnu::flatten]] void TilePainter::paint_run(int game_x, const TileRun& run) {
     const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
     const RowPlace place = place_of(run, look);
-    const RunPainting painting{build_, castle_, run, look, place, line_};
     TileRow* row = cached_row(run, look, place);
     if (row && (columns_of(run) & ~row->known) == 0) {
-        copy_pixels(game_x, painting, *row);
+        copy_pixels(game_x, run, look, place.sway, *row);
     } else {
-        paint_pixels(game_x, painting, row);
+        paint_pixels(game_x, run, look, place, row);
     }
 }
 

@@ -38,8 +38,8 @@ private:
     RowPlace place_of(const TileRun& run, const TileLook& look);
     u32 page_entries(int x, int y);
     TileRow* cached_row(const TileRun& run, const TileLook& look, const RowPlace& place);
-    void copy_pixels(int game_x, const RunPainting& painting, const TileRow& row);
-    void paint_pixels(int game_x, const RunPainting& painting, TileRow* row);
+    void copy_pixels(int game_x, const TileRun& run, const TileLook& look, int sway, const TileRow& row);
+    void paint_pixels(int game_x, const TileRun& run, const TileLook& look, RowPlace place, TileRow* row);
     void mark_material(int at, int colour);
 
     Build& build_;

@@ -24,6 +24,7 @@ void renew(const Build& build, CellStore& store) {
 void capture(const Build& build, CellStore& store, int index, u16 word) {
     using enum SeenCell::State;
     SeenCell& cell = store.now.cells[index];
+    if (cell.state == Animated) return;
     Pattern shown;
     std::memcpy(shown.data(), build.scene.video.tiles->pattern(tile_number(word)), kPatternBytes);
     if (cell.state != Unseen && cell.tile == word && cell.pattern == shown) return;

@@ -98,14 +98,16 @@ TEST(Edges, GroundGoesOnInItsPeriodUnderOpenSky) {
     EXPECT_EQ(stage.word(400, 200), 0u) << "below the map";
 }
 
-TEST(Edges, SeaGoesOnEvenWhereNoGroundLiesUnderIt) {
+TEST(Edges, SeaAndItsFloorGoOnAboveScreensThatAreUnknown) {
     Stage stage{32, 48};
-    stage.fill(0, 18, 32, 6, kWater | 0x2000);
+    stage.fill(0, 4, 32, 18, kWater | 0x2000);
+    stage.fill(0, 22, 32, 2, kSand | kGround);
     stage.fill(0, 24, 32, 24, kUnknownCell);
     stage.look_at(0, 0);
     stage.next();
-    EXPECT_EQ(stage.word(400, 143) & kRgbMask, 0x0000FFu);
-    EXPECT_EQ(stage.word(400, 144) & kRgbMask, 0x00AAFFu);
+    EXPECT_EQ(stage.word(400, 31) & kRgbMask, 0x0000FFu);
+    EXPECT_EQ(stage.word(400, 32) & kRgbMask, 0x00AAFFu);
+    EXPECT_EQ(stage.word(400, 180) & kRgbMask, 0xFFAA00u);
 }
 
 /// How far from the page's right edge the wall reaches on a line.
