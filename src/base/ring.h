@@ -15,7 +15,9 @@ public:
 
     /// The oldest is 0.
     T& operator[](std::size_t index) { return blocks_[(first_ + index) / kBlock][(first_ + index) % kBlock]; }
-    const T& operator[](std::size_t index) const { return blocks_[(first_ + index) / kBlock][(first_ + index) % kBlock]; }
+    const T& operator[](std::size_t index) const {
+        return blocks_[(first_ + index) / kBlock][(first_ + index) % kBlock];
+    }
     T& front() { return (*this)[0]; }
     T& back() { return (*this)[size_ - 1]; }
 

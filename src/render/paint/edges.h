@@ -28,7 +28,7 @@ private:
     /// One end of one row of screens. Each `_row` is the first of a run of rows.
     struct Side {
         bool left = false;
-        int bottom = 0;  ///< the row below those screens
+        int bottom = 0;      ///< the row below those screens
         int edge = 0;        ///< the outermost column
         int ground_row = 0;  ///< down to the bottom: solid, or repeating
         int equal_row = 0;   ///< down to the bottom: repeating every two columns

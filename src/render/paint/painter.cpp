@@ -163,7 +163,8 @@ void TilePainter::copy_pixels(int game_x, const TileRun& run, const TileLook& lo
     });
 }
 
-[[gnu::noinline]] void TilePainter::paint_pixels(int game_x, const TileRun& run, const TileLook& look, RowPlace place, TileRow* row) {
+[[gnu::noinline]] void TilePainter::paint_pixels(int game_x, const TileRun& run, const TileLook& look, RowPlace place,
+                                                 TileRow* row) {
     const RunPainting painting{build_, castle_, run, look, place, line_};
     for (int i = 0; i < run.count; ++i) {
         const int at = game_index(game_x + i, game_y_);

@@ -99,11 +99,11 @@ TEST(Edges, GroundGoesOnInItsPeriodUnderOpenSky) {
 }
 
 TEST(Edges, SeaAndItsFloorGoOnAboveScreensThatAreUnknown) {
-    Stage stage{32, 48};
-    stage.fill(0, 4, 32, 18, kWater | 0x2000);
-    stage.fill(0, 22, 32, 2, kSand | kGround);
-    stage.fill(0, 24, 32, 24, kUnknownCell);
-    stage.look_at(0, 0);
+    Stage stage{64, 48};
+    stage.fill(0, 4, 64, 18, kWater | 0x2000);
+    stage.fill(0, 22, 64, 2, kSand | kGround);
+    stage.fill(0, 24, 64, 24, kUnknownCell);
+    stage.look_at(256, 0);
     stage.next();
     EXPECT_EQ(stage.word(400, 31) & kRgbMask, 0x0000FFu);
     EXPECT_EQ(stage.word(400, 32) & kRgbMask, 0x00AAFFu);
