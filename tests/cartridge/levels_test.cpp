@@ -2,38 +2,17 @@
 #include <gtest/gtest.h>
 
 #include "cartridge/stage.h"
+#include "support/level_data.h"
 #include "support/player.h"
 #include "support/route.h"
 
 namespace {
 
 using namespace tss::pad;
-using test::in_bank;
-using test::word_at;
 using tss::Machine;
 
 constexpr u16 kLateFrames = 0xD000;  ///< The game's count of interrupts that found it still at work.
 constexpr int kCrusherLevel = 11;
-
-Bytes unpack(const Bytes& image, unsigned at) {
-    Bytes blocks;
-    for (unsigned control; (control = image[at++]) != 0;) {
-        for (unsigned each = 0; each < control % 0x80; ++each) blocks.push_back(image[control > 0x80 ? at++ : at]);
-        at += control < 0x80;
-    }
-    return blocks;
-}
-
-/// The level's tile word at a tile column and row, through its table of rows or of columns.
-u16 level_word(const Machine& machine, int x, int y, bool by_column) {
-    const Bytes& image = machine.rom;
-    const unsigned bank = machine.ram_at(ram::kLayoutBank) % 0x80;
-    const unsigned table = machine.ram_word(by_column ? ram::kColumnTable : ram::kRowTable);
-    const unsigned list = word_at(image, in_bank(bank, table) + 2 * (by_column ? x / 32 : y / 24));
-    const unsigned screen = word_at(image, in_bank(bank, list) + 2 * (by_column ? y / 24 : x / 32));
-    const u8 block = unpack(image, in_bank(bank, screen)).at(y % 24 / 2 * 16 + x % 32 / 2);
-    return test::block_word(image, machine.ram_word(ram::kBlockTable), block, y % 2 * 2 + x % 2);
-}
 
 /// Money and breakable blocks may have gone, and crushers move through the air.
 bool may_have_changed(const Machine& machine, u16 stored, u16 shown) {
@@ -54,7 +33,7 @@ testing::AssertionResult view_matches_level(const Machine& machine) {
         for (int x = 0; x < 32; ++x) {
             const unsigned at = (first_row + y) % 28 * 64 + (first_column + x) % 32 * 2;
             const u16 shown = tss::make_word(machine.vdp.vram[0x3801 + at], machine.vdp.vram[0x3800 + at]);
-            const u16 stored = level_word(machine, left + x, top + y, by_column);
+            const u16 stored = test::level_word(machine, left + x, top + y, by_column);
             if (shown != machine.ram_word(ram::kNameTableCopy + at) ||
                 (shown != stored && !may_have_changed(machine, stored, shown)))
                 return testing::AssertionFailure()

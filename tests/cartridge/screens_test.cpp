@@ -7,6 +7,7 @@
 
 #include "cartridge/stage.h"
 #include "core/rom_map.h"
+#include "support/level_data.h"
 #include "support/player.h"
 
 namespace {

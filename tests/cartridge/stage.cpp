@@ -4,11 +4,12 @@
 
 #include "core/rom_map.h"
 #include "support/files.h"
+#include "support/level_data.h"
 
 namespace test {
 namespace {
 
-constexpr unsigned kLayoutBank = 8, kBlockBank = 5;
+constexpr unsigned kLayoutBank = 8;
 constexpr unsigned kObjectTable = 0xBEB6, kStarts = 0xDA3, kMounts = 0xE1E;
 constexpr unsigned kLookTables[] = {0xE7D, 0x1112, 0x1142, 0xD2C, 0x156D, 0xC480};
 constexpr int kBlocksAcross = 16, kBlocksDown = 12;
@@ -62,12 +63,6 @@ void write_lists(Bytes& image, const Stage& stage, int screens) {
 }
 
 }  // namespace
-
-u16 word_at(const Bytes& image, unsigned offset) { return static_cast<u16>(image[offset] | image[offset + 1] << 8); }
-
-u16 block_word(const Bytes& image, unsigned table, unsigned block, unsigned corner) {
-    return word_at(image, in_bank(kBlockBank, word_at(image, in_bank(kBlockBank, table) + 2 * block)) + 2 * corner);
-}
 
 Bytes install(const Stage& stage) {
     Bytes image = cartridge();

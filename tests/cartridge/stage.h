@@ -20,12 +20,4 @@ struct Stage {
 /// The cartridge, grown to 256 KB, with the stage in its slot.
 Bytes install(const Stage& stage);
 
-u16 word_at(const Bytes& image, unsigned offset);
-
-/// Where a pointer into slot 2 leads with `bank` mapped.
-constexpr unsigned in_bank(unsigned bank, unsigned pointer) { return bank * 0x4000 + pointer % 0x4000; }
-
-/// Tile word `corner` (0 to 3) of a block of the table at `table`.
-u16 block_word(const Bytes& image, unsigned table, unsigned block, unsigned corner);
-
 }  // namespace test

@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "core/machine_state.h"
+#include "support/level_data.h"
 #include "support/player.h"
 
 namespace test {
@@ -15,28 +16,17 @@ using namespace tss::pad;
 namespace entity = ram::entity;
 
 constexpr int kMoveFrames = 12;
-constexpr int kTriesInOnePlace = 2;  ///< Creatures move, so a place is worth a second look.
-constexpr int kPlaceSize = 12;
-constexpr u8 kBossKind = 0x1C;
+constexpr int kTriesInOnePlace = 6;  ///< Creatures move, so a place is worth another look.
+constexpr int kPlaceSize = 16;
+constexpr u8 kBossKind = 0x1C, kGoalRecord = 0x84;
 constexpr u16 kGoalSlot = ram::kGeneralSlots - entity::kSize;
 constexpr int kBossHits = 2;  ///< Offset in his record.
 
 /// Sideways moves are for a rightward stage; a leftward one mirrors them.
-constexpr std::array<u8, 13> kMoves{
-    kRight,
-    kRight | kButton1,
-    kRight | kButton2,
-    kRight | kButton1 | kButton2,
-    kRight | kDown,
-    kDown,
-    kButton1,
-    kUp,
-    kLeft,
-    kLeft | kButton1,
-    kLeft | kButton2,
-    kLeft | kButton1 | kButton2,
-    0,
-};
+constexpr auto kMoves = std::to_array<u8>({
+    kRight, kRight | kButton1, kRight | kButton2, kRight | kButton1 | kButton2, kRight | kDown, kRight | kUp, kDown, kUp,
+    kButton1, kLeft, kLeft | kButton1, kLeft | kButton2, kLeft | kButton1 | kButton2, kLeft | kDown, kLeft | kUp, 0,
+});
 
 struct Point {
     int x, y;
@@ -58,7 +48,7 @@ struct Search {
     std::vector<Node> nodes;
     std::priority_queue<std::pair<int, int>> open;  ///< Promise and node; of equals the newest comes first.
     std::map<Place, int> visits;
-    std::map<std::pair<int, int>, int> rooms;  ///< The order in which a castle's rooms were found.
+    std::map<std::pair<int, int>, int> steps_to_goal;  ///< In a castle, by block column and row.
     int frames = 0;
 };
 
@@ -84,19 +74,59 @@ Point in_level(const tss::Machine& machine) {
             192 * row + pixels(ram::kPlaceInScreenY) + hero.y};
 }
 
-/// Grows with what has been done that cannot be undone: blocks broken in this room and blows given to its boss.
+/// Those beside the hero, where breaking one opens a new way from the same place.
+int breakable_cells(const tss::Machine& machine) {
+    const Point hero = on_view(machine, ram::kHero);
+    const int column = (hero.x - machine.ram_at(ram::kScrollXPixel) + 512) / kPlaceSize * kPlaceSize / 8;
+    const int row = (hero.y + machine.ram_at(ram::kScrollYPixel) + 448) / kPlaceSize * kPlaceSize / 8;
+    int count = 0;
+    for (int y = row; y < row + 5; ++y)
+        for (int x = column - 2; x < column + 6; ++x)
+            count += machine.ram_word(ram::kNameTableCopy + y % 28 * 64 + x % 32 * 2) >= 0xC000;
+    return count;
+}
+
+/// 0 until the goal or the boss has come; then it grows with each blow that he has taken.
 int deeds(const tss::Machine& machine) {
     const u8 kind = machine.ram_at(kGoalSlot);
     return kind == 0 ? 0 : 1 + machine.ram_at(kGoalSlot + kBossHits) + (kind != kBossKind);
 }
 
-int promise_of(Search& search, int earlier_visits) {
+/// The block of the first goal record in a castle's lists.
+std::optional<std::pair<int, int>> castle_goal(const tss::Machine& machine) {
+    const int across = machine.ram_at(ram::kLastColumn), down = machine.ram_at(ram::kRowLimit);
+    for (int room = 0; room < across * down; ++room) {
+        const u8* list = &machine.rom[word_at(machine.rom, machine.ram_word(ram::kObjectTable) + 2 * room)];
+        if (list[0] == kGoalRecord) return std::pair{room % across * 16 + list[3] / 16, room / across * 12 + list[2] / 16};
+    }
+    return std::nullopt;
+}
+
+/// Floods the castle from its goal through all that is open or can be broken, as if the hero could fly.
+void survey_castle(Search& search) {
+    const tss::Machine& machine = *search.machine;
+    const auto goal = castle_goal(machine);
+    if (!goal) return;
+    const int width = 16 * machine.ram_at(ram::kLastColumn), height = 12 * machine.ram_at(ram::kRowLimit);
+    search.steps_to_goal[*goal] = 0;
+    for (std::queue<std::pair<int, int>> front{{*goal}}; !front.empty(); front.pop()) {
+        const auto [x, y] = front.front();
+        for (const std::pair<int, int>& next : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
+            if (next.first < 0 || next.first >= width || next.second < 0 || next.second >= height) continue;
+            const int kind = level_word(machine, 2 * next.first, 2 * next.second) >> 13;
+            if (kind == 4 || kind == 5) continue;
+            if (search.steps_to_goal.try_emplace(next, search.steps_to_goal[{x, y}] + 1).second) front.push(next);
+        }
+    }
+}
+
+int promise_of(const Search& search, int earlier_visits) {
     const tss::Machine& machine = *search.machine;
     const Point here = in_level(machine);
     int promise = -40 * earlier_visits;
     if (in_castle(machine)) {
-        const std::pair room{machine.ram_at(ram::kScreenColumn), machine.ram_at(ram::kScreenRow)};
-        promise += 300 * search.rooms.try_emplace(room, static_cast<int>(search.rooms.size())).first->second;
+        const auto steps = search.steps_to_goal.find({(here.x + 8) / 16, (here.y + 16) / 16});
+        promise -= steps == search.steps_to_goal.end() ? 10'000 : 16 * steps->second;
     } else if (has_flag(machine, ram::scroll::kDown)) {
         promise += 2 * here.y + (machine.ram_at(ram::kScrollFlags) & ram::scroll::kDown ? 0 : 400 + 3 * here.x);
     } else {
@@ -113,7 +143,7 @@ void add_node(Search& search, int parent, Bytes pads) {
     const tss::Machine& machine = *search.machine;
     const Point here = in_level(machine);
     const int rising = static_cast<s8>(hero_byte(machine, entity::kSpeedY + 1)) < 0;
-    const int broken = machine.ram_at(ram::kScore) + 256 * deeds(machine);
+    const int broken = breakable_cells(machine) + 1024 * deeds(machine);
     int& visits = search.visits[{here.x / kPlaceSize, here.y / kPlaceSize, rising, broken}];
     if (visits == kTriesInOnePlace) return;
     Node node{std::make_unique<tss::MachineState>(), parent, std::move(pads), promise_of(search, visits++)};
@@ -159,6 +189,7 @@ std::optional<Bytes> find_route(const tss::Machine& machine, int budget) {
     Search search;
     search.machine = std::make_unique<tss::Machine>(machine);
     search.machine->quiet = true;
+    if (in_castle(machine)) survey_castle(search);
     add_node(search, -1, {});
     while (!search.open.empty() && search.frames < budget) {
         const int index = search.open.top().second;

@@ -3,6 +3,7 @@
 .include "game.inc"
 
 .equ SURFACING_SPEED, 0x440
+.equ SLIP_SPEED, 0xA0
 .equ BREATH_PERIOD, 128
 .equ LOWEST_FLIGHT, VIEW_HEIGHT - HERO_HEIGHT
 
@@ -76,7 +77,23 @@ glide:
 	call cell_beside
 	jp m, move_hero_freely		; a dive may end inside a rock
 	ld a, TOP_LOW
-	jp move_hero
+	call move_hero
+	ld a, (hero_blocked)
+	bit BLOCKED_WALL, a
+	ret z
+
+; A corner that stops only his head or his feet is slipped round, so that a gap of one block needs no exact aim.
+	call side_ahead
+	ld b, TOP_LOW
+	call cell_beside
+	jp p, 1f
+	ld b, HERO_HEIGHT - 1
+	call cell_beside
+	ret m
+	ld hl, SLIP_SPEED
+	jp set_speed_y
+1:	ld hl, -SLIP_SPEED
+	jp set_speed_y
 
 routine fly
 	ld iy, flying

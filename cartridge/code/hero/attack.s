@@ -132,11 +132,8 @@ routine ram_blocks
 	ld a, (hero_blocked)
 	and 1 << BLOCKED_WALL
 	ret z
-	ld c, 2
-	bit FACES_RIGHT, (ix + HEADING)
-	jr z, 1f
-	ld c, 13
-1:	call wall_beside
+	call side_ahead
+	call wall_beside
 	cp CELL_BREAKABLE
 	ccf
 	ret nc

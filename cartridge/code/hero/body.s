@@ -57,8 +57,7 @@ routine steer
 routine move_hero
 	ld (hero_top), a
 	call move_sideways
-	call move_upright
-	ret
+	jp move_upright
 
 ; Moves him by his speeds within the view, through anything.
 routine move_hero_freely
@@ -116,6 +115,14 @@ move_sideways:
 	ld (ix + POS_X), a
 3:	ld hl, 0
 	jp set_speed_x
+
+; C = the offset of the pixel just before him.
+routine side_ahead
+	ld c, LEFT_SIDE - 1
+	bit FACES_RIGHT, (ix + HEADING)
+	ret z
+	ld c, RIGHT_SIDE + 1
+	ret
 
 ; M if a solid cell lies along his side, C from his left. DE = the point found.
 routine wall_beside

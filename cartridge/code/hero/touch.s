@@ -3,22 +3,21 @@
 .include "game.inc"
 
 .equ BLOCK_BAG_VALUE, 0x10
+.equ UPPER_TOUCH, 8
+.equ LOWER_TOUCH, 21
 .equ FIRST_DEADLY_LINE, 9 * 16
 
+; His upper and his lower half take turns, a frame each.
 routine touch_scenery
-	ld bc, 6 << 8 | 4
-	call touch_side
+	ld bc, UPPER_TOUCH << 8 | 4
+	ld a, (frame_count)
+	rra
+	jr c, 1f
+	ld b, LOWER_TOUCH
+1:	call touch_side
 	ld c, 11
 	call touch_side
-	ld b, 20
-	call touch_side
-	ld c, 4
-	call touch_side
-	ld bc, 11 << 8 | 8
-	call cell_beside
-	cp CELL_HAZARD
-	jr z, touch_hazard
-	ld b, 21
+	ld c, 8
 	call cell_beside
 	cp CELL_HAZARD
 	ret nz
@@ -37,10 +36,13 @@ touch_hazard:
 	call cell_at
 	cp CELL_HAZARD
 	jr z, 1b
-	ld a, (pad_pressed)
+	ld a, (pad_held)
 	ld hl, hero_grounded
 	and (hl)			; PAD_UP is bit 0
 	ret z
+	ld a, (pad_held)
+	and PAD_SIDEWAYS
+	ret nz
 	ld a, STATE_SHOP
 	call leave_play
 	ret nz

@@ -6,6 +6,7 @@
 .include "game.inc"
 
 .equ CROWDED_LINE, 140		; with less time to spare, a frame that also unpacks a screen would not fit
+.equ HEAD_START_LINES, 45
 
 routine frame_interrupt
 	push af
@@ -70,9 +71,13 @@ routine wait_interrupt
 
 ; As next_frame, but after a crowded frame the next begins as soon as the interrupt is over, lest it run late.
 routine next_play_frame
+	ld hl, head_start
 	in a, (PORT_SCAN_LINE)
+	add a, (hl)
+	ld (hl), 0
 	cp CROWDED_LINE
 	jr c, next_frame
+	ld (hl), HEAD_START_LINES
 	call wait_interrupt
 	jr count_frame
 

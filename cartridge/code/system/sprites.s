@@ -4,6 +4,7 @@
 
 .equ FIRST_SPRITE, 6		; the list's first sprites stay parked
 .equ SPRITE_LIMIT, 0x3F		; the last byte is kept for the end mark
+.equ WIDEST_OVERHANG, 20	; no piece lies further than this from its entity's x
 .equ HERO_TILE_SETS, 0x8000	; in HERO_TILE_BANK
 
 ; The hero comes first. While some line is crowded the others change order each frame, so that they take turns.
@@ -97,7 +98,26 @@ list_ys:
 	sla e
 	set 7, e
 	ld c, (ix + POS_X)
+	ld a, (ix + PAGE_X)
+	or a
+	jr nz, list_xs_at_edge
+	ld a, c
+	sub WIDEST_OVERHANG
+	cp 256 - 2 * WIDEST_OVERHANG
+	jr nc, list_xs_at_edge
 list_xs:
+	ld a, (hl)
+	add a, c
+	ld (de), a
+	inc hl
+	inc e
+	ld a, (hl)
+	ld (de), a
+	inc hl
+	inc e
+	djnz list_xs
+	ret
+list_xs_at_edge:
 	ld a, (hl)
 	add a, c
 	ld (de), a
@@ -113,7 +133,7 @@ list_xs:
 	ld (de), a
 	inc hl
 	inc e
-	djnz list_xs
+	djnz list_xs_at_edge
 	ret
 
 ; Hides the piece whose x byte is at DE, which lies beyond the view's side.

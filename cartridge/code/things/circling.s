@@ -55,9 +55,10 @@ entry mark_passed_flame
 routine swing
 	bit AWAKE, (ix + FLAGS)
 	jr nz, 1f
-	ld a, LINK_RADIUS
-	call take_centre
 	ld (ix + ANGLE), LINK_START_ANGLE
+	call follow_scroll
+	ld a, LINK_RADIUS
+	jp take_centre			; enough for the frame that also loaded all eight
 1:	ld a, (ix + FOLLOWER)
 	or a
 	jr nz, 2f

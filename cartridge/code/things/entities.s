@@ -124,7 +124,14 @@ routine update_entity
 	ld a, (hero + STATE)
 	cp HERO_DYING
 	jr nc, stands_still
-	push iy
+	ld a, (ix + PAGE_X)
+	or (ix + PAGE_Y)
+	jr z, 1f
+	bit AWAKE, (ix + FLAGS)
+	jr nz, 1f
+	bit SLEEPS, (iy + K_TRAITS)
+	jr nz, stands_still
+1:	push iy
 	call act
 	pop iy
 	ld a, (ix + KIND)
@@ -245,9 +252,6 @@ act:
 	jr nc, coast
 	bit AWAKE, (ix + FLAGS)
 	jr nz, run_behaviour
-	ld a, (ix + PAGE_Y)
-	or a
-	ret nz
 	ld a, (ix + POS_Y)
 	cp LAST_WAKING_Y + 1
 	ret nc
@@ -335,27 +339,22 @@ routine shift_x
 	inc (ix + PAGE_X)
 	ret
 
-; DE = the entity's corner on the view, y in D. Just above the view, y is negative. Keeps BC and HL.
+; DE = the entity's corner on the view, y in D. Just above the view, y is negative. Keeps HL.
 routine entity_point
-	ld e, (ix + POS_X)
-	ld d, (ix + POS_Y)
-	ld a, (ix + PAGE_Y)
-	or a
-	ret z
-	ld a, 256 - VIEW_HEIGHT
-	jp m, 1f
-	ld a, VIEW_HEIGHT
-1:	add a, d
-	ld d, a
-	ret
+	ld bc, 0
 
 ; DE = the entity's corner moved C right and B down. Keeps BC and HL.
 routine point_beside
-	call entity_point
-	ld a, e
+	ld a, (ix + POS_X)
 	add a, c
 	ld e, a
-	ld a, d
+	ld a, (ix + PAGE_Y)
+	rrca				; a page is 192 lines: 1 becomes 0xC0 and -1 becomes 0x40
+	rrca
+	and 0xC0
+	jr z, 1f
+	xor 0x80
+1:	add a, (ix + POS_Y)
 	add a, b
 	ld d, a
 	ret

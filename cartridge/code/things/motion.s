@@ -5,6 +5,8 @@
 .equ CREATURE_GRAVITY, 0x20
 .equ CREATURE_FALL_LIMIT, 3	; pixels a frame
 .equ FOOT_INSET, 2
+.equ LEFT_TURNING_X, 14
+.equ RIGHT_TURNING_X, 250
 
 ; Turns the entity towards the hero.
 routine face_hero
@@ -78,8 +80,18 @@ back_side:
 	ld c, a
 	ret
 
-; Turns round before a wall. In a castle or a shaft the view's sides are walls too.
+; Turns round before a wall. In a castle or a shaft the view's sides are walls too. To save time, the creatures of
+; even and odd slots take turns to look.
 routine turn_at_walls
+	push ix
+	pop hl
+	ld a, (frame_count)
+	rrca
+	rrca
+	rrca
+	xor l
+	and ENTITY_SIZE
+	ret nz
 	call front_side
 	ld a, (iy + K_HEIGHT)
 	sub 7
@@ -97,10 +109,10 @@ routine turn_at_walls
 	ld a, e
 	bit FACES_RIGHT, (ix + HEADING)
 	jr nz, 1f
-	cpl
-	add a, 8
-	jp c, turn_round
-1:	cp 256 - 5
+	cp LEFT_TURNING_X
+	ret nc
+	jp turn_round
+1:	cp RIGHT_TURNING_X
 	ret c
 	jp turn_round
 

@@ -25,7 +25,7 @@ routine scroll_view
 	ld a, b
 	xor c
 	and ~TILE_FRACTION & 0xFF
-	ret z
+	jr z, look_ahead
 	bit 7, d
 	jr z, step_left
 
@@ -35,9 +35,9 @@ step_right:
 	jr nz, 1f
 	ld a, 1
 	call request_objects
-	ld a, (screen_column)
-	inc a
-	call unpack_along_row
+	call unpack_next_screen
+	xor a
+	ld (next_screen_ready), a
 1:	call first_names_column
 	sub 2
 	ld c, a
@@ -56,6 +56,24 @@ step_right:
 	ld hl, scroll_flags
 	res OPEN_RIGHT, (hl)
 	ret
+
+; A frame that builds no column has time to unpack the screen that the next column will need.
+look_ahead:
+	call tile_column
+	or a
+	ret nz
+	ld a, (scroll_flags)
+	and 1 << OPEN_RIGHT | 1 << FLAG_VERTICAL
+	cp 1 << OPEN_RIGHT
+	ret nz
+unpack_next_screen:
+	ld a, (next_screen_ready)
+	or a
+	ret nz
+	ld a, (screen_column)
+	inc a
+	ld (next_screen_ready), a
+	jp unpack_along_row
 
 step_left:
 	call tile_column
@@ -134,6 +152,8 @@ step_down:
 
 ; Unpacks the screen below the view, which stands at a screen's top, and builds its first row.
 routine prepare_row_below
+	xor a
+	ld (next_screen_ready), a
 	ld a, (screen_row)
 	inc a
 	call unpack_along_column
