@@ -41,6 +41,7 @@ bool save_picture(const tss::Machine& machine, const std::string& path);
 /// The hero's states that tests ask about. From `kDying` up he does not answer the pad.
 namespace hero_state {
 inline constexpr u8 kSwimming = 5;
+inline constexpr u8 kClimbing = 6;
 inline constexpr u8 kDying = 15;
 }  // namespace hero_state
 

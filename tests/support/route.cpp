@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <queue>
+#include <set>
 #include <tuple>
 
 #include "core/machine_state.h"
@@ -16,7 +17,10 @@ using namespace tss::pad;
 namespace entity = ram::entity;
 
 constexpr int kMoveFrames = 12;
-constexpr int kTriesInOnePlace = 6;  ///< Creatures move, so a place is worth another look.
+constexpr int kTriesInOnePlace = 3;  ///< Creatures move, so a place is worth another look.
+constexpr int kTriesNearGoal = 6;
+constexpr int kJumpBlocks = 4;
+constexpr int kGround = 4, kBreakable = 6;  ///< Kinds of block.
 constexpr int kPlaceSize = 16;
 constexpr u8 kBossKind = 0x1C, kGoalRecord = 0x84;
 constexpr u16 kGoalSlot = ram::kGeneralSlots - entity::kSize;
@@ -48,6 +52,7 @@ struct Search {
     std::vector<Node> nodes;
     std::priority_queue<std::pair<int, int>> open;  ///< Promise and node; of equals the newest comes first.
     std::map<Place, int> visits;
+    std::set<Place> outcomes;  ///< By parent, so that moves with the same result count once.
     std::map<std::pair<int, int>, int> steps_to_goal;  ///< In a castle, by block column and row.
     int frames = 0;
 };
@@ -82,7 +87,7 @@ int breakable_cells(const tss::Machine& machine) {
     int count = 0;
     for (int y = row; y < row + 5; ++y)
         for (int x = column - 2; x < column + 6; ++x)
-            count += machine.ram_word(ram::kNameTableCopy + y % 28 * 64 + x % 32 * 2) >= 0xC000;
+            count += machine.ram_word(ram::kNameTableCopy + y % 28 * 64 + x % 32 * 2) >> 13 >= kBreakable;
     return count;
 }
 
@@ -102,7 +107,21 @@ std::optional<std::pair<int, int>> castle_goal(const tss::Machine& machine) {
     return std::nullopt;
 }
 
-/// Floods the castle from its goal through all that is open or can be broken, as if the hero could fly.
+int block_kind(const tss::Machine& machine, int x, int y) { return level_word(machine, 2 * x, 2 * y) >> 13; }
+
+/// Whether the hero can get up into a block: it is a ladder, or within a jump of the ground.
+bool can_rise_to(const tss::Machine& machine, int x, int y, int height) {
+    const u8 ladder = machine.ram_at(ram::kLevel) == 16 ? 0x52 : 0xE2;
+    for (int below = y; below <= y + kJumpBlocks && below < height; ++below) {
+        if (level_word(machine, 2 * x, 2 * below) == block_word(machine.rom, machine.ram_word(ram::kBlockTable), ladder, 0))
+            return true;
+        for (int beside = std::max(x - 1, 0); beside <= x + 1; ++beside)
+            if (below > y && block_kind(machine, beside, below) >= kGround && block_kind(machine, beside, below - 1) < kGround) return true;
+    }
+    return false;
+}
+
+/// Floods the castle backwards from its goal, through all that is open or can be broken.
 void survey_castle(Search& search) {
     const tss::Machine& machine = *search.machine;
     const auto goal = castle_goal(machine);
@@ -113,8 +132,8 @@ void survey_castle(Search& search) {
         const auto [x, y] = front.front();
         for (const std::pair<int, int>& next : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
             if (next.first < 0 || next.first >= width || next.second < 0 || next.second >= height) continue;
-            const int kind = level_word(machine, 2 * next.first, 2 * next.second) >> 13;
-            if (kind == 4 || kind == 5) continue;
+            const int kind = block_kind(machine, next.first, next.second);
+            if ((kind >= kGround && kind < kBreakable) || (next.second > y && !can_rise_to(machine, x, y, height))) continue;
             if (search.steps_to_goal.try_emplace(next, search.steps_to_goal[{x, y}] + 1).second) front.push(next);
         }
     }
@@ -142,10 +161,12 @@ int promise_of(const Search& search, int earlier_visits) {
 void add_node(Search& search, int parent, Bytes pads) {
     const tss::Machine& machine = *search.machine;
     const Point here = in_level(machine);
-    const int rising = static_cast<s8>(hero_byte(machine, entity::kSpeedY + 1)) < 0;
+    const int fall = static_cast<s8>(hero_byte(machine, entity::kSpeedY + 1));
+    if (!search.outcomes.emplace(parent, here.x, here.y, 1024 * fall + machine.ram_at(ram::kScore)).second) return;
+    const int manner = hero_byte(machine, entity::kState) == hero_state::kClimbing ? 2 + here.y / 4 % 4 : fall < 0;
     const int broken = breakable_cells(machine) + 1024 * deeds(machine);
-    int& visits = search.visits[{here.x / kPlaceSize, here.y / kPlaceSize, rising, broken}];
-    if (visits == kTriesInOnePlace) return;
+    int& visits = search.visits[{here.x / kPlaceSize, here.y / kPlaceSize, manner, broken}];
+    if (visits == (deeds(machine) ? kTriesNearGoal : kTriesInOnePlace)) return;
     Node node{std::make_unique<tss::MachineState>(), parent, std::move(pads), promise_of(search, visits++)};
     tss::capture_state(machine, *node.state);
     search.open.emplace(node.promise, static_cast<int>(search.nodes.size()));
