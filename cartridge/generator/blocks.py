@@ -9,7 +9,7 @@ PADDING = range(0x17ED3, 0x18000)  # room for the blocks of a stage that is turn
 
 # Blocks that the program draws by itself: label, look, and the character of the piece.
 NAMED_BLOCKS = [("block_crusher_shaft", "keep", "I"), ("block_crusher_head", "keep", "V")]
-NAMED_TILES = [("TILE_BOX_SKULL", "X"), ("TILE_BOX_QUESTION", "?"), ("TILE_BOX_STAR", "+"), ("TILE_LADDER", "H")]
+NAMED_TILES = [("TILE_BOX_SKULL", "X"), ("TILE_BOX_QUESTION", "?"), ("TILE_BOX_STAR", "+")]
 
 
 class BlockTable:

@@ -28,8 +28,22 @@ constexpr int kBossHits = 2;  ///< Offset in his record.
 
 /// Sideways moves are for a rightward stage; a leftward one mirrors them.
 constexpr auto kMoves = std::to_array<u8>({
-    kRight, kRight | kButton1, kRight | kButton2, kRight | kButton1 | kButton2, kRight | kDown, kRight | kUp, kDown, kUp,
-    kButton1, kLeft, kLeft | kButton1, kLeft | kButton2, kLeft | kButton1 | kButton2, kLeft | kDown, kLeft | kUp, 0,
+    kRight,
+    kRight | kButton1,
+    kRight | kButton2,
+    kRight | kButton1 | kButton2,
+    kRight | kDown,
+    kRight | kUp,
+    kDown,
+    kUp,
+    kButton1,
+    kLeft,
+    kLeft | kButton1,
+    kLeft | kButton2,
+    kLeft | kButton1 | kButton2,
+    kLeft | kDown,
+    kLeft | kUp,
+    0,
 });
 
 struct Point {
@@ -52,7 +66,7 @@ struct Search {
     std::vector<Node> nodes;
     std::priority_queue<std::pair<int, int>> open;  ///< Promise and node; of equals the newest comes first.
     std::map<Place, int> visits;
-    std::set<Place> outcomes;  ///< By parent, so that moves with the same result count once.
+    std::set<Place> outcomes;                          ///< By parent, so that moves with the same result count once.
     std::map<std::pair<int, int>, int> steps_to_goal;  ///< In a castle, by block column and row.
     int frames = 0;
 };
@@ -102,7 +116,8 @@ std::optional<std::pair<int, int>> castle_goal(const tss::Machine& machine) {
     const int across = machine.ram_at(ram::kLastColumn), down = machine.ram_at(ram::kRowLimit);
     for (int room = 0; room < across * down; ++room) {
         const u8* list = &machine.rom[word_at(machine.rom, machine.ram_word(ram::kObjectTable) + 2 * room)];
-        if (list[0] == kGoalRecord) return std::pair{room % across * 16 + list[3] / 16, room / across * 12 + list[2] / 16};
+        if (list[0] == kGoalRecord)
+            return std::pair{room % across * 16 + list[3] / 16, room / across * 12 + list[2] / 16};
     }
     return std::nullopt;
 }
@@ -113,10 +128,13 @@ int block_kind(const tss::Machine& machine, int x, int y) { return level_word(ma
 bool can_rise_to(const tss::Machine& machine, int x, int y, int height) {
     const u8 ladder = machine.ram_at(ram::kLevel) == 16 ? 0x52 : 0xE2;
     for (int below = y; below <= y + kJumpBlocks && below < height; ++below) {
-        if (level_word(machine, 2 * x, 2 * below) == block_word(machine.rom, machine.ram_word(ram::kBlockTable), ladder, 0))
+        if (level_word(machine, 2 * x, 2 * below) ==
+            block_word(machine.rom, machine.ram_word(ram::kBlockTable), ladder, 0))
             return true;
         for (int beside = std::max(x - 1, 0); beside <= x + 1; ++beside)
-            if (below > y && block_kind(machine, beside, below) >= kGround && block_kind(machine, beside, below - 1) < kGround) return true;
+            if (below > y && block_kind(machine, beside, below) >= kGround &&
+                block_kind(machine, beside, below - 1) < kGround)
+                return true;
     }
     return false;
 }
@@ -133,7 +151,8 @@ void survey_castle(Search& search) {
         for (const std::pair<int, int>& next : {std::pair{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}}) {
             if (next.first < 0 || next.first >= width || next.second < 0 || next.second >= height) continue;
             const int kind = block_kind(machine, next.first, next.second);
-            if ((kind >= kGround && kind < kBreakable) || (next.second > y && !can_rise_to(machine, x, y, height))) continue;
+            if ((kind >= kGround && kind < kBreakable) || (next.second > y && !can_rise_to(machine, x, y, height)))
+                continue;
             if (search.steps_to_goal.try_emplace(next, search.steps_to_goal[{x, y}] + 1).second) front.push(next);
         }
     }

@@ -9,7 +9,7 @@ namespace test {
 
 /// The pad bytes, one a frame, that take the game from where it stands in a level to "level won" without losing a
 /// life; nothing if none were found within `budget` frames of trying. Works on a copy with the machine's runner and
-/// hooks. A level of the cartridge takes some thousands of frames, a castle some tens of thousands.
+/// hooks. A level of the cartridge takes some thousands of frames, a castle or a shaft some tens of thousands.
 std::optional<Bytes> find_route(const tss::Machine& machine, int budget = 400'000);
 
 }  // namespace test

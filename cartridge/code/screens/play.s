@@ -138,7 +138,7 @@ work_pad:
 	set PAD_JUMP, (hl)
 2:	ld iy, general_slots
 	ld de, ENTITY_SIZE
-	ld b, 10
+	ld b, GENERAL_SLOT_COUNT
 3:	ld a, (iy + KIND)
 	or a
 	jr z, 4f

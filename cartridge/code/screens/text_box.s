@@ -5,10 +5,14 @@
 .equ MESSAGES, 0x7F50 - 2
 .equ TEXT_COLUMNS, 24
 .equ TEXT_ROWS, 4
-.equ WINDOW_COLUMN, 3
-.equ WINDOW_ROW, 2
-.equ WINDOW_COLUMNS, TEXT_COLUMNS + 2
-.equ WINDOW_ROWS, TEXT_ROWS + 2
+.equ TEXT_COLUMN, 4
+.equ TEXT_ROW, 3
+.equ MARGIN, 2			; a blank cell, in which accents find room, and the frame
+.equ WINDOW_COLUMN, TEXT_COLUMN - MARGIN
+.equ WINDOW_ROW, TEXT_ROW - MARGIN
+.equ WINDOW_COLUMNS, TEXT_COLUMNS + 2 * MARGIN
+.equ WINDOW_ROWS, TEXT_ROWS + 2 * MARGIN
+.equ TILE_FRAME, TILE_FONT + '^' - ' '
 .equ IN_FRONT, 0x10		; attribute: the cell hides sprites
 .equ SKY_COLOUR, 0x30
 .equ HURRIED_LETTERS, 4		; a frame, while a button is held
@@ -68,8 +72,8 @@ routine put_letter
 write_text:
 	ld a, 1
 	ld (text_writing), a
-	ld b, WINDOW_ROW + 1
-1:	ld c, WINDOW_COLUMN + 1
+	ld b, TEXT_ROW
+1:	ld c, TEXT_COLUMN
 2:	call pace_letter
 	call view_cell
 	rst SET_VDP
@@ -78,11 +82,11 @@ write_text:
 	call put_letter
 	inc c
 	ld a, c
-	cp WINDOW_COLUMN + 1 + TEXT_COLUMNS
+	cp TEXT_COLUMN + TEXT_COLUMNS
 	jr c, 2b
 	inc b
 	ld a, b
-	cp WINDOW_ROW + 1 + TEXT_ROWS
+	cp TEXT_ROW + TEXT_ROWS
 	jr c, 1b
 	xor a
 	ld (text_writing), a
@@ -149,10 +153,24 @@ entry cover_cell
 	ld (hl), a
 	inc hl
 	rst SET_VDP
-	ld a, TILE_FONT
+	call window_tile
 	out (PORT_VDP_DATA), a
 	ld a, IN_FRONT
 	out (PORT_VDP_DATA), a
+	ret
+
+; A = the tile of the window's cell in row B, C columns from its right end.
+window_tile:
+	ld a, b
+	sub WINDOW_ROW + 1
+	cp WINDOW_ROWS - 2
+	jr nc, 1f
+	ld a, c
+	sub 2
+	cp WINDOW_COLUMNS - 2
+1:	ld a, TILE_FONT
+	ret c
+	ld a, TILE_FRAME
 	ret
 
 entry uncover_cell

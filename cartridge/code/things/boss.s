@@ -99,7 +99,7 @@ beaten:
 	ld (game_state), a
 	ret
 
-; Everything stops while he flickers out. The goal takes the place of his feet.
+; Everything stops while he flickers out. His clods go with him, and the goal takes the place of his feet.
 routine run_interlude
 	ld a, STATE_INTERLUDE
 	call enter_state
@@ -112,6 +112,9 @@ routine run_interlude
 	call next_frame
 	pop bc
 	djnz 1b
+	ld ix, thrown_slots
+	ld b, THROWN_SLOT_COUNT
+	call remove_entities
 	ld ix, goal_slot
 	call become_puff
 	ld (ix + KIND), KIND_GOAL

@@ -31,8 +31,10 @@ routine clear_entity
 	floating
 routine clear_entities
 	ld ix, entities
-	ld de, ENTITY_SIZE
 	ld b, ENTITY_COUNT
+; Removes the B entities from IX.
+routine remove_entities
+	ld de, ENTITY_SIZE
 1:	push bc
 	call remove_entity
 	pop bc
@@ -70,10 +72,10 @@ routine find_free_slot
 	or 1
 	ret
 
-; Makes a thing of kind C at the point (E, D) in one of the five slots for thrown things; as spawn.
+; Makes a thing of kind C at the point (E, D) in one of the slots for thrown things; as spawn.
 routine throw
 	ld hl, thrown_slots
-	ld b, 5
+	ld b, THROWN_SLOT_COUNT
 
 ; Makes a thing of kind C at the point (E, D) in the first free one of the B slots from HL. Returns Z and IY = the
 ; thing, or NZ if there was no room. Keeps C and DE.

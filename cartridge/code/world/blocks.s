@@ -3,6 +3,8 @@
 .include "game.inc"
 
 .equ BLOCK_REQUESTED, 0x80
+.equ BLOCK_KEEP_LADDER, 0xE2	; and the next, its top
+.equ BLOCK_CASTLE_LADDER, 0x52
 .equ ROOM_COLUMNS, 8
 .equ ROOM_ROWS, 6
 .equ ROOM_LIST_LIMIT, 15
@@ -45,18 +47,37 @@ outside_view:
 cell_of_air:
 	.word 0
 
-; Z if the point (E, D) lies on a ladder. Keeps BC and DE.
+; Z if the point (E, D) lies on a ladder. Only castles have any, and there the view is the screen last unpacked.
+; Keeps BC and DE.
 routine ladder_at
 	ld a, (in_rooms)
 	dec a
 	ret nz
-	call cell_at
+	ld a, d
+	cp VIEW_HEIGHT
+	jr c, 1f
+	or a
+	ret
+1:	call block_position
+	ld l, a
+	ld h, screen_blocks >> 8
 	ld a, (hl)
-	and CELL_KIND | 1
-	ret nz
-	dec hl
-	ld a, (hl)
-	cp TILE_LADDER
+	cp BLOCK_CASTLE_LADDER
+	ret z
+	and ~1 & 0xFF
+	cp BLOCK_KEEP_LADDER
+	ret
+
+; A = 16 times the block row of a room's point (E, D), plus its block column.
+block_position:
+	ld a, e
+	rrca
+	rrca
+	rrca
+	rrca
+	xor d
+	and 0x0F
+	xor d
 	ret
 
 ; A = how far the view's line D lies below the top of its cell.
@@ -135,12 +156,7 @@ routine remove_block
 	ld l, a
 	ld (hl), 1
 	inc l
-	ld a, e
-	rrca
-	rrca
-	rrca
-	rrca
-	or d
+	call block_position
 	ld (hl), a
 	ret
 

@@ -6,7 +6,6 @@
 
 .equ GROUPS, 0x7100
 .equ GROUP_SIZE, 8
-.equ GENERAL_SLOT_COUNT, 10
 
 ; Bits of a control record's first byte, in the order in which they count. With none, a block of data follows.
 .equ RECORD_FIXTURE, 0
