@@ -97,7 +97,7 @@ point_at_ware:
 	add a, 4
 	ld e, a
 	ld d, POINTER_Y
-	ld hl, layout_cursor
+	ld hl, layout_pointer
 
 ; Shows the layout HL at the point (E, D). Keeps BC.
 routine show_prop
