@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include "base/log.h"
+#include "randomizer/level/addresses.h"
 #include "randomizer/stage/arena.h"
 #include "randomizer/stage/passes.h"
 
@@ -89,6 +90,10 @@ void fix_arena_flow(Draft& draft) {
     }
     map.fix_count = total;
     draft.facts.arena.reach = std::move(map);
+
+    // A trapdoor whose switch was in the way would be opened by a punch into thin air.
+    Trapdoor& door = draft.facts.arena.trapdoor;
+    if (draft.cells.get(door.row, door.switch_column) != block::kSwitch) door = {};
     stamp_block_row(draft);
 }
 

@@ -1,0 +1,209 @@
+// The stage builder's passes, each on a few columns drawn by hand.
+#include "randomizer/stage/passes.h"
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "randomizer/stage/laying.h"
+#include "randomizer/stage/list_placing.h"
+
+using namespace stagegen;
+using test::draw;
+
+namespace {
+
+/// Level ground two rows deep, with `rows` drawn over its bottom from `column` on.
+BlockGrid land(int screens, int column = 0, const std::vector<std::string_view>& rows = {"W", "W"}) {
+    BlockGrid grid(kRows, screens * kScreenColumns, '.');
+    grid.fill({10, 0, 2, grid.columns}, 'W');
+    const BlockGrid drawing = draw(rows);
+    grid.paste(drawing, drawing.whole(), {0, column});
+    return grid;
+}
+
+/// A run's land stage whose base level and cells are both `cells`.
+Draft draft_of(const BlockGrid& cells) {
+    Draft draft;
+    draft.plan.base_level = 2;
+    draft.screens = draft.base.screens = cells.columns / kScreenColumns;
+    draft.cells = draft.base.blocks = cells;
+    draft.base.table = test::drawn_blocks();
+    draft.base.column_objects.resize(cells.columns);
+    draft.lists = draft.base.screen_lists = std::vector(draft.screens, make_list());
+    std::string error;
+    EXPECT_TRUE(analyse_level(draft.base, {}, draft.analysis, error)) << error;
+    draft.end_column = cells.columns - kScreenColumns;
+    draft.profile.resize(cells.columns);
+    draft.kept.resize(draft.screens);
+    draft.hero_start = {16, 136};
+    return draft;
+}
+
+}  // namespace
+
+TEST(Analysis, FindsFloorsGapsStretchesAndClusters) {
+    const Draft draft = draft_of(land(4, 20,
+                                      {
+                                          "cc.....d....",
+                                          "cc.....d....",
+                                          "cc.....d....",
+                                          ".......d....",
+                                          "............",
+                                          "............",
+                                          "t...........",
+                                          "WWW...WWWWWW",
+                                          "WWW^^^WWWWWW",
+                                      }));
+    const Analysis& analysis = draft.analysis;
+    EXPECT_EQ(analysis.backdrop, '.');
+    EXPECT_EQ(analysis.usual_floor, 10);
+    EXPECT_EQ(analysis.ground_blocks, std::vector<int>{'W'});
+    EXPECT_TRUE(analysis.flat);
+    ASSERT_EQ(analysis.gaps.size(), 1u);
+    EXPECT_EQ(std::tuple(analysis.gaps[0].column, analysis.gaps[0].width, analysis.gaps[0].floor),
+              std::tuple(23, 3, 10));
+    EXPECT_EQ(analysis.resting_clusters, std::vector{BlockGrid(1, 1, 't')});
+    EXPECT_EQ(analysis.loose_clusters, std::vector{BlockGrid(3, 2, 'c')});
+    EXPECT_EQ(analysis.shop_screen, -1);
+
+    // Those over the plant and the tall cloud; none that is bare or spans the lava.
+    std::vector<int> starts;
+    for (const CutStretch& stretch : analysis.stretches) starts.push_back(stretch.column);
+    EXPECT_EQ(starts, (std::vector{17, 18, 27}));
+}
+
+TEST(Laying, ACutStretchMeetsTheFloorAndBringsItsCreatures) {
+    Draft draft = draft_of(land(4, 20, {"%", "W", "W"}));
+    draft.base.column_objects[19] = {{0x54, 144, 0x35, 7}, {0x44, 144, 0x30, 0}};
+    Cursor cursor{draft, 32, 8};
+    ASSERT_TRUE(place_cut_stretch(cursor, true));  // the first, columns 17 to 20, raised by two rows
+    EXPECT_EQ(draft.cells.part({0, 32, kRows, 4}), draw({"...%", "WWWW", "WWWW", "WWWW", "WWWW"}));
+    EXPECT_EQ(draft.kept[2], (Entries{{0x54, 112, 0x25, 7}}));
+    EXPECT_EQ(cursor.column, 39);
+    EXPECT_FALSE(place_cut_stretch(cursor, true)) << "the others overlap the one that was used";
+    EXPECT_EQ(cursor.column, 39);
+}
+
+TEST(Ceiling, TheCanopyRepeatsAndItsTrunksReachTheNewFloor) {
+    BlockGrid wood = land(4);
+    for (int column = 0; column < wood.columns; ++column) wood.fill({0, column, 2, 1}, 'a' + column % 3);
+    wood.fill({2, 30, 8, 1}, 't');
+    Draft draft = draft_of(wood);
+    draft.base.level = 8;
+    const ObjectEntry clinger{0x60, 64, 0xE4, 0};
+    draft.base.column_objects[30] = {clinger};
+    draft.cells = land(4);
+    draft.cells.fill({10, 0, 1, 64}, '.');
+    std::ranges::fill(draft.profile, Column{.floor = 11});
+    draft.kept[0] = {clinger};  // as a cut stretch would bring it, without its trunk
+
+    hang_ceiling(draft);
+    EXPECT_EQ(draft.cells.part({0, 0, 2, 45}), wood.part({0, 16, 2, 45}));
+    EXPECT_EQ(draft.cells.part({0, 48, 2, 16}), wood.part({0, 48, 2, 16})) << "the end screen keeps its own";
+    EXPECT_GT(draft.facts.features, 2);
+    EXPECT_EQ(count_blocks(draft.cells, draft.cells.whole())['t'], 9 * draft.facts.features);
+    EXPECT_TRUE(draft.kept[0].empty());
+    EXPECT_FALSE(draft.kept[1].empty() && draft.kept[2].empty());
+    for (const int screen : {1, 2}) {
+        for (const ObjectEntry& entry : draft.kept[screen]) {
+            EXPECT_EQ(entry.y, 80);
+            EXPECT_EQ(draft.cells.get(5, left_column(screen, entry)), 't');
+        }
+    }
+}
+
+TEST(Finishing, ACaveIsRoofedPlantsGetStemsAndTheLastColumnIsWalled) {
+    BlockGrid cave = land(3, 20, {"p", "W", "W"});
+    cave.fill({0, 0, 2, 30}, '#');
+    Draft draft = draft_of(cave);
+    draft.cells = land(3, 10, {".p", "p.", "..", "..", "..", "WW", "WW"});
+    draft.cells.set(7, 20, 'p');
+    draft.cells.fill({5, 30, 5, 1}, 'W');
+
+    finish_terrain(draft);
+    EXPECT_TRUE(area_clear(draft.cells, '#', {0, 0, 2, 30}));
+    EXPECT_TRUE(draft.empty(1, 30)) << "the roof leaves room over high ground";
+    EXPECT_TRUE(area_clear(draft.cells, 'p', {7, 20, 3, 1}));
+    EXPECT_TRUE(draft.clear({7, 10, 3, 2})) << "too far from the ground";
+    EXPECT_TRUE(area_clear(draft.cells, '#', {0, 47, 10, 1}));
+}
+
+TEST(Mending, FillsNotchesAndOpensLowRoofsAndWalls) {
+    Draft sound = draft_of(land(3, 20, {"W.W", "WWW"}));
+    mend_walk(sound);
+    EXPECT_EQ(sound.cells, land(3));
+    EXPECT_EQ(sound.facts.notch_depth, 1);
+    EXPECT_EQ(sound.facts.blocked_fixes, 0);
+
+    Draft roofed = draft_of(land(3, 18, {"####..", "......", "....WW", "WWWWWW", "WWWWWW"}));
+    mend_walk(roofed);
+    EXPECT_EQ(roofed.cells, land(3, 22, {"WW", "WW", "WW"}));
+    EXPECT_EQ(roofed.facts.low_steps, 1);
+
+    BlockGrid walled = land(3);
+    walled.fill({0, 20, 10, 1}, '#');
+    for (const auto pass : {carve_passage, mend_walk}) {
+        Draft draft = draft_of(walled);
+        pass(draft);
+        EXPECT_TRUE(draft.clear({7, 20, 3, 1}));
+        EXPECT_TRUE(draft.solid(6, 20));
+        EXPECT_EQ(draft.facts.blocked_fixes, 1);
+
+        Draft in_shop = draft_of(land(3));
+        in_shop.shop = true;
+        in_shop.cells.fill({0, 10, 10, 1}, '#');
+        pass(in_shop);
+        EXPECT_TRUE(in_shop.solid(9, 10));
+        EXPECT_EQ(in_shop.facts.still_blocked, 1);
+    }
+}
+
+TEST(Settling, LiftsDropsAndRemovesObjectsAndClosesHoles) {
+    Draft draft = draft_of(land(3, 24, {"...", "..."}));
+    draft.lists[1] =
+        make_list({{0x54, 160, 16, 0}, {0x54, 32, 64, 0}, {0x54, 96, 72, 0}, {0x54, 32, 144, 0}, {0x20, 32, 144, 0}});
+    settle_objects(draft);
+    EXPECT_EQ(screen_entries(draft.lists[1]), (Entries{{0x54, 144, 16, 0}, {0x54, 144, 64, 0}, {0x20, 32, 144, 0}}));
+    EXPECT_EQ(draft.cells, land(3));
+}
+
+TEST(Walkers, OneThatWouldGetStuckIsGivenGroundOrTakenOut) {
+    const BlockGrid notched = land(3, 20, {"W.W", "WWW"});
+    Draft draft = draft_of(notched);
+    draft.lists[1] = make_list({{kind::kWalker, 144, 128, 0}});
+    Draft trapped = draft_of(notched);
+    trapped.lists[1] = make_list({{kind::kWalker, 160, 80, 0}});
+
+    fix_walkers(draft);
+    EXPECT_EQ(draft.cells, land(3));
+    EXPECT_EQ(draft.facts.walker_blocks, 1);
+    fix_walkers(trapped);
+    EXPECT_EQ(trapped.cells, notched);
+    EXPECT_EQ(trapped.lists[1], make_list());
+}
+
+TEST(LastPasses, ALeftwardStageIsMirroredWithItsObjects) {
+    Draft draft = draft_of(land(2, 3, {"#", "W", "W"}));
+    draft.plan.leftward = true;
+    draft.lists = {make_list({{0x30, 64, 15, 0}}), {0x84, 0x44, 100, 0xC8, 0, 0}};
+    run_last_passes(draft);
+    EXPECT_EQ(draft.cells.get(9, 28), '#');
+    EXPECT_EQ(draft.lists, (std::vector<ObjectList>{{0x84, 0x44, 100, 0x38, 0, 0}, make_list({{0x30, 64, 225, 0}})}));
+}
+
+TEST(ListPlacing, TrimsTheMiddleScreensInTurnFromTheLast) {
+    const auto lists_of = [](std::vector<int> counts) {
+        std::vector<ObjectList> lists;
+        for (const int count : counts) lists.push_back(make_list(Entries(count)));
+        return lists;
+    };
+    // Four lists cost 44 bytes, which leaves room for 71 entries in 330.
+    std::vector<ObjectList> lists = lists_of({30, 7, 7, 30});
+    std::string error;
+    EXPECT_TRUE(trim_to_fit(lists, {}, {}, error));
+    EXPECT_EQ(lists, lists_of({30, 6, 5, 30}));
+
+    lists = lists_of({36, 1, 1, 36});
+    EXPECT_FALSE(trim_to_fit(lists, {}, {}, error));
+    EXPECT_EQ(error, "the stage's enemies don't fit");
+}

@@ -1,0 +1,280 @@
+// Whole stages, built on the test cartridge.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <set>
+
+#include "base/bytes.h"
+#include "fixtures.h"
+#include "randomizer/level/bank_space.h"
+#include "randomizer/level/pack.h"
+#include "randomizer/rng.h"
+#include "randomizer/schedule.h"
+#include "randomizer/stage/arena.h"
+#include "randomizer/stage/passes.h"
+#include "randomizer/verify/written_stage.h"
+#include "support/player.h"
+#include "support/route.h"
+
+using namespace stagegen;
+using test::build;
+using test::build_run_stage;
+using test::Built;
+
+namespace {
+
+bool is_from_base_level(u32 seed, int stage) {
+    return !is_vertical_stage(seed, stage) && !is_castle_stage(seed, stage);
+}
+
+/// The first seed's build of `stage` that `wanted` accepts.
+template <class Wanted>
+Built find_stage(int stage, Wanted wanted) {
+    for (u32 seed = 0; seed < 2000; ++seed) {
+        if (!is_from_base_level(seed, stage)) continue;
+        Built built = build_run_stage(seed, stage);
+        if (built.ok && wanted(built.info)) return built;
+    }
+    return {};
+}
+
+WrittenStage read_back(const Built& built) {
+    WrittenStage stage;
+    std::string problems;
+    EXPECT_TRUE(read_written_stage(built.rom, built.info, stage, problems)) << problems;
+    return stage;
+}
+
+/// Replaces one screen of a stage's last row with a wall of `block`, but for a hole of `hole_rows` rows.
+void wall_up(Built& built, int screen, int hole_rows) {
+    const WrittenStage stage = read_back(built);
+    BlockGrid blocks = stage.cells.part(screen_area(screen));
+    const int wall =
+        *std::ranges::find_if(stage.cells.cells, [&](int block) { return plain_solid_block(stage.table, block); });
+    blocks.fill(spanning(hole_rows, kBottomRow, 8, 8), wall);
+    Bytes packed;
+    pack_screen(blocks, packed);
+    put_bytes(built.rom, kLayoutBankOffset + 0x3E00, packed);
+    const auto header = render::read_level_header(built.rom, stage.level);
+    const int list = layout_word(built.rom, header, header.row_table, header.last_row);
+    put_word(built.rom, render::banked_offset(header.bank, list + 2 * screen), 0xBE00);
+}
+
+}  // namespace
+
+TEST(Stages, AShortSweepBuildsAndMostlyVerifies) {
+    std::set<std::string> kinds;
+    int built_count = 0;
+    int failed_checks = 0;
+    for (u32 seed = 0; seed < 12; ++seed) {
+        for (const int stage : {0, 2, 3, 8, 30}) {
+            if (!is_from_base_level(seed, stage)) continue;
+            SCOPED_TRACE(testing::Message() << "seed " << seed << " stage " << stage);
+            const Built built = build_run_stage(seed, stage);
+            ASSERT_TRUE(built.ok) << built.error;
+            EXPECT_EQ(built.info.level_slot, stage_level(seed, stage));
+            EXPECT_TRUE(base::within(built.info.screens - std::min(stage, 8) / 2, 12, 17));
+            EXPECT_GE(built.info.enemy_count, built.info.screens - 2);
+            EXPECT_EQ(built.info.buried.count + built.info.holes.count, 0);
+
+            const StageCheck check = verify_stage(built.rom, built.info);
+            EXPECT_TRUE(check.ok || check.warned) << check.problems;
+            EXPECT_EQ(check.inside_list + check.walker_list + check.end_list, "");
+            kinds.insert(check.kind_name);
+            ++built_count;
+            failed_checks += !check.ok;
+        }
+    }
+    EXPECT_EQ(kinds, (std::set<std::string>{"boat", "flown", "land", "leftward", "water"}));
+    EXPECT_LE(failed_checks * 20, built_count);
+}
+
+TEST(Stages, AreTheSameOnATaskInPlaceAndAfterANarrowArena) {
+    for (const int stage : {0, 2, 3, 8}) {
+        auto task = std::async(std::launch::async, make_stage, test::working_image(), 15, stage, 9);
+        ASSERT_TRUE(build(arena_request(4, true)).ok);
+        const Built in_place = build_run_stage(15, stage);
+        const auto made = task.get();
+        ASSERT_TRUE(made->ok) << made->error;
+        EXPECT_TRUE(made->rom == in_place.rom);
+        EXPECT_TRUE(made->base_rom == test::working_image());
+        EXPECT_EQ(made->info.description, in_place.info.description);
+    }
+}
+
+TEST(Stages, ChangeOnlyTheirOwnPlacesInTheImage) {
+    const Bytes original = test::working_image();
+    for (const int stage : {0, 1, 2, 3, 8}) {
+        Built built = build_run_stage(15, stage);
+        const int slot = built.info.level_slot;
+        const int header = render::read_level_header(original, slot).offset;
+        std::vector<ByteRange> own = enemy_bank_ranges(original);
+        own.insert(own.end(), {{0x20000, 0x24000}, {0xBEB6, 0xC000}, {header, header + 12}});
+        own.push_back({0xB503 + 2 * slot, 0xB505 + 2 * slot});
+        for (const int table : {0xDC4, 0xE1E, 0xE2F}) own.push_back({table + slot, table + slot + 1});
+        if (slot == 13) {
+            own.push_back({0x14200, 0x18000});
+            for (const int table : {0xE7D, 0x1112, 0x1142, 0xD2C, 0x156D, 0xC480, 0xDA3})
+                own.push_back({table + 24, table + 26});
+        }
+        for (const auto [start, end] : own) put_bytes(built.rom, start, base::slice(original, start, end - start));
+        EXPECT_EQ(std::ranges::mismatch(built.rom, original).in1 - built.rom.begin(), std::ssize(original)) << stage;
+    }
+}
+
+TEST(Stages, ALeftwardStageOfTwelveScreensUsesSlots124To7) {
+    const base::SwitchOverride leftward{"VO_LEFTWARD"};
+    const Built built =
+        find_stage(1, [](const StageInfo& info) { return info.level_slot == 13 && info.screens == 12; });
+    ASSERT_TRUE(built.ok);
+    std::size_t entries = 0;
+    for (const int slot : {124, 125, 126, 127, 0, 1, 2, 3, 4, 5, 6, 7}) {
+        entries += screen_entries(level_list(built.rom, 13, slot)).size();
+    }
+    EXPECT_EQ(entries, built.info.enemy_count);
+    EXPECT_EQ(level_list(built.rom, 13, 124)[1], kind::kRiceBall);
+    EXPECT_EQ(level_list(built.rom, 13, 7), make_list());
+    EXPECT_EQ(read_back(built).start.column / kScreenColumns, 11);
+}
+
+TEST(Stages, ABoatStageStretchesTheSurfaceOverItsSea) {
+    const Built built = find_stage(8, [](const StageInfo& info) { return info.boat_screens_less_one >= 17; });
+    ASSERT_TRUE(built.ok);
+    EXPECT_PRED_FORMAT2(testing::IsSubstring, ", by boat", built.info.description);
+    Level own, surface;
+    std::string error;
+    ASSERT_TRUE(unpack_level(test::cartridge(), 9, own, error, 0) && unpack_level(built.rom, 9, surface, error, 0));
+    const auto screen = [](const Level& level, int index) { return level.blocks.part(screen_area(index)); };
+    EXPECT_EQ(screen(surface, 1), screen(own, 1));
+    EXPECT_EQ(screen(surface, own.screens - 2), screen(own, 2));
+    EXPECT_EQ(screen(surface, surface.screens - 1), screen(own, own.screens - 1));
+    EXPECT_EQ(surface.last_list(), own.last_list());
+}
+
+TEST(Stages, CanBeWonOnTheCartridge) {
+    for (const auto& [seed, stage] : {std::pair{15, 0}, {15, 3}}) {
+        const Built built = build_run_stage(seed, stage);
+        const auto machine = test::playing_level(built.info.level_slot, built.rom);
+        ASSERT_TRUE(machine);
+        EXPECT_TRUE(test::find_route(*machine)) << built.info.description;
+    }
+}
+
+TEST(Arena, EveryKindOfSeedGivesItsGrids) {
+    int trapdoors = 0;
+    for (u32 seed = 0; seed < 48; ++seed) {
+        SCOPED_TRACE(seed);
+        const Built built = build(arena_request(seed, seed >= 24));
+        ASSERT_TRUE(built.ok) << built.error;
+        const ArenaFacts& arena = built.info.arena;
+        EXPECT_EQ(built.info.level_slot, arena_level(seed));
+        EXPECT_EQ(built.info.castle_level != 0, seed % 4 == 2);
+        EXPECT_EQ(built.info.water_level != 0, seed % 4 == 3);
+        EXPECT_EQ(built.info.enemy_count, 0);
+        EXPECT_EQ(arena.grid_width, 96);
+        ASSERT_EQ(arena.tile_grid.size(), 24u * 96);
+        EXPECT_EQ(std::ranges::count(arena.block_map, block::kStarBox), 0);
+        EXPECT_TRUE(arena.reach.crawl_cells.empty() && arena.reach.trap_cells.empty());
+        if (const Trapdoor& door = arena.trapdoor; door.column >= 0) {
+            ++trapdoors;
+            EXPECT_EQ(arena.block_map[door.row * 48 + door.switch_column], block::kSwitch);
+            EXPECT_EQ(arena.tile_grid[(2 * door.floor_row + 1) * 96 + 2 * door.column], 1);
+        }
+    }
+    EXPECT_GT(trapdoors, 0);
+}
+
+TEST(Arena, TheIslandIsFourColumnsNarrowerInANarrowLevel) {
+    for (const bool narrow : {false, true}) {
+        std::set<int> widths;
+        for (u64 state = 0; state < 16; ++state) {
+            Draft draft{{.arena = true, .narrow = narrow}, {state}};
+            draft.base.level = 7;  // which has no gap
+            frame_stage(draft);
+            lay_arena_island(draft);
+            widths.insert(island_span(draft).width());
+        }
+        EXPECT_EQ(widths, (narrow ? std::set{12, 14} : std::set{16, 18}));
+    }
+}
+
+TEST(BadImages, AShortOneFailsAndLeavesTheFactsAlone) {
+    Bytes image = test::working_image();
+    image.resize(0x23FFF);
+    StageInfo info{.level_slot = 77};
+    std::string error;
+    EXPECT_FALSE(build_stage(image, {}, &info, error));
+    EXPECT_EQ(error, "the ROM image has no room past 128 KB");
+    EXPECT_EQ(info.level_slot, 77);
+    image.resize(0x24000);
+    EXPECT_TRUE(build_stage(image, {}, nullptr, error));
+}
+
+TEST(BadImages, ABoatLevelOfFourScreensFailsLateAndLeavesTheFactsAlone) {
+    Bytes image = test::working_image();
+    image[render::read_level_header(image, 9).offset + render::kHeaderLastColumn] = 3;
+    const Built built = build(run_stage_request(15, 2, 9), image);
+    EXPECT_EQ(built.error, "level 9 is too short for a boat stage");
+    EXPECT_EQ(built.info.features, 0);
+}
+
+TEST(BadImages, GarbledOnesBuildOrSayWhyNot) {
+    constexpr ByteRange kLevelData[] = {
+        {0xDA3, 0xE40}, {0x66D4, 0x67C4}, {0xB503, 0xC000}, {0x14000, 0x18000}, {0, 0x20000}};
+    Rng rng;
+    for (u32 seed = 0; seed < 150; ++seed) {
+        Bytes image = test::working_image();
+        const ByteRange range = kLevelData[seed % std::size(kLevelData)];
+        for (int count = range.size() / (4 << rng.below(8)); count >= 0; --count) {
+            const int offset = range.start + rng.below(range.size());
+            image[offset] = static_cast<u8>(rng.draw());
+        }
+        const int stage = rng.below(9);
+        const bool arena = seed % 3 == 0 || !is_from_base_level(seed, stage);
+        const Built built = build(arena ? arena_request(seed, false) : run_stage_request(seed, stage, 9), image);
+        EXPECT_NE(built.ok, !built.error.empty());
+        verify_stage(built.rom, built.info);
+    }
+}
+
+TEST(Switches, TheFinaleCanBeBuiltAsOneRow) {
+    const base::SwitchOverride row{"VO_CASTLE_ROW"};
+    const auto made = make_stage(test::working_image(), 15, 9, 9);
+    ASSERT_TRUE(made->ok) << made->error;
+    EXPECT_PRED_FORMAT2(testing::IsSubstring, "the finale, Grumok's Castle's rooms: level 16 tiles, ",
+                        made->info.description);
+    EXPECT_EQ(level_list(made->rom, 16, made->info.screens - 1)[1], kind::kGrumok);
+}
+
+TEST(Switches, TheEarlierRulesOfFillingGiveOtherCreaturesOnTheSameLand) {
+    const WrittenStage present = read_back(build_run_stage(15, 7));
+    for (const char* name : {"VO_KIND_MIX_OLD", "VO_FILL_OLD", "VO_SCREEN_CAP_OLD", "VO_STACK_OLD"}) {
+        const base::SwitchOverride old_rule{name};
+        const Built built = build_run_stage(15, 7);
+        const WrittenStage earlier = read_back(built);
+        EXPECT_TRUE(verify_stage(built.rom, built.info).ok) << name;
+        EXPECT_EQ(earlier.cells.part({9, 0, 3, 64}), present.cells.part({9, 0, 3, 64})) << name;
+        EXPECT_FALSE(
+            std::ranges::equal(earlier.screens, present.screens, {}, &WrittenScreen::list, &WrittenScreen::list))
+            << name;
+    }
+}
+
+TEST(Verifier, TellsWhatIsWrong) {
+    EXPECT_EQ(verify_stage({}, {.level_slot = 19}).problems, "no level");
+    EXPECT_EQ(verify_stage({}, {.level_slot = 2}).problems, "screen 0,0 doesn't unpack");
+
+    Built land = build_run_stage(15, 0);
+    wall_up(land, 3, 0);
+    EXPECT_PRED_FORMAT2(testing::IsSubstring, "not got to", verify_stage(land.rom, land.info).problems);
+    put_object_list(land.rom, land.info.screens - 1, 0xBFFF, make_list());
+    EXPECT_PRED_FORMAT2(testing::IsSubstring,
+                        "no end in its lists: screen 0: 0 screen 1:", verify_stage(land.rom, land.info).problems);
+
+    Built boat = build_run_stage(15, 2);
+    wall_up(boat, 3, 1);
+    const StageCheck squeezed = verify_stage(boat.rom, boat.info);
+    EXPECT_TRUE(squeezed.ok && squeezed.tight) << squeezed.problems;
+    wall_up(boat, 3, 0);
+    EXPECT_PRED_FORMAT2(testing::IsSubstring, "col 55 (screen 3)", verify_stage(boat.rom, boat.info).problems);
+}
