@@ -48,7 +48,6 @@ s32 wrapping_add(s32 one, s32 other) { return static_cast<s32>(static_cast<u32>(
 
 void set_level(PsgOutput& output, int channel, int level, int cycle) {
     const int step = level - output.levels[channel];
-    if (step == 0) return;
     static const auto kernels = make_kernels();
     output.levels[channel] = static_cast<s16>(level);
     const u64 position = (output.fraction + static_cast<u64>(cycle) * kSampleRate) * kPhases / kClockRate;
@@ -81,9 +80,11 @@ int half_wave_cycles(const PsgState& psg, int channel) {
 }
 
 /// A tone of period 0 or 1 stays high, so that its attenuation can play samples.
+bool is_held(const PsgState& psg, int channel) { return channel != kNoiseChannel && psg.periods[channel] <= 1; }
+
 bool is_high(const PsgState& psg, int channel) {
     if (channel == kNoiseChannel) return psg.noise_shift & 1;
-    return psg.polarities[channel] || psg.periods[channel] <= 1;
+    return psg.polarities[channel] || is_held(psg, channel);
 }
 
 void flip(PsgState& psg, int channel) {
@@ -96,9 +97,11 @@ void flip(PsgState& psg, int channel) {
 void run_channel(Psg& psg, int channel, int cycles, bool muted) {
     const int amplitude = muted ? 0 : kAmplitudes[psg.attenuations[channel] & 0x0F];
     const auto put_out = [&](int cycle) {
-        set_level(psg.output, channel, is_high(psg, channel) ? amplitude : -amplitude, cycle);
+        const int level = is_high(psg, channel) ? amplitude : -amplitude;
+        if (level != psg.output.levels[channel]) set_level(psg.output, channel, level, cycle);
     };
     put_out(0);
+    if (is_held(psg, channel)) return;
     int cycle = psg.countdowns[channel];
     for (; cycle < cycles; cycle += half_wave_cycles(psg, channel)) {
         flip(psg, channel);

@@ -116,12 +116,21 @@ struct SpriteIndex {
     std::array<u64, kScreenHeight> on_line{};  ///< Bit n: sprite n.
 };
 
+/// Colour memory as pixel words, twice over. Checked at each use in the same way.
+struct ExpandedPalette {
+    Cram cram{};
+    std::array<u32, 2 * kCramSize> words;
+
+    ExpandedPalette() { words.fill(expand_colour(0)); }
+};
+
 /// The chip with what it has produced of the current frame.
 struct Vdp : VdpState {
     Vram frame_vram{};  ///< Video memory as line 0 began.
     std::array<LineRecord, kScreenHeight> lines{};
     Picture picture{};  ///< 0xFFRRGGBB.
     SpriteIndex sprite_index;
+    ExpandedPalette palette;
 
     Vdp() { reset(); }
     void reset();

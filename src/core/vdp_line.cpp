@@ -16,7 +16,6 @@ constexpr int kLockedLines = 16;
 constexpr int kFirstLockedColumn = 24;
 
 // A pixel of a line is a colour index, with a mark where a sprite may not cover it.
-constexpr u8 kIndexBits = 0x1F;
 constexpr u8 kInFront = 0x20;
 constexpr u64 kEachByte = 0x0101010101010101;
 
@@ -38,7 +37,7 @@ constexpr auto kSpread = [] {
 }();
 
 /// Eight colour numbers from 0 to 15, one to a byte.
-u64 decode_row(const u8* planes, bool mirrored) {
+inline u64 decode_row(const u8* planes, bool mirrored) {
     const auto& spread = kSpread[mirrored];
     return spread[planes[0]] | spread[planes[1]] << 1 | spread[planes[2]] << 2 | spread[planes[3]] << 3;
 }
@@ -136,17 +135,25 @@ void draw_sprites(const LineSprites& sprites, LineBuffer& buffer) {
 
 // ---- Background
 
+inline u64 tile_row(const Vdp& vdp, u16 word, int y) {
+    const unsigned pattern_row = (word & tile::kFlipY ? ~y : y) & (kTileSize - 1);
+    const u8* planes = &vdp.vram[(word & tile::kPattern) * kPatternBytes + pattern_row * kRowBytes];
+    u64 row = decode_row(planes, word & tile::kFlipX);
+    if (word & tile::kPriority) row |= opaque_pixels(row) * kInFront;
+    if (word & tile::kSecondPalette) row |= kSpritePalette * kEachByte;
+    return row;
+}
+
 /// Draws the screen's tile columns `first` to `last` - 1 from pixel row `y` of the name table.
 void draw_columns(const Vdp& vdp, int first, int last, int scroll_x, int y, LineBuffer& buffer) {
     const u8* names = &vdp.vram[vdp.regs.name_table() + y / kTileSize * kNameTableColumns * 2];
+    u64 row = 0;
+    int last_word = -1;  // Much of a line is one tile repeated.
     for (int column = first; column < last; ++column) {
         const u8* name = names + 2 * ((column - scroll_x / kTileSize) & (kNameTableColumns - 1));
-        const unsigned word = name[0] | name[1] << 8;
-        const unsigned pattern_row = (word & tile::kFlipY ? ~y : y) & (kTileSize - 1);
-        const u8* planes = &vdp.vram[(word & tile::kPattern) * kPatternBytes + pattern_row * kRowBytes];
-        u64 row = decode_row(planes, word & tile::kFlipX);
-        if (word & tile::kPriority) row |= opaque_pixels(row) * kInFront;
-        if (word & tile::kSecondPalette) row |= kSpritePalette * kEachByte;
+        const u16 word = static_cast<u16>(name[0] | name[1] << 8);
+        if (word != last_word) row = tile_row(vdp, word, y);
+        last_word = word;
         store_row(buffer.at(column * kTileSize + scroll_x % kTileSize), row);
     }
 }
@@ -162,15 +169,19 @@ void draw_background(const Vdp& vdp, int line, LineBuffer& buffer) {
     std::copy(locked.at(kLockX), locked.at(kScreenWidth), buffer.at(kLockX));
 }
 
-constexpr auto kColours = [] {
-    std::array<u32, 64> colours{};
-    for (u8 colour = 0; colour < colours.size(); ++colour) colours[colour] = expand_colour(colour);
-    return colours;
-}();
+/// By the pixels of a line, marked or not.
+const u32* pixel_words(Vdp& vdp) {
+    ExpandedPalette& palette = vdp.palette;
+    if (palette.cram != vdp.cram) {
+        palette.cram = vdp.cram;
+        for (unsigned i = 0; i < kCramSize; ++i)
+            palette.words[i] = palette.words[i | kInFront] = expand_colour(vdp.cram[i]);
+    }
+    return palette.words.data();
+}
 
 void draw_line(Vdp& vdp, int line, const LineSprites& sprites) {
-    std::array<u32, kCramSize> palette;
-    for (unsigned i = 0; i < kCramSize; ++i) palette[i] = kColours[vdp.cram[i] % kColours.size()];
+    const u32* palette = pixel_words(vdp);
     const u32 border = palette[vdp.regs.border_index()];
     u32* out = &vdp.picture[line * kScreenWidth];
     if (!vdp.regs.display_on()) {
@@ -181,8 +192,11 @@ void draw_line(Vdp& vdp, int line, const LineSprites& sprites) {
     draw_background(vdp, line, buffer);
     draw_sprites(sprites, buffer);
     const u8* pixels = buffer.at(0);
-#pragma GCC unroll 8
-    for (int x = 0; x < kScreenWidth; ++x) out[x] = palette[pixels[x] & kIndexBits];
+#pragma GCC unroll 4
+    for (int x = 0; x < kScreenWidth; x += 2) {
+        const u64 pair = palette[pixels[x]] | u64{palette[pixels[x + 1]]} << 32;
+        std::memcpy(out + x, &pair, sizeof pair);
+    }
     if (vdp.regs.left_column_blank()) std::fill_n(out, kTileSize, border);
 }
 
