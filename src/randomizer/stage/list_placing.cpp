@@ -74,7 +74,7 @@ bool place_leftward_lists(Bytes& rom, std::vector<ObjectList>& lists, const std:
     for (int trimmed = screens - 2; !(places = find_places(lists, ranges));) {
         while (trimmed >= 1 && !drop_last_entry(lists[trimmed])) --trimmed;
         if (trimmed >= 1) continue;
-        error = std::string{kNoRoom} + " (right to left)";
+        error = "the stage's enemies don't fit (right to left)";
         return false;
     }
     for (int screen = 0; screen < screens; ++screen) {
