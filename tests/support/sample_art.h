@@ -37,7 +37,7 @@ inline render::ArtPack sample_art(const tss::Machine& machine) {
         ArtPack::Layer layer{.width = 256, .height = 224, .row_offset = -16};
         for (int at = 0; at < 256 * 224; ++at) layer.pixels.push_back(shaded(colour, 256 - at / 1024 * 3));
         layer.classify_rows();
-        pack.backdrops.push_back({.id = colour, .layers = {layer}});
+        pack.backdrops.push_back({.id = colour, .group_c = 1, .layers = {layer}});
     }
     return pack;
 }

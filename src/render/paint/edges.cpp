@@ -102,11 +102,11 @@ bool EdgeExtension::is_wall(const Side& side, int row) const {
            (tall && row >= side.wall_row && row < side.page_bottom && (!holes || side.ground_row != 0));
 }
 
-/// A sea with no ground under it would end in a cliff of sky, unless an art pack's water fills the side anyway.
+/// Water above the ground goes on as water. It would otherwise end in a cliff of sky.
 bool EdgeExtension::is_open_sea(const Side& side, int row) const {
     constexpr int kWaterKind = 1;
     const bool sky_is_water = side.sky != kUnknownCell && tiles_.has_water(side.sky);
-    return block_kind(cell(side, 0, row)) == kWaterKind && !sky_is_water && !scene_.water_backdrop;
+    return block_kind(cell(side, 0, row)) == kWaterKind && !sky_is_water;
 }
 
 int EdgeExtension::row_to_borrow(const Side& side, int row) const {
