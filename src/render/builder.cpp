@@ -44,11 +44,12 @@ void take_position(WideTracker& tracker, Build& build) {
     if (scene.following) scene.map = {tracker.map->cells.data(), tracker.map->width, tracker.map->height};
 }
 
-/// The pause shows the map, which an art pack redraws, and the items, which it does not.
+/// The pause shows the close-up, which an art pack redraws, and the items, which it does not.
 bool shows_item_screen(const Build& build) {
-    constexpr u32 kMapPalette = 0x2674;
+    constexpr u32 kCloseUpPalette = 0x2674;
     return build.scene.mode == ram::Mode::Paused &&
-           !std::ranges::equal(build.machine.vdp.lines[0].cram, base::slice(build.rom(), kMapPalette, kPaletteSize));
+           !std::ranges::equal(build.machine.vdp.lines[0].cram,
+                               base::slice(build.rom(), kCloseUpPalette, kPaletteSize));
 }
 
 /// The item screen draws the last digit of the money from the wrong half of the palette.

@@ -114,7 +114,7 @@ struct Frame {
     int level_right = kGameWidth;
     int sprite_clip_x = kNoSpriteClip;
     bool display_on = true;
-    float eye = 0;  ///< strength of the eye effect
+    float eye = 0;  ///< how far the picture has faded to black
     std::array<u8, kGameHeight> line_scroll{};
     u8 vscroll = 0;
 

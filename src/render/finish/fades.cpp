@@ -22,7 +22,9 @@ bool shows_crown(const Build& build) {
 
 bool changes_screens(const Build& build) {
     const Scene& scene = build.scene;
-    if (!scene.art || scene.blank || scene.title || scene.mode == TextBox || scene.mode == Interlude) return false;
+    if (!(scene.art || is_paused(build)) || scene.blank || scene.title || scene.mode == TextBox ||
+        scene.mode == Interlude)
+        return false;
     for (int line = 0; line < kGameHeight; ++line) {
         if (!scene.video.display_on(line)) return true;
     }
@@ -52,7 +54,10 @@ void show_kept(Build& build, const Frame& kept) {
 }  // namespace
 
 void fade_picture(Build& build, FadeState& state) {
-    const bool frozen = is_paused(build) || shows_crown(build);
+    // A pause lasts as long as the player likes, so its screen comes up as soon as the picture before it has gone.
+    const bool paused = is_paused(build);
+    state.pause_shown = paused && (state.pause_shown || state.eye_fade == 1);
+    const bool frozen = (paused && !state.pause_shown) || shows_crown(build);
     if (!frozen) state.kept.reset();
     if (frozen) {
         advance(state, build.step, 12);

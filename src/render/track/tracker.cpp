@@ -89,12 +89,18 @@ bool follow_without_matching(Tracking& tracking, int frames) {
     return true;
 }
 
+/// These replace the level with a screen of their own. Their scroll is 0, which may well be the level's too.
+bool leaves_level(ram::Mode mode) {
+    using enum ram::Mode;
+    return mode == LevelWon || mode == Shop || mode == Room || mode == Paused;
+}
+
 /// A screen that stopped matching without scrolling is still where it was.
 void hold_or_lose(Tracking& tracking) {
     TrackerState& tracker = tracking.tracker;
     const bool still =
         tracking.screen.hscroll() == tracker.last_hscroll && tracking.screen.vscroll() == tracker.last_vscroll;
-    tracker.following = tracker.tracking = tracker.tracking && still && tracking.mode != ram::Mode::LevelWon;
+    tracker.following = tracker.tracking = tracker.tracking && still && !leaves_level(tracking.mode);
 }
 
 void count_snap(Tracking& tracking, int old_x, int old_y) {

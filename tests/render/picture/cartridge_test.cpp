@@ -98,6 +98,20 @@ TEST(Cartridge, TheRowCacheChangesNoPicturePlainOrWithArt) {
     }
 }
 
+TEST(Cartridge, ScreensThatReplaceALevelAtItsStartDoNotShowItBesideThem) {
+    for (const ram::Mode mode : {ram::Mode::Shop, ram::Mode::Room, ram::Mode::Paused}) {
+        const auto machine = playing_level(17);
+        PictureStream stream;
+        for (int frame = 0; frame < 100; ++frame) {
+            if (frame == 10) machine->ram_at(ram::kGameState) = ram::entering(mode);
+            hold(*machine, 0);
+            stream.run_job(*machine, {});
+        }
+        ASSERT_TRUE(stream.current()->display_on);
+        EXPECT_EQ(stream.current()->map, nullptr) << static_cast<int>(mode);
+    }
+}
+
 #ifndef VASKORLO_SANITIZED
 TEST(Cartridge, AWarmBuildAllocatesNothing) {
     for (const bool with_art : {false, true}) {

@@ -98,7 +98,7 @@ struct Meadow : Stage {
     }
 };
 
-TEST(Fades, PauseFreezesThePictureAndFadesInTwelveFrames) {
+TEST(Fades, PauseFadesThePictureOutInTwelveFramesAndItsOwnScreenInInSixteen) {
     Meadow stage;
     const auto played = std::make_unique<Frame>(stage.run(5));
     stage.set_state(ram::running(Paused));
@@ -108,10 +108,10 @@ TEST(Fades, PauseFreezesThePictureAndFadesInTwelveFrames) {
     EXPECT_TRUE(stage.frame().canvas == played->canvas);
     EXPECT_EQ(stage.frame().number, 17u);
 
-    stage.set_state(ram::running(Play));
     EXPECT_GT(stage.run(15).eye, 0);
-    EXPECT_FALSE(stage.frame().overlay.lives_on);
     EXPECT_EQ(stage.next().eye, 0);
+    EXPECT_EQ(stage.run(30).eye, 0);
+    EXPECT_EQ(stage.word(100, 170) & kRgbMask, 0xFF0000u);
 }
 
 TEST(Fades, ChangeOfScreensHoldsThePictureAndFadesInSixFrames) {
@@ -121,6 +121,10 @@ TEST(Fades, ChangeOfScreensHoldsThePictureAndFadesInSixFrames) {
     EXPECT_LT(stage.run(5).eye, 1);
     EXPECT_EQ(stage.next().eye, 1);
     EXPECT_EQ(stage.level_rgb(300, 170), 0xAA5500u);
+
+    stage.set_display(true);
+    EXPECT_FALSE(stage.run(7).overlay.lives_on) << "the HUD waits for the picture";
+    EXPECT_TRUE(stage.next().overlay.lives_on);
 }
 
 TEST(Holds, AnEmptiedScreenIsCoveredForThreeFrames) {
