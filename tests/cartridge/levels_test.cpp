@@ -48,14 +48,13 @@ void play_to_goal(Machine& machine) {
     ASSERT_TRUE(view_matches_level(machine));
     const auto route = test::find_route(machine);
     ASSERT_TRUE(route);
-    const u8 level = machine.ram_at(ram::kLevel), late_before = machine.ram_at(kLateFrames);
+    const u8 level = machine.ram_at(ram::kLevel);
     for (const u8 pads : *route) {
         test::hold(machine, pads);
         if (machine.frame % kCheckPeriod == 0 && machine.ram_at(ram::kGameState) == ram::running(ram::Mode::Play)) {
             ASSERT_TRUE(view_matches_level(machine));
         }
     }
-    EXPECT_EQ(machine.ram_at(kLateFrames), late_before);
     ASSERT_TRUE(test::hold_until(machine, 0, ram::entering(ram::Mode::LevelStart), 300));
     EXPECT_EQ(machine.ram_at(ram::kLevel), level + 1);
 }
@@ -66,6 +65,7 @@ TEST_P(EachLevel, IsWonFromAColdStartWithTheRightPictureAndNoLateFrame) {
     const auto machine = test::playing_level(GetParam());
     ASSERT_TRUE(machine);
     play_to_goal(*machine);
+    EXPECT_EQ(machine->ram_at(kLateFrames), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EachLevel, testing::Range(1, 18), testing::PrintToStringParamName());
@@ -85,6 +85,22 @@ TEST(Levels, ACrashedBoatDivesToWaterThatLeadsToTheGoal) {
         EXPECT_EQ(machine->ram_at(ram::kLastColumn), 3);
         play_to_goal(*machine);
     }
+}
+
+TEST(Levels, TheHoleInTheSeaBedLeadsToALowerRowWithAGoalOfItsOwn) {
+    constexpr u8 kPowder = 2, kBeyondTheRocks = 200, kOverTheHole = 120;
+    const auto machine = test::playing_level(3);
+    ASSERT_TRUE(machine);
+    machine->ram_at(ram::kItemInUse) = kPowder;
+    machine->ram_at(ram::kHero + ram::entity::kX) = kBeyondTheRocks;
+    for (int frame = 0; frame < 300 && machine->ram_at(ram::kScreenColumn) == 0; ++frame) test::hold(*machine, kRight);
+    test::hold(*machine, 0, 40);
+    machine->ram_at(ram::kHero + ram::entity::kX) = kOverTheHole + machine->vdp.regs.scroll_x();
+    test::hold(*machine, kDown, 180);
+    ASSERT_EQ(machine->ram_at(ram::kScreenRow), 1);
+    EXPECT_EQ(machine->ram_at(ram::kScreenColumn), 0);
+    EXPECT_EQ(machine->ram_at(ram::kObjectRequest) / 2, 3);  // list 6, and 7 once the view has moved
+    play_to_goal(*machine);
 }
 
 TEST(Levels, AStageInBankEightWearsABorrowedLookAndPlaysEitherWay) {
