@@ -49,6 +49,16 @@ TEST_P(Composite, ShowsTheCanvasOrTheFillColour) {
     }
 }
 
+TEST_P(Composite, KeepsColumnsEvenAtAnOddWidth) {
+    // At 16:9 and five times the size, as on a full-HD screen, every fifth pixel's centre lies on a texel's edge.
+    resize(5 * 341, 5 * 192);
+    view.aspect = 16.0f / 9;
+    for (int x = -42; x < 300; x += 2) paint(*frame, x, 0, 1, 192, kPainted | kRed);
+    draw();
+    for (int y = 0; y < 5 * 192; y += 7)
+        for (int x = 0; x < 5 * 341; ++x) ASSERT_EQ(scene.at(x, y), (x + 3) / 5 % 2 ? kRed : 0) << x << "," << y;
+}
+
 TEST_P(Composite, DropsShadowsOnTheBackgroundOnly) {
     frame->clear_colour = kOpaque | 0xC8C8C8;
     paint(*frame, -50, 20, 1, 1, kPainted | kRed);

@@ -19,6 +19,9 @@ const int kPlain = 0;
 const int kRedCyan = 2;
 const float kWaterBand = 8.0;  // rows below the surface that do not wave
 const float kShadowLight = 0.64;
+// At an odd width and an odd scale some pixel centres lie on the edges of texels. This decides for the right one
+// everywhere, where rounding would leave ragged columns.
+const vec2 kTieBreak = vec2(1.0 / 4096.0, 0.0);
 
 // The canvas pixel seen at p, once stereo and waves have moved it within its own plane.
 CanvasPixel visiblePixel(vec2 p, float parallax, float wave) {
@@ -140,7 +143,7 @@ void main() {
     [[dont_unroll]] for (int i = 0; i < samples; ++i) {
         bvec2 second = bvec2(columns == 2 && (i & 1) != 0, i >= columns);
         sampleShift = mix(vec2(x.firstShift, y.firstShift), vec2(x.secondShift, y.secondShift), second);
-        Shade shade = shadePoint(p, redCyan ? float(2 * i - 1) : uEye);
+        Shade shade = shadePoint(p + kTieBreak, redCyan ? float(2 * i - 1) : uEye);
         if (redCyan) {
             sum += second.x ? vec3(0.0, shade.colour.gb) : vec3(dot(shade.colour, kLumaWeights), 0.0, 0.0);
         } else {
