@@ -1,0 +1,144 @@
+// An arena match: up to four fighters on a generated stage. The game's program only loads the level and plays sounds;
+// all that moves is the arena's own.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "arena/cpu/cpu.h"
+#include "arena/debug/watch.h"
+#include "arena/draw/graphics.h"
+#include "arena/field.h"
+#include "arena/player.h"
+#include "arena/sound.h"
+#include "arena/things.h"
+
+namespace arena {
+
+template <class T>
+using PerPlayer = std::array<T, kPlayers>;
+
+inline constexpr int kFramesPerSecond = 60;
+inline constexpr int kCountdownFrames = 225;
+inline constexpr int kGoCountdown = 45;  ///< `countdown` at the start signal
+inline constexpr int kLivesRoundFrames = 180 * kFramesPerSecond;
+
+enum class CpuLevel { Easy, Normal, Hard };
+enum class Persona { AllRounder, Brawler, Sneak, Runner };
+
+/// What the lobby chose.
+struct Settings {
+    int lives = 5;
+    int best_to = 20;  ///< round wins that take the match
+    CpuLevel cpu_level = CpuLevel::Normal;
+    int time_limit = 0;  ///< seconds; 0 plays for lives
+    int stage = 0;       ///< 1 to 8; 0 for any
+    int teams = 0;       ///< P1's partner is the player with this index; 0 for no teams
+    bool enemies_on = false;
+    bool shake = true;
+    bool narrow = false;  ///< stages are built for a 4:3 picture
+
+    bool timed() const { return time_limit > 0; }
+};
+
+/// 0 or 1 under a pairing, else the player's own index.
+constexpr int team_of(int teams, int player) {
+    if (teams < 1 || teams >= kPlayers) return player;
+    return player == 0 || player == teams ? 0 : 1;
+}
+
+/// What a player did in the match, for the awards.
+struct Stats {
+    int kos = 0;
+    int falls = 0;  ///< with nobody to credit
+    int ghost_catches = 0;
+    int bracelet_hits = 0;
+    int pit_pushes = 0;
+    int items_taken = 0;
+    int boxes_broken = 0;
+    int shield_zaps = 0;
+    int rides_taken = 0;
+};
+
+/// What lasts from round to round.
+struct Match {
+    PerPlayer<int> wins{};
+    PerPlayer<Stats> stats{};
+    PerPlayer<Persona> personas{};
+    int winner = kNobody;
+
+    // The match-over screen.
+    bool over = false;
+    int over_frame = 0;
+    bool end_chosen = false;  ///< the cursor is on "end", not on "play again"
+    bool leave = false;       ///< and that was confirmed
+    PerPlayer<u8> last_pads{};
+};
+
+/// What each round begins afresh. A default one is a round in full play, so a test needs only a floor and players.
+struct Round {
+    int frame = 0;
+    int countdown = 0;
+    int pause = 0;  ///< frames left after the round's end
+    int round_winner = kNobody;
+    int time_left = 0;     ///< frames, in a time match
+    int sudden_clock = 0;  ///< frames played of a lives round, up to `kLivesRoundFrames`
+    int final_clock = 0;   ///< frames left after those
+
+    Field field;
+    PerPlayer<Player> players{};
+    std::vector<Item> items;
+    std::vector<Enemy> enemies;
+    Storm storm;
+    Sound sound;
+
+    int item_timer = 200;
+    int ghost_ready = 0;  ///< the frame from which a box may let the ghost out again
+    int shake_step = -1;  ///< -1 while the screen is still
+    int shake_x = 0, shake_y = 0;
+    bool high_item_placed = false;
+    int high_wait = 0;
+    PerPlayer<Watch> watches{};
+
+    bool started() const { return countdown <= kGoCountdown; }
+};
+
+/// Large: keep it on the heap.
+struct Arena : Round {
+    Settings settings;
+    Match match;
+    bool running = false;
+    int round_count = 0;  ///< rounds ever started
+    u32 seed = 0;         ///< that this round's stage was built from
+    u32 rng = 1;
+
+    Bytes base_rom;  ///< the untouched image
+    Bytes rom;       ///< with the round's stage built into it
+    Graphics graphics;
+    cpu::State cpu;
+
+    /// The round's next random number. Rules and computer players share the sequence, so a seed replays a match.
+    u32 draw() {
+        rng ^= rng << 13;
+        rng ^= rng >> 17;
+        rng ^= rng << 5;
+        return rng;
+    }
+    int draw_below(int count) { return static_cast<int>(draw() % static_cast<u32>(count)); }
+
+    int team_of(int player) const { return arena::team_of(settings.teams, player); }
+    /// Whether these are two different players on one side. Either may be `kNobody`.
+    bool teammates(int a, int b) const { return a != b && a >= 0 && b >= 0 && team_of(a) == team_of(b); }
+};
+
+/// Begins a match on `image`, the untouched ROM, under `arena.settings`. The machine gets the stage's image and is
+/// held still until its run callback is replaced. On failure `error` says why and `running` is clear.
+bool start_match(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, const PerPlayer<PlayerKind>& kinds,
+                 std::string& error);
+
+/// One frame, before the machine's. `pads` are the seats' bytes in the console's layout. It may start the next round;
+/// `running` is cleared when that fails, and `match.leave` is set when the players have had enough.
+void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads);
+
+}  // namespace arena

@@ -1,0 +1,184 @@
+// The arena's own picture of the level: what is solid, breakable or deadly, and the traps that change it.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "base/types.h"
+
+namespace arena {
+
+// Positions are pixels of the game's 256 x 192 screen, y downwards. The level goes on for one screen to either side.
+inline constexpr int kCellSize = 8;
+inline constexpr int kBlockSize = 16;
+inline constexpr int kRows = 24;
+inline constexpr int kColumns = 96;
+inline constexpr int kBlockColumns = kColumns / 2;
+inline constexpr int kGridLeft = -256;
+inline constexpr int kFirstScreenColumn = -kGridLeft / kCellSize;
+
+struct Point {
+    float x = 0, y = 0;
+
+    bool operator==(const Point&) const = default;
+};
+
+/// In place of `hypot`, whose last bit differs between C libraries.
+inline float length(float dx, float dy) { return std::sqrt(dx * dx + dy * dy); }
+
+/// Whether the offset lies strictly inside a box with these half sides.
+inline bool inside(float dx, float dy, float half_width, float half_height) {
+    return std::abs(dx) < half_width && std::abs(dy) < half_height;
+}
+
+constexpr int floor_to_int(float value) {
+    const int whole = static_cast<int>(value);
+    return whole - (static_cast<float>(whole) > value);
+}
+
+constexpr int column_of(float x) { return floor_to_int((x - kGridLeft) * 0.125f); }
+constexpr int row_of(float y) { return floor_to_int(y * 0.125f); }
+constexpr float column_left(int column) { return static_cast<float>(column * kCellSize + kGridLeft); }
+constexpr float row_top(int row) { return static_cast<float>(row * kCellSize); }
+constexpr float block_left(int block_column) { return column_left(2 * block_column); }
+constexpr float block_top(int block_row) { return row_top(2 * block_row); }
+/// The top edge of the cell that holds `y`.
+constexpr float cell_top(float y) { return row_top(row_of(y)); }
+
+/// One flag for each 8 x 8 cell. Outside it reads as clear, and writes are dropped.
+struct Grid {
+    std::array<std::array<u8, kColumns>, kRows> cells{};
+
+    bool operator==(const Grid&) const = default;
+
+    static constexpr bool holds(int row, int column) {
+        return static_cast<unsigned>(row) < kRows && static_cast<unsigned>(column) < kColumns;
+    }
+    bool get(int row, int column) const { return holds(row, column) && cells[row][column]; }
+    bool at(float x, float y) const { return get(row_of(y), column_of(x)); }
+    void set(int row, int column, bool value = true) {
+        if (holds(row, column)) cells[row][column] = value;
+    }
+};
+
+/// The name-table words of a 16 x 16 block: top left, top right, bottom left, bottom right.
+using BlockWords = std::array<u16, 4>;
+
+enum class BoxKind { Star, Question, Skull };
+
+/// `x` and `y` are its middle.
+struct Box {
+    float x = 0, y = 0;
+    BoxKind kind = BoxKind::Star;
+};
+
+/// A broken box that waits to come back.
+struct BoxReturn {
+    Box box;
+    int frame = 0;                      ///< from when on it may
+    int name_row = 0, name_column = 0;  ///< of its top left cell
+};
+
+/// A floor block that lets a ghost out when stood on. `x` and `y` are its top left corner.
+struct SkullBlock {
+    float x = 0, y = 0;
+    int timer = 0;  ///< frames that it stays spent
+};
+
+/// A place where a player's feet can rest.
+using Spot = Point;
+
+struct Crusher {
+    enum class State { Waiting, Falling, Down, Rising };
+
+    int col = 0;    ///< block column
+    int pos = 1;    ///< block row of its head; 1 when drawn up
+    int reach = 2;  ///< one more than the lowest block row that the head comes to
+    State state = State::Waiting;
+    int timer = 0;
+
+    float left() const { return block_left(col); }
+    float middle() const { return left() + 8; }
+    bool hurts(float x, float y) const {
+        return state != State::Waiting && x > left() - 2 && x < left() + 18 && y > block_top(pos) &&
+               y < block_top(pos + 1);
+    }
+};
+
+/// Pours down a band of columns from time to time.
+struct Shower {
+    enum class State { Waiting, Warning, Falling, Holding, Receding };
+
+    int col0 = -1, col1 = -1;  ///< the band's first and last grid column; -1 when the level has none
+    int row = 0;               ///< the grid row that it starts from
+    State state = State::Waiting;
+    int timer = 0;
+    int fill = 0;   ///< the row being covered
+    int clear = 0;  ///< the row being uncovered
+    Grid covered;
+    std::array<std::array<u16, kColumns>, kRows> words{};  ///< what each covered cell showed before
+
+    bool exists() const { return col0 >= 0; }
+};
+
+/// A piece of floor that slides open, down to the bottom of the screen, when its button is punched.
+struct Trapdoor {
+    enum class State { Shut, Opening, Open, Shutting };
+
+    /// A cell as the level had it.
+    struct Cell {
+        u16 word = 0;
+        bool solid = false;
+    };
+
+    int col = -1;  ///< first block column; -1 when the level has none
+    int width = 0;
+    int row = 0;                               ///< block row
+    float button_x = -1000, button_y = -1000;  ///< the top left corner of the 16 x 16 button
+    State state = State::Shut;
+    int timer = 0;
+    int columns_done = 0;     ///< grid columns that have moved in this state
+    std::vector<Cell> cells;  ///< row by row
+
+    bool exists() const { return col >= 0; }
+    float left() const { return block_left(col); }
+    float right() const { return block_left(col + width); }
+    float top() const { return block_top(row); }
+};
+
+struct Field {
+    Grid solid;
+    Grid breakable;  ///< known on the screen only; a breakable cell is also solid
+    Grid hazard;     ///< spikes, lava and stakes
+
+    int level = 0;         ///< the game's number of the level that holds the stage
+    int castle_level = 0;  ///< 11 or 16, else 0
+    bool under_water = false;
+    float water_y = 160;  ///< where boats float
+
+    std::vector<Spot> spots;  ///< where players may come in
+    std::vector<Box> boxes;
+    std::vector<BoxReturn> box_returns;
+    std::vector<SkullBlock> skull_blocks;
+    std::vector<Crusher> crushers;
+    Shower shower;
+    Trapdoor trap;
+
+    BlockWords backdrop{};     ///< the game's empty block
+    BlockWords plain_block{};  ///< what a broken block leaves
+    BlockWords crusher_shaft{}, crusher_head{};
+    std::array<BlockWords, 3> box_words{};  ///< by `BoxKind`
+
+    bool solid_at(float x, float y) const { return solid.at(x, y); }
+    bool breakable_at(float x, float y) const { return breakable.at(x, y); }
+    bool hazard_at(float x, float y) const { return hazard.at(x, y); }
+    bool shower_at(float x, float y) const { return shower.covered.at(x, y); }
+    bool crusher_at(float x, float y) const {
+        for (const Crusher& crusher : crushers)
+            if (crusher.hurts(x, y)) return true;
+        return false;
+    }
+};
+
+}  // namespace arena

@@ -1,0 +1,103 @@
+// One fighter. Counters are frames left unless they say otherwise.
+#pragma once
+
+#include "arena/cpu/brain.h"
+#include "base/types.h"
+
+namespace arena {
+
+inline constexpr int kPlayers = 4;
+inline constexpr int kNobody = -1;  ///< in place of a player's index
+
+/// The bits of a fighter's pad byte.
+namespace pad {
+inline constexpr u8 kUp = 0x01;
+inline constexpr u8 kDown = 0x02;
+inline constexpr u8 kLeft = 0x04;
+inline constexpr u8 kRight = 0x08;
+inline constexpr u8 kPunch = 0x10;  ///< or fire
+inline constexpr u8 kJump = 0x20;
+inline constexpr u8 kLeaveRide = 0x40;
+inline constexpr u8 kSideways = kLeft | kRight;
+
+/// The bit for a direction of -1, 0 or 1.
+constexpr u8 towards(int direction) { return direction > 0 ? kRight : direction < 0 ? kLeft : 0; }
+}  // namespace pad
+
+enum class PlayerKind { None, Human, Computer };
+enum class Ride { OnFoot, Bike, Whirlskiff, Boat };
+
+/// Makes a computer player keep to a direction for a while before it reverses.
+struct TurnFilter {
+    int move_dir = 0;  ///< the direction that it is committed to
+    int move_frames = 0;
+    int want_dir = 0;  ///< the last direction that was asked for and allowed
+    int want_frames = 0;
+};
+
+/// All that the physics reads and writes, so a look-ahead copies no more than this.
+struct Body {
+    float x = 0, y = 0;  ///< the middle of the feet
+    float vx = 0, vy = 0;
+    int facing = 1;  ///< 1 right, -1 left
+    bool on_ground = false;
+    bool crouch = false;
+    bool hang = false;  ///< driven upwards this frame, so gravity does not act
+    int jump = 0;       ///< that the jump may still rise
+    int punch = 0;
+    int hurt = 0;
+    int fly = 0;  ///< of knock-back under low gravity
+    int cane = 0;
+    Ride ride = Ride::OnFoot;
+    int lift = 0;   ///< of the Whirlskiff's flap
+    int flap = 20;  ///< the rotor's period: 2 at a flap, slowing to 20
+    u8 prev_pad = 0;
+    TurnFilter turn;
+
+    // Set by a move, and cleared by whoever deals with it.
+    bool wall_hit = false;  ///< a ride ran into a wall
+    float wall_hit_x = 0, wall_hit_y = 0;
+    bool ceiling_hit = false;  ///< the rotor met a ceiling
+
+    bool on_foot() const { return ride == Ride::OnFoot; }
+    float ahead() const { return static_cast<float>(facing); }
+};
+
+struct Player : Body {
+    PlayerKind kind = PlayerKind::None;
+    int lives = 3;
+    int score = 0;                 ///< knock-outs less own falls, in this round
+    float prev_x = 0, prev_y = 0;  ///< as the frame began
+
+    int safe = 0;  ///< invincible
+    int stun = 0;
+    int cooldown = 0;     ///< until the next punch or shot
+    int ghost_guard = 0;  ///< the ghost leaves a newcomer alone
+    int entry_delay = 0;  ///< held in place while beaming in
+    int out = 0;          ///< counts up from 1 while the knocked-out figure rises
+    float out_x = 0, out_fall = 0;
+    int last_toucher = kNobody;
+    int touch_frame = -1000;
+    int launch_frames = 0;  ///< counts up from 1 during the flight after a big fist
+    int launcher = kNobody;
+
+    // Power-ups, with `cane`. The newest replaces the others.
+    int bracelet = 0, powder = 0, shield = 0, fist = 0;
+    bool capsule = false;  ///< held ready to throw
+    int fist_punch = 0;    ///< that the big fist stays out
+
+    int ride_timer = 0;
+    int ride_hits = 0;   ///< knocks that the ride can still take
+    int ride_knock = 0;  ///< until it can be knocked again
+
+    // Animation.
+    int ride_anim = 0, walk_frame = 0, walk_timer = 0, rotor_frame = 0, rotor_timer = 0;
+
+    cpu::Brain brain;
+
+    bool present() const { return kind != PlayerKind::None; }
+    bool is_computer() const { return kind == PlayerKind::Computer; }
+    bool in_play() const { return present() && out == 0 && lives > 0; }
+};
+
+}  // namespace arena

@@ -1,0 +1,23 @@
+// How a fighter moves. Real players and the computer's look-ahead share it, and it touches nothing but the body.
+// Everything is single precision, so that a prediction comes true to the bit.
+#pragma once
+
+#include "arena/arena.h"
+
+namespace arena {
+
+/// Applies a pad byte to the speeds. `pressed` holds its newly pressed bits. True when the body took off.
+bool steer_player(Body& body, u8 pad, u8 pressed);
+
+/// One frame of gravity, walls, steps, floors and ceilings.
+void move_player(const Round& round, Body& body);
+
+/// Passes a computer player's pad through its turn filter, which may take the left and right bits away.
+void turn_player(const Round& round, Body& body, u8& pad, CpuLevel level);
+
+/// `speed` brought towards 0 by `amount`, and not past it.
+inline float slowed(float speed, float amount) {
+    return speed > 0 ? speed - std::min(speed, amount) : speed + std::min(-speed, amount);
+}
+
+}  // namespace arena

@@ -1,0 +1,72 @@
+// The arena's sounds, which the game's own driver plays while the rest of the game is held still.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "core/machine.h"
+
+namespace arena {
+
+struct Arena;
+
+/// The game's sound numbers, named for what the arena uses them for.
+namespace sound {
+inline constexpr u8 kRoundWon = 0x86;
+inline constexpr u8 kLastLife = 0x89;
+inline constexpr u8 kPunch = 0x8A;
+inline constexpr u8 kHit = 0x8B;
+inline constexpr u8 kBlockBreaks = 0x8C;
+inline constexpr u8 kBag = 0x8E;
+inline constexpr u8 kPickUp = 0x8F;
+inline constexpr u8 kJump = 0x91;
+inline constexpr u8 kFanfare = 0x95;
+inline constexpr u8 kLightning = 0x9E;
+inline constexpr u8 kShower = 0x9F;
+inline constexpr u8 kTrap = 0xA0;
+inline constexpr u8 kBoxBreaks = 0xA3;
+inline constexpr u8 kWave = 0xA4;
+inline constexpr u8 kTurret = 0xA5;
+inline constexpr u8 kShot = 0xA8;
+inline constexpr u8 kTick = 0xAD;
+inline constexpr u8 kBell = 0xAE;
+inline constexpr u8 kResultsSong = 0xB0;
+inline constexpr u8 kMatchOver = 0xB3;
+inline constexpr u8 kCountdown = 0xB4;
+}  // namespace sound
+
+struct Sound {
+    std::vector<u8> queue;   ///< oldest first; one reaches the driver each frame
+    u8 pending = 0;          ///< for the driver's next run; 0 for none
+    bool requested = false;  ///< the driver is to run in the coming frame
+
+    u8 music = 0;                  ///< the level's song, once it has begun
+    u8 music_after_countdown = 0;  ///< the same until then
+    bool music_pending = false;    ///< a jingle has cut it off
+    int last_out_frame = -1000;    ///< when that jingle began
+
+    bool shower_on = false;
+    std::array<u8, 2> shower_channels{};  ///< the flags of the two channels that the shower's sound took over
+};
+
+/// Dropped when four are waiting already.
+void queue_sound(Arena& arena, u8 id);
+
+/// Lets the driver run in this frame, with the oldest queued sound unless one is pending.
+void request_sound(Arena& arena);
+
+/// Starts the song again once a knock-out's jingle is over.
+void resume_music(Arena& arena, const tss::Machine& machine);
+
+void start_shower_sound(Arena& arena, const tss::Machine& machine);
+void stop_shower_sound(Arena& arena, tss::Machine& machine);
+
+/// The run callback of a round: it runs the sound driver when that was requested, and no other code. It points to
+/// `sound`, which must stay where it is.
+struct HeldGame {
+    Sound* sound;
+
+    u64 operator()(tss::Machine& machine, u64 target) const;
+};
+
+}  // namespace arena

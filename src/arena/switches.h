@@ -1,0 +1,26 @@
+// The switches that several of the arena's files ask.
+#pragma once
+
+#include "base/switch.h"
+
+namespace arena {
+
+inline const base::Switch kPuffOld{"VO_ARENA_PUFF_OLD"};
+inline const base::Switch kBikeOld{"VO_ARENA_BIKE_OLD"};
+inline const base::Switch kOldPush{"VO_ARENA_OLD_PUSH"};
+inline const base::Switch kOldTurns{"VO_ARENA_OLD_TURNS"};
+inline const base::Switch kWobbleOld{"VO_ARENA_WOBBLE_OLD"};
+inline const base::Switch kFaceOld{"VO_ARENA_FACE_OLD"};
+inline const base::Switch kNoCountdown{"VO_NO_COUNTDOWN"};
+inline const base::Switch kSoundTrace{"VO_SOUND_TRACE"};
+
+/// For a switch whose number is the frame at which it stops applying. Without a number above 0 it never stops.
+inline bool applies_at(const base::Switch& limit, int frame) {
+    return limit.present() && (limit.number() <= 0 || frame < limit.number());
+}
+
+inline bool arena_old_push(int frame) { return applies_at(kOldPush, frame); }
+inline bool arena_old_turns(int frame) { return applies_at(kOldTurns, frame); }
+inline bool arena_face_old() { return kWobbleOld.present() || kFaceOld.present(); }
+
+}  // namespace arena
