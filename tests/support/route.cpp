@@ -22,7 +22,7 @@ constexpr int kTriesNearGoal = 6;
 constexpr int kJumpBlocks = 4;
 constexpr int kGround = 4, kBreakable = 6;  ///< Kinds of block.
 constexpr int kPlaceSize = 16;
-constexpr u8 kBossKind = 0x1C, kGoalRecord = 0x84;
+constexpr u8 kBossKind = 0x1C, kGoalKind = 0x44, kGoalRecord = 0x84;
 constexpr u16 kGoalSlot = ram::kGeneralSlots - entity::kSize;
 constexpr int kBossHits = 2;  ///< Offset in his record.
 
@@ -111,13 +111,15 @@ int deeds(const tss::Machine& machine) {
     return kind == 0 ? 0 : 1 + machine.ram_at(kGoalSlot + kBossHits) + (kind != kBossKind);
 }
 
-/// The block of the first goal record in a castle's lists.
+/// The block of the first boss or goal in a castle's lists.
 std::optional<std::pair<int, int>> castle_goal(const tss::Machine& machine) {
     const int across = machine.ram_at(ram::kLastColumn), down = machine.ram_at(ram::kRowLimit);
     for (int room = 0; room < across * down; ++room) {
         const u8* list = &machine.rom[word_at(machine.rom, machine.ram_word(ram::kObjectTable) + 2 * room)];
-        if (list[0] == kGoalRecord)
-            return std::pair{room % across * 16 + list[3] / 16, room / across * 12 + list[2] / 16};
+        const int count = list[0] == kGoalRecord ? 1 : list[0] < 0x80 ? list[0] : 0;
+        for (const u8* object = list + 1; object < list + 1 + 4 * count; object += 4)
+            if (object[0] == kBossKind || object[0] == kGoalKind)
+                return std::pair{room % across * 16 + object[2] / 16, room / across * 12 + object[1] / 16};
     }
     return std::nullopt;
 }
