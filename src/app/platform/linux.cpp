@@ -1,0 +1,20 @@
+#include <csignal>
+
+#include "app/platform/platform.h"
+
+namespace platform {
+
+// Linux has fine timers and throttles no single thread, and raising a priority takes privileges.
+void prefer_smooth_scheduling() {}
+void set_thread_scheduling(Priority) {}
+
+std::optional<ProcessorSpeed> processor_speed() { return std::nullopt; }
+
+std::FILE* open_pipe(const std::string& command) {
+    std::signal(SIGPIPE, SIG_IGN);  // a command that ends early must fail the write, not end the game
+    return popen(command.c_str(), "w");
+}
+
+bool close_pipe(std::FILE* pipe) { return pclose(pipe) == 0; }
+
+}  // namespace platform
