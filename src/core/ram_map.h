@@ -64,7 +64,9 @@ inline constexpr u16 kTitlePicturesShown = 0xC227;
 inline constexpr u16 kTitleColourStep = 0xC228;
 inline constexpr u16 kEntities = 0xC300;
 inline constexpr u16 kHero = kEntities;
+inline constexpr u16 kGoalSlot = 0xC3A0;  ///< the goal or the boss
 inline constexpr u16 kGeneralSlots = 0xC3C0;  ///< the entities of the level's object lists
+inline constexpr u16 kFixedSlots = 0xC680;  ///< two slots for the fixed entries of object lists
 inline constexpr u16 kNameTableCopy = 0xC800;
 inline constexpr u16 kRoomFlags = 0xD800;
 inline constexpr u16 kCastleBlockLists = 0xD900;  ///< 32 bytes a room: the blocks removed there
@@ -126,6 +128,10 @@ inline constexpr int kCentrePageX = 26;  ///< of a circling kind, as are the nex
 inline constexpr int kAngle = 27;        ///< nine bits
 inline constexpr int kCentreY = 30;
 inline constexpr int kCentreX = 31;
+
+/// Values of `kPageX`.
+inline constexpr u8 kPageRight = 0xFF;
+inline constexpr u8 kPageLeft = 0x01;
 }  // namespace entity
 
 }  // namespace ram

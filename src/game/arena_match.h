@@ -1,0 +1,43 @@
+// The arena as the game record runs it.
+#pragma once
+
+#include <array>
+
+#include "base/types.h"
+
+namespace game {
+
+struct Game;
+
+inline constexpr int kSeats = 4;
+
+enum class SeatKind { None, Human, Computer };
+using SeatKinds = std::array<SeatKind, kSeats>;
+
+/// What the lobby chooses.
+struct ArenaOptions {
+    int lives = 5;
+    int best_to = 20;
+    int cpu_level = 1;
+    int time_limit = 0;  ///< seconds; 0 plays for lives
+    int stage = 0;       ///< 0 for any
+    int teams = 0;       ///< the pairing; 0 for none
+    bool enemies = false;
+};
+
+struct ArenaMatch {
+    std::array<u8, kSeats> pads{};  ///< the app fills them before each frame
+    bool running = false;
+};
+
+/// Before the machine's frame, while a round runs. It may leave the arena.
+void step_arena(Game& game);
+
+/// Forgets a running round, for a reset.
+void end_arena(Game& game);
+
+/// The arena's part of the builder's inputs and of the HUD; cleared while no round runs.
+void fill_arena_inputs(Game& game);
+void fill_arena_hud(Game& game);
+
+}  // namespace game

@@ -1,0 +1,78 @@
+// What the game record tells the frame builder and the HUD.
+#include "base/switch.h"
+#include "game/game.h"
+#include "text/lang.h"
+
+namespace game {
+namespace {
+
+struct TitleItem {
+    lang::Id label;
+    std::string_view icon_label;  ///< icons are found by the English labels
+};
+
+constexpr std::array<TitleItem, 5> kTitleItems{{
+    {lang::Id::TITLE_PLAY, "PLAY"},
+    {lang::Id::TITLE_RUN, "ZANTHOR RUN"},
+    {lang::Id::TITLE_ARENA, "ARENA"},
+    {lang::Id::TITLE_OPTIONS, "OPTIONS"},
+    {lang::Id::TITLE_QUIT, "QUIT"},
+}};
+
+void fill_run_inputs(render::BuildInputs& inputs, const Run& run) {
+    constexpr int kUsualDiveAcross = 3;
+    inputs.run_stage = run.record.on ? std::max(run.stage, 0) : -1;
+    inputs.run_final = inputs.run_stage >= run.record.length;
+    inputs.run_seed = run.record.seed;
+    inputs.run_length = run.record.length;
+    inputs.dive_across = run.facts.boat_screens_less_one != 0 ? run.facts.boat_screens_less_one : kUsualDiveAcross;
+}
+
+}  // namespace
+
+const render::BuildJob& Game::prepare_job() {
+    fill_inputs();
+    refresh_texts();
+    fill_hud();
+    return job;
+}
+
+void Game::fill_inputs() {
+    static const base::Switch time_of_day{"VO_TIME"};
+    render::BuildInputs& inputs = job.inputs;
+    render::set_view_width(inputs, view_width);
+    inputs.time_override = time_of_day.number();
+
+    inputs.message = msgtext::render_state(patches.messages);
+    endtext::placements(ending, machine, inputs.ending);
+
+    inputs.food_top_x = foods.chosen().x[0];
+    inputs.food_tiles = foods.swapped() ? foods.chosen().tiles.data() : nullptr;
+    ui::set_food_icon(icons, foods.choice == kHamburger);
+    for (std::size_t item = 0; item < kTitleItems.size(); ++item) {
+        const render::Icon* icon = ui::icon(icons, ui::icon_for_label(kTitleItems[item].icon_label));
+        inputs.title_icons[item] = icon ? icon->data() : nullptr;
+    }
+
+    fill_run_inputs(inputs, run);
+    fill_arena_inputs(*this);
+}
+
+void Game::refresh_texts() {
+    render::BuildInputs& inputs = job.inputs;
+    const std::pair wanted{lang::current(), inputs.run_final ? RunRecord::kLongest : inputs.run_stage};
+    if (std::exchange(texts_made_for_, wanted) == wanted) return;
+
+    for (std::size_t item = 0; item < kTitleItems.size(); ++item) inputs.title_labels[item] = lang::tr(kTitleItems[item].label);
+    inputs.map_run_label = inputs.run_final ? lang::tr(lang::Id::RUN_BANNER_FINAL)
+                                            : lang::format_n(lang::Id::RUN_BANNER, inputs.run_stage + 1);
+    inputs.final_label = lang::tr(lang::Id::RUN_FINAL);
+}
+
+void Game::fill_hud() {
+    job.hud.rewind_mark = rewind_mark;
+    job.timer_text = timer_on && timer.state != RunTimer::kWaiting ? timer_text(timer) : "";
+    fill_arena_hud(*this);
+}
+
+}  // namespace game

@@ -1,0 +1,23 @@
+// Save states. docs/formats/state.md gives the layout.
+#pragma once
+
+#include <string>
+
+#include "base/types.h"
+
+namespace game {
+
+struct Game;
+
+enum class StateResult { Ok, InArena, CannotWrite, Missing, Damaged, OtherRom };
+
+Bytes state_bytes(const Game& game);
+
+/// Checks the whole file before it changes anything.
+StateResult restore_state_bytes(Game& game, ByteSpan file);
+
+/// Atomic: a failure leaves the earlier state.
+StateResult save_state(const Game& game, const std::string& path);
+StateResult load_state(Game& game, const std::string& path);
+
+}  // namespace game
