@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/machine.h"
+#include "core/timing.h"
 
 namespace app {
 namespace {
@@ -13,8 +13,8 @@ constexpr int kLongestInterval = 8;
 constexpr double kRateTolerance = 0.005;
 
 constexpr int kTurnsToTrust = 60;
-constexpr double kLargestLead = 1.5;   // refreshes; a swap chain's queue can put presents this far ahead
-constexpr double kDriftKept = 0.997;   // forgives a display whose true rate is a little off its stated one
+constexpr double kLargestLead = 1.5;     // refreshes; a swap chain's queue can put presents this far ahead
+constexpr double kDriftKept = 0.997;     // forgives a display whose true rate is a little off its stated one
 constexpr double kLateAllowance = 0.75;  // a present this much late has not yet missed a refresh
 
 /// The refreshes that a turn took. Notes whether presents are still being held to the display.
@@ -34,8 +34,8 @@ int count_refreshes(Pacer& pacer, double elapsed, double refresh_hz) {
 
 int lock_interval(double refresh_hz, bool vsync) {
     if (!vsync || refresh_hz < kLowestLockRate) return 0;
-    const int interval = std::lround(refresh_hz / tss::kFramesPerSecond);
-    const bool close = std::abs(refresh_hz / (interval * tss::kFramesPerSecond) - 1) <= kRateTolerance;
+    const int interval = std::lround(refresh_hz / tss::kFrameRate);
+    const bool close = std::abs(refresh_hz / (interval * tss::kFrameRate) - 1) <= kRateTolerance;
     return close && interval <= kLongestInterval ? interval : 0;
 }
 
@@ -52,15 +52,15 @@ int frames_due(Pacer& pacer, double elapsed, double refresh_hz, bool vsync) {
         pacer.refreshes %= interval;
     } else {
         pacer.due_time += elapsed;
-        frames = static_cast<int>(pacer.due_time * tss::kFramesPerSecond);
-        pacer.due_time -= frames / tss::kFramesPerSecond;
+        frames = static_cast<int>(pacer.due_time * tss::kFrameRate);
+        pacer.due_time -= frames / tss::kFrameRate;
     }
     return std::min(frames, kMostFramesATurn);
 }
 
 double frame_phase(const Pacer& pacer) {
     if (pacer.interval != 0) return (pacer.refreshes + 1.0) / pacer.interval;
-    return std::clamp(pacer.due_time * tss::kFramesPerSecond, 0.0, 1.0);
+    return std::clamp(pacer.due_time * tss::kFrameRate, 0.0, 1.0);
 }
 
 double steer(SoundSteering& steering, double queued_seconds) {

@@ -53,9 +53,12 @@ constexpr NumberKey<Settings> kNumberKeys[]{
 
 /// In the order of a preset's six values. Shake has no key of its own.
 constexpr NumberKey<PictureSettings> kPictureKeys[]{
-    {"art", &PictureSettings::art, 0, 2},       {"widescreen", &PictureSettings::widescreen, 0, 5},
-    {"smooth", &PictureSettings::smooth, 0, 2}, {"fx3d", &PictureSettings::fx3d, 0, 3},
-    {"hud", &PictureSettings::hud},             {nullptr, &PictureSettings::shake},
+    {"art", &PictureSettings::art, 0, 2},
+    {"widescreen", &PictureSettings::widescreen, 0, 5},
+    {"smooth", &PictureSettings::smooth, 0, 2},
+    {"fx3d", &PictureSettings::fx3d, 0, 3},
+    {"hud", &PictureSettings::hud},
+    {nullptr, &PictureSettings::shake},
 };
 
 /// Each name is followed by the player's number.
@@ -147,7 +150,8 @@ struct FileWriter {
 
     void preset(const std::string& key, const PictureSettings& value) {
         std::string fields;
-        for (const auto& field : kPictureKeys) fields += (fields.empty() ? "" : ",") + std::to_string(value.*field.member);
+        for (const auto& field : kPictureKeys)
+            fields += (fields.empty() ? "" : ",") + std::to_string(value.*field.member);
         text(key, fields);
     }
 

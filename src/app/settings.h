@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "app/bindings.h"
+#include "app/input/bindings.h"
 
 namespace app {
 

@@ -64,9 +64,9 @@ inline constexpr u16 kTitlePicturesShown = 0xC227;
 inline constexpr u16 kTitleColourStep = 0xC228;
 inline constexpr u16 kEntities = 0xC300;
 inline constexpr u16 kHero = kEntities;
-inline constexpr u16 kGoalSlot = 0xC3A0;  ///< the goal or the boss
+inline constexpr u16 kGoalSlot = 0xC3A0;      ///< the goal or the boss
 inline constexpr u16 kGeneralSlots = 0xC3C0;  ///< the entities of the level's object lists
-inline constexpr u16 kFixedSlots = 0xC680;  ///< two slots for the fixed entries of object lists
+inline constexpr u16 kFixedSlots = 0xC680;    ///< two slots for the fixed entries of object lists
 inline constexpr u16 kNameTableCopy = 0xC800;
 inline constexpr u16 kRoomFlags = 0xD800;
 inline constexpr u16 kCastleBlockLists = 0xD900;  ///< 32 bytes a room: the blocks removed there
@@ -90,6 +90,7 @@ enum class Mode : u8 {
 inline constexpr u8 kStateRunning = 0x80;
 
 constexpr Mode mode_of(u8 state) { return static_cast<Mode>(state & 0x0F); }
+constexpr bool on_title(u8 state) { return mode_of(state) <= Mode::Title; }
 /// The whole state byte while `mode` is being set up, and once it runs.
 constexpr u8 entering(Mode mode) { return static_cast<u8>(mode); }
 constexpr u8 running(Mode mode) { return entering(mode) | kStateRunning; }

@@ -14,5 +14,6 @@ inline constexpr u32 kMessages = 0x7F4E;       ///< a word a message, indexed by
 inline constexpr u32 kObjectTables = 0xB503;   ///< a word a level, indexed by its number
 inline constexpr u32 kHeroTileSets = 0x10000;  ///< a word a set
 inline constexpr u32 kFoodTiles = 0x1F0A9;     ///< three planar tiles
+inline constexpr u32 kHeroPalette = 0x1FC9E;   ///< 32 colours; the icons and the foods take its sprite half
 
 }  // namespace rom

@@ -54,7 +54,7 @@ u8 colour_of_letter(char letter) {
 /// The sprite palette's entry that is most like `colour`. Entry 0 is the clear one.
 int nearest_entry(ByteSpan image, u8 colour) {
     const auto distance = [&](int entry) {
-        const u8 other = base::byte_at(image, rom::kFoodPalette + 16 + entry);
+        const u8 other = base::byte_at(image, rom::kHeroPalette + 16 + entry);
         int sum = 0;
         for (const int shift : {0, 2, 4}) {
             const int difference = (colour >> shift & 3) - (other >> shift & 3);
@@ -74,7 +74,8 @@ Food make_food(const FoodDrawing& drawing, ByteSpan image) {
     for (std::size_t pixel = 0; pixel < drawing.pixels.size(); ++pixel) {
         if (drawing.pixels[pixel] == FoodDrawing::kClear) continue;
         const int entry = nearest_entry(image, drawing.pixels[pixel]);
-        for (int plane = 0; plane < 4; ++plane) food.tiles[pixel / 8 * 4 + plane] |= (entry >> plane & 1) << (7 - pixel % 8);
+        for (int plane = 0; plane < 4; ++plane)
+            food.tiles[pixel / 8 * 4 + plane] |= (entry >> plane & 1) << (7 - pixel % 8);
     }
     return food;
 }

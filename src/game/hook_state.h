@@ -84,7 +84,8 @@ void for_each_hook_field(State& state, Visit&& visit) {
     }
 
     fields(state.observed.count, state.observed.hash);
-    for (auto& event : state.observed.ring) fields(event.frame, event.address, event.place, event.entity_kind, event.kind);
+    for (auto& event : state.observed.ring)
+        fields(event.frame, event.address, event.place, event.entity_kind, event.kind);
 }
 
 }  // namespace game

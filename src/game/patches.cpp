@@ -5,7 +5,7 @@
 
 #include "base/log.h"
 #include "base/numbers.h"
-#include "core/z80/flags.h"
+
 #include "game/spawn.h"
 
 namespace game {
@@ -69,7 +69,8 @@ void hook_boat_dive_limit(EngineContext& context, const HookSite&) {
 
 void hook_boat_dive_speed(EngineContext& context, const HookSite&) {
     const HookState& state = patches_of(context).state;
-    if (state.dive_screens > 0 && state.dive_lists > kGameDiveLists) context.regs->a += state.dive_lists - kGameDiveLists;
+    if (state.dive_screens > 0 && state.dive_lists > kGameDiveLists)
+        context.regs->a += state.dive_lists - kGameDiveLists;
 }
 
 // "flamescroll": the game's circling flame expects the view to move right. These teach it the other way.
@@ -77,14 +78,14 @@ void hook_boat_dive_speed(EngineContext& context, const HookSite&) {
 void hook_flame_scroll_carry(EngineContext& context, const HookSite&) {
     if (signed_word(context, ram::kScrollSpeedX) <= 0) return;
     tss::Z80State& regs = *context.regs;
-    if (regs.f & tss::kFlagC) --context.machine->ram_at(regs.ix + ram::entity::kCentrePageX);
-    regs.f |= tss::kFlagC;
+    if (regs.f & tss::flag::kCarry) --context.machine->ram_at(regs.ix + ram::entity::kCentrePageX);
+    regs.f |= tss::flag::kCarry;
 }
 
 void hook_flame_scroll_zero(EngineContext& context, const HookSite&) {
     if (!(context.machine->ram_at(ram::kScrollFlags) & ram::scroll::kLeft)) return;
     tss::Z80State& regs = *context.regs;
-    regs.f = (regs.f & ~tss::kFlagZ) | (regs.a == ram::entity::kPageRight ? tss::kFlagZ : 0);
+    regs.f = (regs.f & ~tss::flag::kZero) | (regs.a == ram::entity::kPageRight ? tss::flag::kZero : 0);
 }
 
 // "msgtext"
@@ -101,7 +102,8 @@ void hook_message_window(EngineContext& context, const HookSite&) {
 
 void observe_push(ObserveLog& log, const ObservedEvent& event) {
     log.ring[log.count++ % log.ring.size()] = event;
-    for (const u64 field : {event.frame, u64{event.address}, u64{event.entity_kind}, u64{event.place}, u64{event.kind}}) {
+    for (const u64 field :
+         {event.frame, u64{event.address}, u64{event.entity_kind}, u64{event.place}, u64{event.kind}}) {
         log.hash = base::fnv1a_step(log.hash, field);
     }
 }

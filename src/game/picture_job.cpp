@@ -1,4 +1,6 @@
 // What the game record tells the frame builder and the HUD.
+#include <utility>
+
 #include "base/switch.h"
 #include "game/game.h"
 #include "text/lang.h"
@@ -12,7 +14,7 @@ struct TitleItem {
 };
 
 constexpr std::array<TitleItem, 5> kTitleItems{{
-    {lang::Id::TITLE_PLAY, "PLAY"},
+    {lang::Id::TITLE_PLAY, "CLASSIC"},
     {lang::Id::TITLE_RUN, "ZANTHOR RUN"},
     {lang::Id::TITLE_ARENA, "ARENA"},
     {lang::Id::TITLE_OPTIONS, "OPTIONS"},
@@ -63,7 +65,8 @@ void Game::refresh_texts() {
     const std::pair wanted{lang::current(), inputs.run_final ? RunRecord::kLongest : inputs.run_stage};
     if (std::exchange(texts_made_for_, wanted) == wanted) return;
 
-    for (std::size_t item = 0; item < kTitleItems.size(); ++item) inputs.title_labels[item] = lang::tr(kTitleItems[item].label);
+    for (std::size_t item = 0; item < kTitleItems.size(); ++item)
+        inputs.title_labels[item] = lang::tr(kTitleItems[item].label);
     inputs.map_run_label = inputs.run_final ? lang::tr(lang::Id::RUN_BANNER_FINAL)
                                             : lang::format_n(lang::Id::RUN_BANNER, inputs.run_stage + 1);
     inputs.final_label = lang::tr(lang::Id::RUN_FINAL);

@@ -16,7 +16,9 @@ constexpr std::size_t kRecentStages = 3;
 
 // ---- Building
 
-bool has_ended(const Run::Task& task) { return task.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
+bool has_ended(const Run::Task& task) {
+    return task.result.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 auto find_task(Run& run, int stage) {
     return std::ranges::find_if(run.tasks, [&](const Run::Task& task) {
@@ -37,9 +39,9 @@ void build_ahead(Game& game, int stage) {
     if (stage > length || find_recent(run, stage) || find_task(run, stage) != run.tasks.end()) return;
     std::erase_if(run.tasks, has_ended);
     try {
-        run.tasks.push_back({run.record.seed, stage, length,
-                             std::async(std::launch::async, stagegen::make_stage, game.untouched_rom, run.record.seed,
-                                        stage, length)});
+        run.tasks.push_back(
+            {run.record.seed, stage, length,
+             std::async(std::launch::async, stagegen::make_stage, game.untouched_rom, run.record.seed, stage, length)});
     } catch (const std::system_error&) {
         // No thread is to be had. The stage is built in place when it is needed.
     }
@@ -100,7 +102,8 @@ void enter_stage(Game& game, int stage) {
     run.record.begun = 1;
     game.machine.ram_at(ram::kRunStage) = stage | kStageInstalled;
     game.machine.ram_at(ram::kLevel) = run.facts.level_slot;
-    if (made->ok) base::log("zanthor: stage %d (seed %u): %s", stage + 1, run.record.seed, run.facts.description.c_str());
+    if (made->ok)
+        base::log("zanthor: stage %d (seed %u): %s", stage + 1, run.record.seed, run.facts.description.c_str());
 }
 
 /// RAM is the truth about progress, because it travels with rewind and state files.

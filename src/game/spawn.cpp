@@ -118,8 +118,8 @@ bool place(Placing& placing, EarlyEntity& early, const render::ObjectEntry& obje
     placing.spawn.screen = placing.screen.number;
     if (kDebug.present()) {
         base::trace("spawn: frame %u: screen %d early: entry %02x y %d x %d data %d in %04x\n",
-                    static_cast<unsigned>(placing.machine.frame), placing.screen.number, object.kind, object.y, object.x,
-                    object.parameter, slot);
+                    static_cast<unsigned>(placing.machine.frame), placing.screen.number, object.kind, object.y,
+                    object.x, object.parameter, slot);
     }
     return true;
 }
@@ -160,7 +160,8 @@ void place_plain(Placing& placing, int count_byte) {
 
 void place_screen(Placing placing) {
     const ByteSpan rom = placing.machine.rom;
-    const int list = render::object_list_offset(rom, placing.machine.ram_word(ram::kObjectTable), placing.screen.number);
+    const int list =
+        render::object_list_offset(rom, placing.machine.ram_word(ram::kObjectTable), placing.screen.number);
     const int count_byte = render::skip_control_records(rom, list);
     for (int offset = list; offset < count_byte;) {
         const render::ControlRecord entry = render::read_control_record(rom, offset);
@@ -242,7 +243,8 @@ void replace_stand_in(SpawnState& spawn, tss::Machine& machine, int index, const
     if (!flame) return;
     // A flame keeps its angle, or it would jump. A new one takes its centre in this frame's update; so does this one.
     const unsigned general = static_cast<u16>(slot - ram::kGeneralSlots) / entity::kSize;
-    spawn.flames[general % entity::kGeneralCount] = {1, loaded[entity::kData], loaded[entity::kX], loaded[entity::kPageX]};
+    spawn.flames[general % entity::kGeneralCount] = {1, loaded[entity::kData], loaded[entity::kX],
+                                                     loaded[entity::kPageX]};
 }
 
 void correct_flames(SpawnState& spawn, tss::Machine& machine) {
@@ -296,7 +298,8 @@ void spawn_boundary(SpawnState& spawn, tss::Machine& machine) {
     for (int index = 0; index < count; ++index) {
         const u8 status = spawn.plain[index].status;
         if (status == EarlyEntity::kWaiting || status == EarlyEntity::kDefeated) continue;
-        if (const u16 slot = free_general_slot(machine)) std::ranges::copy(loaded[index], record_at(machine, slot).begin());
+        if (const u16 slot = free_general_slot(machine))
+            std::ranges::copy(loaded[index], record_at(machine, slot).begin());
     }
     if (kDebug.present()) {
         base::trace("spawn: frame %u: screen %d loaded: %d entities, %d of them early\n",

@@ -7,7 +7,8 @@ namespace game {
 
 void advance(RunTimer& timer, u8 game_state) {
     if (ram::mode_of(game_state) <= ram::Mode::Title) timer = {};
-    if (timer.state == RunTimer::kWaiting && game_state == ram::running(ram::Mode::Play)) timer.state = RunTimer::kRunning;
+    if (timer.state == RunTimer::kWaiting && game_state == ram::running(ram::Mode::Play))
+        timer.state = RunTimer::kRunning;
     if (timer.state == RunTimer::kRunning) ++timer.frames;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/rom_map.h"
 #include "text/unicode.h"
 
 namespace ui {
@@ -14,7 +15,7 @@ constexpr int kWorkSize = 24;
 constexpr int kTileSize = 8;
 constexpr std::size_t kTileBytes = 32;
 constexpr std::size_t kSpriteColours = 16;  // the sprite half of a palette
-constexpr std::size_t kHeroPalette = 130206;
+using rom::kHeroPalette;
 constexpr std::size_t kItemPalette = 9213;
 
 using WorkArea = std::array<std::array<u32, kWorkSize>, kWorkSize>;

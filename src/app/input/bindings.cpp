@@ -1,4 +1,4 @@
-#include "app/bindings.h"
+#include "app/input/bindings.h"
 
 #include <algorithm>
 
@@ -10,9 +10,9 @@ namespace {
 
 constexpr u8 kLeaveRide = 0x40;
 
-constexpr std::array<std::string_view, 17> kButtonNames{"South", "East", "West", "North", "Back", "Guide",
-                                                        "Start", "L3",   "R3",   "LB",    "RB",   "Up",
-                                                        "Down",  "Left", "Right", "LT",   "RT"};
+constexpr std::array<std::string_view, 17> kButtonNames{"South", "East", "West",  "North", "Back", "Guide",
+                                                        "Start", "L3",   "R3",    "LB",    "RB",   "Up",
+                                                        "Down",  "Left", "Right", "LT",    "RT"};
 
 struct ActionRow {
     std::string_view name;
@@ -104,10 +104,10 @@ void bind(PadBindings& buttons, Action action, PadButton button) { bind_once(but
 u8 pad_bits(Actions held, bool swap) {
     const auto has = [&](Action action) { return (held & bit_of(action)) != 0; };
     u8 bits = 0;
-    if (has(Action::Up) != has(Action::Down)) bits |= has(Action::Up) ? tss::kPadUp : tss::kPadDown;
-    if (has(Action::Left) != has(Action::Right)) bits |= has(Action::Left) ? tss::kPadLeft : tss::kPadRight;
-    if (has(swap ? Action::Punch : Action::Jump)) bits |= tss::kPadButton1;
-    if (has(swap ? Action::Jump : Action::Punch)) bits |= tss::kPadButton2;
+    if (has(Action::Up) != has(Action::Down)) bits |= has(Action::Up) ? tss::pad::kUp : tss::pad::kDown;
+    if (has(Action::Left) != has(Action::Right)) bits |= has(Action::Left) ? tss::pad::kLeft : tss::pad::kRight;
+    if (has(swap ? Action::Punch : Action::Jump)) bits |= tss::pad::kButton1;
+    if (has(swap ? Action::Jump : Action::Punch)) bits |= tss::pad::kButton2;
     return bits;
 }
 

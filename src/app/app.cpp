@@ -1,0 +1,82 @@
+#include "app/app.h"
+
+#include <SDL3/SDL.h>
+
+#include "base/log.h"
+#include "game/state_file.h"
+#include "text/lang.h"
+
+namespace app {
+namespace {
+
+constexpr u64 kNoticeMs = 2500;
+
+std::string quicksave_path(const App& app) { return app.folders.data + "quicksave.state"; }
+
+std::vector<std::string> preferred_locales() {
+    std::vector<std::string> names;
+    int count = 0;
+    SDL_Locale** locales = SDL_GetPreferredLocales(&count);
+    for (const SDL_Locale* locale : std::span(locales, count)) {
+        names.push_back(locale->country ? std::string(locale->language) + "_" + locale->country : locale->language);
+    }
+    SDL_free(locales);
+    return names;
+}
+
+void report(App& app, game::StateResult result, lang::Id success) {
+    const lang::Id text = [&] {
+        switch (result) {
+            case game::StateResult::Ok: break;
+            case game::StateResult::InArena: return lang::Id::SAY_STATE_ARENA;
+            case game::StateResult::CannotWrite: return lang::Id::SAY_SAVE_FAILED;
+            case game::StateResult::Missing: return lang::Id::SAY_NO_STATE;
+            case game::StateResult::Damaged: return lang::Id::SAY_LOAD_FAILED;
+            case game::StateResult::OtherRom: return lang::Id::SAY_STATE_OTHER_ROM;
+        }
+        return success;
+    }();
+    base::log("state: %s", lang::tr(text).c_str());
+    show_notice(app, lang::tr(text));
+}
+
+}  // namespace
+
+std::string settings_path(const App& app) { return app.folders.data + "settings.ini"; }
+
+bool runs_in_step(const App& app) { return app.capture.playback.on || app.capture.video.recording(); }
+
+u64 now_ms(const App& app) {
+    return runs_in_step(app) ? static_cast<u64>(app.frames.turn * 1000 / tss::kFrameRate) : SDL_GetTicks();
+}
+
+void show_notice(App& app, std::string text) { app.notice = {std::move(text), now_ms(app) + kNoticeMs}; }
+
+void save_preset(App& app) {
+    store_preset(app.settings);
+    save_settings(app.settings, settings_path(app));
+    app.pictures.new_frame = true;
+}
+
+void apply_language(App& app) {
+    int setting = lang::kAutomatic;
+    lang::parse_setting(app.settings.language, setting);
+    wait_for_worker(app.pictures);
+    lang::set_language(lang::choose(setting, preferred_locales()));
+}
+
+void quicksave(App& app) {
+    if (app.game.has_rom()) report(app, game::save_state(app.game, quicksave_path(app)), lang::Id::SAY_STATE_SAVED);
+}
+
+void quickload(App& app) {
+    if (!app.game.has_rom()) return;
+    const game::StateResult result = game::load_state(app.game, quicksave_path(app));
+    report(app, result, lang::Id::SAY_STATE_LOADED);
+    if (result != game::StateResult::Ok) return;
+    app.title = {};
+    app.pictures.new_frame = false;  // the machine has no picture of the loaded state until it has run a frame
+    forget_lost_time(app.frames);
+}
+
+}  // namespace app

@@ -1,0 +1,88 @@
+#include "app/capture/video.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "app/platform/platform.h"
+#include "base/file.h"
+#include "base/log.h"
+#include "base/png.h"
+#include "base/switch.h"
+
+namespace app {
+namespace {
+
+/// "7" or "7-12".
+std::optional<std::pair<u64, u64>> parse_range(std::string_view text) {
+    const std::vector<std::string_view> ends = base::split(text, '-');
+    const auto first = base::parse_number<u64>(ends.front()), last = base::parse_number<u64>(ends.back());
+    return first && last ? std::optional{std::pair{*first, *last}} : std::nullopt;
+}
+
+bool wants_file(const Video& video, u64 turn) {
+    const auto holds = [&](const auto& range) { return turn >= range.first && turn <= range.second; };
+    return !video.folder.empty() && (video.turns.empty() || std::ranges::any_of(video.turns, holds));
+}
+
+/// A film has one size, so a window that has changed since its first picture is cut or filled with black.
+void record(Video& video, const gfx::Capture& picture) {
+    if (video.width == 0) {
+        video.width = picture.width;
+        video.height = picture.rows;
+        base::log("capture: recording RGBA frames of %dx%d", video.width, video.height);
+    }
+    std::vector<u32> frame(static_cast<std::size_t>(video.width) * video.height, 0xFF000000);
+    for (int y = 0; y < std::min(video.height, picture.rows); ++y) {
+        std::copy_n(&picture.pixels[y * picture.width], std::min(video.width, picture.width), &frame[y * video.width]);
+    }
+    if (std::fwrite(frame.data(), sizeof(u32), frame.size(), video.encoder) != frame.size()) finish_video(video);
+}
+
+void write_file(const Video& video, gfx::Capture& picture, u64 turn) {
+    const std::string path = base::format("%s/%06u.png", video.folder.c_str(), static_cast<unsigned>(turn));
+    gfx::swap_red_and_blue(picture.pixels);
+    if (!base::write_png(path, picture.pixels.data(), picture.width, picture.rows, false)) {
+        base::log("capture: %s can't be written", path.c_str());
+    }
+}
+
+}  // namespace
+
+void start_video(Video& video) {
+    video.folder = base::Switch{"VO_CAPTURE"}.text();
+    if (!video.folder.empty()) base::make_folders(video.folder);
+    for (const std::string_view text : base::split(base::Switch{"VO_CAPTURE_RANGE"}.text(), ',')) {
+        if (const auto range = parse_range(text)) video.turns.push_back(*range);
+    }
+    constexpr u64 kLastRow = std::numeric_limits<s16>::max();
+    const auto rows = parse_range(base::Switch{"VO_CAPTURE_ROWS"}.text()).value_or(std::pair{u64{0}, kLastRow});
+    video.first_row = std::min(rows.first, kLastRow);
+    video.end_row = std::min(rows.second, kLastRow) + 1;
+
+    if (const base::Switch command{"VO_RECORD"}; command.present()) {
+        video.encoder = platform::open_pipe(command.text());
+        if (!video.encoder) base::log("capture: the encoder can't be started");
+    }
+}
+
+bool begin_video_picture(Video& video, gfx::Device& device, u64 turn, int window_height) {
+    const bool wanted = video.recording() || wants_file(video, turn);
+    device.set_capture_rows(wanted, video.first_row, std::min(video.end_row, window_height));
+    return wanted;
+}
+
+void end_video_picture(Video& video, gfx::Device& device, u64 turn) {
+    std::vector<gfx::Capture> pictures;
+    device.take_capture(pictures);
+    for (gfx::Capture& picture : pictures) {
+        if (video.recording()) record(video, picture);
+        if (wants_file(video, turn)) write_file(video, picture, turn);
+    }
+}
+
+void finish_video(Video& video) {
+    if (video.encoder && !platform::close_pipe(video.encoder)) base::log("capture: the encoder failed");
+    video.encoder = nullptr;
+}
+
+}  // namespace app

@@ -1,0 +1,132 @@
+#include "app/draw.h"
+
+#include <SDL3/SDL.h>
+
+#include "app/app.h"
+#include "app/input/routing.h"
+#include "text/lang.h"
+#include "ui/hud/hud.h"
+#include "ui/shell_screens.h"
+
+namespace app {
+namespace {
+
+gfx::SceneView scene_view(const App& app) {
+    const PictureSettings& picture = app.settings.picture;
+    const bool smooth = picture.smooth == kSmoothOn || (picture.smooth == kSmoothAutomatic && automatic_smooth(app));
+    gfx::SceneView view;
+    // Art, smooth motion and all that the program writes exist only on the canvas, even at 4:3.
+    view.widescreen = picture != kOriginalPicture || app.pictures.needs_canvas;
+    view.aspect = picture_aspect(app);
+    view.phase = smooth ? picture_phase(app.pictures) : 1;
+    view.subpixel = smooth;
+    view.fx = picture.fx3d;
+    view.integer_scale = app.settings.integer_scale;
+    show_transitions(app, view);
+    return view;
+}
+
+bool shows_picture(const App& app) {
+    const std::optional<u64>& blank = app.transitions.blank_through;
+    return app.game.has_rom() && !app.packs.making && !(blank && app.pictures.shown <= *blank);
+}
+
+void draw_notices(App& app, const ui::Surface& surface) {
+    if (const float alpha = mode_notice_alpha(app); alpha > 0) {
+        const std::string key = key_label(app.settings.keys[static_cast<int>(Action::PictureMode)]);
+        ui::draw_notice(surface, ui::notice_unit(surface),
+                        lang::tr(app.settings.enhanced ? lang::Id::V_REMASTERED : lang::Id::V_ORIGINAL),
+                        key.empty() ? "" : lang::format(lang::Id::MODE_NOTICE_HINT, {{"key", key}}), alpha);
+    }
+    if (app.settings.show_fps) ui::draw_frame_rate(surface, app.screen.frame_rate);
+}
+
+void draw_pages(App& app, const ui::Surface& surface) {
+    Menus& menus = app.menus;
+    if (menus.lobby.open) {
+        lobby_inputs(app);
+        menus.lobby.draw(surface);
+    }
+    if (menus.run_setup.open) menus.run_setup.draw(surface);
+    if (std::exchange(menus.rebuild, false)) {
+        build_menu(app);
+        save_preset(app);
+    }
+    if (ui::Menu* page = menus.pages.active()) page->draw(surface);
+}
+
+void draw(App& app, gfx::Texture* target) {
+    gfx::Renderer& renderer = app.renderer;
+    const bool picture = shows_picture(app);
+    if (picture) {
+        renderer.draw_scene(target, scene_view(app), app.screen.refreshes);
+    } else {
+        renderer.begin_refresh(target, app.screen.refreshes);
+    }
+
+    const float width = target->width, height = target->height;
+    const gfx::SceneLayout& place = renderer.layout;
+    const ui::Surface surface{renderer.overlay, app.game.icons, width, height,
+                              renderer.scene_out ? ui::Rect{float(place.view_x), float(place.view_y), float(place.view_w), float(place.view_h)}
+                                                 : ui::Rect{0, 0, width, height}};
+    const render::Overlay& overlay = app.pictures.overlay;
+    if (app.packs.making) {
+        const MakingStatus status = making_status(app.packs);
+        ui::draw_making_screen(surface, status.fraction, status.seconds, !status.from_prompt);
+    } else if (!app.game.has_rom()) {
+        const bool hovered = app.screen.rom_button.contains(app.input.mouse_x, app.input.mouse_y);
+        app.screen.rom_button = ui::draw_rom_choice(surface, kTitle, hovered);
+    } else if (picture && !app.transitions.iris) {
+        if (ui::hud_shows(app.settings.picture.hud, overlay.hud)) ui::draw_hud(surface, overlay, app.frames.fast_forward);
+        ui::draw_player_markers(surface, overlay);
+    }
+    draw_notices(app, surface);
+    draw_pages(app, surface);
+    // Last, since the lobby covers the whole window and its refusals come as notices.
+    if (now_ms(app) < app.notice.until_ms) ui::draw_window_notice(surface, app.notice.text);
+    renderer.draw_window();
+}
+
+void count_picture(Screen& screen, u64 now) {
+    ++screen.drawn_since;
+    if (now < screen.rate_since_ms + 1000) return;
+    screen.frame_rate = std::lround(screen.drawn_since * 1000.0 / (now - screen.rate_since_ms));
+    screen.rate_since_ms = now;
+    screen.drawn_since = 0;
+}
+
+/// The pointer is of use only on the ROM choice screen and in the message box.
+void show_or_hide_pointer(App& app) {
+    const bool wanted = !is_fullscreen(app.window) || !app.game.has_rom() || app.menus.pages.message_box.open;
+    if (wanted != SDL_CursorVisible()) wanted ? SDL_ShowCursor() : SDL_HideCursor();
+}
+
+}  // namespace
+
+void draw_and_present(App& app) {
+    Screen& screen = app.screen;
+    gfx::Device& device = *app.window.display.device;
+    show_or_hide_pointer(app);
+
+    const bool game_rate = app.settings.fps == kGameRateFps && app.window.refresh_hz >= 60.5;
+    device.keep_picture(game_rate);
+    gfx::Texture* target = gfx::acquire_target(app.window.display);
+    screen.visible = target != nullptr;
+    if (!target) return;
+
+    const bool same_size = target->width == screen.width && target->height == screen.height;
+    const bool moving = app.pictures.fresh || game_is_stopped(app) || app.transitions.mode_switch != Transitions::ModeSwitch::None;
+    const bool filmed = begin_video_picture(app.capture.video, device, app.frames.turn, target->height);
+    if (!game_rate || !same_size || moving || !device.has_kept_picture()) {
+        screen.width = target->width;
+        screen.height = target->height;
+        draw(app, target);
+        count_picture(screen, now_ms(app));
+        app.pictures.fresh = false;
+    }
+    gfx::present(app.window.display);
+    ++screen.refreshes;
+    if (filmed) end_video_picture(app.capture.video, device, app.frames.turn);
+}
+
+}  // namespace app

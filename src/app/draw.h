@@ -1,0 +1,24 @@
+// What the window shows in a turn: the picture, and the interface over it.
+#pragma once
+
+#include "ui/surface.h"
+
+namespace app {
+
+struct App;
+
+/// What is remembered from one refresh to the next.
+struct Screen {
+    bool visible = true;  ///< the window had an image to draw into
+    int width = 0, height = 0;
+    int refreshes = 0;
+    ui::Rect rom_button;
+
+    u64 rate_since_ms = 0;
+    int drawn_since = 0;
+    int frame_rate = 0;  ///< pictures drawn in the last second
+};
+
+void draw_and_present(App& app);
+
+}  // namespace app

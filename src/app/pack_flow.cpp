@@ -1,0 +1,213 @@
+#include "app/pack_flow.h"
+
+#include <SDL3/SDL_timer.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "app/app.h"
+#include "base/bytes.h"
+#include "base/log.h"
+#include "base/rom_file.h"
+#include "base/switch.h"
+#include "packgen/make.h"
+#include "text/lang.h"
+
+namespace app {
+
+/// The pack thread writes `ok` and `error`, and then sets `done`.
+struct PackMaking {
+    std::string path;
+    u64 started_ms = 0;
+    bool from_prompt = false;
+
+    packgen::Progress progress;
+    bool ok = false;
+    std::string error;
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+namespace {
+
+using lang::Id;
+
+constexpr const char* kPackName = "vaskorlo16.pack";
+constexpr const char* kPack2xName = "vaskorlo16hd.pack";
+constexpr std::uintmax_t kRoomForPack = 16 << 20;
+
+bool making_is_forbidden() { return base::Switch{"VO_MAKEPACK"}.text().starts_with('0'); }
+
+// ---- Files
+
+/// A pack without a version file is taken on trust.
+bool is_of_this_version(const std::string& pack_path) {
+    Bytes id;
+    return base::load_file(pack_path + ".id", 64 << 20, id) != base::LoadResult::Ok || base::as_text(id) == kVersion;
+}
+
+void write_pack_id(const std::string& pack_path) { base::save_atomically(pack_path + ".id", base::as_bytes(kVersion)); }
+
+void load_pack(const Folders& folders, const char* name, render::ArtPack& pack) {
+    for (const std::string& path : {folders.program + name, folders.data + name}) {
+        std::string error;
+        if (!base::file_exists(path) || !is_of_this_version(path)) continue;
+        if (pack.load(path, error)) {
+            return base::log("16-bit art: %s (%zu tiles, %zu materials, %dx%s)", path.c_str(), pack.tiles.size(),
+                             pack.materials.size(), pack.scale, pack.has_palette ? ", a palette" : "");
+        }
+        base::log("16-bit art: %s is passed over: %s", path.c_str(), error.c_str());
+    }
+}
+
+bool can_keep_pack(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(base::native_path(folder), error);
+    return can_write_to(folder) && (error || space.available >= kRoomForPack);
+}
+
+void set_pack_ask(App& app, PackAsk value) {
+    if (std::exchange(app.settings.pack_ask, value) != value) save_preset(app);
+}
+
+// ---- Making
+
+void suspend_messages(App& app, bool suspended) {
+    msgtext::suspend(app.game.patches.messages, app.game.machine, suspended);
+}
+
+void pack_thread_body(PackMaking& making, const Bytes& image) {
+    const packgen::Options options{.threads = std::clamp<int>(std::thread::hardware_concurrency(), 2, 8), .verbose = true};
+    making.ok = packgen::make(image, making.path, making.progress, options, making.error);
+    making.done = true;
+}
+
+void start_pack(App& app, bool from_prompt) {
+    app.packs.asked = true;
+    if (making_is_forbidden() || app.folders.data.empty()) return;
+    Bytes image;
+    if (base::load_rom_file(app.settings.rom, image) != base::RomFileResult::Ok) return;
+
+    app.packs.making = std::make_shared<PackMaking>();
+    PackMaking& making = *app.packs.making;
+    making.path = app.folders.data + kPackName;
+    making.started_ms = SDL_GetTicks();
+    making.from_prompt = from_prompt;
+    base::log("16-bit art: making %s from %s", making.path.c_str(), app.settings.rom.c_str());
+    suspend_messages(app, true);
+    making.thread = std::thread(pack_thread_body, std::ref(making), base::normalize_rom(std::move(image)));
+}
+
+/// Joins the pack thread and gives its result.
+std::shared_ptr<PackMaking> end_making(App& app) {
+    app.packs.making->thread.join();
+    suspend_messages(app, false);
+    return std::move(app.packs.making);
+}
+
+void finish_pack(App& app) {
+    const std::shared_ptr<PackMaking> made = end_making(app);
+    take_picture_now(app);  // the worker is then idle, and holds no picture that points into the old pack
+    const bool loaded = made->ok && app.packs.art_pack.load(made->path, made->error);
+    base::log("16-bit art: %s in %.0f s%s%s", loaded ? "made" : "not made", (SDL_GetTicks() - made->started_ms) / 1000.0,
+              loaded ? "" : ": ", loaded ? "" : made->error.c_str());
+    if (loaded) {
+        write_pack_id(made->path);
+    } else {
+        show_notice(app, lang::tr(Id::SAY_PACK_FAILED));
+    }
+    set_pack_ask(app, loaded ? kMakePackUnasked : kAskBeforePack);
+
+    app.game.reset();
+    app.title = {};
+    blank_until_next_frame(app);
+    forget_lost_time(app.frames);
+    if (!app.packs.kept_rom.empty()) open_rom_later(std::exchange(app.packs.kept_rom, {}));
+}
+
+// ---- Asking
+
+void pack_prompt_yes(App& app) {
+    set_pack_ask(app, kMakePackUnasked);
+    app.menus.pages.pack_question.open = app.menus.pages.main.open = false;
+    app.packs.requested = true;
+}
+
+void open_pack_menu(App& app, bool at_start) {
+    app.packs.prompt_at_start = at_start;
+    ui::Menu& page = app.menus.pages.pack_question;
+    page = {.open = true, .title = lang::tr(Id::PACK_ASK_TITLE), .footer = lang::tr(Id::KEYS_MENU), .body = lang::tr(Id::PACK_ASK_TIME)};
+    if (at_start) {
+        const std::string where = lang::tr(Id::M_PICTURE) + " > " + lang::tr(Id::ART);
+        page.body = lang::tr(Id::PACK_ASK_FAILED) + "\n\n" + page.body + "\n\n" + lang::format(Id::PACK_ASK_LATER, {{"where", where}});
+    }
+    page.items.push_back({.label = lang::tr(Id::PACK_ASK_YES), .choose = [&app] { pack_prompt_yes(app); }});
+    page.items.push_back({.label = lang::tr(Id::PACK_ASK_NO), .choose = [&app] { pack_prompt_no(app); }});
+    base::log("16-bit art: asked whether to make it%s", at_start ? " (at a start)" : "");
+}
+
+void check_pack_at_start(App& app) {
+    app.packs.asked = true;
+    if (making_is_forbidden()) return;
+    if (app.settings.pack_ask == kNoPackAtStart) {
+        base::log("16-bit art: no pack, not made at a start (said not now: Picture, Art makes it)");
+    } else if (!can_keep_pack(app.folders.data)) {
+        base::log("16-bit art: %s can't keep a pack (not writable, or under 16 MB free): asked first", app.folders.data.c_str());
+        open_pack_menu(app, true);
+    } else if (app.settings.pack_ask == kAskBeforePack) {
+        open_pack_menu(app, true);
+    } else {
+        start_pack(app, false);
+    }
+}
+
+}  // namespace
+
+void load_packs(App& app) {
+    load_pack(app.folders, kPackName, app.packs.art_pack);
+    load_pack(app.folders, kPack2xName, app.packs.art_pack_2x);
+}
+
+const render::ArtPack* pack_for(const PackFlow& packs, int art) {
+    if (art == kConsoleArt) return nullptr;
+    if (!packs.art_pack_2x.empty() && (art == kPackArt2x || packs.art_pack.empty())) return &packs.art_pack_2x;
+    return packs.art_pack.empty() ? nullptr : &packs.art_pack;
+}
+
+void change_art(App& app, int& art, int step) {
+    const std::array offered{true, !app.packs.art_pack.empty(), !app.packs.art_pack_2x.empty()};
+    if (!offered[kPackArt] && !offered[kPackArt2x]) {
+        if (!app.packs.making && app.game.has_rom()) open_pack_menu(app, false);
+        return;
+    }
+    do {
+        art = (art + (step < 0 ? 2 : 1)) % 3;
+    } while (!offered[art]);
+}
+
+void pack_prompt_no(App& app) {
+    if (app.packs.prompt_at_start) set_pack_ask(app, kNoPackAtStart);
+    app.menus.pages.pack_question.open = false;
+    base::log("16-bit art: not now");
+}
+
+void follow_pack_making(App& app) {
+    PackFlow& packs = app.packs;
+    if (app.game.has_rom() && packs.art_pack.empty() && !packs.asked) check_pack_at_start(app);
+    if (!packs.making && std::exchange(packs.requested, false)) start_pack(app, true);
+    if (packs.making && packs.making->done) finish_pack(app);
+}
+
+MakingStatus making_status(const PackFlow& packs) {
+    const PackMaking& making = *packs.making;
+    const float fraction = static_cast<float>(making.progress.done) / std::max<int>(1, making.progress.total);
+    return {std::clamp(fraction, 0.0f, 1.0f), static_cast<int>((SDL_GetTicks() - making.started_ms) / 1000), making.from_prompt};
+}
+
+void stop_pack_making(App& app) {
+    if (!app.packs.making) return;
+    app.packs.making->progress.cancel = true;
+    if (const std::shared_ptr<PackMaking> made = end_making(app); made->ok) write_pack_id(made->path);
+}
+
+}  // namespace app

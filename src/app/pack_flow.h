@@ -1,0 +1,51 @@
+// The art packs: loading them, making one from the player's ROM, and asking first when that may not be wanted.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "render/art_pack.h"
+
+namespace app {
+
+struct App;
+struct PackMaking;
+
+struct PackFlow {
+    render::ArtPack art_pack;
+    render::ArtPack art_pack_2x;
+
+    std::shared_ptr<PackMaking> making;  ///< null unless a pack is being made
+    bool asked = false;                  ///< the question at the start has been dealt with
+    bool requested = false;              ///< the player said "Make it now"
+    bool prompt_at_start = false;
+    std::string kept_rom;  ///< dropped while a pack was being made
+};
+
+void load_packs(App& app);
+
+/// The pack for an "art" value. One that is not loaded gives way to the other, and then to null: the console's art.
+const render::ArtPack* pack_for(const PackFlow& packs, int art);
+
+/// Steps an "art" value through the packs that are loaded. With none, it offers to make one.
+void change_art(App& app, int& art, int step);
+
+/// The answer "Not now", which going back from the question gives too.
+void pack_prompt_no(App& app);
+
+/// Every turn: decides at the first start, begins a making that was asked for, and takes a finished one in.
+void follow_pack_making(App& app);
+
+struct MakingStatus {
+    float fraction = 0;
+    int seconds = 0;
+    bool from_prompt = false;
+};
+
+/// Only while a pack is being made.
+MakingStatus making_status(const PackFlow& packs);
+
+/// At exit.
+void stop_pack_making(App& app);
+
+}  // namespace app

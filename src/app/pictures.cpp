@@ -1,0 +1,100 @@
+#include "app/pictures.h"
+
+#include <SDL3/SDL_cpuinfo.h>
+
+#include "app/app.h"
+#include "app/platform/platform.h"
+#include "base/log.h"
+#include "base/switch.h"
+
+namespace app {
+namespace {
+
+/// Show each picture in the turn that ran its frame, rather than in the next, by waiting a little for the worker.
+const base::Switch kAhead{"VO_AHEAD"};
+constexpr double kAheadWaitMs = 6;
+
+bool needs_canvas(const render::BuildInputs& inputs) {
+    return inputs.title_cursor >= 0 || inputs.run_stage >= 0 || inputs.arena || inputs.message.drawing ||
+           !inputs.ending.empty();
+}
+
+void show(App& app, const render::Frame& frame, const u32* console_picture) {
+    Pictures& pictures = app.pictures;
+    app.renderer.take_frame(frame, console_picture);
+    pictures.overlay = frame.overlay;
+    pictures.shown = pictures.building;
+    pictures.needs_canvas = pictures.building_needs_canvas;
+    pictures.shaking = frame.view_x != 0 || frame.view_y != 0;
+    pictures.fresh = true;
+    if (pictures.wing_log) {
+        const auto [places, motions] = render::sprite_digest(frame.sprites);
+        const std::string line = base::format("%u %016llx %016llx\n", frame.number, static_cast<unsigned long long>(places),
+                                              static_cast<unsigned long long>(motions));
+        std::fputs(line.c_str(), pictures.wing_log.get());
+    }
+}
+
+void begin_picture(App& app) {
+    Pictures& pictures = app.pictures;
+    game::Game& game = app.game;
+    pass_settings(app);
+    game.keep_edits();  // the language or the food may have changed while the game stood still
+    const render::BuildJob& job = game.prepare_job();
+    pictures.new_frame = false;
+    pictures.building = app.frames.run;
+    pictures.building_needs_canvas = needs_canvas(job.inputs);
+    if (pictures.worker) {
+        pictures.worker->submit(game.machine, job);
+    } else {
+        show(app, game.pictures.run_job(game.machine, job), game.machine.vdp.picture.data());
+    }
+}
+
+/// Shows what the worker has finished, and says whether it is free.
+bool collect(App& app) {
+    if (!app.pictures.worker) return true;
+    const render::BuildWorker::Look look = app.pictures.worker->look();
+    if (look.frame) show(app, *look.frame, look.picture);
+    return look.idle;
+}
+
+void exchange_pictures(App& app) {
+    if (collect(app) && app.pictures.new_frame && app.game.has_rom() && !app.packs.making) begin_picture(app);
+}
+
+}  // namespace
+
+void start_pictures(Pictures& pictures) {
+    if (SDL_GetNumLogicalCPUCores() >= 2 && !base::Switch{"VO_ONE_CORE"}.present()) {
+        pictures.worker = std::make_unique<render::BuildWorker>(
+            [] { platform::set_thread_scheduling(platform::Priority::AboveNormal); });
+        base::log("pictures built on a second core");
+    }
+    if (const base::Switch wing_log{"VO_WING_LOG"}; wing_log.present()) pictures.wing_log = base::open_file(wing_log.text(), "w");
+}
+
+void wait_for_worker(Pictures& pictures) {
+    if (pictures.worker) pictures.worker->wait_idle();
+}
+
+void take_picture(App& app) {
+    if (runs_in_step(app)) return take_picture_now(app);
+    exchange_pictures(app);
+    if (app.pictures.worker && kAhead.nonzero() && app.pictures.worker->wait_idle_for(kAheadWaitMs)) collect(app);
+}
+
+void take_picture_now(App& app) {
+    wait_for_worker(app.pictures);
+    exchange_pictures(app);
+    wait_for_worker(app.pictures);
+    collect(app);
+}
+
+float picture_phase(const Pictures& pictures) {
+    // The worker's picture comes a turn late, so its motion goes by the time of the turn before.
+    const bool late = pictures.worker && !kAhead.nonzero();
+    return std::clamp((late ? pictures.last_position : pictures.position) - (pictures.shown - 1.0), 0.0, 1.0);
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+// From the game's frames to the renderer, through the build worker where there is one.
+#pragma once
+
+#include <memory>
+
+#include "base/file.h"
+#include "render/worker.h"
+
+namespace app {
+
+struct App;
+
+struct Pictures {
+    std::unique_ptr<render::BuildWorker> worker;
+    bool new_frame = false;  ///< the game or a setting has changed since the last picture was begun
+    bool fresh = false;      ///< the renderer has a picture that was not drawn yet
+
+    /// Values of `Frames::run`: for the picture being built, and for the one that the renderer has.
+    u64 building = 0, shown = 0;
+    double position = 0, last_position = 0;  ///< the game's time in frames, at this turn and at the one before
+
+    render::Overlay overlay;    ///< of the picture shown
+    bool needs_canvas = false;  ///< it holds something that the console's own picture lacks
+    bool shaking = false;
+    bool building_needs_canvas = false;
+    base::File wing_log;
+};
+
+void start_pictures(Pictures& pictures);
+
+/// Before any change to the ROM, an art pack, the language or the font: the worker reads all four.
+void wait_for_worker(Pictures& pictures);
+
+/// Gives the renderer a finished picture, and begins the next when there is a new frame.
+void take_picture(App& app);
+
+/// The same, waiting until the renderer has the picture of the game as it is now.
+void take_picture_now(App& app);
+
+/// How far the shown picture's motion has come, from 0 to 1.
+float picture_phase(const Pictures& pictures);
+
+}  // namespace app

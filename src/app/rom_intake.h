@@ -1,0 +1,24 @@
+// Finding and opening the player's ROM.
+#pragma once
+
+#include <string>
+
+namespace app {
+
+struct App;
+
+/// At the start: the argument; else the saved path; else the first in the "roms" folders that is the game.
+void find_rom(App& app, const std::string& argument);
+
+/// A failure queues a message and leaves the running game alone.
+void open_rom_path(App& app, const std::string& path);
+
+void show_rom_picker(App& app);
+
+/// Has the main loop open a ROM at its next turn. Any thread may call it.
+void open_rom_later(std::string path);
+
+/// Opens what the picker chose, once it has.
+void take_picked_rom(App& app);
+
+}  // namespace app

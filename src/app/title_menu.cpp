@@ -1,0 +1,57 @@
+#include "app/title_menu.h"
+
+#include "app/app.h"
+
+namespace app {
+namespace {
+
+constexpr int kPressFrames = 4;
+
+bool game_on_title(const App& app) { return ram::on_title(app.game.machine.ram_at(ram::kGameState)); }
+
+}  // namespace
+
+bool title_menu_open(const App& app) { return app.game.has_rom() && game_on_title(app) && !app.title.play_started; }
+
+void move_title_cursor(App& app, int step) {
+    app.title.cursor = (app.title.cursor + step + TitleMenu::kItemCount) % TitleMenu::kItemCount;
+    play_menu_sound(app, ui::MenuSound::Slide);
+}
+
+void choose_title_item(App& app, int device) {
+    play_menu_sound(app, ui::MenuSound::Select);
+    switch (app.title.cursor) {
+        case TitleMenu::kPlay:
+            game::end_run(app.game);  // one that was set up, and then rewound to the title
+            return start_play(app);
+        case TitleMenu::kRun: return open_run_setup(app);
+        case TitleMenu::kArena: return open_lobby(app, device);
+        case TitleMenu::kOptions: app.menus.pages.main.open = true; return;
+        case TitleMenu::kQuit: return quit(app);
+    }
+}
+
+void leave_title_menu(App& app) { app.title.play_started = true; }
+
+void start_play(App& app) {
+    leave_title_menu(app);
+    app.title.press_frames = 0;
+}
+
+u8 title_press(TitleMenu& title) {
+    // A title that has only just come up ignores the button, so the press is repeated until it is taken.
+    if (title.press_frames < 0) return 0;
+    return title.press_frames++ / kPressFrames % 2 == 0 ? tss::pad::kButton1 : 0;
+}
+
+void follow_title(App& app) {
+    TitleMenu& title = app.title;
+    if (!game_on_title(app)) {
+        title.left_title = true;
+        title.press_frames = -1;
+    } else if (title.left_title) {
+        title = {.cursor = title.cursor};
+    }
+}
+
+}  // namespace app

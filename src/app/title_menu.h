@@ -1,0 +1,39 @@
+// The line on the game's title screen that chooses between the game, a run, the arena, the options and quitting.
+#pragma once
+
+#include "base/types.h"
+
+namespace app {
+
+struct App;
+
+struct TitleMenu {
+    enum Item : int { kPlay, kRun, kArena, kOptions, kQuit, kItemCount };
+
+    int cursor = kPlay;         ///< it stays while a page is open over the title
+    bool play_started = false;  ///< something was chosen, and the game has not come back to its title since
+    bool left_title = false;
+    int press_frames = -1;  ///< since button 1 was first pressed on the player's behalf; -1 when it is not
+};
+
+/// While it is, the game gets no input.
+bool title_menu_open(const App& app);
+
+void move_title_cursor(App& app, int step);
+
+/// `device` is 0 for the keyboard and n for controller n.
+void choose_title_item(App& app, int device);
+
+/// Closes the title menu, for a mode that starts the game by itself.
+void leave_title_menu(App& app);
+
+/// The same, and presses the button that starts the game.
+void start_play(App& app);
+
+/// The pad bits to press on the player's behalf in the coming frame.
+u8 title_press(TitleMenu& title);
+
+/// After each frame: opens the menu again when the game has come back to its title.
+void follow_title(App& app);
+
+}  // namespace app

@@ -1,0 +1,128 @@
+#include "app/window.h"
+
+#include <SDL3/SDL.h>
+
+#include "app/app.h"
+#include "base/log.h"
+#include "base/switch.h"
+#include "text/lang.h"
+
+namespace app {
+namespace {
+
+constexpr float kNarrowest = 4.0f / 3;
+constexpr float kWidest = 32.0f / 9;
+
+/// By the "widescreen" setting. 0 takes the window's.
+constexpr std::array kAspects{kNarrowest, 0.0f, 16.0f / 10, 16.0f / 9, 21.0f / 9, kWidest};
+
+/// 1280 x 720, or less on a display that has no room for that with the window's frame.
+void choose_size(gfx::DisplayRequest& request) {
+    constexpr float kWidth = 1280, kHeight = 720, kShare = 0.9f;
+    float scale = 1;
+    if (SDL_Rect room; SDL_GetDisplayUsableBounds(SDL_GetPrimaryDisplay(), &room)) {
+        scale = std::min({scale, room.w * kShare / kWidth, room.h * kShare / kHeight});
+    }
+    request.width = std::lround(kWidth * scale);
+    request.height = std::lround(kHeight * scale);
+}
+
+void show_graphics_error(const gfx::DisplayError& error) {
+    const std::string reason = error.missing_entry_point.empty()
+                                   ? error.text
+                                   : lang::format(lang::Id::GL_MISSING, {{"name", error.missing_entry_point}});
+    base::log("graphics: %s", reason.c_str());
+    const std::string text = lang::tr(lang::Id::GFX_FAILED) + "\n\n" + reason;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text.c_str(), nullptr);
+}
+
+void enter_borderless(Window& window) {
+    SDL_Window* handle = window.display.window;
+    SDL_Rect display;
+    if (!SDL_GetDisplayBounds(SDL_GetDisplayForWindow(handle), &display)) return;
+    window.was_maximised = SDL_GetWindowFlags(handle) & SDL_WINDOW_MAXIMIZED;
+    if (window.was_maximised) SDL_RestoreWindow(handle);
+    SDL_SyncWindow(handle);
+    SDL_GetWindowPosition(handle, &window.windowed_place.x, &window.windowed_place.y);
+    SDL_GetWindowSize(handle, &window.windowed_place.w, &window.windowed_place.h);
+
+    SDL_SetWindowBordered(handle, false);
+    SDL_SetWindowPosition(handle, display.x, display.y);
+    SDL_SetWindowSize(handle, display.w, display.h);
+    window.borderless = true;
+}
+
+void leave_borderless(Window& window) {
+    SDL_Window* handle = window.display.window;
+    SDL_SetWindowBordered(handle, true);
+    SDL_SetWindowSize(handle, window.windowed_place.w, window.windowed_place.h);
+    SDL_SetWindowPosition(handle, window.windowed_place.x, window.windowed_place.y);
+    if (window.was_maximised) SDL_MaximizeWindow(handle);
+    window.borderless = false;
+}
+
+/// Windows treats a window that covers the display as full screen. The desktops of Linux keep their panels over such
+/// a window, or do not let it place itself, and their own full screen is a borderless window already.
+bool can_cover_display() { return std::string_view(SDL_GetCurrentVideoDriver()) == "windows"; }
+
+}  // namespace
+
+bool open_window(App& app) {
+    gfx::DisplayRequest request{.title = kTitle, .vsync = app.settings.vsync != 0, .data_folder = app.folders.data};
+    choose_size(request);
+    if (gfx::DisplayError error; !gfx::open_display(request, app.window.display, app.renderer, error)) {
+        show_graphics_error(error);
+        return false;
+    }
+    if (app.settings.fullscreen) set_fullscreen(app, true);
+    read_refresh_rate(app.window);
+    return true;
+}
+
+void read_refresh_rate(Window& window) {
+    const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window.display.window));
+    window.refresh_known = mode && mode->refresh_rate > 0;
+    window.refresh_hz = window.refresh_known ? mode->refresh_rate : 60;
+    base::log("pacing: the display refreshes at %.2f Hz%s", window.refresh_hz, window.refresh_known ? "" : " (a guess)");
+}
+
+bool automatic_smooth(const App& app) {
+    static const base::Switch old_fps_menu{"VO_FPS_MENU_OLD"};
+    const bool held_to_game_rate = app.settings.fps == kGameRateFps && app.settings.vsync && !old_fps_menu.nonzero();
+    return app.window.refresh_hz >= 90 && !held_to_game_rate;
+}
+
+float picture_aspect(const App& app) {
+    if (const float chosen = kAspects[app.settings.picture.widescreen]; chosen != 0) return chosen;
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(app.window.display.window, &width, &height);
+    return std::clamp(static_cast<float>(width) / std::max(height, 1), kNarrowest, kWidest);
+}
+
+bool borderless_fullscreen(const Settings& settings) {
+    static const base::Switch old_fullscreen{"VO_FS_BORDERLESS_OLD"};
+    return !old_fullscreen.nonzero() && !settings.fullscreen_exclusive;
+}
+
+bool is_fullscreen(const Window& window) {
+    return window.borderless || SDL_GetWindowFlags(window.display.window) & SDL_WINDOW_FULLSCREEN;
+}
+
+void set_fullscreen(App& app, bool on) {
+    Window& window = app.window;
+    if (!on && window.borderless) {
+        leave_borderless(window);
+    } else if (on && borderless_fullscreen(app.settings) && can_cover_display()) {
+        if (!window.borderless) enter_borderless(window);
+    } else {
+        SDL_SetWindowFullscreen(window.display.window, on);
+    }
+}
+
+void toggle_fullscreen(App& app) {
+    app.settings.fullscreen_chosen = 1;
+    app.settings.fullscreen = !app.settings.fullscreen;
+    set_fullscreen(app, app.settings.fullscreen);
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <SDL3/SDL_rect.h>
+
+#include "app/settings.h"
+#include "gfx/display.h"
+
+namespace app {
+
+struct App;
+
+struct Window {
+    gfx::Display display;
+    double refresh_hz = 60;
+    bool refresh_known = false;  ///< a guessed rate is never locked to
+
+    /// While a borderless window covers the display: what to go back to.
+    bool borderless = false;
+    SDL_Rect windowed_place{};
+    bool was_maximised = false;
+};
+
+/// Tells the player why when it fails.
+bool open_window(App& app);
+
+/// Again whenever the window may be on another display.
+void read_refresh_rate(Window& window);
+
+/// What "automatic" smooth motion comes to: on when pictures are shown well above the game's rate.
+bool automatic_smooth(const App& app);
+
+/// The picture's width over its height, as the "widescreen" setting and the window have it.
+float picture_aspect(const App& app);
+
+/// Whether full screen means a borderless window rather than the system's own kind.
+bool borderless_fullscreen(const Settings& settings);
+bool is_fullscreen(const Window& window);
+void set_fullscreen(App& app, bool on);
+
+/// The player's wish: it also changes the setting.
+void toggle_fullscreen(App& app);
+
+}  // namespace app
