@@ -7,13 +7,14 @@
 #include "text/lang.h"
 #include "ui/hud/hud.h"
 #include "ui/shell_screens.h"
+#include "ui/widgets.h"
 
 namespace app {
 namespace {
 
 gfx::SceneView scene_view(const App& app) {
     const PictureSettings& picture = app.settings.picture;
-    const bool smooth = picture.smooth == kSmoothOn || (picture.smooth == kSmoothAutomatic && automatic_smooth(app));
+    const bool smooth = picture.smooth == kSmoothOn || (picture.smooth == kSmoothAutomatic && automatic_smooth_is_on(app));
     gfx::SceneView view;
     // Art, smooth motion and all that the program writes exist only on the canvas, even at 4:3.
     view.widescreen = picture != kOriginalPicture || app.pictures.needs_canvas;
@@ -39,20 +40,6 @@ void draw_notices(App& app, const ui::Surface& surface) {
                         key.empty() ? "" : lang::format(lang::Id::MODE_NOTICE_HINT, {{"key", key}}), alpha);
     }
     if (app.settings.show_fps) ui::draw_frame_rate(surface, app.screen.frame_rate);
-}
-
-void draw_pages(App& app, const ui::Surface& surface) {
-    Menus& menus = app.menus;
-    if (menus.lobby.open) {
-        lobby_inputs(app);
-        menus.lobby.draw(surface);
-    }
-    if (menus.run_setup.open) menus.run_setup.draw(surface);
-    if (std::exchange(menus.rebuild, false)) {
-        build_menu(app);
-        save_preset(app);
-    }
-    if (ui::Menu* page = menus.pages.active()) page->draw(surface);
 }
 
 void draw(App& app, gfx::Texture* target) {
@@ -81,6 +68,7 @@ void draw(App& app, gfx::Texture* target) {
         ui::draw_player_markers(surface, overlay);
     }
     draw_notices(app, surface);
+    if (app.menus.lobby.open) lobby_inputs(app);
     draw_pages(app, surface);
     // Last, since the lobby covers the whole window and its refusals come as notices.
     if (now_ms(app) < app.notice.until_ms) ui::draw_window_notice(surface, app.notice.text);
@@ -97,7 +85,7 @@ void count_picture(Screen& screen, u64 now) {
 
 /// The pointer is of use only on the ROM choice screen and in the message box.
 void show_or_hide_pointer(App& app) {
-    const bool wanted = !is_fullscreen(app.window) || !app.game.has_rom() || app.menus.pages.message_box.open;
+    const bool wanted = !is_fullscreen(app.window) || !app.game.has_rom() || app.menus.message_box.open;
     if (wanted != SDL_CursorVisible()) wanted ? SDL_ShowCursor() : SDL_HideCursor();
 }
 

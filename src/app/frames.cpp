@@ -2,6 +2,9 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "app/app.h"
 
 namespace app {
@@ -86,7 +89,7 @@ void pass_settings(App& app) {
 }
 
 bool game_is_stopped(App& app) {
-    return !app.game.has_rom() || app.packs.making || app.menus.pages.active() || app.menus.lobby.open ||
+    return !app.game.has_rom() || app.packs.making || app.menus.active() || app.menus.lobby.open ||
            app.menus.run_setup.open || app.transitions.iris;
 }
 

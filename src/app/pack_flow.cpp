@@ -2,6 +2,8 @@
 
 #include <SDL3/SDL_timer.h>
 
+#include <algorithm>
+#include <utility>
 #include <filesystem>
 #include <thread>
 
@@ -52,7 +54,7 @@ void load_pack(const Folders& folders, const char* name, render::ArtPack& pack) 
     for (const std::string& path : {folders.program + name, folders.data + name}) {
         std::string error;
         if (!base::file_exists(path) || !is_of_this_version(path)) continue;
-        if (pack.load(path, error)) {
+        if (pack.load(path, &error)) {
             return base::log("16-bit art: %s (%zu tiles, %zu materials, %dx%s)", path.c_str(), pack.tiles.size(),
                              pack.materials.size(), pack.scale, pack.has_palette ? ", a palette" : "");
         }
@@ -108,7 +110,7 @@ std::shared_ptr<PackMaking> end_making(App& app) {
 void finish_pack(App& app) {
     const std::shared_ptr<PackMaking> made = end_making(app);
     take_picture_now(app);  // the worker is then idle, and holds no picture that points into the old pack
-    const bool loaded = made->ok && app.packs.art_pack.load(made->path, made->error);
+    const bool loaded = made->ok && app.packs.art_pack.load(made->path, &made->error);
     base::log("16-bit art: %s in %.0f s%s%s", loaded ? "made" : "not made", (SDL_GetTicks() - made->started_ms) / 1000.0,
               loaded ? "" : ": ", loaded ? "" : made->error.c_str());
     if (loaded) {
@@ -129,13 +131,13 @@ void finish_pack(App& app) {
 
 void pack_prompt_yes(App& app) {
     set_pack_ask(app, kMakePackUnasked);
-    app.menus.pages.pack_question.open = app.menus.pages.main.open = false;
+    app.menus.pack_question.open = app.menus.main.open = false;
     app.packs.requested = true;
 }
 
 void open_pack_menu(App& app, bool at_start) {
     app.packs.prompt_at_start = at_start;
-    ui::Menu& page = app.menus.pages.pack_question;
+    ui::Menu& page = app.menus.pack_question;
     page = {.open = true, .title = lang::tr(Id::PACK_ASK_TITLE), .footer = lang::tr(Id::KEYS_MENU), .body = lang::tr(Id::PACK_ASK_TIME)};
     if (at_start) {
         const std::string where = lang::tr(Id::M_PICTURE) + " > " + lang::tr(Id::ART);
@@ -187,7 +189,7 @@ void change_art(App& app, int& art, int step) {
 
 void pack_prompt_no(App& app) {
     if (app.packs.prompt_at_start) set_pack_ask(app, kNoPackAtStart);
-    app.menus.pages.pack_question.open = false;
+    app.menus.pack_question.open = false;
     base::log("16-bit art: not now");
 }
 

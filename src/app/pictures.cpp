@@ -2,6 +2,8 @@
 
 #include <SDL3/SDL_cpuinfo.h>
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "app/platform/platform.h"
 #include "base/log.h"

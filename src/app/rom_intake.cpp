@@ -106,7 +106,7 @@ void open_rom_path(App& app, const std::string& path) {
         base::log("ROM: %s kept to open once the Ambrelle art is made", path.c_str());
         show_notice(app, lang::tr(lang::Id::PACK_MAKING));
     } else if (const std::optional<lang::Id> failure = load_rom(app, path)) {
-        app.menus.pages.messages.push_back(lang::tr(*failure) + "\n\n" + path);
+        app.menus.messages.push_back(lang::tr(*failure) + "\n\n" + path);
     }
 }
 

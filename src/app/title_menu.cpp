@@ -26,7 +26,7 @@ void choose_title_item(App& app, int device) {
             return start_play(app);
         case TitleMenu::kRun: return open_run_setup(app);
         case TitleMenu::kArena: return open_lobby(app, device);
-        case TitleMenu::kOptions: app.menus.pages.main.open = true; return;
+        case TitleMenu::kOptions: app.menus.main.open = true; return;
         case TitleMenu::kQuit: return quit(app);
     }
 }

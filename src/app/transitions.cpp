@@ -1,5 +1,8 @@
 #include "app/transitions.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "app/app.h"
 #include "base/switch.h"
 
@@ -75,7 +78,7 @@ void back_to_title(App& app) {
     } else {
         app.transitions.title_requested = true;
     }
-    app.menus.pages.main.open = false;
+    app.menus.main.open = false;
 }
 
 void quit(App& app) {
@@ -86,7 +89,7 @@ void quit(App& app) {
     transitions.quit_at_ms = now_ms(app) + (with_iris ? kQuitWithIrisMs : kQuitMs);
     if (!with_iris) return;
     transitions.iris = Iris{.started_ms = now_ms(app), .quitting = true};
-    app.menus.pages.main.open = false;
+    app.menus.main.open = false;
 }
 
 void request_picture_mode_switch(App& app) {

@@ -2,6 +2,8 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "base/log.h"
 #include "base/switch.h"
@@ -84,12 +86,6 @@ void read_refresh_rate(Window& window) {
     window.refresh_known = mode && mode->refresh_rate > 0;
     window.refresh_hz = window.refresh_known ? mode->refresh_rate : 60;
     base::log("pacing: the display refreshes at %.2f Hz%s", window.refresh_hz, window.refresh_known ? "" : " (a guess)");
-}
-
-bool automatic_smooth(const App& app) {
-    static const base::Switch old_fps_menu{"VO_FPS_MENU_OLD"};
-    const bool held_to_game_rate = app.settings.fps == kGameRateFps && app.settings.vsync && !old_fps_menu.nonzero();
-    return app.window.refresh_hz >= 90 && !held_to_game_rate;
 }
 
 float picture_aspect(const App& app) {

@@ -26,9 +26,6 @@ bool open_window(App& app);
 /// Again whenever the window may be on another display.
 void read_refresh_rate(Window& window);
 
-/// What "automatic" smooth motion comes to: on when pictures are shown well above the game's rate.
-bool automatic_smooth(const App& app);
-
 /// The picture's width over its height, as the "widescreen" setting and the window have it.
 float picture_aspect(const App& app);
 

@@ -2,6 +2,8 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "app/input/routing.h"
 #include "base/log.h"
@@ -82,7 +84,7 @@ void unplug(App& app, SDL_JoystickID id) {
         base::log("input: player %d's controller unplugged", player + 1);
         app.input.held[1 + player] = {};
         if (app.menus.lobby.open) app.menus.lobby.leave(1 + player);
-        if (!game_is_stopped(app) && !title_menu_open(app)) app.menus.pages.main.open = true;
+        if (!game_is_stopped(app) && !title_menu_open(app)) app.menus.main.open = true;
     }
     SDL_CloseGamepad(controller->pad);
     std::erase_if(app.input.controllers, [&](const Controller& each) { return each.id == id; });

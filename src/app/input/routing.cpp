@@ -1,5 +1,7 @@
 #include "app/input/routing.h"
 
+#include <algorithm>
+
 #include "app/app.h"
 #include "text/lang.h"
 
@@ -96,8 +98,7 @@ void choose_lobby_row(App& app) {
         play_menu_sound(app, ui::MenuSound::Back);
         lobby.open = false;
     } else {
-        play_menu_sound(app, ui::MenuSound::Change);
-        lobby.change(1);
+        lobby_change(app, 1);
     }
 }
 
@@ -106,10 +107,7 @@ void press_in_lobby(App& app, const Press& press) {
     ui::Lobby& lobby = app.menus.lobby;
     const int seat = lobby.seat_of(press.device);
     if (const int step = vertical_step(press)) return lobby.move(step);
-    if (const int step = horizontal_step(press)) {
-        if (lobby.row < ui::Lobby::kStart) play_menu_sound(app, ui::MenuSound::Change);
-        return lobby.change(step);
-    }
+    if (const int step = horizontal_step(press)) return lobby_change(app, step);
     if (press.repeat) return;
 
     if (press.action == Action::Pause) {
@@ -147,7 +145,7 @@ void press_in_game(App& app, Action action, int device) {
         case Action::Load: return quickload(app);
         case Action::Menu:
             play_menu_sound(app, ui::MenuSound::Select);
-            app.menus.pages.main.open = true;
+            app.menus.main.open = true;
             return;
         default:
             app.input.held[device].down |= bit_of(action);
@@ -159,7 +157,7 @@ void route(App& app, const Press& press) {
     Menus& menus = app.menus;
     const bool moves = horizontal_step(press) != 0 || vertical_step(press) != 0;
     if (app.transitions.iris || app.packs.making) return;
-    if (menus.pages.active()) {
+    if (menus.active()) {
         if (press.on_page && (!press.repeat || press.on_page <= MenuInput::Right)) menu_input(app, *press.on_page);
     } else if (menus.run_setup.open) {
         if (press.in_run_setup && (!press.repeat || press.in_run_setup <= RunSetupInput::Right)) {
@@ -200,7 +198,7 @@ bool edit_seed(ui::RunSetup& setup, SDL_Scancode key) {
 }
 
 void end_capture(App& app, ui::MenuSound sound) {
-    app.menus.pages.capture = {};
+    app.menus.capture = {};
     app.input.held = {};  // a release would look for the old binding
     play_menu_sound(app, sound);
     save_preset(app);
@@ -208,7 +206,7 @@ void end_capture(App& app, ui::MenuSound sound) {
 
 /// The keyboard is player 1's. Esc cancels, and F2 is not to be had.
 void capture_key(App& app, SDL_Scancode key) {
-    const ui::BindingCapture capture = app.menus.pages.capture;
+    const ui::BindingCapture capture = app.menus.capture;
     const std::string name = SDL_GetScancodeName(key);
     if (key == SDL_SCANCODE_ESCAPE) return end_capture(app, ui::MenuSound::Back);
     if (capture.player != 0 || key == SDL_SCANCODE_F2 || name.empty()) return;
@@ -216,7 +214,7 @@ void capture_key(App& app, SDL_Scancode key) {
     end_capture(app, ui::MenuSound::Select);
 }
 
-bool capture_waits(App& app) { return app.menus.pages.active() && app.menus.pages.capture.waiting(); }
+bool capture_waits(App& app) { return app.menus.active() && app.menus.capture.waiting(); }
 
 }  // namespace
 
@@ -238,7 +236,7 @@ void on_key(App& app, const SDL_KeyboardEvent& key) {
         step_shader(app, 1);
         show_notice(app, lang::format(lang::Id::SAY_SHADER, {{"name", app.settings.shader}}));
         save_preset(app);
-    } else if (!menus.run_setup.open || menus.pages.active() || !edit_seed(menus.run_setup, code)) {
+    } else if (!menus.run_setup.open || menus.active() || !edit_seed(menus.run_setup, code)) {
         Press press = make_press(kKeyboard, action, kPageKeys, code);
         press.repeat = key.repeat;
         if (is_enter(code)) press.in_run_setup = menus.run_setup.enter_code();
@@ -252,15 +250,15 @@ void on_pad_button(App& app, int player, PadButton button, bool down) {
     if (!down) return release(app, 1 + player, action);
     if (!capture_waits(app)) return route(app, make_press(1 + player, action, kPageButtons, button));
 
-    const ui::BindingCapture capture = app.menus.pages.capture;
+    const ui::BindingCapture capture = app.menus.capture;
     bind(app.settings.players[capture.player].buttons, Action{capture.action}, button);
     end_capture(app, ui::MenuSound::Select);
 }
 
 void on_click(App& app) {
     const float x = app.input.mouse_x, y = app.input.mouse_y;
-    if (const ui::Menu* page = app.menus.pages.active()) {
-        if (page == &app.menus.pages.message_box && page->hit_test(x, y) >= 0) menu_input(app, MenuInput::Choose);
+    if (const ui::Menu* page = app.menus.active()) {
+        if (page == &app.menus.message_box && page->hit_test(x, y) >= 0) menu_input(app, MenuInput::Choose);
         app.menus.enter_latch = false;
     } else if (!app.game.has_rom() && app.screen.rom_button.contains(x, y)) {
         show_rom_picker(app);

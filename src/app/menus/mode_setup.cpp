@@ -71,7 +71,10 @@ void open_lobby(App& app, int device) {
     lobby.join(device);
 }
 
-void lobby_change(App& app, int step) { app.menus.lobby.change(step); }
+void lobby_change(App& app, int step) {
+    if (app.menus.lobby.row < ui::Lobby::kStart) play_menu_sound(app, ui::MenuSound::Change);
+    app.menus.lobby.change(step);
+}
 
 void start_arena(App& app) {
     ui::Lobby& lobby = app.menus.lobby;
