@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "base/file.h"
+#include "base/fnv.h"
+#include "game/state_file.h"
+#include "support/game.h"
+
+using game::StateResult;
+
+namespace {
+
+/// Of the game's whole state and its picture.
+u64 fingerprint(const game::Game& game) {
+    const auto& picture = game.machine.vdp.picture;
+    return base::fnv1a({reinterpret_cast<const u8*>(picture.data()), sizeof picture}, base::fnv1a(game::state_bytes(game)));
+}
+
+std::pair<u64, tss::Samples> play_on(game::Game& game, int frames) {
+    game.machine.samples.clear();
+    for (int frame = 0; frame < frames; ++frame) game.step_frame(test::restless_pads(frame), 0, false);
+    return {fingerprint(game), game.machine.samples};
+}
+
+/// Gives an edited state file the check that it now needs.
+void seal(Bytes& file) {
+    u64 check = base::fnv1a(ByteSpan(file).first(file.size() - 16));
+    for (std::size_t at = file.size() - 8; at < file.size(); ++at, check >>= 8) file[at] = static_cast<u8>(check);
+}
+
+}  // namespace
+
+TEST(States, ALoadedStatePlaysOnTheSameInAnotherRecord) {
+    const test::TempFolder folder;
+    const auto first = test::game_in_level(2), second = test::new_game();
+    first->view_width = second->view_width = 688;
+    play_on(*first, 150);
+    ASSERT_EQ(game::save_state(*first, folder.path("quicksave.state")), StateResult::Ok);
+    const auto expected = play_on(*first, 200);
+    for (game::Game* game : {first.get(), second.get()}) {
+        ASSERT_EQ(game::load_state(*game, folder.path("quicksave.state")), StateResult::Ok);
+        EXPECT_FALSE(game->rewind_step());
+        EXPECT_TRUE(play_on(*game, 200) == expected);
+    }
+}
+
+TEST(States, FailuresAreNamedAndChangeNothing) {
+    const test::TempFolder folder;
+    const auto game = test::game_in_level(2);
+    const Bytes file = game::state_bytes(*game);
+    test::hold(*game, tss::pad::kRight, 10);
+    const u64 before = fingerprint(*game);
+
+    EXPECT_EQ(game::load_state(*game, folder.path("none")), StateResult::Missing);
+    EXPECT_EQ(game::save_state(*game, folder.path("no/folder")), StateResult::CannotWrite);
+    for (std::size_t at = 0; at < file.size(); at += at < 64 ? 1 : 331) {
+        Bytes garbled = file;
+        garbled[at] ^= 1;
+        EXPECT_EQ(game::restore_state_bytes(*game, garbled), StateResult::Damaged);
+        EXPECT_EQ(game::restore_state_bytes(*game, ByteSpan(file).first(at)), StateResult::Damaged);
+    }
+    Bytes foreign = file;
+    foreign[8] ^= 1;  // the first digit of the ROM's SHA-1
+    seal(foreign);
+    EXPECT_EQ(game::restore_state_bytes(*game, foreign), StateResult::OtherRom);
+    EXPECT_EQ(fingerprint(*game), before);
+}
+
+TEST(States, AForgedStateIsRefusedOrHarmless) {
+    const auto game = test::game_in_level(2);
+    game->view_width = 688;
+    const Bytes file = game::state_bytes(*game);
+    for (u32 seed = 1; seed <= 40; ++seed) {
+        Bytes forged = file;
+        std::minstd_rand random(seed);
+        constexpr std::size_t kRunRecordAndCheck = 9 + 16;
+        for (int i = 0; i < 3000; ++i) forged[48 + random() % (file.size() - 48 - kRunRecordAndCheck)] = random();
+        seal(forged);
+        if (game::restore_state_bytes(*game, forged) == StateResult::Ok) test::hold(*game, 0, 2);
+    }
+}
+
+TEST(Rewind, RetracesEveryFrameOfItsWholeDepth) {
+    const auto game = test::game_in_level(2);
+    game->view_width = 688;
+    std::vector<u64> history;
+    for (int frame = 0; frame < 1500; ++frame) {
+        test::hold(*game, test::restless_pads(frame));
+        history.push_back(fingerprint(*game));
+    }
+    for (int back = 1; back <= 1440; ++back) {
+        const u32 shown = game->machine.vdp.frame_number;
+        ASSERT_TRUE(game->rewind_step());
+        ASSERT_EQ(fingerprint(*game), history[1499 - back]) << back;
+        ASSERT_EQ(game->machine.vdp.frame_number, shown - 1);
+    }
+    EXPECT_TRUE(game->machine.samples.empty());
+    EXPECT_EQ(game->prepare_job().hud.rewind_mark, 1);
+    EXPECT_FALSE(game->rewind_step());
+    EXPECT_EQ(game->prepare_job().hud.rewind_mark, 2);
+
+    for (int frame = 60; frame < 300; ++frame) test::hold(*game, test::restless_pads(frame));
+    EXPECT_EQ(fingerprint(*game), history[299]);
+    EXPECT_EQ(game->prepare_job().hud.rewind_mark, 0);
+}
+
+TEST(Timer, CountsFramesOfPlayAndFollowsRewindAndStates) {
+    const auto title = test::new_game(), game = test::game_in_level(2);
+    title->timer_on = game->timer_on = true;
+    test::hold(*title, 0, 100);
+    EXPECT_EQ(title->prepare_job().timer_text, "");
+
+    test::hold(*game, 0, 120);
+    const Bytes state = game::state_bytes(*game);
+    EXPECT_EQ(game->prepare_job().timer_text, "0:02.00");
+    for (int frame = 0; frame < 30; ++frame) game->rewind_step();
+    EXPECT_EQ(game->prepare_job().timer_text, "0:01.50");
+    game::restore_state_bytes(*game, state);
+    EXPECT_EQ(game->prepare_job().timer_text, "0:02.00");
+    EXPECT_EQ(game::timer_text({.frames = 216'000}), "60:04.64");  // 216,000 / 59.922743 = 3,604.641 s
+}
