@@ -39,7 +39,8 @@ SDL_AudioStream* open_stream(SDL_AudioDeviceID device) {
 }  // namespace
 
 void open_audio(Audio& audio, int volume) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO)) audio.device = SDL_OpenAudioDevice(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &kFormat);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO))
+        audio.device = SDL_OpenAudioDevice(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &kFormat);
     if (audio.device != 0) audio.game_stream = open_stream(audio.device);
     if (!audio.game_stream) return base::log("sound: none: %s", SDL_GetError());
 
@@ -68,7 +69,8 @@ double queued_seconds(const Audio& audio) {
 
 void queue_game_sound(Audio& audio, std::span<const s16> samples) {
     if (!audio.game_stream || samples.empty()) return;
-    if (queued_seconds(audio) < kDrySeconds) put_silence(audio.game_stream, SoundSteering::kTargetSeconds * tss::kSampleRate);
+    if (queued_seconds(audio) < kDrySeconds)
+        put_silence(audio.game_stream, SoundSteering::kTargetSeconds * tss::kSampleRate);
     const double queued = queued_seconds(audio);
     if (queued > kFloodedSeconds) return;
     SDL_SetAudioStreamFrequencyRatio(audio.game_stream, steer(audio.steering, queued));

@@ -51,7 +51,8 @@ bool can_write_to(const std::string& folder) {
 void open_log(const std::string& folder) {
     log_file = base::open_file(folder + "vaskorlo.log", "w");
     base::set_log_sink(write_log_line);
-    SDL_SetLogOutputFunction([](void*, int, SDL_LogPriority, const char* message) { write_log_line(message); }, nullptr);
+    SDL_SetLogOutputFunction([](void*, int, SDL_LogPriority, const char* message) { write_log_line(message); },
+                             nullptr);
     if (!log_file) base::log("data: %s can't be written, so nothing will be kept", folder.c_str());
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 gfx::SceneView scene_view(const App& app) {
     const PictureSettings& picture = app.settings.picture;
-    const bool smooth = picture.smooth == kSmoothOn || (picture.smooth == kSmoothAutomatic && automatic_smooth_is_on(app));
+    const bool smooth =
+        picture.smooth == kSmoothOn || (picture.smooth == kSmoothAutomatic && automatic_smooth_is_on(app));
     gfx::SceneView view;
     // Art, smooth motion and all that the program writes exist only on the canvas, even at 4:3.
     view.widescreen = picture != kOriginalPicture || app.pictures.needs_canvas;
@@ -54,7 +55,8 @@ void draw(App& app, gfx::Texture* target) {
     const float width = target->width, height = target->height;
     const gfx::SceneLayout& place = renderer.layout;
     const ui::Surface surface{renderer.overlay, app.game.icons, width, height,
-                              renderer.scene_out ? ui::Rect{float(place.view_x), float(place.view_y), float(place.view_w), float(place.view_h)}
+                              renderer.scene_out ? ui::Rect{float(place.view_x), float(place.view_y),
+                                                            float(place.view_w), float(place.view_h)}
                                                  : ui::Rect{0, 0, width, height}};
     const render::Overlay& overlay = app.pictures.overlay;
     if (app.packs.making) {
@@ -64,7 +66,8 @@ void draw(App& app, gfx::Texture* target) {
         const bool hovered = app.screen.rom_button.contains(app.input.mouse_x, app.input.mouse_y);
         app.screen.rom_button = ui::draw_rom_choice(surface, kTitle, hovered);
     } else if (picture && !app.transitions.iris) {
-        if (ui::hud_shows(app.settings.picture.hud, overlay.hud)) ui::draw_hud(surface, overlay, app.frames.fast_forward);
+        if (ui::hud_shows(app.settings.picture.hud, overlay.hud))
+            ui::draw_hud(surface, overlay, app.frames.fast_forward);
         ui::draw_player_markers(surface, overlay);
     }
     draw_notices(app, surface);
@@ -103,7 +106,8 @@ void draw_and_present(App& app) {
     if (!target) return;
 
     const bool same_size = target->width == screen.width && target->height == screen.height;
-    const bool moving = app.pictures.fresh || game_is_stopped(app) || app.transitions.mode_switch != Transitions::ModeSwitch::None;
+    const bool moving =
+        app.pictures.fresh || game_is_stopped(app) || app.transitions.mode_switch != Transitions::ModeSwitch::None;
     const bool filmed = begin_video_picture(app.capture.video, device, app.frames.turn, target->height);
     if (!game_rate || !same_size || moving || !device.has_kept_picture()) {
         screen.width = target->width;

@@ -33,7 +33,9 @@ void fill_arena_pads(App& app) {
 }
 
 void play_frame(App& app) {
-    const auto pad = [&](int player) { return pad_bits(held_by_player(app.input, player), app.settings.players[player].swap); };
+    const auto pad = [&](int player) {
+        return pad_bits(held_by_player(app.input, player), app.settings.players[player].swap);
+    };
     fill_arena_pads(app);
     app.game.step_frame(pad(0) | title_press(app.title), pad(1), held_by_anyone(app.input, Action::Pause));
 
@@ -62,7 +64,8 @@ int count_due_frames(App& app) {
     const u64 now = SDL_GetTicksNS();
     frames.interval = (now - std::exchange(frames.last_turn_ns, now)) * 1e-9;
     if (runs_in_step(app)) return 1;
-    return frames_due(frames.pacer, frames.interval, app.window.refresh_hz, app.settings.vsync && app.window.refresh_known);
+    return frames_due(frames.pacer, frames.interval, app.window.refresh_hz,
+                      app.settings.vsync && app.window.refresh_known);
 }
 
 }  // namespace
@@ -97,7 +100,8 @@ void step_frames(App& app) {
     Frames& frames = app.frames;
     const int due = count_due_frames(app);
     const bool stopped = game_is_stopped(app);
-    const bool rewinding = !stopped && app.settings.rewind && !app.game.in_arena() && held_by_anyone(app.input, Action::Rewind);
+    const bool rewinding =
+        !stopped && app.settings.rewind && !app.game.in_arena() && held_by_anyone(app.input, Action::Rewind);
     frames.fast_forward = !stopped && !rewinding && held_by_anyone(app.input, Action::Fast);
     frames.run_this_turn = 0;
     pass_settings(app);

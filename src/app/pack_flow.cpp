@@ -3,9 +3,9 @@
 #include <SDL3/SDL_timer.h>
 
 #include <algorithm>
-#include <utility>
 #include <filesystem>
 #include <thread>
+#include <utility>
 
 #include "app/app.h"
 #include "base/bytes.h"
@@ -79,7 +79,8 @@ void suspend_messages(App& app, bool suspended) {
 }
 
 void pack_thread_body(PackMaking& making, const Bytes& image) {
-    const packgen::Options options{.threads = std::clamp<int>(std::thread::hardware_concurrency(), 2, 8), .verbose = true};
+    const packgen::Options options{.threads = std::clamp<int>(std::thread::hardware_concurrency(), 2, 8),
+                                   .verbose = true};
     making.ok = packgen::make(image, making.path, making.progress, options, making.error);
     making.done = true;
 }
@@ -111,8 +112,8 @@ void finish_pack(App& app) {
     const std::shared_ptr<PackMaking> made = end_making(app);
     take_picture_now(app);  // the worker is then idle, and holds no picture that points into the old pack
     const bool loaded = made->ok && app.packs.art_pack.load(made->path, &made->error);
-    base::log("16-bit art: %s in %.0f s%s%s", loaded ? "made" : "not made", (SDL_GetTicks() - made->started_ms) / 1000.0,
-              loaded ? "" : ": ", loaded ? "" : made->error.c_str());
+    base::log("16-bit art: %s in %.0f s%s%s", loaded ? "made" : "not made",
+              (SDL_GetTicks() - made->started_ms) / 1000.0, loaded ? "" : ": ", loaded ? "" : made->error.c_str());
     if (loaded) {
         write_pack_id(made->path);
     } else {
@@ -138,10 +139,14 @@ void pack_prompt_yes(App& app) {
 void open_pack_menu(App& app, bool at_start) {
     app.packs.prompt_at_start = at_start;
     ui::Menu& page = app.menus.pack_question;
-    page = {.open = true, .title = lang::tr(Id::PACK_ASK_TITLE), .footer = lang::tr(Id::KEYS_MENU), .body = lang::tr(Id::PACK_ASK_TIME)};
+    page = {.open = true,
+            .title = lang::tr(Id::PACK_ASK_TITLE),
+            .footer = lang::tr(Id::KEYS_MENU),
+            .body = lang::tr(Id::PACK_ASK_TIME)};
     if (at_start) {
         const std::string where = lang::tr(Id::M_PICTURE) + " > " + lang::tr(Id::ART);
-        page.body = lang::tr(Id::PACK_ASK_FAILED) + "\n\n" + page.body + "\n\n" + lang::format(Id::PACK_ASK_LATER, {{"where", where}});
+        page.body = lang::tr(Id::PACK_ASK_FAILED) + "\n\n" + page.body + "\n\n" +
+                    lang::format(Id::PACK_ASK_LATER, {{"where", where}});
     }
     page.items.push_back({.label = lang::tr(Id::PACK_ASK_YES), .choose = [&app] { pack_prompt_yes(app); }});
     page.items.push_back({.label = lang::tr(Id::PACK_ASK_NO), .choose = [&app] { pack_prompt_no(app); }});
@@ -154,7 +159,8 @@ void check_pack_at_start(App& app) {
     if (app.settings.pack_ask == kNoPackAtStart) {
         base::log("16-bit art: no pack, not made at a start (said not now: Picture, Art makes it)");
     } else if (!can_keep_pack(app.folders.data)) {
-        base::log("16-bit art: %s can't keep a pack (not writable, or under 16 MB free): asked first", app.folders.data.c_str());
+        base::log("16-bit art: %s can't keep a pack (not writable, or under 16 MB free): asked first",
+                  app.folders.data.c_str());
         open_pack_menu(app, true);
     } else if (app.settings.pack_ask == kAskBeforePack) {
         open_pack_menu(app, true);
@@ -203,7 +209,8 @@ void follow_pack_making(App& app) {
 MakingStatus making_status(const PackFlow& packs) {
     const PackMaking& making = *packs.making;
     const float fraction = static_cast<float>(making.progress.done) / std::max<int>(1, making.progress.total);
-    return {std::clamp(fraction, 0.0f, 1.0f), static_cast<int>((SDL_GetTicks() - making.started_ms) / 1000), making.from_prompt};
+    return {std::clamp(fraction, 0.0f, 1.0f), static_cast<int>((SDL_GetTicks() - making.started_ms) / 1000),
+            making.from_prompt};
 }
 
 void stop_pack_making(App& app) {

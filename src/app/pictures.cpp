@@ -31,8 +31,9 @@ void show(App& app, const render::Frame& frame, const u32* console_picture) {
     pictures.fresh = true;
     if (pictures.wing_log) {
         const auto [places, motions] = render::sprite_digest(frame.sprites);
-        const std::string line = base::format("%u %016llx %016llx\n", frame.number, static_cast<unsigned long long>(places),
-                                              static_cast<unsigned long long>(motions));
+        const std::string line =
+            base::format("%u %016llx %016llx\n", frame.number, static_cast<unsigned long long>(places),
+                         static_cast<unsigned long long>(motions));
         std::fputs(line.c_str(), pictures.wing_log.get());
     }
 }
@@ -73,7 +74,8 @@ void start_pictures(Pictures& pictures) {
             [] { platform::set_thread_scheduling(platform::Priority::AboveNormal); });
         base::log("pictures built on a second core");
     }
-    if (const base::Switch wing_log{"VO_WING_LOG"}; wing_log.present()) pictures.wing_log = base::open_file(wing_log.text(), "w");
+    if (const base::Switch wing_log{"VO_WING_LOG"}; wing_log.present())
+        pictures.wing_log = base::open_file(wing_log.text(), "w");
 }
 
 void wait_for_worker(Pictures& pictures) {

@@ -38,7 +38,8 @@ std::string keep_copy(const App& app, const std::string& path, const Bytes& imag
     for (const std::string& copy : {stem + ".tss", stem + "-" + app.game.program.sha1.substr(0, 8) + ".tss"}) {
         if (!base::file_exists(copy)) return base::make_folders(folder) && base::write_file(copy, image) ? copy : path;
         Bytes existing;
-        if (base::load_rom_file(copy, existing) == base::RomFileResult::Ok && base::normalize_rom(existing) == image) return copy;
+        if (base::load_rom_file(copy, existing) == base::RomFileResult::Ok && base::normalize_rom(existing) == image)
+            return copy;
     }
     return path;
 }

@@ -64,7 +64,8 @@ void advance_mode_switch(App& app) {
             transitions.mode_notice_until_ms = now_ms(app) + kModeNoticeMs;
             break;
         case ModeSwitch::Dissolving:
-            if (progress(app, transitions.dissolve_started_ms, kDissolveMs) == 1) transitions.mode_switch = ModeSwitch::None;
+            if (progress(app, transitions.dissolve_started_ms, kDissolveMs) == 1)
+                transitions.mode_switch = ModeSwitch::None;
             break;
     }
 }
@@ -113,7 +114,8 @@ void advance_transitions(App& app) {
 void show_transitions(const App& app, gfx::SceneView& view) {
     const Transitions& transitions = app.transitions;
     view.hold = transitions.mode_switch == ModeSwitch::Holding;
-    if (transitions.mode_switch == ModeSwitch::Dissolving) view.dissolve = progress(app, transitions.dissolve_started_ms, kDissolveMs);
+    if (transitions.mode_switch == ModeSwitch::Dissolving)
+        view.dissolve = progress(app, transitions.dissolve_started_ms, kDissolveMs);
     if (const std::optional<Iris>& iris = transitions.iris) {
         view.iris = 1 - progress(app, iris->started_ms, kIrisMs);
         view.iris_x = iris->x;

@@ -85,7 +85,8 @@ void read_refresh_rate(Window& window) {
     const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window.display.window));
     window.refresh_known = mode && mode->refresh_rate > 0;
     window.refresh_hz = window.refresh_known ? mode->refresh_rate : 60;
-    base::log("pacing: the display refreshes at %.2f Hz%s", window.refresh_hz, window.refresh_known ? "" : " (a guess)");
+    base::log("pacing: the display refreshes at %.2f Hz%s", window.refresh_hz,
+              window.refresh_known ? "" : " (a guess)");
 }
 
 float picture_aspect(const App& app) {

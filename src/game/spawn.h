@@ -2,7 +2,8 @@
 // as creatures coming out of nowhere. So they are placed as they come into the wide view instead.
 //
 // Those of the general slots are only stand-ins: when the game's own load is due they are lifted out, and each is
-// replaced by the record that the game makes. Play is therefore the same at every width.
+// replaced by the record that the game makes. Play is therefore the same at every width, but for the angle
+// that a circling flame has reached.
 #pragma once
 
 #include "core/machine.h"

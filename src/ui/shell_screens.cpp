@@ -12,7 +12,9 @@ namespace {
 constexpr u32 kTranslucentBlack = 0x000000C0;
 constexpr float kLinePitch = 14;  // units: room for accents and wide glyphs
 
-float page_unit(const Surface& surface) { return std::max(1.0f, std::floor(std::min(surface.height / 300, surface.width / 320))); }
+float page_unit(const Surface& surface) {
+    return std::max(1.0f, std::floor(std::min(surface.height / 300, surface.width / 320)));
+}
 
 Lines wrap_to_window(const Surface& surface, std::string_view text, float u) {
     return wrap_text(text, surface.width - 24 * u, u);
@@ -60,7 +62,8 @@ void draw_making_screen(const Surface& surface, float fraction, int seconds, boo
     Rect filled = bar.inset(5 * u);
     filled.w = snap(filled.w * fraction, u);
     surface.fill(filled, colour::kCyan);
-    const std::string figures = base::format("%d%%   %d:%02d", static_cast<int>(fraction * 100), seconds / 60, seconds % 60);
+    const std::string figures =
+        base::format("%d%%   %d:%02d", static_cast<int>(fraction * 100), seconds / 60, seconds % 60);
     draw_lines(surface, bar.bottom() + 10 * u, colour::kWhite, {figures}, u);
 }
 
@@ -78,7 +81,8 @@ void draw_window_notice(const Surface& surface, std::string_view text) {
 void draw_frame_rate(const Surface& surface, int pictures_a_second) {
     const float u = page_unit(surface);
     const std::string text = base::format("%d FPS", pictures_a_second);
-    draw_shadowed(surface, surface.width - ink_width(text, u) - 5 * u, surface.height - 13 * u, colour::kWhite, text, u, u);
+    draw_shadowed(surface, surface.width - ink_width(text, u) - 5 * u, surface.height - 13 * u, colour::kWhite, text, u,
+                  u);
 }
 
 }  // namespace ui

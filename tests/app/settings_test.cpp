@@ -9,7 +9,8 @@ using app::PadButton;
 using app::Settings;
 
 TEST(Settings, SurviveARestart) {
-    Settings settings{.rom = "C:\\ゲーム\\a=b.zip", .language = "pt-BR", .shader = "lcd", .volume = 30, .arena_time = 5};
+    Settings settings{
+        .rom = "C:\\ゲーム\\a=b.zip", .language = "pt-BR", .shader = "lcd", .volume = 30, .arena_time = 5};
     settings.picture = {.art = 0, .widescreen = 5, .fx3d = 3, .shake = 0};
     app::switch_picture_mode(settings);
     settings.params["crt-scanlines/SCANLINE"] = 0.6f;
@@ -21,24 +22,33 @@ TEST(Settings, SurviveARestart) {
     ASSERT_TRUE(app::save_settings(settings, folder.path("settings.ini")));
     EXPECT_EQ(app::load_settings(folder.path("settings.ini")), settings);
     const std::string text = test::read_text(folder.path("settings.ini"));
-    for (const char* line : {"\nparam.crt-scanlines/SCANLINE=0.6\n", "\npreset1=0,5,1,3,1,0\n", "\nenhanced=0\n", "\nswap_p4=1\n"}) {
+    for (const char* line :
+         {"\nparam.crt-scanlines/SCANLINE=0.6\n", "\npreset1=0,5,1,3,1,0\n", "\nenhanced=0\n", "\nswap_p4=1\n"}) {
         EXPECT_NE(text.find(line), text.npos) << line;
     }
 }
 
 TEST(Settings, ADamagedLineGetsItsDefaultAndTheRestIsKept) {
     const char* const lines[]{
-        "volume=loud", "volume=",      "volume=99999999999", "=5",           "no equals sign", "unknown=1",   "\xFF\xFE\x01",
-        "fps=30",      "preset1=1,2",  "preset0=a,b,c,d,e,f", "pad1_jump=Q", "param.lcd/GAPW=nan", "param.lcd/GAPW=x",
+        "volume=loud",        "volume=",
+        "volume=99999999999", "=5",
+        "no equals sign",     "unknown=1",
+        "\xFF\xFE\x01",       "fps=30",
+        "preset1=1,2",        "preset0=a,b,c,d,e,f",
+        "pad1_jump=Q",        "param.lcd/GAPW=nan",
+        "param.lcd/GAPW=x",
     };
     for (const std::string line : lines) {
         EXPECT_EQ(app::parse_settings(line + "\r\n food = 1 \r\n"), Settings{.food = 1}) << line;
     }
-    EXPECT_EQ(app::parse_settings("\xEF\xBB\xBF" "food=1"), Settings{.food = 1});
+    EXPECT_EQ(app::parse_settings("\xEF\xBB\xBF"
+                                  "food=1"),
+              Settings{.food = 1});
 }
 
 TEST(Settings, ValuesAreBroughtIntoRange) {
-    const Settings settings = app::parse_settings("volume=250\nrun_lives=0\narena_stage=9\narena_time=4\nenhanced=7\nart=-1");
+    const Settings settings =
+        app::parse_settings("volume=250\nrun_lives=0\narena_stage=9\narena_time=4\nenhanced=7\nart=-1");
     EXPECT_EQ(settings.volume, 100);
     EXPECT_EQ(settings.run_lives, 1);
     EXPECT_EQ(settings.arena_stage, 8);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "recomp/hook_sites.h"
 #include "support/game.h"
 
@@ -52,7 +54,9 @@ u8& byte_of(tss::Machine& machine, int place) {
     return place == Value::kA ? machine.cpu.a : place == Value::kF ? machine.cpu.f : machine.ram_at(place);
 }
 
-int read(tss::Machine& machine, const Value& at) { return at.word ? machine.ram_word(at.place) : byte_of(machine, at.place); }
+int read(tss::Machine& machine, const Value& at) {
+    return at.word ? machine.ram_word(at.place) : byte_of(machine, at.place);
+}
 
 void write(game::Game& game, const Value& value) {
     if (value.place == Value::kDive) {
@@ -65,7 +69,7 @@ void write(game::Game& game, const Value& value) {
     }
 }
 
-void reach(u16 address) { tss::fire_hook(*std::ranges::find(recomp::block_hook_sites, address, &tss::HookSite::address)); }
+void reach(u16 address) { tss::fire_hook(*std::ranges::find(recomp::kHookSites, address, &tss::HookSite::address)); }
 
 }  // namespace
 

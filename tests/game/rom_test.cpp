@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/bytes.h"
 #include "base/file.h"
 #include "base/rom_file.h"
@@ -88,7 +90,8 @@ TEST(RomIntake, ACutOrGarbledZipNeverYieldsAWrongImage) {
     Bytes image;
     // Closely through the headers at both ends, and in strides through the data.
     for (std::size_t at = 4; at < zip.size(); at += at < 200 || at + 500 > zip.size() ? 1 : 293) {
-        EXPECT_TRUE(load(Bytes(zip.begin(), zip.begin() + at), image) != RomFileResult::Ok || image == test::cartridge());
+        EXPECT_TRUE(load(Bytes(zip.begin(), zip.begin() + at), image) != RomFileResult::Ok ||
+                    image == test::cartridge());
         Bytes garbled = zip;
         garbled[at] ^= 0xA5;
         EXPECT_TRUE(load(garbled, image) != RomFileResult::Ok || image == test::cartridge()) << at;

@@ -14,7 +14,8 @@ namespace {
 /// Of the game's whole state and its picture.
 u64 fingerprint(const game::Game& game) {
     const auto& picture = game.machine.vdp.picture;
-    return base::fnv1a({reinterpret_cast<const u8*>(picture.data()), sizeof picture}, base::fnv1a(game::state_bytes(game)));
+    return base::fnv1a({reinterpret_cast<const u8*>(picture.data()), sizeof picture},
+                       base::fnv1a(game::state_bytes(game)));
 }
 
 std::pair<u64, tss::Samples> play_on(game::Game& game, int frames) {

@@ -31,8 +31,8 @@ void report(const PaceProbe& probe, double refresh_hz) {
     const Trial trial = kTrials[probe.trial];
     base::log("pace probe: %d in flight, acquired %s: mean %.2f ms, longest %.2f ms, %d of %d late, swap wait %.2f ms",
               trial.frames_in_flight, trial.acquire_late ? "late" : "early",
-              std::accumulate(intervals.begin(), intervals.end(), 0.0) / kMeasuredTurns, std::ranges::max(intervals), missed,
-              kMeasuredTurns, probe.swap_wait_ms / kMeasuredTurns);
+              std::accumulate(intervals.begin(), intervals.end(), 0.0) / kMeasuredTurns, std::ranges::max(intervals),
+              missed, kMeasuredTurns, probe.swap_wait_ms / kMeasuredTurns);
     if (const auto speed = platform::processor_speed()) {
         base::log("pace probe: the processor runs at %u of %u MHz", speed->current_mhz, speed->highest_mhz);
     }
@@ -47,8 +47,9 @@ void start_pace_log(PaceLog& log, const std::string& folder) {
 
 void write_pace_row(PaceLog& log, const PaceSample& sample) {
     if (!log.file) return;
-    std::fprintf(log.file.get(), "%u,%.3f,%d,%d,%.3f,%.3f,%.1f\n", static_cast<unsigned>(sample.turn), sample.interval_ms,
-                 sample.frames, sample.locked, sample.build_ms, sample.swap_wait_ms, sample.sound_queue_ms);
+    std::fprintf(log.file.get(), "%u,%.3f,%d,%d,%.3f,%.3f,%.1f\n", static_cast<unsigned>(sample.turn),
+                 sample.interval_ms, sample.frames, sample.locked, sample.build_ms, sample.swap_wait_ms,
+                 sample.sound_queue_ms);
 }
 
 void start_pace_probe(PaceProbe& probe, gfx::Device& device) {

@@ -91,7 +91,8 @@ bool carry_out(Playback& playback, const PlaybackStep& step, SDL_Window* window)
     if (command == "down" || command == "up") return send_key(step.argument, command == "down");
     if (command == "pad-plug") return plug_in(playback);
     if (command.starts_with("pad-")) return use_pad(playback, command, step.argument);
-    if (int width = 0, height = 0; command == "size" && std::sscanf(step.argument.c_str(), "%d %d", &width, &height) == 2) {
+    if (int width = 0, height = 0;
+        command == "size" && std::sscanf(step.argument.c_str(), "%d %d", &width, &height) == 2) {
         return SDL_SetWindowSize(window, width, height) && SDL_SyncWindow(window);
     }
     SDL_Event event{};
@@ -117,7 +118,8 @@ void start_playback(Playback& playback) {
 void play_back(Playback& playback, u64 turn, SDL_Window* window) {
     for (; playback.next < playback.steps.size() && playback.steps[playback.next].turn <= turn; ++playback.next) {
         const PlaybackStep& step = playback.steps[playback.next];
-        if (!carry_out(playback, step, window)) base::log("playback: \"%s %s\" can't be done", step.command.c_str(), step.argument.c_str());
+        if (!carry_out(playback, step, window))
+            base::log("playback: \"%s %s\" can't be done", step.command.c_str(), step.argument.c_str());
     }
 }
 

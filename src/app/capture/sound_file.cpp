@@ -60,8 +60,10 @@ void record_frame_sound(SoundFile& sound, std::span<const s16> samples) {
     const auto at = [](std::span<const s16> source, std::size_t i) { return i < source.size() ? source[i] : 0; };
     Bytes bytes;
     base::Writer writer(bytes);
-    for (std::size_t i = 0; i < count; ++i) writer.write<s16>(std::clamp(at(samples, i) + at(sound.menu_sound, i), -32768, 32767));
-    sound.menu_sound.erase(sound.menu_sound.begin(), sound.menu_sound.begin() + std::min(count, sound.menu_sound.size()));
+    for (std::size_t i = 0; i < count; ++i)
+        writer.write<s16>(std::clamp(at(samples, i) + at(sound.menu_sound, i), -32768, 32767));
+    sound.menu_sound.erase(sound.menu_sound.begin(),
+                           sound.menu_sound.begin() + std::min(count, sound.menu_sound.size()));
     if (put(sound, bytes)) sound.data_bytes += bytes.size();
 }
 

@@ -74,7 +74,8 @@ void plug_in(App& app, SDL_JoystickID id) {
     app.input.controllers.push_back({pad, id});
     assign_controllers(app);
     const char* name = SDL_GetGamepadName(pad);
-    base::log("input: %s plugged in, for player %d", name ? name : "a controller", app.input.controllers.back().player + 1);
+    base::log("input: %s plugged in, for player %d", name ? name : "a controller",
+              app.input.controllers.back().player + 1);
 }
 
 void unplug(App& app, SDL_JoystickID id) {

@@ -147,9 +147,7 @@ void press_in_game(App& app, Action action, int device) {
             play_menu_sound(app, ui::MenuSound::Select);
             app.menus.main.open = true;
             return;
-        default:
-            app.input.held[device].down |= bit_of(action);
-            app.input.held[device].tapped |= bit_of(action);
+        default: app.input.held[device].down |= bit_of(action); app.input.held[device].tapped |= bit_of(action);
     }
 }
 
@@ -270,11 +268,14 @@ void lobby_inputs(App& app) {
         return ui::LobbyInput{device, label(Action::Jump), label(Action::Punch), label(Action::Pause)};
     };
     std::vector<ui::LobbyInput>& inputs = app.menus.lobby.inputs;
-    inputs = {describe(kKeyboard, [&](Action action) { return key_label(app.settings.keys[static_cast<int>(action)]); })};
+    inputs = {
+        describe(kKeyboard, [&](Action action) { return key_label(app.settings.keys[static_cast<int>(action)]); })};
     for (int player = 0; player < kPlayers; ++player) {
         SDL_Gamepad* pad = pad_of(app.input, player);
         const PadBindings& buttons = app.settings.players[player].buttons;
-        if (pad) inputs.push_back(describe(1 + player, [&](Action action) { return button_label(pad, buttons[static_cast<int>(action)]); }));
+        if (pad)
+            inputs.push_back(describe(
+                1 + player, [&](Action action) { return button_label(pad, buttons[static_cast<int>(action)]); }));
     }
 }
 
