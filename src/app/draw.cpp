@@ -92,12 +92,20 @@ void show_or_hide_pointer(App& app) {
     if (wanted != SDL_CursorVisible()) wanted ? SDL_ShowCursor() : SDL_HideCursor();
 }
 
+/// Played-back input can ask for fewer pictures, which a software renderer is slow to draw.
+bool playback_skips_turn(const App& app) {
+    const bool drawing_has_work = app.menus.rebuild || app.transitions.mode_switch == Transitions::ModeSwitch::Holding;
+    return app.frames.turn % app.capture.playback.draw_interval != 0 && !drawing_has_work;
+}
+
 }  // namespace
 
 void draw_and_present(App& app) {
     Screen& screen = app.screen;
     gfx::Device& device = *app.window.display.device;
     show_or_hide_pointer(app);
+    const bool filmed = begin_video_picture(app.capture.video, device, app.frames.turn);
+    if (!filmed && playback_skips_turn(app)) return;
 
     const bool game_rate = app.settings.fps == kGameRateFps && app.window.refresh_hz >= 60.5;
     device.keep_picture(game_rate);
@@ -108,7 +116,6 @@ void draw_and_present(App& app) {
     const bool same_size = target->width == screen.width && target->height == screen.height;
     const bool moving =
         app.pictures.fresh || game_is_stopped(app) || app.transitions.mode_switch != Transitions::ModeSwitch::None;
-    const bool filmed = begin_video_picture(app.capture.video, device, app.frames.turn, target->height);
     if (!game_rate || !same_size || moving || !device.has_kept_picture()) {
         screen.width = target->width;
         screen.height = target->height;

@@ -89,6 +89,10 @@ bool use_pad(Playback& playback, std::string_view command, std::string_view argu
 bool carry_out(Playback& playback, const PlaybackStep& step, SDL_Window* window) {
     const std::string& command = step.command;
     if (command == "down" || command == "up") return send_key(step.argument, command == "down");
+    if (command == "draw-every") {
+        playback.draw_interval = std::max(base::parse_number<int>(step.argument).value_or(1), 1);
+        return true;
+    }
     if (command == "pad-plug") return plug_in(playback);
     if (command.starts_with("pad-")) return use_pad(playback, command, step.argument);
     if (int width = 0, height = 0;

@@ -23,6 +23,7 @@ struct Playback {
     std::size_t next = 0;
     std::vector<SDL_Joystick*> pads;
     bool on = false;
+    int draw_interval = 1;  ///< one turn in this many is drawn, beside those that are captured
 };
 
 /// Reads the file that VO_INPUT names.

@@ -65,9 +65,9 @@ void start_video(Video& video) {
     }
 }
 
-bool begin_video_picture(Video& video, gfx::Device& device, u64 turn, int window_height) {
+bool begin_video_picture(Video& video, gfx::Device& device, u64 turn) {
     const bool wanted = video.recording() || wants_file(video, turn);
-    device.set_capture_rows(wanted, video.first_row, std::min(video.end_row, window_height));
+    device.set_capture_rows(wanted, video.first_row, video.end_row);
     return wanted;
 }
 

@@ -22,8 +22,8 @@ struct Video {
 /// Reads VO_CAPTURE with its range and rows, and starts the command in VO_RECORD.
 void start_video(Video& video);
 
-/// Before a refresh is drawn. True when its picture will be kept.
-bool begin_video_picture(Video& video, gfx::Device& device, u64 turn, int window_height);
+/// Before a refresh's target is acquired. True when its picture will be kept.
+bool begin_video_picture(Video& video, gfx::Device& device, u64 turn);
 
 /// After that refresh was presented.
 void end_video_picture(Video& video, gfx::Device& device, u64 turn);
