@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 namespace base {
@@ -36,8 +37,8 @@ public:
     }
 
 private:
-    /// It grows by one block at a time and moves no element, so no single call is slow.
-    static constexpr std::size_t kBlock = 32;
+    /// It grows by about a page at a time and moves no element, so no single call is slow.
+    static constexpr std::size_t kBlock = std::bit_ceil(4096 / sizeof(T));
 
     std::vector<std::vector<T>> blocks_;
     std::size_t first_ = 0, size_ = 0;

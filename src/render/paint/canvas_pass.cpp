@@ -60,6 +60,8 @@ void paint_flooded(const LevelRow& row, int x, const MapPiece& piece) {
     paint_piece(row, x, piece);
     if (!row.under_water) return;
     const int at = game_index(x, row.y);
+    constexpr std::array<u8, 8> kAllWet{1, 1, 1, 1, 1, 1, 1, 1};
+    if (piece.length == 8 && std::memcmp(&row.build.planes.water_marks[at], kAllWet.data(), 8) == 0) return;
     const auto dry = [&](int i) {
         return (row.build.canvas[at + i] & kBackdrop) && !row.build.planes.water_marks[at + i];
     };

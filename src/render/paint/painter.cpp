@@ -141,7 +141,9 @@ void TilePainter::copy_pixels(int game_x, const TileRun& run, const TileLook& lo
     } else {
         std::copy_n(&row.words[run.column], run.count, words);
     }
-    if (row.water) {
+    if (row.water == 0xFF && run.count == 8) {
+        std::memset(&build_.planes.water_marks[at], 1, 8);
+    } else if (row.water) {
         u8* marks = &build_.planes.water_marks[at];
         const unsigned water = row.water >> run.column;
         for (int i = 0, count = run.count; i < count; ++i) marks[i] = water >> i & 1;

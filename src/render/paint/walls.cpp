@@ -99,6 +99,9 @@ bool WallFill::Row::inside(float out, float down) const {
 bool WallFill::round_off(const Row& wall, int out, int y, bool left_side, WallPiece& piece, int index) const {
     constexpr std::array<std::array<float, 2>, 5> kProbes{{{1, 0}, {0.7f, -0.7f}, {0.7f, 0.7f}, {0, -1}, {0, 1}}};
     const int scale = scene_.art_scale;
+    // Most of the outer block is plain rock, two pixels or more from any outline.
+    const int nearer = wall.heights[y % kBand < kRadius ? 1 : 3];
+    if (nearer >= wall.heights[2] && out + 2 < wall.heights[2]) return true;
     bool rock = false;
     for (int sub = 0; sub < scale * scale; ++sub) {
         const float right = (static_cast<float>(sub & 1) + 0.5f) / static_cast<float>(scale);
@@ -130,7 +133,8 @@ WallPiece WallFill::tile(int x, int y, int page_left, int length) {
     } else {
         // Every bound is a multiple of 8, so the pixels of one cell lie on the same side of it.
         const auto distance = [&](int index) { return left_side ? page_left - 1 - x - index : x + index - page_right; };
-        if (distance(0) >= wall.heights[2] + (scene_.wall_round ? kRadius : 0)) return piece;
+        const bool filled_corner = scene_.wall_round && std::max(wall.heights[1], wall.heights[3]) > wall.heights[2];
+        if (distance(0) >= wall.heights[2] + (filled_corner ? kRadius : 0)) return piece;
         piece.on_edge = distance(0) >= wall.smoothed;
         if (piece.on_edge) {
             const bool rock = round_off(wall, distance(0), y, left_side, piece, 0);
