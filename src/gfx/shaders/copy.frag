@@ -19,16 +19,14 @@ layout(set = 3, binding = 0, std140) uniform FragUniforms {
 const vec3 kWipeRim = vec3(1.0, 0.97, 0.8);
 
 void main() {
-    if (uIris.z >= 0.0) {
-        if (length((vUV - uIris.xy) * vec2(uIris.w, 1.0)) < uIris.z) discard;
-        oColor = vec4(0.0, 0.0, 0.0, 1.0);
-        return;
-    }
-    if (vUV.x > uWipe) discard;
-    if (uDissolve < 1.0 && threshold4x4(gl_FragCoord.xy / max(uPx, 1.0)) < uDissolve) discard;
+    bool iris = uIris.z >= 0.0;
+    bool insideIris = length((vUV - uIris.xy) * vec2(uIris.w, 1.0)) < uIris.z;
+    bool dissolved = all(bvec2(uDissolve < 1.0, threshold4x4(gl_FragCoord.xy / max(uPx, 1.0)) < uDissolve));
+    bool leftOut = any(bvec2(vUV.x > uWipe, dissolved));
+    if (iris ? insideIris : leftOut) discard;
 
     float u = (vUV.x - 0.5) * uSpan + 0.5;
     vec3 colour = u < 0.0 || u > 1.0 ? vec3(0.0) : textureLod(uTex, vec2(u, vUV.y), 0.0).rgb;
-    if (uWipe < 1.0) colour = mix(colour, kWipeRim, clamp(1.0 - (uWipe - vUV.x) * 160.0, 0.0, 1.0) * 0.85);
-    oColor = vec4(colour, 1.0);
+    float rim = float(uWipe < 1.0) * clamp(1.0 - (uWipe - vUV.x) * 160.0, 0.0, 1.0) * 0.85;
+    oColor = vec4(mix(colour, kWipeRim, rim) * float(!iris), 1.0);
 }

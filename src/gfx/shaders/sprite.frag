@@ -26,7 +26,7 @@ void main() {
     if (vPos.x < uClipX) discard;
     vec4 colour = texelFetch(uAtlas, ivec2(floor(vUV * uAtlasScale)), 0);
 
-    bool repaints = uSpriteFx > 0.5 && vBase.x <= 2048.0;
+    bool repaints = all(bvec2(uSpriteFx > 0.5, vBase.x <= 2048.0));
     if (repaints) {
         gatherNeighbours(colour);
         repaints = !fillChecker(colour);

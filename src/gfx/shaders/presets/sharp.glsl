@@ -38,12 +38,10 @@ vec3 areaColour() {
 
 void main() {
     bool plain = AreaOld >= 0.5;
-    vec3 colour = plain ? colourAt(vTex) : areaColour();
-    if (VornDrive >= 0.5) {
-        // Filtering noise goes back to its level; a real mix at an edge stays.
-        vec3 snapped = snapToLevels(colour);
-        colour = plain ? snapped : mix(colour, snapped, lessThanEqual(abs(snapped - colour), vec3(3.5 / 255.0)));
-    }
-    FragColor = vec4(colour, 1.0);
+    vec3 colour = mix(areaColour(), colourAt(vTex), bvec3(plain));
+    // In the 16-bit art filtering noise goes back to its level, while a real mix at an edge stays.
+    float tolerance = step(0.5, VornDrive) * mix(3.5 / 255.0, 1.0, plain);
+    vec3 snapped = snapToLevels(colour);
+    FragColor = vec4(mix(colour, snapped, lessThanEqual(abs(snapped - colour), vec3(tolerance))), 1.0);
 }
 #endif
