@@ -25,6 +25,7 @@ inline constexpr u8 kLightning = 0x9E;
 inline constexpr u8 kShower = 0x9F;
 inline constexpr u8 kTrap = 0xA0;
 inline constexpr u8 kBoxBreaks = 0xA3;
+inline constexpr u8 kShield = 0xAB;
 inline constexpr u8 kWave = 0xA4;
 inline constexpr u8 kTurret = 0xA5;
 inline constexpr u8 kShot = 0xA8;

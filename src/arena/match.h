@@ -1,0 +1,26 @@
+// When a round ends and who won it, the pause after it, and the match-over screen.
+#pragma once
+
+#include "arena/arena.h"
+
+namespace arena {
+
+inline constexpr int kRoundPause = 240;
+inline constexpr int kMatchPause = 120;  ///< after the round that won the match
+inline constexpr int kWarningFrames = 720;
+inline constexpr int kOverRestartFrame = 780;  ///< a screen without people starts a new match after it
+
+/// The three minutes of a lives round and its warning, or the time of a time match. While the round is played.
+void round_clocks(Arena& arena);
+
+/// Ends the round when fewer than two sides have lives, or when the time is up. While no pause runs.
+void round_end_test(Arena& arena);
+
+/// The pause has run out. True when the next round is to start; otherwise the match-over screen has begun.
+bool end_pause(Arena& arena);
+
+/// One frame of the match-over screen, with the seats' bytes as they come. True when a new match is to start:
+/// wins and counters are cleared already.
+bool match_over_step(Arena& arena, const PerPlayer<u8>& pads);
+
+}  // namespace arena
