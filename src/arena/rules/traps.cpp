@@ -148,7 +148,8 @@ void apply_block_edits(Arena& arena, tss::Machine& machine) {
 }
 
 void trap_rig(Arena& arena) {
-    static const int start = base::Switch{"VO_TRAP_RIG"}.number(-1);
+    static const base::Switch rig{"VO_TRAP_RIG"};
+    const int start = rig.number(-1);
     const Trapdoor& trap = arena.field.trap;
     if (start < 0 || !trap.exists() || arena.pause != 0) return;
     const int frame = arena.frame;
