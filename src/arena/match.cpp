@@ -180,4 +180,16 @@ bool match_over_step(Arena& arena, const PerPlayer<u8>& pads) {
     return true;
 }
 
+bool start_next_round(Arena& arena, const RoundStart& start) {
+    PerPlayer<PlayerKind> kinds{};
+    for (int i = 0; i < kPlayers; ++i) kinds[i] = arena.players[i].kind;
+    const u32 last = arena.seed;  // a start overwrites it, even one that fails
+    for (u32 next = 1; next <= 4; ++next) {
+        std::string error;
+        if (start(last + next, kinds, error)) return true;
+        std::fprintf(stderr, "arena: round on seed %u didn't start (%s)\n", last + next, error.c_str());
+    }
+    return false;
+}
+
 }  // namespace arena

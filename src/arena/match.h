@@ -1,6 +1,9 @@
 // When a round ends and who won it, the pause after it, and the match-over screen.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "arena/arena.h"
 
 namespace arena {
@@ -22,5 +25,12 @@ bool end_pause(Arena& arena);
 /// One frame of the match-over screen, with the seats' bytes as they come. True when a new match is to start:
 /// wins and counters are cleared already.
 bool match_over_step(Arena& arena, const PerPlayer<u8>& pads);
+
+/// Starts a round of this match on `seed` for the players of `kinds`; on failure `error` says why.
+using RoundStart = std::function<bool(u32 seed, const PerPlayer<PlayerKind>& kinds, std::string& error)>;
+
+/// Starts the next round, with the same players, on the first of the four seeds after this round's that works.
+/// Each that fails is logged. False when none did.
+bool start_next_round(Arena& arena, const RoundStart& start);
 
 }  // namespace arena

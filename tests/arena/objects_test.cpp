@@ -3,8 +3,11 @@
 #include "arena/play_fixture.h"
 #include "arena/rules/actions.h"
 #include "arena/rules/blocks.h"
+#include "arena/rules/hits.h"
+#include "arena/rules/items.h"
 #include "arena/rules/objects.h"
 #include "arena/rules/traps.h"
+#include "base/switch.h"
 
 namespace arena {
 namespace {
@@ -315,6 +318,112 @@ TEST(ArenaTraps, TheShowerKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     EXPECT_TRUE(play.machine.vdp.vram == before);
     EXPECT_FALSE(play.arena.sound.shower_on);
     EXPECT_TRUE(play.arena.sound.queue.empty()) << "the shower's sound was stopped while it waited";
+}
+
+TEST(ArenaStorm, TheBoltStopsAtTheFloorAndStrikesOnceWhileThePlayerIsHurt) {
+    Play play;
+    play.floor(160);
+    Storm& storm = play.arena.storm;
+    storm = {.exists = true, .x = 100, .y = 12, .vx = 0.6f, .state = Storm::State::Drifting, .timer = 1};
+    Player& player = play.seat(0, 112.6f, 160);
+    for (int frame = 0; frame < 60 && storm.state != Storm::State::Fading; ++frame) step_storm(play.arena);
+    EXPECT_EQ(storm.bolt_depth, 16);  // (112.6, 160) is the first solid cell below the cloud
+    EXPECT_EQ(storm.bolt, 16);
+    EXPECT_EQ(player.lives, 2);
+    EXPECT_GT(player.hurt, 0);
+
+    Play late;
+    Storm& leaving = late.arena.storm;
+    leaving = {.exists = true, .x = 230, .y = 12, .vx = 0.6f, .state = Storm::State::Drifting, .timer = 0};
+    for (int frame = 0; frame < 100 && leaving.state == Storm::State::Drifting; ++frame) step_storm(late.arena);
+    EXPECT_EQ(leaving.state, Storm::State::Away) << "no strike beyond x 224";
+    EXPECT_GE(leaving.timer, 420);
+    EXPECT_LT(leaving.timer, 900);
+}
+
+TEST(ArenaEnemies, ABikeRunsDownAllButTheSpikyOnes) {
+    struct Case {
+        const char* what;
+        Ride ride;
+        Enemy::Kind kind;
+        bool defeated;
+    };
+    const Case cases[] = {
+        {"a bike runs a walker down", Ride::Bike, Enemy::Kind::Walker, true},
+        {"a spiky one hurts the biker", Ride::Bike, Enemy::Kind::Spiky, false},
+        {"a boat is no weapon", Ride::Boat, Enemy::Kind::Walker, false},
+    };
+    for (const Case& c : cases) {
+        Play play;
+        play.floor(160);
+        play.arena.enemies = {{.kind = c.kind, .x = 100, .y = 160, .vx = 0.5f}};
+        Player& player = play.seat(0, 104, 160);
+        player.ride = c.ride;
+        step_enemies(play.arena);
+        EXPECT_EQ(play.arena.enemies[0].dead, c.defeated ? kEnemyAway : 0) << c.what;
+        EXPECT_EQ(player.lives, c.defeated ? 3 : 2) << c.what;
+    }
+
+    Play edge;
+    edge.floor(160, 0, 44);  // up to x 103
+    edge.arena.enemies = {{.kind = Enemy::Kind::Walker, .x = 96, .y = 160, .vx = 0.5f}};
+    step_enemies(edge.arena);
+    EXPECT_EQ(edge.arena.enemies[0].vx, -0.5f);
+    EXPECT_EQ(edge.arena.enemies[0].x, 96);
+}
+
+TEST(ArenaTiles, TheLevelsAnimationIsCopiedEveryEighteenFrames) {
+    Play play;
+    Bytes& rom = play.arena.rom;
+    rom.assign(0x15000, 0);
+    rom[0x156D] = 0xEC;  // level 1 animates four frames of three tiles
+    rom[0x156E] = 0x15;
+    for (int frame = 0; frame < 4; ++frame) {
+        rom[0x1638 + 2 * frame] = 0;
+        rom[0x1639 + 2 * frame] = static_cast<u8>(0x80 + frame);  // bank 5 seen at 0x8000 + 0x100 x frame
+        std::fill_n(rom.begin() + 0x14000 + 0x100 * frame, 96, static_cast<u8>(frame + 1));
+    }
+    play.arena.field.level = 1;
+    const auto shown = [&] { return play.machine.vdp.vram[0x09E0 + 95]; };
+    for (int call = 0; call < 17; ++call) animate_tiles(play.arena, play.machine);
+    EXPECT_EQ(shown(), 0);
+    animate_tiles(play.arena, play.machine);
+    EXPECT_EQ(shown(), 2);
+    EXPECT_EQ(play.machine.vdp.vram[0x09E0 + 96], 0);
+    for (int call = 0; call < 3 * 18; ++call) animate_tiles(play.arena, play.machine);
+    EXPECT_EQ(shown(), 1);
+
+    play.arena.field.level = 18;
+    for (int call = 0; call < 18; ++call) animate_tiles(play.arena, play.machine);
+    EXPECT_EQ(shown(), 1);
+}
+
+TEST(ArenaItems, TheHighItemLiesOnALedgeAndComesBackAfterItsWait) {
+    base::SwitchOverride high{"VO_HIGH_ITEM", "0"};
+    Play play;
+    play.arena.frame = 60;
+    play.arena.field.spots = {{0, 160}, {50, 160}, {120, 100}, {100, 160}};
+    place_high_item(play.arena);
+    ASSERT_EQ(play.arena.items.size(), 1u);
+    const Item& item = play.arena.items[0];
+    EXPECT_EQ(item.kind, ItemKind::BigFist);
+    EXPECT_EQ(item.x, 120);
+    EXPECT_EQ(item.y, 100);
+    EXPECT_EQ(item.tag, kHighItemTag);
+
+    play.arena.items[0].timer = 0;
+    place_high_item(play.arena);
+    EXPECT_EQ(play.arena.high_wait, 1);
+    play.arena.items.clear();
+    place_high_item(play.arena);
+    EXPECT_EQ(play.arena.items.size(), 1u);
+
+    Play flat;
+    flat.arena.frame = 60;
+    flat.arena.field.spots = {{0, 160}, {50, 150}};
+    place_high_item(flat.arena);
+    EXPECT_TRUE(flat.arena.items.empty());
+    EXPECT_EQ(flat.arena.high_wait, 30);
 }
 
 }  // namespace

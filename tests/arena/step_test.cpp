@@ -269,5 +269,32 @@ TEST(ArenaMatch, OnTheMatchOverScreenAPressSkipsThenChoosesAndConfirms) {
     EXPECT_TRUE(play.arena.match.leave);
 }
 
+TEST(ArenaMatch, TheNextRoundTriesTheFourSeedsAfterThisOnesWithTheSameLineUp) {
+    Play play;
+    play.seat(0, 40, 160, PlayerKind::Computer);
+    play.seat(2, 80, 160);
+    play.arena.seed = 0xFFFFFFFE;
+    std::vector<u32> tried;
+    const auto fails_twice = [&](u32 seed, const PerPlayer<PlayerKind>& kinds, std::string& error) {
+        EXPECT_EQ(kinds,
+                  (PerPlayer<PlayerKind>{PlayerKind::Computer, PlayerKind::None, PlayerKind::Human, PlayerKind::None}));
+        tried.push_back(seed);
+        play.arena.seed = seed;
+        error = "no stage";
+        return tried.size() == 3;
+    };
+    EXPECT_TRUE(start_next_round(play.arena, fails_twice));
+    EXPECT_EQ(tried, (std::vector<u32>{0xFFFFFFFF, 0, 1}));
+
+    tried.clear();
+    play.arena.seed = 7;
+    EXPECT_FALSE(start_next_round(play.arena, [&](u32 seed, const PerPlayer<PlayerKind>&, std::string&) {
+        tried.push_back(seed);
+        play.arena.seed = 1000;
+        return false;
+    }));
+    EXPECT_EQ(tried, (std::vector<u32>{8, 9, 10, 11}));
+}
+
 }  // namespace
 }  // namespace arena
