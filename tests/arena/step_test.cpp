@@ -6,6 +6,7 @@
 #include "arena/play_fixture.h"
 #include "arena/player_step.h"
 #include "base/switch.h"
+#include "core/sound_driver.h"
 
 namespace arena {
 namespace {
@@ -45,6 +46,41 @@ TEST(ArenaStep, TheCountdownTicksRingsAndStartsTheSong) {
     EXPECT_EQ(play.sounds, expected);
     EXPECT_EQ(first_step, 181);
     EXPECT_EQ(play.arena.countdown, 0);
+}
+
+TEST(ArenaStep, TheSongComesBackOnceTheJinglesAreOverAndNotAfterTheRound) {
+    StepPlay play;
+    play.floor(100);
+    play.seat(0, 60, 100);
+    play.seat(1, 200, 100);
+    Sound& sound = play.arena.sound;
+    sound.music = 0x81;
+    sound.music_pending = true;
+    sound.last_out_frame = 0;
+    play.machine.ram_at(tss::sound_channel::address(1)) = tss::sound_channel::kActive;
+    play.run(30);
+    EXPECT_TRUE(play.sounds.empty()) << "a song channel still plays";
+    play.machine.ram_at(tss::sound_channel::address(1)) = 0;
+    play.run(30);
+    EXPECT_EQ(play.sounds, (std::map<int, u8>{{31, 0x81}}));
+
+    StepPlay quick;
+    quick.floor(100);
+    quick.seat(0, 60, 100);
+    quick.seat(1, 200, 100);
+    quick.arena.sound.last_out_frame = 0;
+    quick.arena.sound.music = 0x81;
+    quick.arena.sound.music_pending = true;
+    quick.run(30);
+    EXPECT_EQ(quick.sounds, (std::map<int, u8>{{22, 0x81}}));  // 21 frames after the last knock-out, at frame 0
+
+    StepPlay over;
+    over.arena.pause = 100;
+    over.arena.sound.music = 0x81;
+    over.arena.sound.music_pending = true;
+    over.run(30);
+    EXPECT_FALSE(over.arena.sound.music_pending);
+    EXPECT_TRUE(over.sounds.empty());
 }
 
 TEST(ArenaStep, AHumansButtonsAreExchangedAndAComputersAreNot) {
