@@ -102,6 +102,18 @@ TEST(ArenaBoxes, ABoxThatComesBackUnderTheShowerStaysWhenItRecedes) {
     EXPECT_TRUE(play.arena.field.solid_at(70, 85));
 }
 
+TEST(ArenaBoxes, AStarBoxGivesABagAfterADrawThatPicksNothing) {
+    BoxPlay play;
+    constexpr BlockWords kStarBox{0xC005, 0xC006, 0xC007, 0xC008};
+    play.arena.field.box_words[static_cast<int>(BoxKind::Star)] = kStarBox;
+    play.block(128, 80, kStarBox);
+    EXPECT_TRUE(break_block(play.arena, play.machine, 130, 85, kNobody));
+    EXPECT_EQ(play.count(ItemKind::Bag), 1);
+    EXPECT_EQ(play.arena.rng, 270369u);
+    EXPECT_EQ(play.arena.field.box_returns.size(), 1u);
+    EXPECT_EQ(play.arena.field.box_returns[0].box.kind, BoxKind::Star);
+}
+
 TEST(ArenaBoxes, ASkullBoxStunsOnlyItsBreaker) {
     BoxPlay play;
     play.block(128, 80, kSkullBox);
