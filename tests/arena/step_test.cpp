@@ -142,6 +142,37 @@ TEST(ArenaStep, AnEasyComputerPunchesInOneWindowOfThreeAndStandsStillAWhile) {
     EXPECT_EQ(computer_pad(play.arena, 1, pad::kUp | pad::kPunch, player.facing), pad::kUp);
 }
 
+TEST(ArenaStep, TheTurnFilterFollowsTheGuardAtOnce) {
+    struct Case {
+        const char* what;
+        u8 before, after;
+        TurnFilter expected;
+    };
+    const TurnFilter start{.move_dir = 1, .move_frames = 7, .want_dir = 1, .want_frames = 9};
+    const Case cases[] = {
+        {"left for right",
+         pad::kRight,
+         pad::kLeft,
+         {.move_dir = -1, .move_frames = 0, .want_dir = -1, .want_frames = 0}},
+        {"a stop", pad::kRight, 0, {.move_dir = 0, .move_frames = 0, .want_dir = 1, .want_frames = 9}},
+        {"right kept", pad::kRight, pad::kRight | pad::kJump, start},
+    };
+    for (const Case& c : cases) {
+        Body body;
+        body.turn = start;
+        follow_guard(body, c.before, c.after);
+        EXPECT_EQ(body.turn.move_dir, c.expected.move_dir) << c.what;
+        EXPECT_EQ(body.turn.move_frames, c.expected.move_frames) << c.what;
+        EXPECT_EQ(body.turn.want_dir, c.expected.want_dir) << c.what;
+        EXPECT_EQ(body.turn.want_frames, c.expected.want_frames) << c.what;
+    }
+    base::SwitchOverride old{"VO_ARENA_WOBBLE_OLD"};
+    Body body;
+    body.turn = start;
+    follow_guard(body, pad::kRight, pad::kLeft);
+    EXPECT_EQ(body.turn.move_dir, 1);
+}
+
 TEST(ArenaStep, TheTrapRigCreditsPlayerOneWithPlayerThreesFall) {
     base::SwitchOverride rig{"VO_TRAP_RIG", "10"};
     StepPlay play;
