@@ -110,7 +110,8 @@ void fill_layout_holes(tss::Machine& machine, const Layout& layout, int colour) 
     }
 
     std::array<bool, kHoleGrid * kHoleGrid> seen{};
-    std::vector<int> region;
+    static thread_local std::vector<int>
+        region;  // kept, so that a frame that draws a knocked-out player allocates nothing
     const auto join = [&](int at) {
         if (seen[at] || value[at]) return false;
         return seen[at] = true;
