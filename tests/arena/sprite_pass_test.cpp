@@ -428,3 +428,25 @@ TEST(SpritePass, WalkersFaceLeftOnlyWhileMovingLeft) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace arena;
+
+TEST(SpritePass, ARoundStartForgetsTheLastRoundsPieces) {
+    for (const bool old : {false, true}) {
+        const std::optional<base::SwitchOverride> keep =
+            old ? std::optional<base::SwitchOverride>{std::in_place, "VO_ARENA_FLASH_OLD"} : std::nullopt;
+        Graphics graphics;
+        graphics.entries.resize(3);
+        graphics.sprites.resize(3);
+        graphics.flash_mask[20] = 5;
+        graphics.flash_colour[20] = 2;
+        clear_round_pictures(graphics);
+        EXPECT_TRUE(graphics.entries.empty() && graphics.sprites.empty());
+        EXPECT_EQ(graphics.flash_mask[20], old ? 5u : 0u);
+        EXPECT_EQ(graphics.flash_colour[20], old ? 2 : 0);
+    }
+}
+
+}  // namespace

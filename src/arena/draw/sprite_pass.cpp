@@ -6,6 +6,7 @@
 #include "arena/draw/patterns.h"
 #include "arena/draw/tiles.h"
 #include "base/bytes.h"
+#include "base/switch.h"
 
 namespace arena {
 namespace {
@@ -81,8 +82,8 @@ void write_sprite_table(const std::vector<SpriteEntry>& list, tss::Vdp& vdp) {
 
 }  // namespace
 
-render::Sprite sprite_piece(const SpriteEntry& entry, int index) {
-    render::Sprite piece;
+SpritePiece sprite_piece(const SpriteEntry& entry, int index) {
+    SpritePiece piece;
     piece.x = static_cast<s16>(entry.x);
     piece.y = static_cast<s16>(entry.y);
     piece.cell = static_cast<u8>(entry.tile);
@@ -93,6 +94,15 @@ render::Sprite sprite_piece(const SpriteEntry& entry, int index) {
     piece.alpha_x = kBuilderFadeX;
     piece.raw = has_tile_override(entry.tile);
     return piece;
+}
+
+void clear_round_pictures(Graphics& graphics) {
+    static const base::Switch flash_old{"VO_ARENA_FLASH_OLD"};
+    graphics.entries.clear();
+    graphics.sprites.clear();
+    if (flash_old.present()) return;
+    graphics.flash_mask.fill(0);
+    graphics.flash_colour.fill(0);
 }
 
 void draw(Arena& arena, tss::Machine& machine) {

@@ -11,7 +11,7 @@ namespace arena {
 void draw(Arena& arena, tss::Machine& machine);
 
 /// The builder's record of working-list entry `index`.
-render::Sprite sprite_piece(const SpriteEntry& entry, int index);
+SpritePiece sprite_piece(const SpriteEntry& entry, int index);
 
 /// Whether a power-up timer shows: it blinks through its last 120 frames.
 constexpr bool power_visible(int timer, int frame) { return timer > 0 && (timer > 120 || (frame / 6) % 2 == 1); }
