@@ -91,7 +91,8 @@ void draw_item(Pass& pass, const Item& item) {
     switch (item.kind) {
         case ItemKind::Shot: return pass.add(x, y, tiles::kShot);
         case ItemKind::Wave: return pass.add(x, y, item.vx > 0 ? tiles::kWaveRight : tiles::kWaveLeft);
-        case ItemKind::Debris: return pass.add(x, y, tiles::kFood + item.owner + item.timer / 8 % 2);
+        case ItemKind::Debris:
+            return pass.add(x, y, tiles::kDebris + item.owner - tiles::kFirstDebrisPicture + item.timer / 8 % 2);
         case ItemKind::Ghost: return draw_ghost(pass, item);
         case ItemKind::ThrownCapsule:
             return put_item_icon(pass, item.tag == 1 ? ItemKind::CapsuleA : ItemKind::CapsuleB, item.x, item.y + 8);
