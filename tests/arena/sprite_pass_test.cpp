@@ -450,3 +450,77 @@ TEST(SpritePass, ARoundStartForgetsTheLastRoundsPieces) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace arena;
+
+TEST(SpritePass, PoseFollowsRideActionAndFacing) {
+    // Each layout has a piece count of its own, so the count of P1's pieces tells which one was drawn.
+    test::RomFixture rom;
+    rom.tile_set(1, {test::pixels_of({"11111111", "11111111", "11111111", "11111111", "11111111", "11111111",
+                                      "11111111", "11111111"})});
+    const auto layout = [&](u32 at, int count) {
+        std::vector<test::Piece> pieces;
+        for (int i = 0; i < count; ++i) pieces.push_back({0, 8 * i, 0});
+        rom.layout(at, 1, pieces);
+    };
+    constexpr u32 kOther = 0x9600;
+    // The counts fit the room between neighbouring layouts.
+    layout(art::kAirLeft, 1);
+    layout(art::kAirRight, 2);
+    layout(art::kCrouchLeft, 3);
+    layout(art::kCrouchRight, 4);
+    layout(art::kStandLeft, 5);
+    layout(art::kPunchLeft, 6);
+    layout(art::kBike, 7);
+    layout(art::kStandRight, 8);
+    layout(art::kPunchRight, 9);
+    layout(art::kBikeBounce, 10);
+    layout(art::kBoat, 11);
+    layout(kOther, 12);
+    rom.table(art::kWalkRight, {art::kStandRight, kOther, art::kStandRight, art::kStandRight}, 0);
+    rom.table(art::kRotorRight, {art::kStandRight, kOther});
+
+    struct Case {
+        const char* what;
+        void (*set)(Player&);
+        int pieces;
+    };
+    const std::vector<Case> cases{
+        {"standing", [](Player&) {}, 8},
+        {"facing left", [](Player& p) { p.facing = -1; }, 5},
+        {"punching", [](Player& p) { p.punch = 3; }, 9},
+        {"punching left in the air", [](Player& p) { p.punch = 3, p.facing = -1, p.on_ground = false; }, 6},
+        {"big fist out", [](Player& p) { p.fist_punch = 3, p.fist = 50; }, 9},
+        {"big fist out crouching", [](Player& p) { p.fist_punch = 3, p.fist = 50, p.crouch = true; }, 4},
+        {"big fist out crouching in the air",
+         [](Player& p) { p.fist_punch = 3, p.fist = 50, p.crouch = true, p.on_ground = false; }, 2},
+        {"fist punch without the fist", [](Player& p) { p.fist_punch = 3; }, 8},
+        {"in the air facing left", [](Player& p) { p.on_ground = false, p.facing = -1; }, 1},
+        {"crouching", [](Player& p) { p.crouch = true; }, 4},
+        {"crouching facing left", [](Player& p) { p.crouch = true, p.facing = -1; }, 3},
+        {"walking", [](Player& p) { p.vx = 0.06f, p.walk_frame = 5; }, 12},
+        {"barely moving", [](Player& p) { p.vx = 0.05f, p.walk_frame = 5; }, 8},
+        {"bike", [](Player& p) { p.ride = Ride::Bike, p.ride_anim = 5; }, 7},
+        {"bike bouncing", [](Player& p) { p.ride = Ride::Bike, p.ride_anim = 6; }, 10},
+        {"Whirlskiff", [](Player& p) { p.ride = Ride::Whirlskiff, p.rotor_frame = 3; }, 12},
+        {"boat facing left", [](Player& p) { p.ride = Ride::Boat, p.facing = -1; }, 11},
+    };
+    for (const Case& c : cases) {
+        test::DrawScene scene{rom.rom};
+        Player& player = scene.arena->players[0];
+        player.kind = PlayerKind::Human;
+        player.x = player.prev_x = 100;
+        player.y = player.prev_y = 100;
+        player.on_ground = true;
+        player.entry_delay = 0;
+        player.ride_timer = 500;
+        c.set(player);
+        draw(*scene.arena, *scene.machine);
+        const auto& list = scene.arena->graphics.entries;
+        EXPECT_EQ(std::ranges::count_if(list, [](const SpriteEntry& e) { return e.tile < 16; }), c.pieces) << c.what;
+    }
+}
+
+}  // namespace
