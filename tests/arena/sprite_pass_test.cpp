@@ -524,3 +524,38 @@ TEST(SpritePass, PoseFollowsRideActionAndFacing) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace arena;
+
+TEST(SpritePass, TurretShotAndShieldTilesChangeEveryFrame) {
+    struct Case {
+        int frame;
+        int shot;  ///< the first of the two ROM tiles
+        u8 shield;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{2, 0, 3}, Case{4, 0, 12}, Case{5, 2, 12}, Case{6, 2, 1}}) {
+        Scene scene;
+        scene.arena->frame = c.frame;
+        scene.draw();
+        const tss::Vdp& vdp = scene.machine->vdp;
+        const ByteSpan rom = scene.arena->rom;
+        for (int p = 0; p < 4; ++p) {
+            for (int k = 0; k < 4; ++k) {
+                TilePixels expected = rom_tile(rom, art::kTurretShotTiles + 32 * static_cast<u32>(c.shot + k % 2));
+                for (u8& pixel : expected) {
+                    if (pixel == 1 && p > 0) pixel = static_cast<u8>(p + 7);  // the body's entry
+                }
+                EXPECT_EQ(read_tile(vdp, 16 * p + 12 + k), k < 2 ? expected : mirrored(expected)) << c.frame << p << k;
+            }
+        }
+        for (int k = 0; k < 3; ++k) {
+            const TilePixels mask = rom_tile(rom, art::kShieldTiles + 32 * static_cast<u32>(k));
+            const TilePixels shown = read_tile(vdp, 185 + k);
+            for (int at = 0; at < 64; ++at) EXPECT_EQ(shown[at], mask[at] ? c.shield : 0) << c.frame << k << at;
+        }
+    }
+}
+
+}  // namespace
