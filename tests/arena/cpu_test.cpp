@@ -336,7 +336,7 @@ TEST(Shooting, AHardPlayerFiresWithinThreeFrames) {
         int fired = -1;
         for (int frame = 0; frame < 10 && fired < 0; ++frame) {
             u8 pad = 0;
-            shoot(*duel.arena, 0, pad);
+            cpu_shoot(*duel.arena, 0, pad);
             if (pad & pad::kPunch) fired = frame;
             duel.player(0).prev_pad = pad;
             ++duel.arena->frame;
@@ -352,7 +352,7 @@ TEST(Shooting, NeverFiresThroughAWall) {
     Duel duel(true);
     for (int frame = 0; frame < 200; ++frame) {
         u8 pad = 0;
-        shoot(*duel.arena, 0, pad);
+        cpu_shoot(*duel.arena, 0, pad);
         ASSERT_EQ(pad & pad::kPunch, 0) << "frame " << frame;
         ++duel.arena->frame;
     }
@@ -364,10 +364,10 @@ TEST(Shooting, LetsGoOfFireForAFrameBeforeFiring) {
     duel.player(0).brain.fire_at = 0;
     duel.player(0).brain.shot_target = 1;
     u8 pad = pad::kPunch;
-    shoot(*duel.arena, 0, pad);
+    cpu_shoot(*duel.arena, 0, pad);
     EXPECT_EQ(pad & pad::kPunch, 0);
     duel.player(0).prev_pad = pad;
-    shoot(*duel.arena, 0, pad);
+    cpu_shoot(*duel.arena, 0, pad);
     EXPECT_NE(pad & pad::kPunch, 0);
 }
 

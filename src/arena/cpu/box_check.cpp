@@ -22,14 +22,14 @@ void report_boxes(Arena& arena) {
         return std::none_of(field.boxes.begin(), field.boxes.end(),
                             [&](const Box& box) { return near_point(box.x, box.y, report.x, report.y, 4); });
     });
-    std::vector<int>& starts = cpu.scratch.stack;
-    std::vector<int> nodes;
+    std::vector<int>& nodes = cpu.scratch.cells;
+    nodes.clear();
     for (const Spot& spot : field.spots) {
         const int node = dig_node_at(cpu.dig, spot.x, spot.y);
         if (node >= 0) nodes.push_back(node);
     }
     std::vector<u8>& reached = cpu.scratch.reached;
-    dig_reach(cpu.dig, nodes, nullptr, reached, starts);
+    dig_reach(cpu.dig, nodes, nullptr, reached, cpu.scratch.stack);
     for (const Box& box : field.boxes) {
         if (box.kind == BoxKind::Skull) continue;
         if (std::any_of(cpu.dig_reported.begin(), cpu.dig_reported.end(),

@@ -68,15 +68,15 @@ void start_round(Arena& arena);
 void update_maps(Arena& arena);
 
 /// The thinking of the computer player with this index: its pad byte for the frame, in the arena's layout.
-void think(Arena& arena, int index, u8& pad);
+void cpu_think(Arena& arena, int index, u8& pad);
 
-/// Presses or holds back fire for the thinking's pad. After `think`, unless VO_SHOOT_OLD is set.
-void shoot(Arena& arena, int index, u8& pad);
+/// Presses or holds back fire for the thinking's pad. After `cpu_think`, unless VO_SHOOT_OLD is set.
+void cpu_shoot(Arena& arena, int index, u8& pad);
 
 /// Swaps a pad that leads to death for a safer one. After the turn filter and the jump hold.
 void guard(Arena& arena, int index, u8& pad, CpuLevel level);
 
-/// `think`, then `shoot` unless VO_SHOOT_OLD is set.
+/// `cpu_think`, then `cpu_shoot` unless VO_SHOOT_OLD is set.
 u8 make_pad(Arena& arena, int index);
 
 /// The player comes in on a new life.

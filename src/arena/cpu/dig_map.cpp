@@ -353,8 +353,8 @@ const DigSearch& dig_search(Arena& arena, float x, float y, int side) {
     return search;
 }
 
-void dig_reach(const DigMap& map, const std::vector<int>& starts, const std::vector<int>* broken,
-               std::vector<u8>& reached, std::vector<int>& stack) {
+void dig_reach(const DigMap& map, std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached,
+               std::vector<int>& stack) {
     reached.assign(map.nodes.size(), 0);
     stack.clear();
     for (const int start : starts) {

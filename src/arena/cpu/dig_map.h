@@ -2,6 +2,8 @@
 // block can be punched from.
 #pragma once
 
+#include <span>
+
 #include "arena/arena.h"
 
 namespace arena::cpu {
@@ -16,8 +18,8 @@ int dig_node_at(const DigMap& map, float x, float y);
 const DigSearch& dig_search(Arena& arena, float x, float y, int side);
 
 /// Marks in `reached` every node reachable from `starts`, through moves that need no block or only blocks in `broken`.
-void dig_reach(const DigMap& map, const std::vector<int>& starts, const std::vector<int>* broken,
-               std::vector<u8>& reached, std::vector<int>& stack);
+void dig_reach(const DigMap& map, std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached,
+               std::vector<int>& stack);
 
 /// Follows a search's cheapest way from `start`, collecting its blocks and, when asked, the floor cells passed after
 /// the first block. Returns the node where it stopped.

@@ -145,7 +145,7 @@ void weigh(Planning& c, const Box& box, int side, const DigSearch& search) {
             return;
         }
     std::vector<u8>& after = cpu.scratch.reached_after;
-    dig_reach(c.map, {end}, &c.blocks, after, cpu.scratch.stack);
+    dig_reach(c.map, std::span(&end, 1), &c.blocks, after, cpu.scratch.stack);
     int count = 0;
     for (const u8 mark : after) count += mark;
     if (!after[static_cast<std::size_t>(c.start)] && count * 5 < c.reached_count * 3) {
@@ -206,7 +206,7 @@ void plan_dig(Arena& arena, int p, CpuLevel level) {
     const int start = dig_node_at(cpu.dig, me.x, me.y);
     if (start < 0) return;
     std::vector<u8>& reached = cpu.scratch.reached;
-    dig_reach(cpu.dig, {start}, nullptr, reached, cpu.scratch.stack);
+    dig_reach(cpu.dig, std::span(&start, 1), nullptr, reached, cpu.scratch.stack);
     int count = 0;
     for (const u8 mark : reached) count += mark;
     if (arena.field.boxes.empty()) {

@@ -235,7 +235,7 @@ bool button_threat(const Arena& a, int p) {
     return false;
 }
 
-void give_up(Arena& a, int p, u8 wanted) {
+void guard_give_up(Arena& a, int p, u8 wanted) {
     Player& me = a.players[static_cast<std::size_t>(p)];
     Brain& brain = me.brain;
     brain.guard_swaps = a.frame - brain.guard_swap_frame > 30 ? 1 : brain.guard_swaps + 1;
@@ -323,7 +323,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
         if (!me.on_ground && me.jump > 0) g |= brain.guard_pad & pad::kJump;
         h = guard_sim(s, g);
         if (h >= safe) {
-            if ((g & pad::kSideways) != (pad & pad::kSideways)) give_up(arena, index, pad);
+            if ((g & pad::kSideways) != (pad & pad::kSideways)) guard_give_up(arena, index, pad);
             pad = g;
             if (!(g & pad::kJump)) brain.jump_hold = 0;
             return;
@@ -361,7 +361,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     const int rating = safe_enough ? l : v;
     if (!wobble_old.present() && h >= 0 && (g & pad::kSideways) && (candidate & pad::kSideways) &&
         pad_direction(g) != pad_direction(candidate) && rating <= h + 29) {
-        if (pad_direction(g) != pad_direction(pad)) give_up(arena, index, pad);
+        if (pad_direction(g) != pad_direction(pad)) guard_give_up(arena, index, pad);
         if (log)
             std::fprintf(stderr, "guard f%d P%d at %.0f,%.0f pad %02x kept %02x (deadly in %d)\n", arena.frame,
                          index + 1, static_cast<double>(me.x), static_cast<double>(me.y), pad, g, h);
@@ -371,7 +371,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
         return;
     }
     if (safe_enough || w == pad) return;
-    give_up(arena, index, pad & pad::kSideways);
+    guard_give_up(arena, index, pad & pad::kSideways);
     if (log)
         std::fprintf(stderr, "guard f%d P%d at %.0f,%.0f pad %02x -> %02x (deadly in %d -> %d)\n", arena.frame,
                      index + 1, static_cast<double>(me.x), static_cast<double>(me.y), pad, w, l, v);

@@ -125,7 +125,7 @@ void schedule(Arena& arena, int p, const Aim& aim, const Timing& timing, CpuLeve
 
 }  // namespace
 
-void shoot(Arena& arena, int index, u8& pad) {
+void cpu_shoot(Arena& arena, int index, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(index)];
     if (!may_shoot(me)) return;
     const CpuLevel level = arena.settings.cpu_level;

@@ -186,7 +186,7 @@ bool valid_target(const Arena& arena, int p, int n) {
     return other.shield == 0;
 }
 
-void think(Arena& arena, int index, u8& pad) {
+void cpu_think(Arena& arena, int index, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(index)];
     pad = 0;
     Think t{arena, index, me, me.brain, pad};
@@ -207,8 +207,8 @@ void think(Arena& arena, int index, u8& pad) {
 
 u8 make_pad(Arena& arena, int index) {
     u8 pad = 0;
-    think(arena, index, pad);
-    if (!kShootOld.present()) shoot(arena, index, pad);
+    cpu_think(arena, index, pad);
+    if (!kShootOld.present()) cpu_shoot(arena, index, pad);
     return pad;
 }
 
