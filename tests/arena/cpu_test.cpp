@@ -7,6 +7,7 @@
 #include "arena/cpu/dig_map.h"
 #include "arena/cpu/nav_graph.h"
 #include "arena/cpu/route_probe.h"
+#include "arena/cpu/think.h"
 #include "arena/name_table.h"
 #include "arena/rules/physics.h"
 #include "base/switch.h"
@@ -288,6 +289,33 @@ TEST(ComputerPlayer, DigsToTheShutInBoxAndBreaksIt) {
         << trace;
 }
 
+TEST(DigPlan, AnEasyPlayerDigsThroughTwoBlocksOnlyForOneBoxInThree) {
+    struct Case {
+        CpuLevel level;
+        u32 seed;  ///< the box's sum is seed * 31 + 592, divisible by 3 exactly when seed mod 3 is 2
+        bool digs;
+    };
+    constexpr std::array kCases{Case{CpuLevel::Easy, 2, true}, Case{CpuLevel::Easy, 3, false},
+                                Case{CpuLevel::Easy, 4, false}, Case{CpuLevel::Normal, 3, true}};
+    const base::SwitchOverride rig{"VO_DIG_BOX", "1"};
+    for (const Case& c : kCases) {
+        ShutInBox level;
+        rig_dig_box(*level.arena, *level.machine);
+        level.arena->seed = c.seed;
+        level.computer(0, 40, 160);
+        update_maps(*level.arena);
+        plan_dig(*level.arena, 0, c.level);
+        const DigPlan& plan = level.player(0).brain.dig;
+        EXPECT_EQ(plan.active, c.digs) << "seed " << c.seed;
+        ASSERT_EQ(plan.dig_boxes.size(), 1u);
+        if (!c.digs) continue;
+        EXPECT_EQ(plan.to_go, 2);
+        EXPECT_FLOAT_EQ(plan.box_x, 136);
+        EXPECT_GE(plan.budget, 240);
+        EXPECT_LE(plan.budget, 1200);
+    }
+}
+
 TEST(DigSearch, CountsTheBlocksBesideTheBox) {
     ShutInBox level;
     level.block(9, 25, kBrick);  // on the right
@@ -310,6 +338,50 @@ TEST(DigSearch, CountsTheBlocksBesideTheBox) {
     EXPECT_LT(left.dist[static_cast<std::size_t>(start)], right.dist[static_cast<std::size_t>(start)]);
     // The same box and side again comes from the cache.
     EXPECT_EQ(&dig_search(*level.arena, 136.5f, 152, -1), &level.arena->cpu.dig_searches[1]);
+}
+
+/// P1 between two people on one floor, P2 50 pixels to its right and P3 50 to its left.
+struct Crowd : Level {
+    Crowd() {
+        floor(20, 20, 75);
+        computer(0, 100, 160);
+        for (const auto& [p, x] : {std::pair{1, 150.0f}, std::pair{2, 50.0f}}) {
+            Player& other = player(p);
+            other.kind = PlayerKind::Human;
+            other.x = x;
+            other.y = 160;
+            other.on_ground = true;
+        }
+    }
+};
+
+TEST(Targets, EqualScoresGoToTheLowerIndexAndTeammatesAreSpared) {
+    constexpr std::array kCases{std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 1}};
+    for (const auto& [teams, expected] : kCases) {
+        Crowd level;
+        level.arena->settings.teams = teams;
+        u8 pad = 0;
+        cpu_think(*level.arena, 0, pad);
+        EXPECT_EQ(level.player(0).brain.target, expected) << "teams " << teams;
+    }
+}
+
+TEST(Targets, OneThatIsNeverCloserIsGivenUpOnThe121stFrame) {
+    Crowd level;
+    level.player(2).kind = PlayerKind::None;
+    level.player(1).x = 300;  // and it never comes nearer, nor does P1 move
+    const Brain& brain = level.player(0).brain;
+    int calls = 0;
+    do {
+        u8 pad = 0;
+        cpu_think(*level.arena, 0, pad);
+        ++calls;
+        ++level.arena->frame;
+    } while (brain.target == 1 && calls < 200);
+    // The first frame sets the closest distance; 121 more without getting 6 pixels closer.
+    EXPECT_EQ(calls, 122);
+    EXPECT_EQ(brain.give_up_target, 1);
+    EXPECT_EQ(brain.give_up_timer, 300);
 }
 
 /// P1 with the bracelet faces P2 on the same floor.
