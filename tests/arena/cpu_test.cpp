@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -105,6 +106,14 @@ struct Level {
             steer_player(me, pad, pressed);
             me.prev_pad = pad;
             move_player(a, me);
+            if (me.y > 200 && !a.field.spots.empty()) {  // back in at a spot
+                const Spot& spot = a.field.spots[static_cast<std::size_t>(p) % a.field.spots.size()];
+                me.x = spot.x;
+                me.y = spot.y;
+                me.vx = me.vy = 0;
+                note_entry(me.brain);
+                ++falls;
+            }
             if (me.punch > 0) --me.punch;
             if (me.cooldown > 0) --me.cooldown;
         }
@@ -112,6 +121,7 @@ struct Level {
     }
 
     int boxes_broken = 0;
+    int falls = 0;
 };
 
 bool has_link(const Nav& nav, int from, int to, bool drop) {
@@ -382,6 +392,49 @@ TEST(Targets, OneThatIsNeverCloserIsGivenUpOnThe121stFrame) {
     EXPECT_EQ(calls, 122);
     EXPECT_EQ(brain.give_up_target, 1);
     EXPECT_EQ(brain.give_up_timer, 300);
+}
+
+/// Floors at three heights with a pit between, breakable blocks and a box; four computer players of every kind.
+struct Melee : Level {
+    explicit Melee(u32 rng) {
+        floor(22, 24, 44);
+        floor(22, 52, 72);
+        floor(17, 30, 38);
+        floor(17, 58, 66);
+        floor(12, 42, 54);
+        for (const int column : {40, 56}) {
+            block(10, column / 2, kBrick);
+        }
+        field().boxes.push_back({88, 168, BoxKind::Question});
+        field().spots = {{-40, 176}, {40, 136}, {200, 176}, {136, 96}};
+        arena->rng = rng;
+        arena->seed = rng;
+        for (int p = 0; p < kPlayers; ++p) {
+            const Spot& spot = field().spots[static_cast<std::size_t>(p)];
+            computer(p, spot.x, spot.y);
+            arena->match.personas[static_cast<std::size_t>(p)] = static_cast<Persona>(p);
+        }
+    }
+};
+
+TEST(ComputerPlayers, ReplayTheSameFromTheSameDraws) {
+    for (const CpuLevel cpu_level : {CpuLevel::Easy, CpuLevel::Hard}) {
+        std::array<std::vector<float>, 2> paths;
+        for (std::vector<float>& path : paths) {
+            Melee level(12345);
+            level.arena->settings.cpu_level = cpu_level;
+            for (int frame = 0; frame < 1500; ++frame) {
+                level.step();
+                for (const Player& player : level.arena->players) {
+                    ASSERT_TRUE(std::isfinite(player.x) && std::isfinite(player.y));
+                    path.push_back(player.x);
+                    path.push_back(player.y);
+                }
+            }
+            path.push_back(static_cast<float>(level.arena->rng));
+        }
+        EXPECT_EQ(paths[0], paths[1]) << "level " << static_cast<int>(cpu_level);
+    }
 }
 
 /// P1 with the bracelet faces P2 on the same floor.
