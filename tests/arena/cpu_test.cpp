@@ -340,12 +340,14 @@ TEST(DigSearch, CountsTheBlocksBesideTheBox) {
     EXPECT_LT(right.dist[static_cast<std::size_t>(start)], 1e8f);
     std::vector<int> blocks;
     dig_route(level.arena->cpu.dig, right, start, blocks, nullptr);
-    // From the left the way goes through the left brick; round to the right it needs two.
+    const float right_frames = right.dist[static_cast<std::size_t>(start)];  // `right` dies at the next search
+    // From the left the way goes through the left brick; round to the right it needs more.
+    EXPECT_GE(blocks.size(), 2u);
     const DigSearch& left = dig_search(*level.arena, 136, 152, -1);
     std::vector<int> left_blocks;
     dig_route(level.arena->cpu.dig, left, start, left_blocks, nullptr);
     EXPECT_EQ(left_blocks, std::vector<int>{block_id(18, 46)});
-    EXPECT_LT(left.dist[static_cast<std::size_t>(start)], right.dist[static_cast<std::size_t>(start)]);
+    EXPECT_LT(left.dist[static_cast<std::size_t>(start)], right_frames);
     // The same box and side again comes from the cache.
     EXPECT_EQ(&dig_search(*level.arena, 136.5f, 152, -1), &level.arena->cpu.dig_searches[1]);
 }
