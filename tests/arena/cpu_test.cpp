@@ -485,6 +485,30 @@ TEST(Shooting, NeverFiresThroughAWall) {
     }
 }
 
+TEST(Shooting, TurnsToAnOpponentBehind) {
+    for (const CpuLevel cpu_level : {CpuLevel::Normal, CpuLevel::Hard}) {
+        Duel duel(false);
+        duel.arena->settings.cpu_level = cpu_level;
+        duel.player(1).x = -40;  // behind P1, which faces right
+        u8 pad = pad::kRight;
+        cpu_shoot(*duel.arena, 0, pad);
+        EXPECT_EQ(pad, pad::kLeft) << "level " << static_cast<int>(cpu_level);
+    }
+    // An easy one turns on about one frame in four.
+    int turns = 0;
+    for (u32 seed = 1; seed <= 400; ++seed) {
+        Duel duel(false);
+        duel.arena->settings.cpu_level = CpuLevel::Easy;
+        duel.arena->rng = seed * 2654435761u;
+        duel.player(1).x = -20;  // and near enough for it
+        u8 pad = 0;
+        cpu_shoot(*duel.arena, 0, pad);
+        turns += pad == pad::kLeft;
+    }
+    EXPECT_GT(turns, 60);
+    EXPECT_LT(turns, 140);
+}
+
 TEST(Shooting, LetsGoOfFireForAFrameBeforeFiring) {
     Duel duel(false);
     duel.player(0).prev_pad = pad::kPunch;

@@ -65,11 +65,9 @@ Aim find_targets(const Arena& arena, int p, const Timing& timing) {
         if (n == p || arena.teammates(p, n) || !other.in_play()) continue;
         if (other.safe > 0 || other.powder > 0 || other.shield > 0 || other.launch_frames != 0) continue;
         float d = 0;
-        if (shot_hits(arena, p, n, me.facing, &d) && d < timing.reach) {
-            if (d < best) {
-                aim.in_line = n;
-                best = d;
-            }
+        if (shot_hits(arena, p, n, me.facing, &d) && d < timing.reach && d < best) {
+            aim.in_line = n;
+            best = d;
         } else if (aim.behind < 0 && shot_hits(arena, p, n, -me.facing, &d) && d < timing.reach && d > 20) {
             aim.behind = n;
         }
