@@ -1,0 +1,171 @@
+#include "packgen/repaint/grids.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+namespace packgen {
+namespace {
+
+constexpr int kWordBits = 64;
+
+/// One bit a pixel, a row of whole words a line; the bits past the width are 0.
+struct BitRows {
+    int width = 0, height = 0, words = 0;
+    std::vector<u64> bits;
+
+    BitRows(int columns, int rows)
+        : width(columns),
+          height(rows),
+          words((columns + kWordBits - 1) / kWordBits),
+          bits(static_cast<std::size_t>(words) * rows) {}
+
+    u64* row(int y) { return &bits[static_cast<std::size_t>(y) * words]; }
+    const u64* row(int y) const { return &bits[static_cast<std::size_t>(y) * words]; }
+    void set(int x, int y) { row(y)[x / kWordBits] |= u64{1} << (x % kWordBits); }
+    u64 last_word_mask() const { return width % kWordBits == 0 ? ~u64{0} : (u64{1} << (width % kWordBits)) - 1; }
+};
+
+/// out[x] = in[x + shift]; a bit from beyond the row's end is `fill`.
+void look_right(const u64* in, u64* out, const BitRows& rows, int shift, bool fill) {
+    const int whole = shift / kWordBits, part = shift % kWordBits;
+    const auto word = [&](int i) { return i < rows.words ? in[i] : u64{0}; };
+    for (int i = 0; i < rows.words; ++i) {
+        out[i] = word(i + whole) >> part | (part != 0 ? word(i + whole + 1) << (kWordBits - part) : 0);
+    }
+    if (!fill) return;
+    for (int x = std::max(0, rows.width - shift); x < rows.width; ++x) out[x / kWordBits] |= u64{1} << (x % kWordBits);
+}
+
+/// out[x] = in[x - shift]; a bit from before the row's start is 0.
+void look_left(const u64* in, u64* out, const BitRows& rows, int shift) {
+    const int whole = shift / kWordBits, part = shift % kWordBits;
+    const auto word = [&](int i) { return i >= 0 ? in[i] : u64{0}; };
+    for (int i = rows.words - 1; i >= 0; --i) {
+        out[i] = word(i - whole) << part | (part != 0 ? word(i - whole - 1) >> (kWordBits - part) : 0);
+    }
+    out[rows.words - 1] &= rows.last_word_mask();
+}
+
+}  // namespace
+
+ColourSet colour_set_of(const ColourGrid& grid) {
+    ColourSet set = 0;
+    for (const int colour : grid.cells) {
+        if (colour >= 0) set |= ColourSet{1} << colour;
+    }
+    return set;
+}
+
+std::vector<int> members(ColourSet set) {
+    std::vector<int> list;
+    for (; set != 0; set &= set - 1) list.push_back(std::countr_zero(set));
+    return list;
+}
+
+std::vector<int> used_colours(const ColourGrid& grid) { return members(colour_set_of(grid)); }
+
+int colour_counts(std::span<const int> cells, std::span<const u8> mask, std::vector<int>& values,
+                  std::vector<int>& counts) {
+    std::array<int, 65> tally{};  // -1 and the 64 colours
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (mask.empty() || mask[i] != 0) ++tally[cells[i] + 1];
+    }
+    values.clear();
+    counts.clear();
+    int most = 0, most_count = 0;
+    for (int value = -1; value < 64; ++value) {
+        const int count = tally[value + 1];
+        if (count == 0) continue;
+        values.push_back(value);
+        counts.push_back(count);
+        if (count > most_count) {
+            most = value;
+            most_count = count;
+        }
+    }
+    return most;
+}
+
+int colour_counts(const ColourGrid& grid, const Mask* mask) {
+    std::vector<int> values, counts;
+    return colour_counts(grid.cells, mask != nullptr ? std::span<const u8>(mask->cells) : std::span<const u8>{}, values,
+                         counts);
+}
+
+Mask flat_mask(const ColourGrid& grid, int window) {
+    const int width = grid.width, height = grid.height;
+    Mask flat(width, height);
+    if (width == 0 || height == 0) return flat;
+
+    // A pixel's relations with the next pixel to the right and below. There is none past an edge, which cuts the
+    // squares off there.
+    BitRows valid(width, height), same_right(width, height), same_below(width, height);
+    grid.each([&](int x, int y) {
+        const int colour = grid.at(x, y);
+        if (colour >= 0) valid.set(x, y);
+        if (x + 1 == width || grid.at(x + 1, y) == colour) same_right.set(x, y);
+        if (y + 1 == height || grid.at(x, y + 1) == colour) same_below.set(x, y);
+    });
+
+    // A row run starts at x when the `window` pixels from x along its row are one colour.
+    const int words = valid.words;
+    BitRows run(width, height);
+    std::vector<u64> shifted(words);
+    for (int y = 0; y < height; ++y) {
+        u64* out = run.row(y);
+        std::fill_n(out, words, ~u64{0});
+        for (int step = 0; step + 1 < window; ++step) {
+            look_right(same_right.row(y), shifted.data(), same_right, step, true);
+            for (int i = 0; i < words; ++i) out[i] &= shifted[i];
+        }
+        out[words - 1] &= run.last_word_mask();
+    }
+
+    // A square starts at (x, y) when the rows of runs below it start there too and its first column is one colour.
+    BitRows corner(width, height);
+    for (int y = 0; y < height; ++y) {
+        u64* out = corner.row(y);
+        std::copy_n(valid.row(y), words, out);
+        for (int step = 0; step < window && y + step < height; ++step) {
+            for (int i = 0; i < words; ++i) out[i] &= run.row(y + step)[i];
+        }
+        for (int step = 0; step + 1 < window && y + step < height; ++step) {
+            for (int i = 0; i < words; ++i) out[i] &= same_below.row(y + step)[i];
+        }
+    }
+
+    // Every pixel of a square, by spreading the corners right and then down.
+    BitRows spread(width, height);
+    for (int y = 0; y < height; ++y) {
+        u64* out = spread.row(y);
+        for (int step = 0; step < window; ++step) {
+            look_left(corner.row(y), shifted.data(), corner, step);
+            for (int i = 0; i < words; ++i) out[i] |= shifted[i];
+        }
+    }
+    for (int y = 0; y < height; ++y) {
+        std::fill(shifted.begin(), shifted.end(), 0);
+        for (int step = 0; step < window && y - step >= 0; ++step) {
+            for (int i = 0; i < words; ++i) shifted[i] |= spread.row(y - step)[i];
+        }
+        for (int x = 0; x < width; ++x) flat.at(x, y) = shifted[x / kWordBits] >> (x % kWordBits) & 1;
+    }
+    return flat;
+}
+
+Mask run_mask(const Mask& mask, bool horizontal) {
+    const int dx = horizontal ? 1 : 0, dy = horizontal ? 0 : 1;
+    return make_grid<u8>(mask.width, mask.height, [&](int x, int y) {
+        if (!mask.at(x, y)) return false;
+        const auto set = [&](int step) { return mask.get(x + step * dx, y + step * dy) != 0; };
+        return (set(-2) && set(-1)) || (set(-1) && set(1)) || (set(1) && set(2));
+    });
+}
+
+int largest_group(const Mask& mask) {
+    const Components pieces = label_components(mask, Connectivity::Four);
+    return pieces.sizes.empty() ? 0 : std::ranges::max(pieces.sizes);
+}
+
+}  // namespace packgen
