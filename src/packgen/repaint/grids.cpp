@@ -155,12 +155,20 @@ Mask flat_mask(const ColourGrid& grid, int window) {
 }
 
 Mask run_mask(const Mask& mask, bool horizontal) {
-    const int dx = horizontal ? 1 : 0, dy = horizontal ? 0 : 1;
-    return make_grid<u8>(mask.width, mask.height, [&](int x, int y) {
-        if (!mask.at(x, y)) return false;
-        const auto set = [&](int step) { return mask.get(x + step * dx, y + step * dy) != 0; };
-        return (set(-2) && set(-1)) || (set(-1) && set(1)) || (set(1) && set(2));
+    Mask runs(mask.width, mask.height);
+    const int along = horizontal ? mask.width : mask.height;
+    const std::ptrdiff_t step = horizontal ? 1 : mask.width;
+    const u8* in = mask.cells.data();
+    u8* out = runs.cells.data();
+    mask.each([&](int x, int y) {
+        const std::ptrdiff_t i = std::ptrdiff_t{y} * mask.width + x;
+        if (!in[i]) return;
+        const int at = horizontal ? x : y;
+        const bool before2 = at >= 2 && in[i - 2 * step], before = at >= 1 && in[i - step];
+        const bool after = at + 1 < along && in[i + step], after2 = at + 2 < along && in[i + 2 * step];
+        out[i] = (before2 && before) || (before && after) || (after && after2);
     });
+    return runs;
 }
 
 int largest_group(const Mask& mask) {
