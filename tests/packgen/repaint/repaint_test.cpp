@@ -96,6 +96,47 @@ TEST(Repaint, ABlobIsShadedAsABallLitFromTheUpperLeft) {
     EXPECT_EQ(highlighted.rgb(12, 12), 0xFFFFFFu) << "the centre has no ball colour around it on every side";
 }
 
+TEST(Repaint, FourBrightPixelsInsideABlobAreAHighlight) {
+    // A white line inside the ball: three pixels stay white; four take the ball's colour and its shading.
+    for (const int length : {3, 4}) {
+        ColourGrid grid = ball(false);
+        fill(grid, 11, 12, length, 1, kWhite);
+        const Image result = repainted(grid);
+        EXPECT_EQ(result.rgb(12, 12), length == 3 ? 0xFFFFFFu : rgb({7, 4, 0})) << length << ": a bright spot";
+    }
+}
+
+TEST(Repaint, ALonePixelMovesAStepTowardWhatSurroundsIt) {
+    constexpr int kGrey = 0x2A, kDarkGrey = 0x15;  // (5, 5, 5) and (2, 2, 2)
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> pixels;
+        Levels at_first;
+    };
+    for (const auto& [what, pixels, at_first] : {
+             Case{"inside grey", {{11, 11}}, {3, 3, 3}},
+             Case{"beside one of its colour", {{11, 11}, {11, 12}}, {2, 2, 2}},
+             Case{"at the edge, the background beside it", {{8, 11}}, {3, 3, 3}},
+         }) {
+        ColourGrid grid = with_box(24, 24, kSky, 8, 8, 8, 8, kGrey);
+        for (const auto& [x, y] : pixels) grid.at(x, y) = kDarkGrey;
+        EXPECT_EQ(repainted(grid).rgb(pixels[0].first, pixels[0].second), rgb(at_first)) << what;
+    }
+}
+
+TEST(Repaint, ABlackSceneWithMuchPaleYellowKeepsItsGreenPlain) {
+    constexpr int kPaleYellow = 0x2F, kGreen = 0x08;  // green is (1, 5, 0)
+    for (const int green_pixels : {499, 500}) {
+        ColourGrid grid(64, 64, render::kBlack);
+        fill(grid, 3, 3, 25, 20, kPaleYellow);
+        fill(grid, 3, 35, 25, 20, kGreen);
+        if (green_pixels == 499) grid.at(27, 54) = render::kBlack;
+        const Image result = repainted(grid);
+        EXPECT_EQ(result.rgb(12, 35), rgb(green_pixels == 500 ? Levels{1, 5, 0} : Levels{3, 7, 0}))
+            << green_pixels << ": else lit as an edge, and as the top of foliage on the background";
+    }
+}
+
 TEST(Repaint, ThickOutlinesLeanTowardWhatTheyFace) {
     // Black bands above and below a cyan area: half way toward it from above, three tenths from below.
     for (const int thickness : {1, 3}) {
