@@ -152,7 +152,10 @@ void find_edges(RepaintState& state) {
 
 void analyse(RepaintState& state) {
     state.used = used_colours(state.colours);
-    state.flat2 = flat_mask(state.colours, 2);
+    // Highlight removal measured the picture before it changed it.
+    if (std::ranges::any_of(state.accepted.cells, [](u8 cell) { return cell != 0; })) {
+        state.flat2 = flat_mask(state.colours, 2);
+    }
     state.flat3 = flat_mask(state.colours, 3);
     state.flat5 = flat_mask(state.colours, 5);
     mark_dithers(state);

@@ -22,7 +22,6 @@ struct BitRows {
 
     u64* row(int y) { return &bits[static_cast<std::size_t>(y) * words]; }
     const u64* row(int y) const { return &bits[static_cast<std::size_t>(y) * words]; }
-    void set(int x, int y) { row(y)[x / kWordBits] |= u64{1} << (x % kWordBits); }
     u64 last_word_mask() const { return width % kWordBits == 0 ? ~u64{0} : (u64{1} << (width % kWordBits)) - 1; }
 };
 
@@ -101,12 +100,22 @@ Mask flat_mask(const ColourGrid& grid, int window) {
     // A pixel's relations with the next pixel to the right and below. There is none past an edge, which cuts the
     // squares off there.
     BitRows valid(width, height), same_right(width, height), same_below(width, height);
-    grid.each([&](int x, int y) {
-        const int colour = grid.at(x, y);
-        if (colour >= 0) valid.set(x, y);
-        if (x + 1 == width || grid.at(x + 1, y) == colour) same_right.set(x, y);
-        if (y + 1 == height || grid.at(x, y + 1) == colour) same_below.set(x, y);
-    });
+    for (int y = 0; y < height; ++y) {
+        const int* row = &grid.cells[static_cast<std::size_t>(y) * width];
+        const int* below = y + 1 < height ? row + width : nullptr;
+        for (int word = 0; word < valid.words; ++word) {
+            u64 is_valid = 0, right = 0, down = 0;
+            for (int bit = 0, x = word * kWordBits; bit < kWordBits && x < width; ++bit, ++x) {
+                const int colour = row[x];
+                is_valid |= u64{colour >= 0} << bit;
+                right |= u64{x + 1 == width || row[x + 1] == colour} << bit;
+                down |= u64{below == nullptr || below[x] == colour} << bit;
+            }
+            valid.row(y)[word] = is_valid;
+            same_right.row(y)[word] = right;
+            same_below.row(y)[word] = down;
+        }
+    }
 
     // A row run starts at x when the `window` pixels from x along its row are one colour.
     const int words = valid.words;
@@ -149,7 +158,9 @@ Mask flat_mask(const ColourGrid& grid, int window) {
         for (int step = 0; step < window && y - step >= 0; ++step) {
             for (int i = 0; i < words; ++i) shifted[i] |= spread.row(y - step)[i];
         }
-        for (int x = 0; x < width; ++x) flat.at(x, y) = shifted[x / kWordBits] >> (x % kWordBits) & 1;
+        u8* out = &flat.cells[static_cast<std::size_t>(y) * width];
+        for (int x = 0; x < width; ++x)
+            out[x] = shifted[static_cast<unsigned>(x) / kWordBits] >> (x & (kWordBits - 1)) & 1;
     }
     return flat;
 }

@@ -57,7 +57,8 @@ void remove_highlights(RepaintState& state) {
     for (const int colour : used) {
         if (state.lumas[colour] >= kPaleLuma || state.lumas[colour] < kDarkLuma) guard |= render::colour_set(colour);
     }
-    const Mask flat = flat_mask(state.colours, 2);
+    state.flat2 = flat_mask(state.colours, 2);
+    const Mask& flat = state.flat2;
 
     ColourGrid work = state.colours;
     Mask changed(state.width, state.height);

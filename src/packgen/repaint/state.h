@@ -37,12 +37,13 @@ struct RepaintState {
     Image result;        ///< starts as the picture; the stages write only its colours, and gold corners its tags
     ColourGrid colours;  ///< changed only by highlight removal
     Mask accepted;       ///< the pixels that highlight removal recoloured
+    Mask flat2;          ///< of the colour grid as it stands
     std::array<Levels, 64> triples;
     std::array<double, 64> lumas;
 
     // ---- Analysis of the picture as highlight removal left it
     std::vector<int> used;  ///< ascending
-    Mask flat2, flat3, flat5;
+    Mask flat3, flat5;
     Mask checker;
     Grid<int> dither_first, dither_second;  ///< the pair of colours of the checkerboard a pixel belongs to, or -1
     Mask dither;
@@ -53,8 +54,8 @@ struct RepaintState {
     ColourSet keep = 0;            ///< left flat by the shading
     Grid<ColourSet> tile_colours;  ///< per 8 × 8 tile
     Mask grass;
-    std::array<Grid<int>, 4>
-        tile_aware;     ///< by side: a neighbour across a tile's edge counts only if its colour is in the tile
+    /// By side: the neighbour's colour, but across a tile's edge only a colour that the tile holds counts.
+    std::array<Grid<int>, 4> tile_aware;
     Grid<double> luma;  ///< -1 where there is no colour
     Mask light_edge, shade_edge, outline_top, outline_bottom;
 
