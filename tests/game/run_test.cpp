@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <set>
 
 #include "base/log.h"
 #include "game/state_file.h"
 #include "randomizer/build_stage.h"
+#include "randomizer/level/unpack.h"
+#include "randomizer/schedule.h"
 #include "support/game.h"
 
 namespace {
@@ -168,4 +171,43 @@ TEST(Run, ALostLifeALoadedStateAndARewindKeepTheirStage) {
     EXPECT_TRUE(plays_stage(*game, stage));
     test::hold(*game, 0, 30);
     EXPECT_TRUE(plays_stage(*game, stage));
+}
+
+TEST(Run, ALongBoatStageDivesIntoItsOwnSeaAndLoadsItsLists) {
+    const auto game = run_at_its_start();
+    ASSERT_TRUE(game);
+    int stage = expected().stages[0]->ok ? 0 : next_stage(0);
+    while (stage < kLength && expected().stages[stage]->info.boat_screens_less_one < 16) {
+        win_stage(*game);
+        stage = next_stage(stage);
+    }
+    ASSERT_TRUE(plays_stage(*game, stage));
+    ASSERT_EQ(game->runner, recomp::Runner::Blocks);
+    const stagegen::StageMade& made = *expected().stages[stage];
+    const int sea_lists = stagegen::at_least_16(made.info.screens);  // the boat's own come first
+    ASSERT_GT(sea_lists, 16);
+
+    for (int frame = 0;
+         frame < 3000 && test::hero_byte(game->machine, ram::entity::kState) != test::hero_state::kSwimming; ++frame) {
+        test::hold(*game,
+                   frame % 2 && ram::mode_of(state_of(*game)) == Mode::TextBox ? tss::pad::kButton2 : tss::pad::kRight);
+    }
+    ASSERT_EQ(game->machine.ram_at(ram::kScreenRow), 1);
+    const int column = game->machine.ram_at(ram::kScreenColumn);
+    test::hold(*game, 0, 2);
+
+    // The creatures of the two sea screens in view, as their lists place them.
+    std::multiset<std::pair<int, int>> shown, listed;
+    for (int slot = 0; slot < ram::entity::kGeneralCount; ++slot) {
+        const u16 at = ram::kGeneralSlots + ram::entity::kSize * slot;
+        if (game->machine.ram_at(at) != 0)
+            shown.insert({game->machine.ram_at(at), game->machine.ram_at(at + ram::entity::kY)});
+    }
+    for (const int list : {sea_lists + column, sea_lists + column + 1}) {
+        for (const auto& entry : stagegen::screen_entries(stagegen::level_list(made.rom, 9, list))) {
+            listed.insert({entry.kind, entry.y});
+        }
+    }
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(shown, listed);
 }

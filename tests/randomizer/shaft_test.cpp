@@ -420,3 +420,18 @@ TEST(VerticalStages, ALookWithoutAirOrGroundFallsBackToLevel1s) {
     EXPECT_FALSE(built.ok);
     EXPECT_EQ(built.error, "Mt Halveth's shaft has no open air");
 }
+
+TEST(VerticalStages, GarbledImagesBuildOrSayWhyNot) {
+    constexpr ByteRange kLevelData[] = {{0x66D4, 0x67C4}, {0xB503, 0xC000}, {0x14000, 0x18000}, {0x18000, 0x20000}};
+    Rng rng;
+    for (u32 seed = 0; seed < 120; ++seed) {
+        Bytes image = test::working_image();
+        const ByteRange range = kLevelData[seed % std::size(kLevelData)];
+        for (int count = range.size() / (4 << rng.below(8)); count >= 0; --count) {
+            image[range.start + rng.below(range.size())] = static_cast<u8>(rng.draw());
+        }
+        const test::Built built = build_shaft_stage(std::to_string(kLooks[seed % std::size(kLooks)]).c_str(), image);
+        EXPECT_TRUE(built.ok || !built.error.empty()) << seed;
+        if (built.ok) verify_stage(built.rom, built.info);
+    }
+}
