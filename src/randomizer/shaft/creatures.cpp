@@ -89,15 +89,15 @@ struct Placing {
 
     void place_fliers(int screen) {
         const u32 n = stage;
-        const int count = static_cast<int>(n / 6 + 1) + below(state, static_cast<int>(n / 3 - n / 6 + 2));
+        const int count = static_cast<int>(n / 6 + 1) + draw_below(state, static_cast<int>(n / 3 - n / 6 + 2));
         for (int attempt = 0, placed = 0; attempt < kAttempts && placed < count; ++attempt) {
             const bool other = look == ShaftLook::Other;
-            const int column = other ? below(state, 10) + 3 : below(state, 12) + 2;
-            const int row = other ? below(state, 7) + 2 : static_cast<int>(rng_next(state) & 7) + 2;
+            const int column = other ? draw_below(state, 10) + 3 : draw_below(state, 12) + 2;
+            const int row = other ? draw_below(state, 7) + 2 : static_cast<int>(rng_next(state) & 7) + 2;
             if (screens[screen].get(row, column) != air) continue;
             if (!within_cap(screen)) return;
             if (list_has_object_near(lists[screen], kBlockPixels * column, kBlockPixels * row)) continue;
-            ObjectEntry entry = pools.fliers[below(state, static_cast<int>(pools.fliers.size()))];
+            ObjectEntry entry = pools.fliers[draw_below(state, static_cast<int>(pools.fliers.size()))];
             entry.y = static_cast<u8>(kBlockPixels * row);
             entry.x = static_cast<u8>(kBlockPixels * column);
             if (!storm_fits(entry, screen)) continue;
@@ -116,13 +116,13 @@ struct Placing {
     void place_walkers(int screen) {
         const u32 n = stage;
         const int base = pools.fliers.empty() ? 1 : static_cast<int>(n / 6);
-        const int count = base + below(state, static_cast<int>(n / 4) - base + 3);
+        const int count = base + draw_below(state, static_cast<int>(n / 4) - base + 3);
         const BlockGrid& blocks = screens[screen];
         for (int attempt = 0, placed = 0; attempt < kAttempts && placed < count; ++attempt) {
-            const int column = below(state, 10) + 3;
-            const int row = below(state, 9) + 3;
+            const int column = draw_below(state, 10) + 3;
+            const int row = draw_below(state, 9) + 3;
             if (!table.solid(blocks.get(row, column))) continue;
-            ObjectEntry entry = pools.walkers[below(state, static_cast<int>(pools.walkers.size()))];
+            ObjectEntry entry = pools.walkers[draw_below(state, static_cast<int>(pools.walkers.size()))];
             const int gap = pools.gap[entry.kind];
             const int rows = headroom(entry.kind, gap);
             const int y = kBlockPixels * row - gap;

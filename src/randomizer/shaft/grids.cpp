@@ -18,7 +18,7 @@ void ShaftGrids::join_run_out() {
     shaft_mask.paste(run_out_mask, first_screen, {kRunOutRow, 0});
 }
 
-void mask_row(Mask& mask, int row, Widths widths) {
+void mask_row(Mask& mask, int row, WallWidths widths) {
     mask.fill({row, 0, 1, widths.left}, 1);
     mask.fill({row, mask.columns - widths.right, 1, widths.right}, 1);
 }
@@ -28,7 +28,7 @@ void mask_shelf(Mask& mask, int row, bool from_left, int length, int inset) {
     mask.fill({row, std::max(left, 0), 1, std::min(length, mask.columns - std::max(left, 0))}, 1);
 }
 
-Widths Hourglass::widen(Widths drawn, int index) const {
+WallWidths Hourglass::widen(WallWidths drawn, int index) const {
     const int z = std::min({index, 3, kBottomRow - index});
     return {std::max(drawn.left, std::min(a, drawn.left + z * a / 3)),
             std::max(drawn.right, std::min(b, drawn.right + z * b / 3))};

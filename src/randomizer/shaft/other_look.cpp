@@ -56,7 +56,7 @@ KindSet find_ground(const Level& level) {
     for (int column = 0; column < blocks.columns; ++column) {
         starts.set(kBottomRow, column, table.solid(blocks.get(kBottomRow, column)));
     }
-    const Mask reached = flood(starts, [&](int row, int column) {
+    const Mask reached = flood_from_seeds(starts, [&](int row, int column) {
         const int block = blocks.get(row, column);
         return table.solid(block) && (table.flag(block) & 2) == 0 && (block == 0 || block > 3);
     });
@@ -186,70 +186,70 @@ struct Try {
     void fill_mask(int row, int left, int length) { mask().fill({row, left, 1, std::min(length, 16 - left)}, 1); }
 
     /// Each side is 1 wide on three in four, else 2, drawn again every 2 to 4 rows.
-    std::array<Widths, kRows> side_walls() {
-        std::array<Widths, kRows> rows;
-        Widths drawn;
+    std::array<WallWidths, kRows> side_walls() {
+        std::array<WallWidths, kRows> rows;
+        WallWidths drawn;
         for (int i = 0, countdown = 0; i < kRows; ++i, --countdown) {
             if (countdown == 0) {
-                drawn.left = three_in_four(state) ? 1 : 2;
-                drawn.right = three_in_four(state) ? 1 : 2;
-                countdown = below(state, 3) + 2;
+                drawn.left = draw_three_in_four(state) ? 1 : 2;
+                drawn.right = draw_three_in_four(state) ? 1 : 2;
+                countdown = draw_below(state, 3) + 2;
             }
             rows[i] = drawn;
         }
         return rows;
     }
 
-    void hourglass(std::array<Widths, kRows>& rows) {
-        const int j = below(state, 3);
-        const int a = below(state, 6 - j) + 3;
+    void hourglass(std::array<WallWidths, kRows>& rows) {
+        const int j = draw_below(state, 3);
+        const int a = draw_below(state, 6 - j) + 3;
         const Hourglass shape{a, kBottomRow - a - j};
         for (int i = 0; i < kRows; ++i) rows[i] = shape.widen(rows[i], i);
-        bool left = coin(state);
+        bool left = draw_coin(state);
         for (const int i : {4, 7}) {
             int& width = left ? rows[i].left : rows[i].right;
-            const int grown = coin(state) + 1;
+            const int grown = draw_coin(state) + 1;
             if (width > 0) width += grown;
             left = !left;
         }
     }
 
     void alternating_shelves(int top) {
-        int row = top + 1 + below(state, 3);
-        for (bool left = coin(state); row < top + 10; left = !left) {
+        int row = top + 1 + draw_below(state, 3);
+        for (bool left = draw_coin(state); row < top + 10; left = !left) {
             const int g = static_cast<int>(rng_next(state) & 3);
             mask_shelf(mask(), row, left, g + 5);
             mask_shelf(mask(), row + 1, left, g + 3, 1);
-            row += coin(state) + 4;
+            row += draw_coin(state) + 4;
         }
     }
 
     void staggered_ledges(int top) {
-        int row = top + 1 + below(state, 3);
-        for (int align = below(state, 3); row < top + 10;) {
+        int row = top + 1 + draw_below(state, 3);
+        for (int align = draw_below(state, 3); row < top + 10;) {
             const int g = static_cast<int>(rng_next(state) & 3);
             const int n = g + 4;
-            const int x = align == 0   ? below(state, 3) + 2
-                          : align == 1 ? below(state, 3) + (16 - n) / 2 - 1
-                                       : 14 - n - below(state, 3);
+            const int x = align == 0   ? draw_below(state, 3) + 2
+                          : align == 1 ? draw_below(state, 3) + (16 - n) / 2 - 1
+                                       : 14 - n - draw_below(state, 3);
             fill_mask(row, x, n);
             fill_mask(row + 1, x + 1, n - 2);
-            if (g <= 1 && coin(state)) {
-                const int q = coin(state) + 3;
-                const int column = align == 2 ? 2 + coin(state) : 14 - q - coin(state);
+            if (g <= 1 && draw_coin(state)) {
+                const int q = draw_coin(state) + 3;
+                const int column = align == 2 ? 2 + draw_coin(state) : 14 - q - draw_coin(state);
                 if (std::abs(column - x) > g + 5 && row + 2 < top + 11) {
                     fill_mask(row + 2, column, q);
                     fill_mask(row + 3, column + 1, q - 2);
                 }
             }
-            row += below(state, 3) + 4;
-            align = (align + 1 + coin(state)) % 3;
+            row += draw_below(state, 3) + 4;
+            align = (align + 1 + draw_coin(state)) % 3;
         }
     }
 
     void growing_shelves(int top) {
-        int row = top + 1 + coin(state);
-        for (bool left = coin(state); row < top + 10;) {
+        int row = top + 1 + draw_coin(state);
+        for (bool left = draw_coin(state); row < top + 10;) {
             for (int length = 3; length <= 7 && row < top + 10; length += 2) {
                 mask_shelf(mask(), row, left, length);
                 row += length == 7 ? 4 : 3;
@@ -259,11 +259,11 @@ struct Try {
     }
 
     void middle_ledges(int top) {
-        const int wanted = coin(state) + 1;
+        const int wanted = draw_coin(state) + 1;
         for (int attempt = 0, placed = 0; attempt < 10 && placed < wanted; ++attempt) {
-            const int row = top + 3 + below(state, 7);
-            const int offset = below(state, 9);
-            const int longer = coin(state);
+            const int row = top + 3 + draw_below(state, 7);
+            const int offset = draw_below(state, 9);
+            const int longer = draw_coin(state);
             const bool open = all_cells(spanning(row - 3, row + 3, offset + 2, offset + 5 + longer),
                                         [&](int r, int c) { return c == 14 || !mask().get(r, c); });
             if (!open) continue;
@@ -274,12 +274,12 @@ struct Try {
 
     void section(int k, int& previous) {
         const int top = kRows * k;
-        int shape = below(state, kShapes);
+        int shape = draw_below(state, kShapes);
         if (shape == previous) shape = (previous + 1 + static_cast<int>(rng_next(state) & 3)) % kShapes;
         if (k == 1 && shape == kMiddleLedges) shape = 0;
         previous = shape;
 
-        std::array<Widths, kRows> rows = side_walls();
+        std::array<WallWidths, kRows> rows = side_walls();
         if (shape == kHourglass) hourglass(rows);
         for (int i = 0; i < kRows; ++i) mask_row(mask(), top + i, rows[i]);
         switch (shape) {
@@ -293,18 +293,18 @@ struct Try {
 
     /// The walls before sections had shapes: widths that wander between 1 and 4, and ledges in free spots.
     void old_walls() {
-        Widths widths{3, 3};
+        WallWidths widths{3, 3};
         for (int row = kFirstSectionRow, next = 14; row <= kLastSectionRow; ++row) {
             if (row == next) {
-                widths.left = std::clamp(widths.left + below(state, 3) - 1, 1, 4);
-                widths.right = std::clamp(widths.right + below(state, 3) - 1, 1, 4);
-                next += below(state, 4) + 3;
+                widths.left = std::clamp(widths.left + draw_below(state, 3) - 1, 1, 4);
+                widths.right = std::clamp(widths.right + draw_below(state, 3) - 1, 1, 4);
+                next += draw_below(state, 4) + 3;
             }
             mask_row(mask(), row, widths);
         }
-        for (int row = 15; row <= 103; row += below(state, 4) + 5) {
-            const int n = below(state, 3) + 3;
-            const int x = below(state, kScreenColumns - n + 1);
+        for (int row = 15; row <= 103; row += draw_below(state, 4) + 5) {
+            const int n = draw_below(state, 3) + 3;
+            const int x = draw_below(state, kScreenColumns - n + 1);
             if (any_cell(spanning(row - 1, row + 1, x, x + n - 1), [&](int r, int c) { return mask().get(r, c); }))
                 continue;
             fill_mask(row, x, n);
@@ -364,17 +364,17 @@ struct Try {
             for_each_cell(spanning(13 + kRows * i, 22 + kRows * i, 2, 13), [&](int row, int column) {
                 if (ground_spot(row, column)) spots.push_back({row, column});
             });
-            const int taken = coin(state) + 2;
+            const int taken = draw_coin(state) + 2;
             for (int t = 0; t < taken && !spots.empty(); ++t) {
-                const auto chosen = spots.begin() + below(state, static_cast<int>(spots.size()));
+                const auto chosen = spots.begin() + draw_below(state, static_cast<int>(spots.size()));
                 const Cell spot = *chosen;
                 spots.erase(chosen);
                 if (!ground_spot(spot.row, spot.column)) continue;
                 if (look.bags && (rng_next(state) & 3) == 0) {
                     grids.shaft.set(spot, block::kBag);
                 } else if (look.breakables) {
-                    int length = below(state, 3) + 1;
-                    const bool middle_box = below(state, 3) == 0;
+                    int length = draw_below(state, 3) + 1;
+                    const bool middle_box = draw_below(state, 3) == 0;
                     while (length > 0 && !free_ground(spot.row, spot.column + length)) --length;
                     breakable_row(spot, length, middle_box);
                 }
@@ -388,18 +388,18 @@ struct Try {
 
     void floating_features() {
         for (int v = 14; v <= 104; v += static_cast<int>(rng_next(state) & 3) + 3) {
-            const int m = below(state, 10);
+            const int m = draw_below(state, 10);
             if (m <= 3 && look.breakables) {
-                const int width = coin(state) + 2;
-                const int o = below(state, 13 - width);
-                if (air_over(v - 1, v + 1, o + 1, o + width + 2)) breakable_row({v, o + 2}, width, coin(state));
+                const int width = draw_coin(state) + 2;
+                const int o = draw_below(state, 13 - width);
+                if (air_over(v - 1, v + 1, o + 1, o + width + 2)) breakable_row({v, o + 2}, width, draw_coin(state));
             } else if (m <= 7 && look.bags) {
-                const int width = coin(state) + 1;
-                const int c = below(state, 9);
+                const int width = draw_coin(state) + 1;
+                const int c = draw_below(state, 9);
                 if (air_over(v - 1, v + 1, c + 2, c + width + 3)) grids.shaft.fill({v, c + 3, 1, width}, block::kBag);
             } else if (!look.pieces.empty()) {
-                const Piece& piece = look.pieces[below(state, static_cast<int>(look.pieces.size()))];
-                const int o = piece.columns > 13 ? 0 : below(state, 15 - piece.columns);
+                const Piece& piece = look.pieces[draw_below(state, static_cast<int>(look.pieces.size()))];
+                const int o = piece.columns > 13 ? 0 : draw_below(state, 15 - piece.columns);
                 if (air_over(v - 1, v + piece.rows - 1, o, o + piece.columns + 1)) {
                     stamp_piece(grids.shaft, piece, look.air, {v, o + 1});
                 }

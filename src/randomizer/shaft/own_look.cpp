@@ -35,7 +35,7 @@ struct OwnLook {
     int fill = kNoBlock;
     int top = kNoBlock;
     int ledge = kNoBlock;
-    Widths row_11;  ///< The walls where the first screen ends, for the old walls.
+    WallWidths row_11;  ///< The walls where the first screen ends, for the old walls.
     CreaturePools pools;
 };
 
@@ -67,7 +67,7 @@ void find_walls(OwnLook& look) {
     for (int row = 0; row < blocks.rows; ++row) {
         for (const int column : {0, kScreenColumns - 1}) seeds.set(row, column, table.solid(blocks.get(row, column)));
     }
-    look.walls = flood(seeds, [&](int row, int column) {
+    look.walls = flood_from_seeds(seeds, [&](int row, int column) {
         const int block = blocks.get(row, column);
         return table.solid(block) && (table.flag(block) & 2) == 0;
     });
@@ -180,47 +180,47 @@ struct Try {
     bool is_air(int row, int column) const { return grids.shaft.get(row, column) == look.air; }
     bool in_wall_set(int block) const { return block >= 0 && look.wall_set[block]; }
 
-    std::array<Widths, kRows> side_walls(int top) {
-        std::array<Widths, kRows> rows;
-        Widths drawn;
+    std::array<WallWidths, kRows> side_walls(int top) {
+        std::array<WallWidths, kRows> rows;
+        WallWidths drawn;
         for (int i = 0, countdown = 0; i < kRows; ++i, --countdown) {
             if (countdown == 0) {
-                drawn.left = three_in_four(state) ? 1 : 2;
-                drawn.right = three_in_four(state) ? 1 : 2;
-                countdown = below(state, 3) + 2;
+                drawn.left = draw_three_in_four(state) ? 1 : 2;
+                drawn.right = draw_three_in_four(state) ? 1 : 2;
+                countdown = draw_below(state, 3) + 2;
             }
-            rows[i] = top + i >= kNarrowFromRow ? Widths{2, 2} : drawn;
+            rows[i] = top + i >= kNarrowFromRow ? WallWidths{2, 2} : drawn;
         }
         return rows;
     }
 
-    void hourglass(std::array<Widths, kRows>& rows) {
-        const int j = below(state, 3);
-        const int a = below(state, 6 - j) + 3;
+    void hourglass(std::array<WallWidths, kRows>& rows) {
+        const int j = draw_below(state, 3);
+        const int a = draw_below(state, 6 - j) + 3;
         const Hourglass shape{a, kBottomRow - a - j};
         for (int i = 0; i < kRows; ++i) rows[i] = shape.widen(rows[i], i);
-        bool left = coin(state);
+        bool left = draw_coin(state);
         for (const int i : {4, 7}) {
             int& width = left ? rows[i].left : rows[i].right;
-            const int grown = coin(state) + 1;
+            const int grown = draw_coin(state) + 1;
             if (width > 0) width += grown;
             left = !left;
         }
     }
 
     void alternating_shelves(int top) {
-        int row = top + 1 + below(state, 3);
-        for (bool left = coin(state); row < top + 9; left = !left) {
+        int row = top + 1 + draw_below(state, 3);
+        for (bool left = draw_coin(state); row < top + 9; left = !left) {
             const int length = static_cast<int>(rng_next(state) & 3) + 5;
             mask_shelf(mask(), row, left, length);
             mask_shelf(mask(), row + 1, left, length - 2, 1);
-            row += coin(state) + 4;
+            row += draw_coin(state) + 4;
         }
     }
 
     void growing_shelves(int top) {
-        int row = top + 1 + coin(state);
-        for (bool left = coin(state); row < top + 9; left = !left) {
+        int row = top + 1 + draw_coin(state);
+        for (bool left = draw_coin(state); row < top + 9; left = !left) {
             for (int length = 3; length <= 7 && row < top + 9; length += 2) {
                 mask_shelf(mask(), row, left, length);
                 row += length == 7 ? 4 : 3;
@@ -230,11 +230,11 @@ struct Try {
 
     void section(int top, int& previous) {
         int shape = static_cast<int>(rng_next(state) & 3);
-        if (shape == previous) shape = (previous + 1 + below(state, 3)) & 3;
+        if (shape == previous) shape = (previous + 1 + draw_below(state, 3)) & 3;
         if (previous < 0 && shape == kWallsOnly) shape = 0;
         previous = shape;
 
-        std::array<Widths, kRows> rows = side_walls(top);
+        std::array<WallWidths, kRows> rows = side_walls(top);
         if (shape == kHourglass) hourglass(rows);
         for (int i = 0; i < kRows; ++i) mask_row(mask(), top + i, rows[i]);
         if (shape == 0) alternating_shelves(top);
@@ -244,17 +244,17 @@ struct Try {
     /// The walls before sections had shapes: from the first screen's widths they wander between 1 and 4, and
     /// narrow toward 2 near the bottom.
     void old_walls() {
-        Widths widths = look.row_11;
+        WallWidths widths = look.row_11;
         const auto toward_two = [](int width) { return width + (width < 2) - (width > 2); };
-        for (int row = kFirstSectionRow, next = 14 + below(state, 3); row <= kLastSectionRow; ++row) {
+        for (int row = kFirstSectionRow, next = 14 + draw_below(state, 3); row <= kLastSectionRow; ++row) {
             if (row == next) {
                 if (row >= 99) {
                     widths = {toward_two(widths.left), toward_two(widths.right)};
                 } else {
-                    widths.left = std::clamp(widths.left + below(state, 3) - 1, 1, 4);
-                    widths.right = std::clamp(widths.right + below(state, 3) - 1, 1, 4);
+                    widths.left = std::clamp(widths.left + draw_below(state, 3) - 1, 1, 4);
+                    widths.right = std::clamp(widths.right + draw_below(state, 3) - 1, 1, 4);
                 }
-                next += below(state, 4) + 3;
+                next += draw_below(state, 4) + 3;
             }
             mask_row(mask(), row, widths);
         }
@@ -314,21 +314,21 @@ struct Try {
     /// Piece features and breakable blocks in the open.
     void features() {
         for (int v = 15; v <= 103; v += static_cast<int>(rng_next(state) & 3) + 4) {
-            const int m = below(state, 10);
+            const int m = draw_below(state, 10);
             if (m <= 4 && !look.solid_pieces.empty()) {
-                const Piece& piece = look.solid_pieces[below(state, static_cast<int>(look.solid_pieces.size()))];
+                const Piece& piece = look.solid_pieces[draw_below(state, static_cast<int>(look.solid_pieces.size()))];
                 for (int attempt = 0; attempt < 6; ++attempt) {
-                    const int o = below(state, 15 - piece.columns);
+                    const int o = draw_below(state, 15 - piece.columns);
                     if (!air_over(v - 1, v + piece.rows - 1, o, o + piece.columns + 1)) continue;
                     stamp_piece(grid(), piece, look.air, {v, o + 1});
                     break;
                 }
             } else if (m <= 6) {
-                const int n = below(state, 3) + 2;
-                const int c = below(state, 13 - n);
+                const int n = draw_below(state, 3) + 2;
+                const int c = draw_below(state, 13 - n);
                 if (!air_over(v - 1, v + 1, c + 1, c + n + 2)) continue;
                 const int odd = n == 4 ? 2 : 1;
-                const bool question = coin(state);
+                const bool question = draw_coin(state);
                 for (int k = 0; k < n; ++k) {
                     grid().set(v, c + 2 + k, k == odd && question ? block::kQuestionBox : block::kStarBox);
                 }
@@ -338,13 +338,13 @@ struct Try {
                 int last = first;
                 while (is_air(v, last + 1)) ++last;
                 if (first == kScreenColumns || last - first < 5) continue;
-                const int gap = first + 1 + below(state, last - first - 2);
+                const int gap = first + 1 + draw_below(state, last - first - 2);
                 for (int column = first; column <= last; ++column) {
                     if (column != gap && column != gap + 1 && is_air(v - 1, column))
                         grid().set(v, column, block::kStarBox);
                 }
             } else {
-                const int c = below(state, 10);
+                const int c = draw_below(state, 10);
                 if (air_over(v - 1, v + 1, c + 2, c + 4)) grid().set(v, c + 3, block::kBag);
             }
         }
@@ -357,9 +357,9 @@ struct Try {
     void decorations() {
         if (look.decorations.empty()) return;
         for (int v = 13; v <= 104; v += static_cast<int>(rng_next(state) & 3) + 3) {
-            if (below(state, 3) == 0) continue;
-            const Piece& piece = look.decorations[below(state, static_cast<int>(look.decorations.size()))];
-            const int o = piece.columns > 13 ? 0 : below(state, 15 - piece.columns);
+            if (draw_below(state, 3) == 0) continue;
+            const Piece& piece = look.decorations[draw_below(state, static_cast<int>(look.decorations.size()))];
+            const int o = piece.columns > 13 ? 0 : draw_below(state, 15 - piece.columns);
             if (air_over(v - 1, v + piece.rows - 1, o, o + piece.columns + 1)) {
                 stamp_piece(grid(), piece, look.air, {v, o + 1});
             }

@@ -28,11 +28,11 @@ inline const base::Switch kShaftOld{"VO_SHAFT_OLD"};
 inline const base::Switch kVerticalDebug{"VO_VERT_DEBUG"};
 
 /// A draw below n, for a positive n.
-inline int below(u64& state, int n) {
+inline int draw_below(u64& state, int n) {
     return static_cast<int>(static_cast<u32>(rng_next(state)) % static_cast<u32>(n));
 }
-inline bool coin(u64& state) { return (rng_next(state) & 1) != 0; }
-inline bool three_in_four(u64& state) { return (rng_next(state) & 3) != 0; }
+inline bool draw_coin(u64& state) { return (rng_next(state) & 1) != 0; }
+inline bool draw_three_in_four(u64& state) { return (rng_next(state) & 3) != 0; }
 
 /// The shaft, 120 rows by 16, and its run-out, 12 rows by 48, with their masks: 1 where the layout has wall.
 struct ShaftGrids {
@@ -54,12 +54,12 @@ struct ShaftGrids {
 };
 
 /// Side walls of one row: how many cells each side has.
-struct Widths {
+struct WallWidths {
     int left = 1;
     int right = 1;
 };
 
-void mask_row(Mask& mask, int row, Widths widths);
+void mask_row(Mask& mask, int row, WallWidths widths);
 /// `length` cells from the left border (`from_left`) or the right one, `inset` cells in.
 void mask_shelf(Mask& mask, int row, bool from_left, int length, int inset = 0);
 
@@ -67,7 +67,7 @@ void mask_shelf(Mask& mask, int row, bool from_left, int length, int inset = 0);
 struct Hourglass {
     int a = 0;
     int b = 0;
-    Widths widen(Widths drawn, int index) const;
+    WallWidths widen(WallWidths drawn, int index) const;
 };
 
 /// A piece of scenery cut from a level, with the air block where it has no cell.
@@ -78,7 +78,7 @@ bool air_within_sections(const BlockGrid& grid, int air, int top, int bottom, in
 
 /// The cells that a four-way fill from the `seeds` reaches through cells that `spreads(row, column)` lets in.
 template <class Spreads>
-Mask flood(Mask seeds, Spreads spreads) {
+Mask flood_from_seeds(Mask seeds, Spreads spreads) {
     std::vector<Cell> queue;
     for_each_cell(seeds.whole(), [&](int row, int column) {
         if (seeds.get(row, column)) queue.push_back({row, column});
