@@ -435,3 +435,18 @@ TEST(VerticalStages, GarbledImagesBuildOrSayWhyNot) {
         if (built.ok) verify_stage(built.rom, built.info);
     }
 }
+
+TEST(VerticalStages, ASweepOfSeedsBuildsAndVerifiesInEveryLook) {
+    std::set<int> looks;
+    for (u32 seed = 0; seed < 100; ++seed) {
+        int stage = 1;
+        while (!is_vertical_stage(seed, stage)) ++stage;
+        const test::Built built = test::build_run_stage(seed, stage);
+        ASSERT_TRUE(built.ok) << seed << " " << built.error;
+        EXPECT_EQ(built.info.level_slot, 1);
+        const StageCheck check = verify_stage(built.rom, built.info);
+        EXPECT_TRUE(check.ok) << "seed " << seed << " stage " << stage << ": " << check.problems;
+        looks.insert(vertical_look(seed, stage));
+    }
+    EXPECT_EQ(looks, std::set(std::begin(kLooks), std::end(kLooks)));
+}
