@@ -211,3 +211,22 @@ TEST(Run, ALongBoatStageDivesIntoItsOwnSeaAndLoadsItsLists) {
     EXPECT_FALSE(shown.empty());
     EXPECT_EQ(shown, listed);
 }
+
+TEST(Run, AStageIsKnownByTheSlotThatItWasBuiltIn) {
+    // A castle made of a land stage, as VO_CASTLE_STAGE makes it, plays in the castle's slot, not the schedule's.
+    const auto game = test::new_game();
+    game->start_run(kSeed, false, {.run_length = kLength});
+    auto made = std::make_shared<stagegen::StageMade>(*expected().stages[0]);
+    ASSERT_TRUE(made->ok);
+    ASSERT_NE(made->info.level_slot, stagegen::kCastleSlot);
+    made->info.level_slot = stagegen::kCastleSlot;
+    game->run.recent.push_back(made);
+    for (int frame = 0; frame < 1000 && state_of(*game) != ram::entering(Mode::LevelStart); ++frame) {
+        test::hold(*game, tss::pad::kButton1);
+    }
+    ASSERT_TRUE(play_on(*game));
+    EXPECT_EQ(game->machine.ram_at(ram::kLevel), stagegen::kCastleSlot);
+    win_stage(*game);
+    EXPECT_EQ(game->run.stage, next_stage(0));
+    EXPECT_TRUE(plays_stage(*game, next_stage(0)));
+}
