@@ -226,16 +226,26 @@ TEST(ShaftCreatures, StormsKeepApartAndOnlyComeWhenAskedFor) {
 }
 
 TEST(ShaftCreatures, AWalkerStandsAtItsGapWithRoomAboveIt) {
-    // Ground in row 6; a decoration, which is not air, in `clutter`. A gap of 40 needs rows 3 to 5 open.
-    for (const auto& [clutter, placed] : {std::pair{2, true}, {3, false}, {5, false}}) {
+    // Ground in row 6, and a decoration, which is not air, in row `clutter`. A gap of 40 needs rows 3 to 5 open; a
+    // hopper needs four rows, or two under VO_INSIDE_OLD.
+    struct Case {
+        int kind, gap, clutter;
+        bool inside_old, placed;
+    };
+    const Case cases[] = {{kind::kWalker, 40, 2, false, true},  {kind::kWalker, 40, 3, false, false},
+                          {kind::kWalker, 40, 5, false, false}, {0x2F, 16, 2, false, false},
+                          {0x2F, 16, 1, false, true},           {0x2F, 16, 3, true, true}};
+    for (const Case& each : cases) {
+        std::optional<base::SwitchOverride> inside_old;
+        if (each.inside_old) inside_old.emplace("VO_INSIDE_OLD");
         auto screens = open_screens();
         for (BlockGrid& screen : screens) {
             screen.fill({6, 0, 1, kScreenColumns}, kLedge);
-            screen.fill({clutter, 0, 1, kScreenColumns}, 'd');
+            screen.fill({each.clutter, 0, 1, kScreenColumns}, 'd');
         }
         CreaturePools pools;
-        pools.walkers = {make_entry(kind::kWalker, 0, 0, 0)};
-        pools.gap[kind::kWalker] = 40;
+        pools.walkers = {make_entry(each.kind, 0, 0, 0)};
+        pools.gap[each.kind] = each.gap;
         u64 state = 7;
         StageInfo facts;
         const auto lists =
@@ -243,11 +253,11 @@ TEST(ShaftCreatures, AWalkerStandsAtItsGapWithRoomAboveIt) {
         int count = 0;
         for (int screen = 1; screen <= 8; ++screen) {
             for (const ObjectEntry& entry : screen_entries(lists[screen])) {
-                EXPECT_EQ(entry.y, 96 - 40);
+                EXPECT_EQ(entry.y, 96 - each.gap);
                 ++count;
             }
         }
-        EXPECT_EQ(count > 0, placed) << clutter;
+        EXPECT_EQ(count > 0, each.placed) << each.kind << " " << each.clutter;
         EXPECT_EQ(facts.floating.count, 0);
     }
 }
@@ -272,6 +282,9 @@ TEST(ShaftCreatures, PoolsSortKindsByHowTheyStandInTheirLevel) {
     EXPECT_EQ(pools.gap[kind::kWalker], 16);
     EXPECT_EQ(pools.gap[kind::kLeaper], 8);  // to the decoration, since there is no ground
     EXPECT_EQ(std::ssize(pools.walkers), 3);
+
+    const base::SwitchOverride ends_old{"VO_SHAFT_ENDS_OLD"};
+    EXPECT_EQ(look_pools(look, kAir).walkers.size(), 4u);  // the rice ball too, but still no boss
 }
 
 TEST(ShaftMouth, LeadsDownOnlyWhenAStandingPlaceOfTheFirstScreenGetsThere) {
