@@ -28,10 +28,36 @@ void mask_shelf(Mask& mask, int row, bool from_left, int length, int inset) {
     mask.fill({row, std::max(left, 0), 1, std::min(length, mask.columns - std::max(left, 0))}, 1);
 }
 
-WallWidths Hourglass::widen(WallWidths drawn, int index) const {
-    const int z = std::min({index, 3, kBottomRow - index});
-    return {std::max(drawn.left, std::min(a, drawn.left + z * a / 3)),
-            std::max(drawn.right, std::min(b, drawn.right + z * b / 3))};
+SectionWalls draw_side_walls(u64& state, int top, int narrow_from) {
+    SectionWalls rows;
+    WallWidths drawn;
+    for (int i = 0, countdown = 0; i < kRows; ++i, --countdown) {
+        if (countdown == 0) {
+            drawn.left = draw_three_in_four(state) ? 1 : 2;
+            drawn.right = draw_three_in_four(state) ? 1 : 2;
+            countdown = draw_below(state, 3) + 2;
+        }
+        rows[i] = top + i >= narrow_from ? WallWidths{2, 2} : drawn;
+    }
+    return rows;
+}
+
+void draw_hourglass(u64& state, SectionWalls& rows) {
+    const int j = draw_below(state, 3);
+    const int a = draw_below(state, 6 - j) + 3;
+    const int b = kBottomRow - a - j;  // leaves 5 + j columns open at the waist
+    for (int i = 0; i < kRows; ++i) {
+        const int z = std::min({i, 3, kBottomRow - i});
+        rows[i] = {std::max(rows[i].left, std::min(a, rows[i].left + z * a / 3)),
+                   std::max(rows[i].right, std::min(b, rows[i].right + z * b / 3))};
+    }
+    bool left = draw_coin(state);
+    for (const int i : {4, 7}) {
+        int& width = left ? rows[i].left : rows[i].right;
+        const int grown = draw_coin(state) + 1;
+        if (width > 0) width += grown;
+        left = !left;
+    }
 }
 
 bool air_within_sections(const BlockGrid& grid, int air, int top, int bottom, int left, int right) {

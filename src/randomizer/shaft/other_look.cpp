@@ -183,36 +183,7 @@ struct Try {
     Mask& mask() { return grids.shaft_mask; }
     bool is_air(int row, int column) const { return grids.shaft.get(row, column) == look.air; }
 
-    void fill_mask(int row, int left, int length) { mask().fill({row, left, 1, std::min(length, 16 - left)}, 1); }
-
-    /// Each side is 1 wide on three in four, else 2, drawn again every 2 to 4 rows.
-    std::array<WallWidths, kRows> side_walls() {
-        std::array<WallWidths, kRows> rows;
-        WallWidths drawn;
-        for (int i = 0, countdown = 0; i < kRows; ++i, --countdown) {
-            if (countdown == 0) {
-                drawn.left = draw_three_in_four(state) ? 1 : 2;
-                drawn.right = draw_three_in_four(state) ? 1 : 2;
-                countdown = draw_below(state, 3) + 2;
-            }
-            rows[i] = drawn;
-        }
-        return rows;
-    }
-
-    void hourglass(std::array<WallWidths, kRows>& rows) {
-        const int j = draw_below(state, 3);
-        const int a = draw_below(state, 6 - j) + 3;
-        const Hourglass shape{a, kBottomRow - a - j};
-        for (int i = 0; i < kRows; ++i) rows[i] = shape.widen(rows[i], i);
-        bool left = draw_coin(state);
-        for (const int i : {4, 7}) {
-            int& width = left ? rows[i].left : rows[i].right;
-            const int grown = draw_coin(state) + 1;
-            if (width > 0) width += grown;
-            left = !left;
-        }
-    }
+    void fill_mask(int row, int left, int length) { mask().fill({row, left, 1, length}, 1); }
 
     void alternating_shelves(int top) {
         int row = top + 1 + draw_below(state, 3);
@@ -279,8 +250,8 @@ struct Try {
         if (k == 1 && shape == kMiddleLedges) shape = 0;
         previous = shape;
 
-        std::array<WallWidths, kRows> rows = side_walls();
-        if (shape == kHourglass) hourglass(rows);
+        SectionWalls rows = draw_side_walls(state, top);
+        if (shape == kHourglass) draw_hourglass(state, rows);
         for (int i = 0; i < kRows; ++i) mask_row(mask(), top + i, rows[i]);
         switch (shape) {
             case 0: alternating_shelves(top); break;

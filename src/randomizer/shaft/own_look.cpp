@@ -180,34 +180,6 @@ struct Try {
     bool is_air(int row, int column) const { return grids.shaft.get(row, column) == look.air; }
     bool in_wall_set(int block) const { return block >= 0 && look.wall_set[block]; }
 
-    std::array<WallWidths, kRows> side_walls(int top) {
-        std::array<WallWidths, kRows> rows;
-        WallWidths drawn;
-        for (int i = 0, countdown = 0; i < kRows; ++i, --countdown) {
-            if (countdown == 0) {
-                drawn.left = draw_three_in_four(state) ? 1 : 2;
-                drawn.right = draw_three_in_four(state) ? 1 : 2;
-                countdown = draw_below(state, 3) + 2;
-            }
-            rows[i] = top + i >= kNarrowFromRow ? WallWidths{2, 2} : drawn;
-        }
-        return rows;
-    }
-
-    void hourglass(std::array<WallWidths, kRows>& rows) {
-        const int j = draw_below(state, 3);
-        const int a = draw_below(state, 6 - j) + 3;
-        const Hourglass shape{a, kBottomRow - a - j};
-        for (int i = 0; i < kRows; ++i) rows[i] = shape.widen(rows[i], i);
-        bool left = draw_coin(state);
-        for (const int i : {4, 7}) {
-            int& width = left ? rows[i].left : rows[i].right;
-            const int grown = draw_coin(state) + 1;
-            if (width > 0) width += grown;
-            left = !left;
-        }
-    }
-
     void alternating_shelves(int top) {
         int row = top + 1 + draw_below(state, 3);
         for (bool left = draw_coin(state); row < top + 9; left = !left) {
@@ -234,8 +206,8 @@ struct Try {
         if (previous < 0 && shape == kWallsOnly) shape = 0;
         previous = shape;
 
-        std::array<WallWidths, kRows> rows = side_walls(top);
-        if (shape == kHourglass) hourglass(rows);
+        SectionWalls rows = draw_side_walls(state, top, kNarrowFromRow);
+        if (shape == kHourglass) draw_hourglass(state, rows);
         for (int i = 0; i < kRows; ++i) mask_row(mask(), top + i, rows[i]);
         if (shape == 0) alternating_shelves(top);
         if (shape == 1) growing_shelves(top);

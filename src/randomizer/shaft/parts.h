@@ -63,12 +63,14 @@ void mask_row(Mask& mask, int row, WallWidths widths);
 /// `length` cells from the left border (`from_left`) or the right one, `inset` cells in.
 void mask_shelf(Mask& mask, int row, bool from_left, int length, int inset = 0);
 
-/// The hourglass's widening for row `index` of a section, and its pinch: `a` to the left, `b` to the right.
-struct Hourglass {
-    int a = 0;
-    int b = 0;
-    WallWidths widen(WallWidths drawn, int index) const;
-};
+using SectionWalls = std::array<WallWidths, kRows>;
+
+/// Each side is 1 wide on three in four, else 2, drawn again every 2 to 4 rows; from row `narrow_from` on both are 2.
+SectionWalls draw_side_walls(u64& state, int top, int narrow_from = kShaftRows);
+
+/// Widens the walls toward the middle rows of the section, and grows a nub on one side in row 4 and on the other in
+/// row 7.
+void draw_hourglass(u64& state, SectionWalls& rows);
 
 /// A piece of scenery cut from a level, with the air block where it has no cell.
 using Piece = BlockGrid;
