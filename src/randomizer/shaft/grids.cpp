@@ -42,6 +42,26 @@ SectionWalls draw_side_walls(u64& state, int top, int narrow_from) {
     return rows;
 }
 
+void draw_alternating_shelves(u64& state, Mask& mask, int top, int end_row) {
+    int row = top + 1 + draw_below(state, 3);
+    for (bool left = draw_coin(state); row < end_row; left = !left) {
+        const int length = static_cast<int>(rng_next(state) & 3) + 5;
+        mask_shelf(mask, row, left, length);
+        mask_shelf(mask, row + 1, left, length - 2, 1);
+        row += draw_coin(state) + 4;
+    }
+}
+
+void draw_growing_shelves(u64& state, Mask& mask, int top, int end_row) {
+    int row = top + 1 + draw_coin(state);
+    for (bool left = draw_coin(state); row < end_row; left = !left) {
+        for (int length = 3; length <= 7 && row < end_row; length += 2) {
+            mask_shelf(mask, row, left, length);
+            row += length == 7 ? 4 : 3;
+        }
+    }
+}
+
 void draw_hourglass(u64& state, SectionWalls& rows) {
     const int j = draw_below(state, 3);
     const int a = draw_below(state, 6 - j) + 3;

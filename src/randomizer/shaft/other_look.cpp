@@ -185,16 +185,6 @@ struct Try {
 
     void fill_mask(int row, int left, int length) { mask().fill({row, left, 1, length}, 1); }
 
-    void alternating_shelves(int top) {
-        int row = top + 1 + draw_below(state, 3);
-        for (bool left = draw_coin(state); row < top + 10; left = !left) {
-            const int g = static_cast<int>(rng_next(state) & 3);
-            mask_shelf(mask(), row, left, g + 5);
-            mask_shelf(mask(), row + 1, left, g + 3, 1);
-            row += draw_coin(state) + 4;
-        }
-    }
-
     void staggered_ledges(int top) {
         int row = top + 1 + draw_below(state, 3);
         for (int align = draw_below(state, 3); row < top + 10;) {
@@ -215,17 +205,6 @@ struct Try {
             }
             row += draw_below(state, 3) + 4;
             align = (align + 1 + draw_coin(state)) % 3;
-        }
-    }
-
-    void growing_shelves(int top) {
-        int row = top + 1 + draw_coin(state);
-        for (bool left = draw_coin(state); row < top + 10;) {
-            for (int length = 3; length <= 7 && row < top + 10; length += 2) {
-                mask_shelf(mask(), row, left, length);
-                row += length == 7 ? 4 : 3;
-            }
-            left = !left;
         }
     }
 
@@ -254,9 +233,9 @@ struct Try {
         if (shape == kHourglass) draw_hourglass(state, rows);
         for (int i = 0; i < kRows; ++i) mask_row(mask(), top + i, rows[i]);
         switch (shape) {
-            case 0: alternating_shelves(top); break;
+            case 0: draw_alternating_shelves(state, mask(), top, top + 10); break;
             case 1: staggered_ledges(top); break;
-            case 2: growing_shelves(top); break;
+            case 2: draw_growing_shelves(state, mask(), top, top + 10); break;
             case kMiddleLedges: middle_ledges(top); break;
             default: break;
         }

@@ -180,26 +180,6 @@ struct Try {
     bool is_air(int row, int column) const { return grids.shaft.get(row, column) == look.air; }
     bool in_wall_set(int block) const { return block >= 0 && look.wall_set[block]; }
 
-    void alternating_shelves(int top) {
-        int row = top + 1 + draw_below(state, 3);
-        for (bool left = draw_coin(state); row < top + 9; left = !left) {
-            const int length = static_cast<int>(rng_next(state) & 3) + 5;
-            mask_shelf(mask(), row, left, length);
-            mask_shelf(mask(), row + 1, left, length - 2, 1);
-            row += draw_coin(state) + 4;
-        }
-    }
-
-    void growing_shelves(int top) {
-        int row = top + 1 + draw_coin(state);
-        for (bool left = draw_coin(state); row < top + 9; left = !left) {
-            for (int length = 3; length <= 7 && row < top + 9; length += 2) {
-                mask_shelf(mask(), row, left, length);
-                row += length == 7 ? 4 : 3;
-            }
-        }
-    }
-
     void section(int top, int& previous) {
         int shape = static_cast<int>(rng_next(state) & 3);
         if (shape == previous) shape = (previous + 1 + draw_below(state, 3)) & 3;
@@ -209,8 +189,8 @@ struct Try {
         SectionWalls rows = draw_side_walls(state, top, kNarrowFromRow);
         if (shape == kHourglass) draw_hourglass(state, rows);
         for (int i = 0; i < kRows; ++i) mask_row(mask(), top + i, rows[i]);
-        if (shape == 0) alternating_shelves(top);
-        if (shape == 1) growing_shelves(top);
+        if (shape == 0) draw_alternating_shelves(state, mask(), top, top + 9);
+        if (shape == 1) draw_growing_shelves(state, mask(), top, top + 9);
     }
 
     /// The walls before sections had shapes: from the first screen's widths they wander between 1 and 4, and
