@@ -80,8 +80,9 @@ struct Expected {
 const Expected& expected() {
     static const Expected stages = [] {
         Expected made;
+        const Bytes untouched = test::new_game()->untouched_rom;
         for (int stage = 0; stage <= kLength; ++stage) {
-            made.stages.push_back(stagegen::make_stage(test::new_game()->untouched_rom, kSeed, stage, kLength));
+            made.stages.push_back(stagegen::make_stage(untouched, kSeed, stage, kLength));
             const stagegen::StageMade& one = *made.stages.back();
             const std::string text = one.ok ? one.info.description : one.error;
             if (one.ok)
