@@ -20,9 +20,9 @@ constexpr u8 kLivesKept = 3;
 constexpr unsigned kContinueCell = 10 * 64 + 10 * 2;
 constexpr u8 kContinueTile = 0xD7;
 
-/// A game record that depends on the image alone. The in-game text stays the game's own, and no patch is on but what
-/// installing the image turns on.
-std::unique_ptr<game::Game> private_game(ByteSpan rom) {
+}  // namespace
+
+std::unique_ptr<game::Game> capture_game(ByteSpan rom) {
     auto game = std::make_unique<game::Game>();
     game->patches.messages.suspended = true;  // kept by the install
     game->build_in_step = false;
@@ -35,6 +35,8 @@ std::unique_ptr<game::Game> private_game(ByteSpan rom) {
     if (!game->install_rom(rom, refusal)) return nullptr;
     return game;
 }
+
+namespace {
 
 DumpTile cell_of(const u8* patterns, const u8* palette, u16 entry, int col, int row) {
     const u8* pattern = patterns + (entry & tss::tile::kPattern) * tss::kPatternBytes;
@@ -139,7 +141,7 @@ FrameInput input_at(const LevelRun& run, int frame) {
 }  // namespace
 
 bool run_headless(ByteSpan rom, const LevelRun& run, const DumpSink& on_dump, const FrameCheck& on_frame) {
-    const std::unique_ptr<game::Game> game = private_game(rom);
+    const std::unique_ptr<game::Game> game = capture_game(rom);
     if (!game) return false;
     tss::Machine& machine = game->machine;
     auto tracker = std::make_unique<render::WideTracker>();

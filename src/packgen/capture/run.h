@@ -2,9 +2,14 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "packgen/capture/dump.h"
 #include "packgen/capture/plan.h"
+
+namespace game {
+struct Game;
+}
 
 namespace packgen {
 
@@ -12,6 +17,10 @@ namespace packgen {
 using DumpSink = std::function<void(Dump&)>;
 /// Called before each frame with its index; false stops the run.
 using FrameCheck = std::function<bool(int frame)>;
+
+/// The game record of a run: at power-on, without picture or sound, with the game's own text and no patch on but
+/// what installing the image turns on. Null when the image is refused.
+std::unique_ptr<game::Game> capture_game(ByteSpan rom);
 
 /// True when every frame was run. False when the image is refused or `on_frame` stopped the run.
 ///
