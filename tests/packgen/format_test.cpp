@@ -238,6 +238,19 @@ TEST(ArtPackLookups, FindTilesFramesAndBackdrops) {
     EXPECT_EQ(pack.flagged_backdrop(50, 0), nullptr);
 }
 
+TEST(ArtPackLookups, ALoadForgetsTheBackdropsFoundBefore) {
+    const auto one_backdrop = [](u32 id_word) { return PackFile{}.header(3, 0).word(1).word(id_word).word(0); };
+    ArtPack pack;
+    ASSERT_TRUE(pack.parse(one_backdrop(48 | 7 << 8).bytes));
+    EXPECT_EQ(pack.backdrop(48, 7), &pack.backdrops[0]);
+    EXPECT_EQ(pack.backdrop(49, 7), nullptr);
+    ASSERT_TRUE(pack.parse(one_backdrop(49).bytes));
+    EXPECT_EQ(pack.backdrop(48, 7), nullptr) << "the same level is looked up again";
+    EXPECT_EQ(pack.backdrop(49, 7), &pack.backdrops[0]);
+    const ArtPack copy = pack;
+    EXPECT_EQ(copy.backdrop(49, 7), &copy.backdrops[0]) << "a copy answers with its own backdrops";
+}
+
 TEST(PackWriter, RoundsRealsAsSixDigitsGiveThem) {
     EXPECT_EQ(static_cast<float>(packgen::round_g(0.1)), 0.1f);
     EXPECT_EQ(packgen::round_g(1234567.0), 1234570.0);
