@@ -84,14 +84,17 @@ void begin(Generation& g) {
     collect_liquid_keys(g.rom, g.captures.liquid_keys);
 }
 
+/// Before each frame of a run: false once the player has asked to stop.
+bool run_progress(Generation& g, int frame) {
+    if (g.cancelled()) return false;
+    if (frame % kFramesPerReport == 0) g.progress.done = frame + g.frames_before + g.redrawn;
+    return true;
+}
+
 /// False when a run was refused or stopped.
 bool capture(Generation& g) {
     DumpHandler handler{g.captures, g.keys, g.options.dump_folder, {}};
-    const auto on_frame = [&](int frame) {
-        if (g.cancelled()) return false;
-        if (frame % kFramesPerReport == 0) g.progress.done = frame + g.frames_before + g.redrawn;
-        return true;
-    };
+    const auto on_frame = [&](int frame) { return run_progress(g, frame); };
     const auto on_dump = [&](Dump& dump) { handle_dump(handler, dump); };
     for (const LevelRun& run : g.plan) {
         g.progress.set_step(running_text(run.name));

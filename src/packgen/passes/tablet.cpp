@@ -232,12 +232,16 @@ void paint_surround(Tablet& t) {
 }
 
 void paint_carving(Tablet& t) {
-    const Mask& f = t.figures;
+    const auto figures_at = [&](int dy, int dx) { return shift_mask(t.figures, dy, dx); };
+    const Mask below = figures_at(1, 0), right = figures_at(0, 1), below_right = figures_at(1, 1);
+    const Mask up1 = figures_at(-1, 0), up2 = figures_at(-2, 0);
+    const Mask left1 = figures_at(0, -1), left2 = figures_at(0, -2);
+    const Mask corner1 = figures_at(-1, -1), corner2 = figures_at(-2, -2);
     t.lit = t.where([&](int x, int y) {
         if (!t.carved.at(x, y) || !any_around(t.body, x, y)) return false;
-        if (f.get(x, y + 1) || f.get(x + 1, y) || f.get(x + 1, y + 1)) return false;
-        return (f.get(x, y - 1) && f.get(x, y - 2)) || (f.get(x - 1, y) && f.get(x - 2, y)) ||
-               (f.get(x - 1, y - 1) && f.get(x - 2, y - 2));
+        if (below.at(x, y) || right.at(x, y) || below_right.at(x, y)) return false;
+        return (up1.at(x, y) && up2.at(x, y)) || (left1.at(x, y) && left2.at(x, y)) ||
+               (corner1.at(x, y) && corner2.at(x, y));
     });
     t.carved.each([&](int x, int y) {
         if (t.carved.at(x, y)) t.out.at(x, y) = t.lit.at(x, y) ? kLitWall : kShadedWall;
