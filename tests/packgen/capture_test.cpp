@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "packgen/capture/handler.h"
 #include "packgen/capture/run.h"
+#include "packgen/colour.h"
 #include "packgen/debug_files.h"
 #include "render/tile_keys.h"
 #include "support/files.h"
@@ -77,6 +78,46 @@ TEST(DebugFiles, FoldersAreMadeOneLevelAtATime) {
     packgen::make_dirs(folder.path("one/two"));
     EXPECT_TRUE(base::make_folders(folder.path("one/two")));
     EXPECT_TRUE(base::list_files(folder.path("one")).empty());
+}
+
+TEST(DebugFiles, ShowTheCapturesTheColoursTheBackdropsAndTheTablet) {
+    const test::TempFolder folder;
+    const std::string root = folder.path("debug");
+    Dump dump{.name = "l3", .picture_name = "f00240_bg", .image = Image(2, 1), .level = 3};
+    dump.cram[0] = 0x3F;
+    dump.tiles = {{1, 2, 0xAB, 0xCD, 1, 0, 1}};
+    packgen::write_dump_files(root, dump);
+    EXPECT_EQ(test::read_text(root + "/dump/l3/f00240_bg.txt"),
+              "# cram 3f" + std::string(62, '0') +
+                  "\n# level 3\n# col row key_palette key_any hflip vflip priority\n"
+                  "1 2 00000000000000ab 00000000000000cd 1 0 1\n");
+    EXPECT_TRUE(base::file_exists(root + "/dump/l3/f00240_bg.png"));
+
+    packgen::write_colour_file(root, packgen::level_colours);
+    const std::string colours = test::read_text(root + "/colours.txt");
+    EXPECT_TRUE(colours.starts_with("#"));
+    EXPECT_TRUE(colours.ends_with("\n3e acffff\n3f ffffff\n")) << colours.substr(colours.size() - 30);
+
+    packgen::Backdrop backdrop{.id = 0x30,
+                               .variant = 4,
+                               .group_a = {0.5, 1, 2, 3, 4},
+                               .b_int = 2,
+                               .b_double = 0.25,
+                               .b_colour1 = 0x112233,
+                               .b_colour2 = 0x445566,
+                               .flag = true,
+                               .group_c = 9};
+    backdrop.layers.push_back({Image(1, 1)});
+    backdrop.layers[0].row_offset = -16;
+    backdrop.layers[0].factor1 = 0.5;
+    packgen::write_backdrop_files(root, {backdrop});
+    EXPECT_EQ(test::read_text(root + "/backdrops/backdrops.txt"),
+              "backdrop 30 4 0.5 1 2 3 4 2 0.25 112233 445566 1 9\nlayer b30_l4_0.png -16 0.5 0 0 0 0\n");
+    EXPECT_TRUE(base::file_exists(root + "/backdrops/b30_l4_0.png"));
+
+    packgen::write_tablet_files(root, Image(1, 1), {1, 0xFF});
+    EXPECT_EQ(test::read_text(root + "/tablet/keys.txt"), "0000000000000001,00000000000000ff\n");
+    EXPECT_TRUE(base::file_exists(root + "/tablet/tablet.png"));
 }
 
 /// A capture of one colour with a cell list over the whole picture.
