@@ -141,6 +141,16 @@ TEST(Tablet, SmallGreyPiecesAreSpecksAndCarvedLinesAreShaded) {
     EXPECT_EQ(made.keys.front(), 0u);
 }
 
+TEST(Tablet, StoneIsLitFromTheTopLeftAndCracked) {
+    Dump dump = close_up();
+    fill(dump, 10, 10, 7, 7, kGrey);  // its centre is the one place with stone all around for a mark
+    const Made made = make(dump);
+    ASSERT_TRUE(made.ok) << made.error;
+    EXPECT_EQ(made.picture.rgb(11, 11), 0xFFFFCEu) << "lit, and bevelled at the top left";
+    EXPECT_EQ(made.picture.rgb(13, 13), 0x909090u) << "the head of the crack";
+    EXPECT_EQ(made.picture.rgb(14, 14), 0x747490u) << "the crack, in the shade of the lower right bevel";
+}
+
 TEST(Tablet, BlackAsTheBackgroundIsAllOutline) {
     Dump dump = close_up({kBlack, kBackground, kGrey, kBlue, kYellow});
     fill(dump, 0, 0, 64, 48, kBackground);
