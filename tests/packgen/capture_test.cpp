@@ -271,21 +271,21 @@ TEST(DumpHandler, FindsCloudCellsInASkyPicture) {
 }
 
 TEST(HeadlessRun, ALevelRunGivesItsBackgroundsAndThenItsMap) {
-    const packgen::LevelRun run = packgen::plan_runs()[0];
+    const packgen::LevelRun run = packgen::plan_runs()[3];
     std::vector<Dump> dumps;
     int frames_seen = 0;
     ASSERT_TRUE(packgen::run_headless(
         test::cartridge(), run, [&](Dump& dump) { dumps.push_back(dump); },
         [&](int frame) { return frame == frames_seen++; }));
     EXPECT_EQ(frames_seen, 2001);
-    const auto backgrounds = std::ranges::count_if(dumps, [](const Dump& d) { return d.name == "l1"; });
+    const auto backgrounds = std::ranges::count_if(dumps, [](const Dump& d) { return d.name == "l4"; });
     EXPECT_EQ(backgrounds, 89);
     ASSERT_GT(dumps.size(), 89u) << "and pieces of the level map";
     for (std::size_t piece = 89; piece < dumps.size(); ++piece) {
-        EXPECT_EQ(dumps[piece].name, "map1");
+        EXPECT_EQ(dumps[piece].name, "map4");
         EXPECT_EQ(dumps[piece].number, static_cast<int>(piece - 89));
     }
-    EXPECT_EQ(dumps.back().level, 1) << "the level was chosen when it started, and stayed";
+    EXPECT_EQ(dumps.back().level, 4) << "the level was chosen when it started, and stayed";
     EXPECT_EQ(dumps.front().picture_name, "f00240_bg");
     EXPECT_EQ(dumps.front().tiles.size(), 896u);
 }
