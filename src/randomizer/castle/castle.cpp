@@ -21,7 +21,7 @@ bool try_castle(Castle& castle) {
 
 bool build_castle(Bytes& rom, u32 seed, int stage, StageInfo* info, std::string& error, int level) {
     CastleSource source;
-    const CastleSwitches& switches = castle_switches();
+    const CastleSwitches switches = castle_switches();
     if (!read_castle(rom, level, switches, source, error)) return false;
 
     Castle castle{.rom = rom,

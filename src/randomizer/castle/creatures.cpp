@@ -132,7 +132,7 @@ bool box_holds_solid(const Placing& p, int top_row, int bottom_row, int x) {
 /// Lifts creatures out of walls and drops those that stand on nothing.
 Entries stand_entries(const Placing& p, const Entries& entries) {
     const Castle& castle = p.castle;
-    static const base::Switch inside_old{"VO_INSIDE_OLD"};
+    const bool inside_old = base::Switch{"VO_INSIDE_OLD"}.present();
     const bool traces = base::Switch{"VO_CASTLE_TRAPS"}.present();
     Entries kept;
     for (ObjectEntry entry : entries) {
@@ -144,7 +144,7 @@ Entries stand_entries(const Placing& p, const Entries& entries) {
         int y = entry.y;
         const int x = entry.x;
         const auto overlaps = [&](int at) { return box_holds_solid(p, at / 16, (at + gap - 1) / 16, x); };
-        if (!inside_old.present()) {
+        if (!inside_old) {
             // A creature lifted above the room's top would wrap round to its bottom.
             for (int lifts = 0; y >= 16 && lifts < 2 && overlaps(y); ++lifts) y -= 16;
             if (overlaps(y)) continue;

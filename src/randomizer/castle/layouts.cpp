@@ -104,7 +104,7 @@ bool try_trap_room(Layout& layout, int game_room) {
             return false;
         }
     }
-    static const base::Switch traps_still{"VO_TRAPS_STILL"};
+    const bool traps_still = base::Switch{"VO_TRAPS_STILL"}.present();
     castle.current.trap_used[game_room] = 1;
     layout.room.trap_room = game_room;
     Entries entries = screen_entries(layout.room.list);
@@ -112,7 +112,7 @@ bool try_trap_room(Layout& layout, int game_room) {
         if (entry.kind == 0x51) continue;
         const bool guard = entry.kind == 0x16 || entry.kind == 0x17;
         if (doors_cleared && guard && (entry.x < 64 || entry.x >= 192)) continue;
-        if (traps_still.present() && (base::within(entry.kind, 0x11, 0x14) || guard)) continue;
+        if (traps_still && (base::within(entry.kind, 0x11, 0x14) || guard)) continue;
         entries.push_back(entry);
     }
     set_screen_entries(layout.room.list, entries);

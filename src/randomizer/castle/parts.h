@@ -110,7 +110,7 @@ struct CastleSwitches {
     bool present_spikes() const { return !design_old && !spikes_old; }
 };
 
-const CastleSwitches& castle_switches();
+CastleSwitches castle_switches();
 
 // ---- One try
 

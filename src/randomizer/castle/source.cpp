@@ -410,29 +410,33 @@ std::optional<PoolEntry> CastleSource::last_walker(int kind) const {
     return std::nullopt;
 }
 
-const CastleSwitches& castle_switches() {
-    static const CastleSwitches switches = [] {
-        const auto set = [](const char* name) { return base::Switch{name}.present(); };
-        return CastleSwitches{
-            .design_old = set("VO_CASTLE_DESIGN_OLD"),
-            .pool_old = set("VO_CASTLE_POOL_OLD"),
-            .item_old = set("VO_CASTLE_ITEM_OLD"),
-            .walkrun_old = set("VO_CASTLE_WALKRUN_OLD"),
-            .shower_old = set("VO_CASTLE_SHOWER_OLD"),
-            .weed_old = set("VO_CASTLE_WEED_OLD"),
-            .spikes_old = set("VO_CASTLE_SPIKES_OLD"),
-            .wet_doors_old = set("VO_WET_DOORS_OLD"),
-            .pithole_old = set("VO_CASTLE_PITHOLE_OLD"),
-            .shower_edge_old = set("VO_SHOWER_EDGE_OLD"),
-            .shower_head_old = set("VO_SHOWER_HEAD_OLD"),
-            .empty_old = set("VO_CASTLE_EMPTY_OLD"),
-            .frogs_old = set("VO_CASTLE_FROGS_OLD"),
-            .frogwalk_old = set("VO_CASTLE_FROGWALK_OLD"),
-            .flamespk_old = set("VO_CASTLE_FLAMESPK_OLD"),
-            .fill2_old = set("VO_CASTLE_FILL2_OLD"),
-        };
-    }();
-    return switches;
+CastleSwitches castle_switches() {
+    // Each is looked up once, and kept.
+    static const base::Switch design_old{"VO_CASTLE_DESIGN_OLD"}, pool_old{"VO_CASTLE_POOL_OLD"},
+        item_old{"VO_CASTLE_ITEM_OLD"}, walkrun_old{"VO_CASTLE_WALKRUN_OLD"}, shower_old{"VO_CASTLE_SHOWER_OLD"},
+        weed_old{"VO_CASTLE_WEED_OLD"}, spikes_old{"VO_CASTLE_SPIKES_OLD"}, wet_doors_old{"VO_WET_DOORS_OLD"},
+        pithole_old{"VO_CASTLE_PITHOLE_OLD"}, shower_edge_old{"VO_SHOWER_EDGE_OLD"},
+        shower_head_old{"VO_SHOWER_HEAD_OLD"}, empty_old{"VO_CASTLE_EMPTY_OLD"}, frogs_old{"VO_CASTLE_FROGS_OLD"},
+        frogwalk_old{"VO_CASTLE_FROGWALK_OLD"}, flamespk_old{"VO_CASTLE_FLAMESPK_OLD"},
+        fill2_old{"VO_CASTLE_FILL2_OLD"};
+    return {
+        .design_old = design_old.present(),
+        .pool_old = pool_old.present(),
+        .item_old = item_old.present(),
+        .walkrun_old = walkrun_old.present(),
+        .shower_old = shower_old.present(),
+        .weed_old = weed_old.present(),
+        .spikes_old = spikes_old.present(),
+        .wet_doors_old = wet_doors_old.present(),
+        .pithole_old = pithole_old.present(),
+        .shower_edge_old = shower_edge_old.present(),
+        .shower_head_old = shower_head_old.present(),
+        .empty_old = empty_old.present(),
+        .frogs_old = frogs_old.present(),
+        .frogwalk_old = frogwalk_old.present(),
+        .flamespk_old = flamespk_old.present(),
+        .fill2_old = fill2_old.present(),
+    };
 }
 
 bool read_castle(ByteSpan rom, int level, const CastleSwitches& switches, CastleSource& out, std::string& error) {
