@@ -199,4 +199,153 @@ TEST(Castles, RoomsEnteredSidewaysUpAndDownLoadTheirOwnLists) {
     for (const int count : steps) EXPECT_GT(count, 0);
 }
 
+/// A castle of `level` whose path is given, for the phases that only read it.
+struct PathFixture {
+    CastleSource source;
+    CastleSwitches switches;
+    Castle castle;
+
+    PathFixture(int level, std::vector<Cell> path)
+        : source{.level = level}, castle{.level = level, .source = source, .switches = switches} {
+        CastleTry& grid = castle.current;
+        grid.columns = level == kFinaleSlot ? 6 : 5;
+        grid.rows = level == kFinaleSlot ? 5 : 4;
+        grid.rooms.resize(grid.rows * grid.stride());
+        grid.path = std::move(path);
+        grid.end_room = grid.path.back();
+    }
+};
+
+TEST(Castles, DescribeTheWayThroughRoomByRoomAndLedgeByLedge) {
+    PathFixture fixture(kCastleSlot, {{1, 2}, {1, 3}, {0, 3}, {0, 4}});
+    fixture.castle.current.room({1, 3}).climb = 0;
+    EXPECT_EQ(castle_route(fixture.castle),
+              "11\n"
+              "hall 1 1 0 0 255 191\n"
+              "room0 2 1 0 0 255 191\n"
+              "room1 3 1 0 0 255 191\n"
+              "ledge10 3 1 26 128 68 142\n"
+              "ledge8 3 1 58 96 116 110\n"
+              "ledge6 3 1 122 64 180 78\n"
+              "ledge4 3 1 186 32 244 46\n"
+              "ledge2 3 1 42 0 164 14\n"
+              "room2 3 0 0 0 255 191\n"
+              "goal 4 0 122 136 134 160\n");
+    fixture.castle.current.room({1, 3}).climb = 1;
+    EXPECT_PRED_FORMAT2(testing::IsSubstring, "\nledge10 3 1 186 128 228 142\n", castle_route(fixture.castle));
+
+    PathFixture finale(kFinaleSlot, {{1, 2}, {1, 3}, {1, 4}});
+    const std::string route = castle_route(finale.castle);
+    EXPECT_TRUE(route.starts_with("16\nhall 1 1 0 0 255 191\nroom0 2 1 0 0 255 191\n")) << route;
+    EXPECT_TRUE(
+        route.ends_with("room2 4 1 0 0 255 191\n"
+                        "his_match 4 1 0 0 255 191 C215 1\n"
+                        "won 4 1 0 0 255 191 C3BA 14\n"
+                        "his_head_hit_once 4 1 120 96 180 160 C3A2 1\n"
+                        "his_head_hit_twice 4 1 120 96 180 160 C3A2 2\n"
+                        "his_fight_won 4 1 0 0 255 191 C3BA 15\n"
+                        "his_ladder 4 1 0 0 255 191 C3BA 20\n"
+                        "up_it 4 0 0 0 255 191\n"))
+        << route;
+}
+
+TEST(Castles, WriteTheirRouteFileOnlyWhereNoneIsYet) {
+    const std::filesystem::path path = std::filesystem::temp_directory_path() / "castle_route_test.txt";
+    std::filesystem::remove(path);
+    const base::SwitchOverride route_file{"VO_CASTLE_ROUTE", path.string()};
+    PathFixture first(kCastleSlot, {{1, 2}, {1, 3}, {1, 4}, {1, 5}});
+    const std::string written = castle_route(first.castle);
+    PathFixture second(kCastleSlot, {{1, 2}, {2, 2}, {2, 3}, {2, 4}});
+    castle_route(second.castle);
+    std::FILE* file = std::fopen(path.string().c_str(), "rb");
+    ASSERT_TRUE(file);
+    std::string read(4096, '\0');
+    read.resize(std::fread(read.data(), 1, read.size(), file));
+    std::fclose(file);
+    std::filesystem::remove(path);
+    EXPECT_EQ(read, written);
+}
+
+/// Points the screen at `variant`, `screen` of the level's rows at a byte that does not unpack.
+void spoil_screen(Bytes& rom, int level, int variant, int screen) {
+    const render::LevelHeader header = render::read_level_header(rom, level);
+    const int list = layout_word(rom, header, header.row_table, variant);
+    put_word(rom, render::banked_offset(header.bank, list + 2 * screen), header.row_table);
+}
+
+TEST(Castles, FailWhenTheRoomsTheyTakeFromTheGameAreMissing) {
+    const Bytes original = test::working_image();
+    const render::LevelHeader header = render::read_level_header(original, kFinaleSlot);
+    int grumok = -1;
+    for (int i = 0; i < 80; ++i) {
+        const ObjectList list = level_list(original, kFinaleSlot, i);
+        if (list.size() >= 2 && list[0] == 0x84 && list[1] == kind::kGrumok) grumok = i;
+    }
+    ASSERT_GE(grumok / header.last_column, 1);
+    const std::string missing = "Grumok's Castle's rooms weren't where they were looked for";
+
+    // Without the room above Grumok's, his end would be copied from nothing.
+    Bytes image = original;
+    spoil_screen(image, kFinaleSlot, grumok / header.last_column - 1, grumok % header.last_column);
+    Made made = make_castle(1, kFinaleSlot, 5, image);
+    EXPECT_FALSE(made.ok);
+    EXPECT_EQ(made.error, missing);
+    EXPECT_EQ(made.info.level_slot, 0);
+
+    image = original;
+    const render::LevelHeader castle = render::read_level_header(original, kCastleSlot);
+    spoil_screen(image, kCastleSlot, castle.start_row, 1);
+    EXPECT_EQ(make_castle(1, kCastleSlot, 5, image).error, missing);
+
+    // A castle level without walls.
+    image = original;
+    const int table = castle.block_table;
+    for (int block = 0; block < kBlockCount; ++block) {
+        const int offset = tile_record_offset(image, table, block);
+        for (int word = 0; word < 4; ++word) image[offset + 2 * word + 1] &= 0x1F;
+    }
+    EXPECT_EQ(make_castle(1, kCastleSlot, 5, image).error, "Grumok's Castle's blocks weren't found");
+}
+
+TEST(Castles, LeaveTheEdgeOfAShowerOpenWithoutASecondWallBlock) {
+    // Breakable blocks become plain walls, so that the finale has no second wall block.
+    Bytes image = test::working_image();
+    const int table = render::read_level_header(image, kFinaleSlot).block_table;
+    const BlockTable blocks = read_block_table(image, table);
+    for (int block = 4; block < kBlockCount; ++block) {
+        if (!blocks.breakable(block)) continue;
+        const int offset = tile_record_offset(image, table, block);
+        for (int word = 0; word < 4; ++word)
+            image[offset + 2 * word + 1] = (image[offset + 2 * word + 1] & 0x1F) | 0x80;
+    }
+    int showers = 0;
+    for (u32 seed = 1; seed <= 30 && showers < 3; ++seed) {
+        const Made made = make_castle(seed, kFinaleSlot, 5, image);
+        ASSERT_TRUE(made.ok) << made.error;
+        for (int row = 0; row < 5; ++row) {
+            for (int column = 1; column <= 6; ++column) {
+                const BlockGrid screen = written_screen(made.rom, kFinaleSlot, {row, column});
+                showers += screen.get(1, 1) == 0x59;
+                EXPECT_EQ(std::ranges::count(screen.cells, 0xFF), 0) << seed << ": " << row << "," << column;
+            }
+        }
+    }
+    EXPECT_GT(showers, 0);
+}
+
+TEST(Castles, SurviveGarbledImages) {
+    constexpr ByteRange kCastleData[] = {{0x66D4, 0x67C4}, {0xB503, 0xC000}, {0x14000, 0x18000}, {0, 0x20000}};
+    Rng rng;
+    for (u32 seed = 0; seed < 40; ++seed) {
+        Bytes image = test::working_image();
+        const ByteRange range = kCastleData[seed % std::size(kCastleData)];
+        for (int count = range.size() / (4 << rng.below(8)); count >= 0; --count) {
+            image[range.start + rng.below(range.size())] = static_cast<u8>(rng.draw());
+        }
+        const Made made = make_castle(seed, seed % 2 ? kFinaleSlot : kCastleSlot, 5, image);
+        EXPECT_NE(made.ok, !made.error.empty());
+        EXPECT_EQ(made.rom.size(), image.size());
+    }
+}
+
 }  // namespace

@@ -18,16 +18,15 @@ constexpr Ledge kStairLedges[] = {{10, 2, 3}, {8, 4, 6}, {6, 8, 10}, {4, 12, 14}
 /// Regions of Grumok's fight, each with the game's RAM address and the value that shows it.
 struct FightLine {
     const char* name;
-    const char* box;
-    const char* event;
+    const char* region;  ///< The box in the room, then the address and the value.
 };
 constexpr FightLine kGrumokLines[] = {
-    {"his_match", "0 0 255 191", "C215 1"},
-    {"won", "0 0 255 191", "C3BA 14"},
-    {"his_head_hit_once", "120 96 180 160", "C3A2 1"},
-    {"his_head_hit_twice", "120 96 180 160", "C3A2 2"},
-    {"his_fight_won", "0 0 255 191", "C3BA 15"},
-    {"his_ladder", "0 0 255 191", "C3BA 20"},
+    {"his_match", "0 0 255 191 C215 1"},
+    {"won", "0 0 255 191 C3BA 14"},
+    {"his_head_hit_once", "120 96 180 160 C3A2 1"},
+    {"his_head_hit_twice", "120 96 180 160 C3A2 2"},
+    {"his_fight_won", "0 0 255 191 C3BA 15"},
+    {"his_ladder", "0 0 255 191 C3BA 20"},
 };
 
 void write_route_file(const std::string& route) {
@@ -67,7 +66,7 @@ std::string castle_route(const Castle& castle) {
     if (finale) {
         const Cell end = grid.end_room;
         for (const FightLine& line : kGrumokLines) {
-            route += base::format("%s %d %d %s %s\n", line.name, end.column, end.row, line.box, line.event);
+            route += base::format("%s %d %d %s\n", line.name, end.column, end.row, line.region);
         }
         route += base::format("up_it %d %d 0 0 255 191\n", end.column, end.row - 1);
     }

@@ -129,11 +129,11 @@ int standing_count(const Castle& castle) {
 
 std::string describe_castle(const Castle& castle, int tries) {
     const CastleTry& grid = castle.current;
-    return base::format("level %d tiles, a castle of %d x %d rooms, %d on the way through (made in %d %s), %s %d,%d",
-                        castle.level, grid.columns, grid.rows, grid.path_length() + 1, tries,
-                        tries == 1 ? "try" : "tries",
-                        castle.finale() ? "Grumok the Great's room at" : "the rice ball's room at",
-                        grid.end_room.column, grid.end_room.row);
+    std::string text = base::format("level %d tiles, a castle of %d x %d rooms, %d on the way through (made in %d",
+                                    castle.level, grid.columns, grid.rows, grid.path_length() + 1, tries);
+    text += tries == 1 ? " try" : " tries";
+    text += castle.finale() ? "), Grumok the Great's room at " : "), the rice ball's room at ";
+    return text + base::format("%d,%d", grid.end_room.column, grid.end_room.row);
 }
 
 }  // namespace
