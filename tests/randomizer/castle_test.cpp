@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <sstream>
 
 #include "base/bytes.h"
@@ -345,6 +346,118 @@ TEST(Castles, SurviveGarbledImages) {
         const Made made = make_castle(seed, seed % 2 ? kFinaleSlot : kCastleSlot, 5, image);
         EXPECT_NE(made.ok, !made.error.empty());
         EXPECT_EQ(made.rom.size(), image.size());
+    }
+}
+
+struct OldRule {
+    const char* name;
+    bool changes_castle;  ///< Of the first seeds, on the test cartridge.
+    bool changes_finale;
+};
+
+TEST(Switches, EveryEarlierRuleStillBuildsCastlesThatVerify) {
+    // Most earlier rules change what they touch on the test cartridge; some touch nothing that it has.
+    constexpr OldRule kRules[] = {
+        {"VO_CASTLE_DESIGN_OLD", true, true},    {"VO_CASTLE_POOL_OLD", false, false},
+        {"VO_CASTLE_ITEM_OLD", false, false},    {"VO_CASTLE_WALKRUN_OLD", true, true},
+        {"VO_CASTLE_SHOWER_OLD", false, true},   {"VO_CASTLE_WEED_OLD", false, true},
+        {"VO_CASTLE_SPIKES_OLD", true, true},    {"VO_WET_DOORS_OLD", false, false},
+        {"VO_CASTLE_PITHOLE_OLD", false, false}, {"VO_SHOWER_EDGE_OLD", false, true},
+        {"VO_SHOWER_HEAD_OLD", false, false},    {"VO_CASTLE_EMPTY_OLD", true, true},
+        {"VO_CASTLE_FROGS_OLD", true, true},     {"VO_CASTLE_FROGWALK_OLD", true, true},
+        {"VO_CASTLE_FLAMESPK_OLD", false, true}, {"VO_CASTLE_FILL2_OLD", false, false},
+        {"VO_INSIDE_OLD", true, true},           {"VO_TRAP_WALK_OLD", true, true},
+    };
+    struct Present {
+        u32 seed;
+        Made made;
+    };
+    std::vector<Present> present;
+    for (u32 seed = 1; seed <= 4; ++seed) {
+        for (const int level : {kCastleSlot, kFinaleSlot}) present.push_back({seed, make_castle(seed, level)});
+    }
+    for (const OldRule& rule : kRules) {
+        const base::SwitchOverride old{rule.name};
+        bool changed[2] = {};
+        for (const auto& [seed, now] : present) {
+            const int level = now.info.level_slot;
+            const Made earlier = make_castle(seed, level);
+            ASSERT_TRUE(earlier.ok) << rule.name << ": " << earlier.error;
+            EXPECT_TRUE(verify_stage(earlier.rom, earlier.info).ok) << rule.name;
+            changed[level == kFinaleSlot] |= earlier.rom != now.rom;
+        }
+        EXPECT_EQ(changed[0], rule.changes_castle) << rule.name;
+        EXPECT_EQ(changed[1], rule.changes_finale) << rule.name;
+    }
+}
+
+TEST(Switches, TheEarlierDesignHasNoSideRoomsAndAShortFinaleOneRoom) {
+    {
+        const base::SwitchOverride design{"VO_CASTLE_DESIGN_OLD"};
+        const base::SwitchOverride sides{"VO_CASTLE_SIDES"};
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(make_castle(3, kCastleSlot).ok);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "castle sides L11 seed 3: 0\n");
+    }
+    const base::SwitchOverride short_finale{"VO_FINALE_SHORT"};
+    const Made finale = make_castle(3, kFinaleSlot);
+    ASSERT_TRUE(finale.ok) << finale.error;
+    EXPECT_PRED_FORMAT2(testing::IsSubstring, ", 2 on the way through (made in 1 try), Grumok the Great's room at 2,1",
+                        finale.info.description);
+    EXPECT_EQ(route_rooms(finale.info.castle.route), (std::vector<Cell>{{1, 1}, {1, 2}}));
+}
+
+TEST(Switches, TestFixturesGoIntoTheEntrance) {
+    std::optional<base::SwitchOverride> crushers{"VO_CRUSHER_TEST"};
+    const Made made = make_castle(2, kCastleSlot);
+    ASSERT_TRUE(made.ok);
+    const int per_row = render::read_level_header(made.rom, kCastleSlot).last_column;
+    const Entries entries = screen_entries(level_list(made.rom, kCastleSlot, per_row + 1));
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(std::vector(entries.end() - 2, entries.end()),
+              (Entries{make_entry(0x10, 0x18, 112, 8), make_entry(0x10, 0x18, 176, 8)}));
+    const BlockGrid entrance = written_screen(made.rom, kCastleSlot, {1, 1});
+    EXPECT_EQ(entrance.get(1, 7), block::kCrusherTop);
+    EXPECT_EQ(entrance.get(2, 11), block::kCrusher);
+
+    crushers.reset();
+    const base::SwitchOverride ball{"VO_CASTLE_BALL_AT", "11"};
+    EXPECT_EQ(level_list(make_castle(2, kCastleSlot).rom, kCastleSlot, per_row + 1),
+              (ObjectList{0x84, kind::kRiceBall, 0x90, 0x80, 0, 0}));
+}
+
+TEST(Switches, EveryCastleTraceTellsWhatItShould) {
+    struct Trace {
+        const char* name;
+        const char* value;
+        int level;
+        const char* seen;
+    };
+    constexpr Trace kTraces[] = {
+        {"VO_CASTLE_BLOCKS", "11", 11, "castle 11 block 00 solid "},
+        {"VO_CASTLE_DECOS", "1", 11, "castle 11 deco 1x1 anchor 0: "},
+        {"VO_WHO", "1", 11, "who L11 list 5 (room 1,1 ri 6): 20 y 40 x 60 p 00\n"},
+        {"VO_CASTLE_TRAPS", "1", 11, "castle 11: 4 rooms of its own to lay out from\n"},
+        {"VO_CASTLE_TRAPS", "1", 11, " crushers on the way\n"},
+        {"VO_CASTLE_PATH", "1", 11, "castle path seed 1: 1,2 "},
+        {"VO_CASTLE_PATH", "1", 11, " near the longest ("},
+        {"VO_TRAP_WALK_DEBUG", "1", 11, "trap walk: room "},
+        {"VO_SPIKE_DEBUG", "1", 11, "spike updn: "},
+        {"VO_SPIKE_DEBUG", "1", 16, "spike room: "},
+        {"VO_CASTLE_DEBUG", "1", 11, "castle try 0: got through on foot\n"},
+        {"VO_CASTLE_DEBUG", "1", 16, "castle try 0: 6x5, Grumok at 1,6: "},
+        {"VO_CASTLE_MAP", "0", 11, "#ooooooooo#oooooooSo"},
+        {"VO_ROOM_DUMP", "11", 11, "  (room 1,1)\n"},
+        {"VO_CASTLE_SIDES", "1", 16, "castle sides L16 seed 1: "},
+        {"VO_GRUMOK_ROOMS", "1", 16, "room "},
+        {"VO_SHOWER_EDGE", "1", 16, "shower edge: seed 1 stage 6 room "},
+        {"VO_CASTLE_TRAPS", "1", 16, ": the shower on the way\n"},
+    };
+    for (const Trace& trace : kTraces) {
+        const base::SwitchOverride on{trace.name, trace.value};
+        testing::internal::CaptureStderr();
+        make_castle(1, trace.level);
+        EXPECT_PRED_FORMAT2(testing::IsSubstring, trace.seen, testing::internal::GetCapturedStderr()) << trace.name;
     }
 }
 
