@@ -532,6 +532,8 @@ void lay_by_kind(Layout& layout, int kind) {
         if (!present || ++attempt >= kLayoutTries) break;
         kind = next_kind(layout);
     }
+    // The fallback is no layout of a kind, so its room is not taken for one, such as a room with a hazard floor.
+    if (kind >= 4) layout.room.kind = kNoKind;
     lay_fallback(layout);
 }
 
