@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <future>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "base/bytes.h"
@@ -19,6 +20,8 @@
 #include "randomizer/level/unpack.h"
 #include "randomizer/schedule.h"
 #include "randomizer/verify.h"
+#include "support/player.h"
+#include "support/route.h"
 
 using namespace stagegen;
 
@@ -167,7 +170,7 @@ TEST(Castles, HaveAListSlotForEachRoomOfTheSquareLayout) {
     EXPECT_EQ(bytes_at(finale.rom, 0x9800, 8), (Bytes{0, 0, 0, 0, 0, 0, 0, 0xFF}));
 }
 
-TEST(Castles, RoomsEnteredSidewaysUpAndDownLoadTheirOwnLists) {
+TEST(Castles, GiveEachRoomOnTheWayTheListOfItsOwnScreen) {
     int steps[3] = {};  // across, up, down
     for (u32 seed = 1; seed <= 12; ++seed) {
         SCOPED_TRACE(seed);
@@ -198,6 +201,45 @@ TEST(Castles, RoomsEnteredSidewaysUpAndDownLoadTheirOwnLists) {
         EXPECT_EQ(level_list(made.rom, kCastleSlot, slot), (ObjectList{0x84, kind::kRiceBall, 0x90, 0x80, 0, 0}));
     }
     for (const int count : steps) EXPECT_GT(count, 0);
+}
+
+TEST(Castles, CanBeWonOnTheCartridgeAndEveryRoomLoadsItsOwnList) {
+    constexpr int kGeneralSlots = 10;
+    constexpr int kEntitySize = 32;
+    for (const int level : {kCastleSlot, kFinaleSlot}) {
+        SCOPED_TRACE(level);
+        const Made made = make_castle(15, level);
+        const auto machine = test::playing_level(level, made.rom);
+        ASSERT_TRUE(machine);
+        const std::optional<Bytes> route = test::find_route(*machine);
+        ASSERT_TRUE(route) << made.info.description;
+
+        // The game counts its way through the rooms: one list across, one row of the table up or down.
+        const int per_row = render::read_level_header(made.rom, level).last_column;
+        int index = machine->ram_at(ram::kRoomNumber);
+        int entered[3] = {};  // sideways, upward, downward
+        bool settling = false;
+        for (const u8 pad : *route) {
+            test::hold(*machine, pad);
+            const int now = machine->ram_at(ram::kRoomNumber);
+            if (now != index) {
+                ++entered[std::abs(now - index) == 1 ? 0 : now < index ? 1 : 2];
+                index = now;
+                settling = true;
+            }
+            const int shown = machine->ram_at(ram::kScreenRow) * per_row + machine->ram_at(ram::kScreenColumn);
+            if (!settling || shown != index) continue;
+            settling = false;
+            std::set<int> kinds;
+            for (int slot = 0; slot < kGeneralSlots; ++slot) {
+                kinds.insert(machine->ram_at(ram::kGeneralSlots + kEntitySize * slot));
+            }
+            for (const ObjectEntry& entry : screen_entries(level_list(made.rom, level, index))) {
+                EXPECT_TRUE(kinds.contains(entry.kind)) << "list " << index << " kind " << int{entry.kind};
+            }
+        }
+        for (const int count : entered) EXPECT_GT(count, 0);
+    }
 }
 
 /// A castle of `level` whose path is given, for the phases that only read it.
