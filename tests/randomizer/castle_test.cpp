@@ -106,25 +106,24 @@ TEST(Castles, ASweepOfSeedsBuildsCastlesThatTheVerifierPasses) {
 }
 
 TEST(Castles, AreTheSameOnATaskInPlaceAndAfterANarrowArena) {
-    const int count = 9;
-    u32 seed = 1;
-    int stage = 0;
-    while (!is_castle_stage(seed, stage)) {
-        if (++stage == count) stage = 0, ++seed;
-    }
-    for (const int asked : {stage, count}) {
-        auto task = std::async(std::launch::async, make_stage, test::working_image(), seed, asked, count);
+    // Seed 15 meets its castle at stage 4, and a run of 9 stages ends in the finale.
+    constexpr u32 kSeed = 15;
+    constexpr int kCount = 9;
+    ASSERT_TRUE(is_castle_stage(kSeed, 4));
+    for (const int stage : {4, kCount}) {
+        auto task = std::async(std::launch::async, make_stage, test::working_image(), kSeed, stage, kCount);
         ASSERT_TRUE(test::build(arena_request(4, true)).ok);
-        const test::Built in_place = test::build(run_stage_request(seed, asked, count));
+        const test::Built in_place = test::build(run_stage_request(kSeed, stage, kCount));
         const auto made = task.get();
         ASSERT_TRUE(made->ok) << made->error;
-        EXPECT_EQ(made->info.level_slot, asked == count ? kFinaleSlot : kCastleSlot);
+        EXPECT_EQ(made->info.level_slot, stage == kCount ? kFinaleSlot : kCastleSlot);
         EXPECT_TRUE(made->rom == in_place.rom);
         EXPECT_EQ(made->info.castle.route, in_place.info.castle.route);
+        if (stage != kCount) continue;
+        EXPECT_TRUE(
+            made->info.description.starts_with("the finale, Grumok's Castle's rooms: level 16 tiles, a castle"));
+        EXPECT_TRUE(made->info.description.ends_with(", Grumok the Great at its end"));
     }
-    const auto finale = make_stage(test::working_image(), seed, count, count);
-    EXPECT_TRUE(finale->info.description.starts_with("the finale, Grumok's Castle's rooms: level 16 tiles, a castle"));
-    EXPECT_TRUE(finale->info.description.ends_with(", Grumok the Great at its end"));
 }
 
 TEST(Castles, ChangeOnlyTheirOwnPlacesInTheImage) {
