@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "base/bytes.h"
 #include "base/strings.h"
@@ -79,6 +80,24 @@ Bytes bytes_at(ByteSpan rom, int offset, int count) {
 }
 
 int table_pointer(ByteSpan rom, int slot) { return base::word_at(rom, kObjectTable + 2 * slot); }
+
+/// A castle of `level` whose path is given, for the phases that only read it.
+struct PathFixture {
+    CastleSource source;
+    CastleSwitches switches;
+    Castle castle;
+
+    PathFixture(int level, std::vector<Cell> path)
+        : source{.level = level}, castle{.level = level, .source = source, .switches = switches} {
+        CastleTry& grid = castle.current;
+        grid.columns = level == kFinaleSlot ? 6 : 5;
+        grid.rows = level == kFinaleSlot ? 5 : 4;
+        grid.rooms.resize(grid.rows * grid.stride());
+        grid.exits.resize(grid.rooms.size());
+        grid.path = std::move(path);
+        grid.end_room = grid.path.back();
+    }
+};
 
 TEST(Castles, ASweepOfSeedsBuildsCastlesThatTheVerifierPasses) {
     int more_tries = 0;
@@ -241,22 +260,107 @@ TEST(Castles, CanBeWonOnTheCartridgeAndEveryRoomLoadsItsOwnList) {
     }
 }
 
-/// A castle of `level` whose path is given, for the phases that only read it.
-struct PathFixture {
-    CastleSource source;
-    CastleSwitches switches;
-    Castle castle;
-
-    PathFixture(int level, std::vector<Cell> path)
-        : source{.level = level}, castle{.level = level, .source = source, .switches = switches} {
-        CastleTry& grid = castle.current;
-        grid.columns = level == kFinaleSlot ? 6 : 5;
-        grid.rows = level == kFinaleSlot ? 5 : 4;
-        grid.rooms.resize(grid.rows * grid.stride());
-        grid.path = std::move(path);
-        grid.end_room = grid.path.back();
-    }
+struct RoomWalkCase {
+    const char* name;
+    std::vector<std::string_view> rows;  ///< The bottom rows of a room of 16 columns.
+    WalkTest test;
+    bool across;  ///< From column 1 to column 14 on the floor.
 };
+
+TEST(RoomWalks, CrossARoomOnlyWhereAWalkerCan) {
+    const RoomWalkCase kCases[] = {
+        {"a bare floor", {"################"}, {}, true},
+        {"a wall three high is jumped",
+         {".......##.......", ".......##.......", ".......##.......", "################"},
+         {},
+         true},
+        {"but not four high",
+         {".......##.......", ".......##.......", ".......##.......", ".......##.......", "################"},
+         {},
+         false},
+        {"nor three with the lower jump",
+         {".......##.......", ".......##.......", ".......##.......", "################"},
+         {.jump_height = 2},
+         false},
+        {"a gap of four after a run-up", {"######....######"}, {}, true},
+        {"but not of five", {"#####.....######"}, {}, false},
+        {"breakable blocks are gone through",
+         {".......%........", ".......%........", ".......%........", "################"},
+         {.jump_height = 2},
+         true},
+        {"unless they count as solid",
+         {".......%........", ".......%........", ".......%........", "################"},
+         {true, 2},
+         false},
+        {"a hazard is jumped", {".......^........", "################"}, {}, true},
+        {"but not a long one", {"..^^^^^^^^^^^^..", "################"}, {}, false},
+    };
+    for (const RoomWalkCase& c : kCases) {
+        const BlockGrid room = test::draw(c.rows);
+        EXPECT_EQ(floor_walk_reaches(room, test::drawn_blocks(), kNoBlock, 1, 14, c.test), c.across) << c.name;
+    }
+}
+
+TEST(RoomWalks, ReachAndComeBackFromTheDoorsFloor) {
+    const BlockTable& blocks = test::drawn_blocks();
+    const BlockGrid ledge =
+        test::draw({".........###....", "................", "................", "################"});
+    // A ledge three rows up is reached from the floor and left again by a drop.
+    const std::vector<int> reach = room_reach_cells(ledge, blocks, kNoBlock, 11 * 16 + 1);
+    EXPECT_EQ(reach.front(), 11 * 16 + 1);
+    EXPECT_NE(std::ranges::count(reach, 8 * 16 + 10), 0);
+    EXPECT_TRUE(room_round_trip(ledge, blocks, kNoBlock, 1));
+    // Over a wall four high by a platform, and down on its far side, from where nothing leads back.
+    const BlockGrid trap = test::draw(
+        {"......####......", "...#######......", "......####......", "......####......", "################"});
+    EXPECT_NE(std::ranges::count(room_reach_cells(trap, blocks, kNoBlock, 11 * 16 + 1), 11 * 16 + 10), 0);
+    EXPECT_FALSE(room_round_trip(trap, blocks, kNoBlock, 1));
+    // The floor at the door is a hole.
+    EXPECT_FALSE(room_round_trip(test::draw({".###############"}), blocks, kNoBlock, 0));
+    EXPECT_TRUE(room_reach_cells(test::draw({".###############"}), blocks, kNoBlock, 11 * 16).empty());
+}
+
+TEST(RoomKinds, AreWeightedByTheWayAndNeverRepeatTheRoomBefore) {
+    std::array<int, 256> counts{};
+    const std::vector<u8> own_left{0, 1};
+    const auto kinds_drawn = [&](double progress, int previous, int level, std::span<const u8> own) {
+        std::set<int> kinds;
+        for (u64 state = 0; state < 400; ++state) {
+            u64 s = state;
+            kinds.insert(pick_room_kind({progress, previous, counts, own, level, s}));
+            EXPECT_EQ(s, state + kGoldenGamma);
+        }
+        return kinds;
+    };
+    const std::set<int> early = kinds_drawn(0.39, 8, kCastleSlot, own_left);
+    EXPECT_EQ(early, (std::set<int>{4, 9, 10, 11, 12, 16, 17, 18, 19, 20, 21}));
+    const std::set<int> late = kinds_drawn(0.4, 4, kCastleSlot, own_left);
+    EXPECT_EQ(late, (std::set<int>{8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21}));
+    EXPECT_FALSE(kinds_drawn(0.9, 4, kFinaleSlot, own_left).contains(13));
+    const std::vector<u8> all_used{1, 1};
+    EXPECT_FALSE(kinds_drawn(0.1, -1, kCastleSlot, all_used).contains(4));
+
+    // Every kind used up: 8 to 16, with 14, which is never offered otherwise.
+    counts.fill(2);
+    counts[4] = 3;
+    EXPECT_EQ(kinds_drawn(0.5, -1, kCastleSlot, own_left), (std::set<int>{8, 9, 10, 11, 12, 13, 14, 15, 16}));
+}
+
+TEST(RoomLists, CreaturesInAWallAreLiftedOrTakenOutButNeverWrapRound) {
+    PathFixture fixture(kCastleSlot, {{1, 2}, {1, 3}, {1, 4}, {1, 5}});
+    Castle& castle = fixture.castle;
+    fixture.source.table = test::drawn_blocks();
+    fixture.source.pool = {{kind::kPatroller, 0, 0, 16}};
+    castle.rom = test::cartridge();
+    CastleRoom& room = castle.current.room({1, 3});
+    room.cells = test::draw({"....#...........", "################"});
+    room.cells.fill({0, 0, 1, 16}, '#');
+    room.cells.set(1, 1, '#');
+    room.list = make_list({make_entry(kind::kPatroller, 160, 64, 0), make_entry(kind::kPatroller, 16, 16, 0)});
+    clean_room_list(castle, {1, 3});
+    // The first stood in the step and now stands on it; the second is under the ceiling, with nowhere to go.
+    EXPECT_EQ(screen_entries(room.list), (Entries{make_entry(kind::kPatroller, 144, 64, 0)}));
+}
 
 TEST(Castles, DescribeTheWayThroughRoomByRoomAndLedgeByLedge) {
     PathFixture fixture(kCastleSlot, {{1, 2}, {1, 3}, {0, 3}, {0, 4}});
