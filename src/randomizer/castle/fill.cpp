@@ -207,8 +207,10 @@ bool wants_fill(const Castle& castle, Cell at) {
     const Entries entries = screen_entries(room.list);
     const int count_pos = list_count_pos(room.list);
     if (count_pos >= std::ssize(room.list) || room.list[count_pos] >= 6) return false;
-    const bool busy = std::ranges::any_of(
-        entries, [](const ObjectEntry& e) { return e.kind == kShowerKind || !is_no_creature_kind(e.kind); });
+    // Here the traps count as creatures, and the shower is one of them.
+    const bool busy = std::ranges::any_of(entries, [](const ObjectEntry& e) {
+        return !is_fixture_kind(e.kind) && !base::within(e.kind, 0x25, 0x28) && !base::within(e.kind, 0x49, 0x4A);
+    });
     if (busy) return false;
     const int count = static_cast<int>(entries.size());
     const auto beside = [&](int side) {
