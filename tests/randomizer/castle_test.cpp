@@ -267,6 +267,72 @@ struct RoomWalkCase {
     bool across;  ///< From column 1 to column 14 on the floor.
 };
 
+bool adjacent(Cell a, Cell b) { return std::abs(a.row - b.row) + std::abs(a.column - b.column) == 1; }
+
+TEST(CastlePaths, RunFromTheEntranceWithoutTwoClimbsInARowAndEndAsTheirLevelWants) {
+    for (const int level : {kCastleSlot, kFinaleSlot}) {
+        int side_rooms = 0;
+        for (u64 state = 0; state < 60; ++state) {
+            SCOPED_TRACE(testing::Message() << "level " << level << " state " << state);
+            PathFixture fixture(level, {{1, 2}});
+            Castle& castle = fixture.castle;
+            castle.rng.state = state;
+            if (!lay_castle_path(castle)) continue;
+            const CastleTry& grid = castle.current;
+            const std::vector<Cell>& path = grid.path;
+            ASSERT_GE(path.size(), 4u);
+            EXPECT_EQ(path.front(), (Cell{1, 2}));
+            EXPECT_TRUE(grid.exits_of({1, 1}).right && grid.exits_of({1, 2}).left);
+            for (std::size_t i = 1; i < path.size(); ++i) {
+                EXPECT_TRUE(adjacent(path[i - 1], path[i]));
+                EXPECT_TRUE(grid.in_castle(path[i]));
+                EXPECT_EQ(std::ranges::count(path, path[i]), 1);
+                EXPECT_FALSE(i >= 2 && path[i].row < path[i - 1].row && path[i - 1].row < path[i - 2].row);
+            }
+            const Cell end = path.back(), before = path[path.size() - 2];
+            EXPECT_EQ(end, grid.end_room);
+            EXPECT_EQ(end.row, before.row);
+            if (level == kFinaleSlot) {
+                EXPECT_EQ(end.row, 1);
+                EXPECT_EQ(end.column, before.column + 1);
+                EXPECT_EQ(std::ranges::count(path, Cell{0, end.column}), 0);
+            } else {
+                // The prefixes that paths are chosen from: half to two thirds of the rooms.
+                const int rooms = grid.columns * grid.rows;
+                EXPECT_TRUE(base::within(static_cast<int>(path.size()), rooms / 2, 2 * rooms / 3)) << path.size();
+            }
+            // Side rooms hang beside the stairs, one or two deep, and never take the room above Grumok's.
+            EXPECT_LE(grid.side_rooms.size(), level == kFinaleSlot ? 5u : 4u);
+            side_rooms += static_cast<int>(grid.side_rooms.size());
+            for (const Cell side : grid.side_rooms) {
+                const CastleRoom& room = grid.room(side);
+                EXPECT_EQ(std::ranges::count(path, side), 0);
+                EXPECT_TRUE(grid.in_castle(side));
+                EXPECT_FALSE(grid.above_end(side, level == kFinaleSlot));
+                const Cell stair = path[room.hang_index];
+                EXPECT_EQ(side.row, stair.row);
+                EXPECT_TRUE(room.side_depth == 1 || room.side_depth == 2);
+                EXPECT_EQ(std::abs(side.column - stair.column),
+                          room.side_depth == 2 ? 1 : std::abs(side.column - stair.column));
+            }
+        }
+        EXPECT_GT(side_rooms, 0);
+    }
+}
+
+TEST(CastlePaths, TheEarlierDesignHangsNoSideRooms) {
+    PathFixture fixture(kCastleSlot, {{1, 2}});
+    fixture.switches.design_old = true;
+    for (u64 state = 0; state < 20; ++state) {
+        fixture.castle.rng.state = state;
+        if (!lay_castle_path(fixture.castle)) continue;
+        EXPECT_TRUE(fixture.castle.current.side_rooms.empty());
+        EXPECT_TRUE(std::ranges::all_of(fixture.castle.current.rooms, [](const CastleRoom& room) {
+            return room.path_index < 0 && room.side_depth == 0;
+        }));
+    }
+}
+
 TEST(RoomWalks, CrossARoomOnlyWhereAWalkerCan) {
     const RoomWalkCase kCases[] = {
         {"a bare floor", {"################"}, {}, true},
