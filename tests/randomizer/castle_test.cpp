@@ -312,8 +312,11 @@ TEST(CastlePaths, RunFromTheEntranceWithoutTwoClimbsInARowAndEndAsTheirLevelWant
                 const Cell stair = path[room.hang_index];
                 EXPECT_EQ(side.row, stair.row);
                 EXPECT_TRUE(room.side_depth == 1 || room.side_depth == 2);
-                EXPECT_EQ(std::abs(side.column - stair.column),
-                          room.side_depth == 2 ? 1 : std::abs(side.column - stair.column));
+                const int away = std::abs(side.column - stair.column);
+                EXPECT_TRUE(away == 1 || (away == 2 && room.side_depth == 1));
+                if (away == 2) {
+                    EXPECT_EQ(grid.room({side.row, (side.column + stair.column) / 2}).side_depth, 2);
+                }
             }
         }
         EXPECT_GT(side_rooms, 0);
