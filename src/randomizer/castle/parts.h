@@ -288,10 +288,10 @@ constexpr u8 kShowerKind = 0x15;
 constexpr u8 kCrusherKind = 0x10;
 constexpr u8 kFrogKind = 0x2F;
 
-/// Whether the entries of two lists, with one of them, make more than the screen's cap with either neighbour.
+/// The entries of a room's list, without its control records.
 int entry_count(const ObjectList& list);
 
-/// A SplitMix64 generator of its own for one room.
+/// A signed number as the seeds of the rooms' own generators take it.
 constexpr u64 widened(int number) { return static_cast<u64>(static_cast<s64>(number)); }
 
 }  // namespace stagegen
