@@ -17,6 +17,9 @@ inline constexpr int kNoTile = -1;
 /// An 8 x 8 picture, one palette entry or shade code a pixel, row after row.
 using TilePixels = std::array<u8, 64>;
 
+/// The frame builder's record of one of those pieces.
+using SpritePiece = render::Sprite;
+
 /// One 8 x 8 piece of the picture. `x` and `y` are its top left corner.
 struct SpriteEntry {
     int x = 0, y = 0;
@@ -31,6 +34,8 @@ struct Graphics {
     std::vector<TilePixels> level_tiles;  ///< the sprite tiles likewise
     int hero_colour = kNoColour;          ///< the palette entry of the hero's clothes, which stays P1's
     std::array<u8, kPlayers> player_colours{};
+    int darkest_colour = 1;                      ///< the palette entry with the least light, which edges the markers
+    Bytes sprite_vram;                           ///< the 8 KB of sprite patterns as the level left them
     std::array<TilePixels, 8> tile_blocks{};     ///< the big fist's shade codes, facing right and then left
     std::array<int, 2> fist_colours{3, 6};       ///< its fill and outline
     std::array<int, kSpriteTiles> enemy_tile{};  ///< where each of `level_tiles` was copied to, or `kNoTile`
@@ -40,8 +45,8 @@ struct Graphics {
     std::array<int, kPlayers> flash_index{kNoColour, kNoColour, kNoColour, kNoColour};  ///< a flashing body's colour
     std::array<u64, kSpriteTiles> flash_mask{};  ///< per tile, bit 8 x row + column where that colour shows
     std::array<u8, kSpriteTiles> flash_colour{};
-    std::vector<SpriteEntry> entries;     ///< front to back
-    std::vector<render::Sprite> sprites;  ///< the same, for the frame builder
+    std::vector<SpriteEntry> entries;  ///< front to back
+    std::vector<SpritePiece> sprites;  ///< the same, for the frame builder
 
     std::array<int, 3> food_piece_x{4, 2, 10};  ///< kept up to date by the owner
     std::array<render::Portrait, kPlayers> pictures{};
@@ -49,5 +54,9 @@ struct Graphics {
     // The level's animated tiles, which run on from round to round.
     int anim_frames = 0, four_phase = 0, six_phase = 0;
 };
+
+/// Forgets the last round's pieces, and its flash masks unless VO_ARENA_FLASH_OLD keeps them. At each round's start,
+/// so that nothing of the last round shows over the new level.
+void clear_round_pictures(Graphics& graphics);
 
 }  // namespace arena

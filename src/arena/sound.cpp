@@ -1,0 +1,83 @@
+#include "arena/sound.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "arena/arena.h"
+#include "arena/switches.h"
+#include "core/sound_driver.h"
+
+namespace arena {
+namespace {
+
+constexpr std::size_t kQueueLength = 4;
+// The song channels that the shower's sound takes over, and the effect channel that carries it.
+constexpr unsigned kShowerSongChannels[2] = {2, 3};
+constexpr unsigned kShowerChannel = 6;
+constexpr unsigned kShowerNeighbour = 5;  ///< loses its silencing with the shower's sound
+constexpr u8 kToneTwoOff = 0xDF, kNoiseOff = 0xFF;
+
+u8& channel_flags(tss::Machine& machine, unsigned record) {
+    return machine.ram_at(tss::sound_channel::address(record) + tss::sound_channel::kFlags);
+}
+
+}  // namespace
+
+void queue_sound(Arena& arena, u8 id) {
+    if (arena.sound.queue.size() < kQueueLength) arena.sound.queue.push_back(id);
+}
+
+void request_sound(Arena& arena) {
+    Sound& sound = arena.sound;
+    sound.requested = true;
+    if (sound.queue.empty() || sound.pending != 0) return;
+    sound.pending = sound.queue.front();
+    sound.queue.erase(sound.queue.begin());
+    if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x\n", arena.frame, sound.pending);
+}
+
+void resume_music(Arena& arena, const tss::Machine& machine) {
+    Sound& sound = arena.sound;
+    if (!sound.music_pending) return;
+    if (arena.pause > 0) {
+        sound.music_pending = false;  // no song after the round's end
+        return;
+    }
+    if (arena.frame - sound.last_out_frame <= 20) return;
+    for (unsigned record = 0; record < tss::sound_channel::kSongCount; ++record)
+        if (machine.ram_at(tss::sound_channel::address(record)) & tss::sound_channel::kActive) return;
+    queue_sound(arena, sound.music);
+    sound.music_pending = false;
+    if (sound.shower_on &&
+        (arena.field.shower.state == Shower::State::Warning || arena.field.shower.state == Shower::State::Falling))
+        queue_sound(arena, sound::kShower);
+}
+
+void start_shower_sound(Arena& arena, const tss::Machine& machine) {
+    queue_sound(arena, sound::kShower);
+    arena.sound.shower_on = true;
+    for (int i = 0; i < 2; ++i)
+        arena.sound.shower_channels[i] = machine.ram_at(tss::sound_channel::address(kShowerSongChannels[i]));
+}
+
+void stop_shower_sound(Arena& arena, tss::Machine& machine) {
+    Sound& sound = arena.sound;
+    sound.shower_on = false;
+    const auto waiting = std::remove(sound.queue.begin(), sound.queue.end(), sound::kShower);
+    if (waiting != sound.queue.end()) {
+        sound.queue.erase(waiting, sound.queue.end());
+        return;
+    }
+    if (!(channel_flags(machine, kShowerChannel) & tss::sound_channel::kActive)) return;
+    channel_flags(machine, kShowerChannel) = 0;
+    machine.ram_at(ram::kLoopingEffect) = 0;
+    for (int i = 0; i < 2; ++i)
+        channel_flags(machine, kShowerSongChannels[i]) =
+            sound.shower_channels[i] & static_cast<u8>(~tss::sound_channel::kSilenced);
+    channel_flags(machine, kShowerNeighbour) &= static_cast<u8>(~tss::sound_channel::kSilenced);
+    machine.psg.write(kToneTwoOff);
+    machine.psg.write(kNoiseOff);
+    if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d (the shower's sound stopped)\n", arena.frame);
+}
+
+}  // namespace arena
