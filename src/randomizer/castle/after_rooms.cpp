@@ -4,6 +4,7 @@
 #include "base/numbers.h"
 #include "base/switch.h"
 #include "randomizer/castle/parts.h"
+#include "randomizer/level/addresses.h"
 #include "randomizer/level/kinds.h"
 #include "randomizer/level/probes.h"
 #include "randomizer/schedule.h"
@@ -11,8 +12,6 @@
 namespace stagegen {
 namespace {
 
-constexpr int kShowerPipe = 0x59;
-constexpr int kFlameKind = 0x57;
 constexpr Cell kStartRoomCell{1, 0};
 
 bool is_hazard_except(const Castle& castle, int block) {
@@ -27,7 +26,7 @@ bool has_creature(const ObjectList& list) {
     return std::ranges::any_of(screen_entries(list), [](const ObjectEntry& e) { return !is_no_creature_kind(e.kind); });
 }
 bool has_shower(const ObjectList& list) {
-    return std::ranges::any_of(screen_entries(list), [](const ObjectEntry& e) { return e.kind == kShowerKind; });
+    return std::ranges::any_of(screen_entries(list), [](const ObjectEntry& e) { return e.kind == kind::kShower; });
 }
 
 int neighbour_count(const CastleTry& grid, Cell at, int side) {
@@ -90,7 +89,7 @@ void edge_showers(Castle& castle) {
             if (!castle.switches.shower_edge_old) {
                 Entries entries = screen_entries(room.list);
                 for (ObjectEntry& entry : entries) {
-                    if (entry.kind != kShowerKind) continue;
+                    if (entry.kind != kind::kShower) continue;
                     const ObjectEntry old = entry;
                     entry.x = right ? 4 : 20;
                     entry.parameter = 30;
@@ -105,12 +104,12 @@ void edge_showers(Castle& castle) {
             BlockGrid& cells = room.cells;
             for (int head = 1; head <= 3; ++head) {
                 if (!any_cell(spanning(head, head, 1, 14),
-                              [&](int r, int c) { return cells.get(r, c) == kShowerPipe; })) {
+                              [&](int r, int c) { return cells.get(r, c) == block::kShowerPipe; })) {
                     continue;
                 }
                 for (int c = 1; c <= 14; ++c) {
                     if (cells.get(head, c) != blocks.background) continue;
-                    cells.set(head, c, kShowerPipe);
+                    cells.set(head, c, block::kShowerPipe);
                     if (!castle.switches.shower_head_old) continue;
                     for (int below = head + 1; cells.get(below, c) == blocks.wall; ++below) {
                         cells.set(below, c, blocks.background);
@@ -281,7 +280,7 @@ std::vector<Pixel> frog_places(const Castle& castle, Cell at, int gap) {
 void place_frogs(Castle& castle) {
     const CastleSwitches& switches = castle.switches;
     if (switches.frogs_old && switches.walkrun_old) return;
-    const auto hopper = castle.source.last_walker(switches.frogs_old ? kFlameKind : kFrogKind);
+    const auto hopper = castle.source.last_walker(switches.frogs_old ? kind::kFlameWalker : kind::kFrog);
     if (!hopper) return;
     CastleTry& grid = castle.current;
     for (int row = 0; row < grid.rows; ++row) {
@@ -315,7 +314,7 @@ bool walker_by_hazard(const Castle& castle, const BlockGrid& cells, const Object
     const int kind = entry.kind;
     const int foot = (entry.y + gap) / 16;
     const int column = entry.x / 16;
-    if (kind == kFlameKind && !castle.switches.flamespk_old) {
+    if (kind == kind::kFlameWalker && !castle.switches.flamespk_old) {
         return !no_hazard_near(castle, cells, spanning(foot - 1, foot, column - 2, column + 2));
     }
     if (is_airborne_kind(kind) || kind == kind::kLeaper || is_hopper_kind(kind) || is_no_creature_kind(kind)) {

@@ -4,6 +4,7 @@
 #include "base/numbers.h"
 #include "base/switch.h"
 #include "randomizer/castle/parts.h"
+#include "randomizer/level/addresses.h"
 #include "randomizer/level/kinds.h"
 #include "randomizer/level/unpack.h"
 #include "randomizer/schedule.h"
@@ -13,9 +14,6 @@
 
 namespace stagegen {
 namespace {
-
-constexpr int kFinalePool = 0x57;
-constexpr int kFinalePoolTop = 0x56;
 
 Area room_area(Cell room) { return {room.row * kRows, room.column * kScreenColumns, kRows, kScreenColumns}; }
 
@@ -37,7 +35,7 @@ void count_entries(Castle& castle, Cell at, bool& has_creature) {
                 !grid.above_end(at, castle.finale())) {
                 ++counts.fixtures;
             }
-        } else if (base::within(kind, 0x25, 0x28) || base::within(kind, 0x49, 0x4A)) {
+        } else if (is_boss_kind(kind)) {
         } else if (is_hopper_kind(kind)) {
             has_creature = true;
             if (at.column != 0) ++counts.tall_creatures;
@@ -129,7 +127,9 @@ void run_room_checks(Castle& castle) {
         const BlockGrid& cells = grid.rooms[i].cells;
         for_each_cell(spanning(1, kBottomRow, 0, kScreenColumns - 1), [&](int row, int column) {
             const int above = cells.get(row - 1, column);
-            if (cells.get(row, column) != kFinalePool || above == kFinalePoolTop || above == kFinalePool) return;
+            if (cells.get(row, column) != block::kFinalePoolBottom || above == block::kShowerWater ||
+                above == block::kFinalePoolBottom)
+                return;
             base::trace("pool: seed %u stage %d room %d,%d y %d x %d alone\n", castle.seed, castle.stage + 1,
                         i / grid.stride(), i % grid.stride(), row, column);
         });

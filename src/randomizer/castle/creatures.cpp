@@ -17,8 +17,6 @@ constexpr int kDrawsPerRoom = 120;
 constexpr std::size_t kMostKept = 5;  ///< Entries already kept when another is still let in.
 constexpr u8 kRiceBallList[] = {kEndRecordTag, kind::kRiceBall, 0x90, 0x80, 0x00, 0x00};
 
-bool is_boss_kind(int kind) { return base::within(kind, 0x25, 0x28) || base::within(kind, 0x49, 0x4A); }
-
 struct Placing {
     Castle& castle;
     Cell at;
@@ -63,8 +61,8 @@ bool unbalanced(const Castle& castle, int kind) {
 }
 
 bool stands_on_plain_ground(int kind) {
-    return !is_airborne_kind(kind) && kind != kind::kLeaper && !is_hopper_kind(kind) &&
-           !base::within(kind, 0x10, 0x17) && !is_fixture_kind(kind) && !is_boss_kind(kind);
+    return !is_airborne_kind(kind) && kind != kind::kLeaper && !is_hopper_kind(kind) && !is_trap_kind(kind) &&
+           !is_fixture_kind(kind) && !is_boss_kind(kind);
 }
 
 /// Where the pool entry goes in the room, if anywhere: its y, or nothing.
@@ -166,10 +164,10 @@ Entries stand_entries(const Placing& p, const Entries& entries) {
 Entries cap_entries(const Placing& p, const Entries& entries) {
     Entries kept;
     for (const ObjectEntry& entry : entries) {
-        if (base::within(entry.kind, 0x10, 0x17)) kept.push_back(entry);
+        if (is_trap_kind(entry.kind)) kept.push_back(entry);
     }
     for (const ObjectEntry& entry : entries) {
-        if (base::within(entry.kind, 0x10, 0x17) || kept.size() > kMostKept) continue;
+        if (is_trap_kind(entry.kind) || kept.size() > kMostKept) continue;
         const bool crowded = std::ranges::any_of(kept, [&](const ObjectEntry& other) {
             return std::abs(other.x - entry.x) < 16 && std::abs(other.y - entry.y) < 16;
         });
@@ -181,8 +179,6 @@ Entries cap_entries(const Placing& p, const Entries& entries) {
 }
 
 }  // namespace
-
-bool is_trap_kind(int kind) { return base::within(kind, 0x10, 0x17); }
 
 bool is_no_creature_kind(int kind) { return is_trap_kind(kind) || is_fixture_kind(kind) || is_boss_kind(kind); }
 
@@ -239,7 +235,7 @@ void clean_room_list(Castle& castle, Cell at) {
         for (const int column : {7, 11}) {
             p.room.cells.set(1, column, block::kCrusherTop);
             p.room.cells.set(2, column, block::kCrusher);
-            entries.push_back(make_entry(kCrusherKind, 0x18, kBlockPixels * column, 8));
+            entries.push_back(make_entry(kind::kCrusher, 0x18, kBlockPixels * column, 8));
         }
         set_screen_entries(list, entries);
     }

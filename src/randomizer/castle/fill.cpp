@@ -4,6 +4,7 @@
 #include "base/numbers.h"
 #include "base/switch.h"
 #include "randomizer/castle/parts.h"
+#include "randomizer/level/addresses.h"
 #include "randomizer/level/kinds.h"
 #include "randomizer/level/probes.h"
 #include "randomizer/level/unpack.h"
@@ -208,9 +209,8 @@ bool wants_fill(const Castle& castle, Cell at) {
     const int count_pos = list_count_pos(room.list);
     if (count_pos >= std::ssize(room.list) || room.list[count_pos] >= 6) return false;
     // Here the traps count as creatures, and the shower is one of them.
-    const bool busy = std::ranges::any_of(entries, [](const ObjectEntry& e) {
-        return !is_fixture_kind(e.kind) && !base::within(e.kind, 0x25, 0x28) && !base::within(e.kind, 0x49, 0x4A);
-    });
+    const bool busy = std::ranges::any_of(
+        entries, [](const ObjectEntry& e) { return !is_fixture_kind(e.kind) && !is_boss_kind(e.kind); });
     if (busy) return false;
     const int count = static_cast<int>(entries.size());
     const auto beside = [&](int side) {
@@ -228,7 +228,7 @@ void fill_empty_rooms(Castle& castle) {
         const auto& pool = castle.source.pool;
         const auto flier = std::ranges::find_if(pool, [](const PoolEntry& e) { return e.kind == kind::kBird; });
         const auto walker =
-            std::ranges::find_if(pool, [](const PoolEntry& e) { return e.kind == kFrogKind && e.usual_gap >= 1; });
+            std::ranges::find_if(pool, [](const PoolEntry& e) { return e.kind == kind::kFrog && e.usual_gap >= 1; });
         const bool traces = base::Switch{"VO_CASTLE_FILL2"}.present();
         WalkBase base;
         for (int row = 0; row < grid.rows; ++row) {

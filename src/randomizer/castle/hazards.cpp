@@ -6,6 +6,7 @@
 #include "base/switch.h"
 #include "randomizer/castle/parts.h"
 #include "randomizer/level/addresses.h"
+#include "randomizer/level/kinds.h"
 #include "randomizer/level/probes.h"
 #include "randomizer/schedule.h"
 #include "randomizer/walk/reach_map.h"
@@ -13,7 +14,6 @@
 namespace stagegen {
 namespace {
 
-constexpr int kLadderTop = 0xE3;
 constexpr int kCrusherTop = block::kCrusherTop;
 constexpr int kCrusher = block::kCrusher;
 
@@ -167,7 +167,7 @@ void hang_crushers(Hazards& h) {
         if (!base::within(first, 5, 9) || h.get(first, column) != h.blocks().wall) continue;
         h.cells().set(1, column, kCrusherTop);
         h.cells().set(2, column, kCrusher);
-        entries.push_back(make_entry(kCrusherKind, 0x18, column * kBlockPixels, 8 + castle.rng.below(73)));
+        entries.push_back(make_entry(kind::kCrusher, 0x18, column * kBlockPixels, 8 + castle.rng.below(73)));
         ++placed;
         last = column;
     }
@@ -222,12 +222,13 @@ void clear_stray_ladders(Castle& castle, BlockGrid& cells) {
             const int a = row;
             int z = a;
             while (z + 1 <= 10 && cells.get(z + 1, column) == exempt) ++z;
-            const int top = keep && a >= 2 && cells.get(a - 1, column) == kLadderTop ? a - 1 : a;
+            const int top = keep && a >= 2 && cells.get(a - 1, column) == block::kCastleLadderTop ? a - 1 : a;
             const auto side_wall = [&](int y) {
                 for (const int x : {column - 1, column + 1}) {
                     if (!base::within(x, 1, 14)) continue;
                     const int block = cells.get(y, x);
-                    if (table.solid(block) && block != exempt && !(keep && block == kLadderTop)) return true;
+                    if (table.solid(block) && block != exempt && !(keep && block == block::kCastleLadderTop))
+                        return true;
                 }
                 return false;
             };

@@ -5,6 +5,7 @@
 #include "base/switch.h"
 #include "randomizer/castle/parts.h"
 #include "randomizer/level/addresses.h"
+#include "randomizer/level/kinds.h"
 #include "randomizer/schedule.h"
 #include "randomizer/walk/reach_map.h"
 
@@ -12,8 +13,7 @@ namespace stagegen {
 namespace {
 
 constexpr int kLayoutTries = 4;
-constexpr int kFinalePit[] = {0x55, 0x56, 0x57};
-constexpr int kLadderTop = 0xE3;
+constexpr int kFinalePit[] = {block::kFinalePoolTop, block::kShowerWater, block::kFinalePoolBottom};
 constexpr int kDoorColumns[] = {1, 2, 13, 14};
 
 /// A room's layout in the making, with the blocks it may use.
@@ -109,7 +109,7 @@ bool try_trap_room(Layout& layout, int game_room) {
     layout.room.trap_room = game_room;
     Entries entries = screen_entries(layout.room.list);
     for (const ObjectEntry& entry : screen_entries(source.list)) {
-        if (entry.kind == 0x51) continue;
+        if (entry.kind == kind::kCaptive) continue;
         const bool guard = entry.kind == 0x16 || entry.kind == 0x17;
         if (doors_cleared && guard && (entry.x < 64 || entry.x >= 192)) continue;
         if (traps_still && (base::within(entry.kind, 0x11, 0x14) || guard)) continue;
@@ -396,7 +396,7 @@ bool lay_ladder_ledge(Layout& layout) {
     layout.set_row(6, odd ? 1 : 10, odd ? 5 : 14, blocks.wall);
     const int ladder = odd ? 6 : 9;
     if (layout.castle.level == kCastleSlot) {
-        layout.set(6, ladder, kLadderTop);
+        layout.set(6, ladder, block::kCastleLadderTop);
         layout.cells().fill(spanning(7, 10, ladder, ladder), blocks.exempt);
     } else {
         layout.cells().fill(spanning(6, 10, ladder, ladder), blocks.exempt);

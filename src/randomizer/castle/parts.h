@@ -281,12 +281,8 @@ void finish_room(Castle& castle, Cell at);
 /// Lifts, drops and caps the room's creatures, and gives the end room its object.
 void clean_room_list(Castle& castle, Cell at);
 
-/// A kind that the checks do not count as a creature.
+/// A kind that the steps after the room loop do not count as a creature.
 bool is_no_creature_kind(int kind);
-bool is_trap_kind(int kind);  ///< 0x10 to 0x17: the game's traps and showers.
-constexpr u8 kShowerKind = 0x15;
-constexpr u8 kCrusherKind = 0x10;
-constexpr u8 kFrogKind = 0x2F;
 
 /// The entries of a room's list, without its control records.
 int entry_count(const ObjectList& list);

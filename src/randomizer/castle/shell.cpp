@@ -5,13 +5,13 @@
 #include "base/switch.h"
 #include "randomizer/castle/parts.h"
 #include "randomizer/level/addresses.h"
+#include "randomizer/level/kinds.h"
 
 namespace stagegen {
 namespace {
 
-constexpr int kShowerPipe = 0x59;
 constexpr int kMostShowers = 2;
-constexpr ObjectEntry kShower{kShowerKind, 0x20, 0x14, 0x16};
+constexpr ObjectEntry kShower{kind::kShower, 0x20, 0x14, 0x16};
 
 /// The five ledges of a stair: its row and first and last columns, as drawn unmirrored.
 struct Ledge {
@@ -228,7 +228,7 @@ bool take_shower(Visit& visit) {
             cells.set(row, column, visit.blocks().background);
         }
     });
-    cells.fill(spanning(1, 1, 1, 11), kShowerPipe);
+    cells.fill(spanning(1, 1, 1, 11), block::kShowerPipe);
     Entries entries = screen_entries(visit.room.list);
     entries.push_back(kShower);
     set_screen_entries(visit.room.list, entries);

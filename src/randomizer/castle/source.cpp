@@ -18,10 +18,9 @@ constexpr int kMostLists = 80;
 constexpr int kMostVariants = 11;
 constexpr u8 kGrumokListStart[] = {kEndRecordTag, kind::kGrumok};
 constexpr int kTrapRoomHazards = 6;
-constexpr int kFinaleShower = 0x59;
 
 // Level 11's crusher parts and level 16's shower, which the own layouts leave out.
-constexpr int kCastleHook = 0xE4;
+constexpr int kCastleHook = block::kCrusherTop;
 constexpr int kCrusher = block::kCrusher;
 constexpr int kCastleSpikes = block::kCastleSpikes;
 constexpr int kFinaleSpikes = block::kFinaleSpikes;
@@ -203,7 +202,7 @@ bool take_census(Reading& reading, std::string& error) {
 bool deco_is_dropped(const CastleSource& out, const std::vector<int>& blocks) {
     const auto holds = [&](int block) { return std::ranges::count(blocks, block) != 0; };
     if (out.level == kCastleSlot && holds(kCastleHook)) return true;
-    if (out.level == kFinaleSlot && (holds(0x58) || holds(kFinaleShower))) return true;
+    if (out.level == kFinaleSlot && (holds(block::kShowerFitting) || holds(block::kShowerPipe))) return true;
     return std::ranges::any_of(out.decos, [&](const CastleDeco& deco) { return deco.blocks == blocks; });
 }
 
@@ -263,8 +262,8 @@ void collect_decos(Reading& reading) {
 
 bool joins_pool(int kind, const CastleSwitches& switches) {
     static const base::Switch boss_pool_old{"VO_BOSS_POOL_OLD"};
-    if (base::within(kind, 0x10, 0x17) || kind == kind::kCaptive) return false;
-    if (base::within(kind, 0x25, 0x28) || base::within(kind, 0x49, 0x4A)) return boss_pool_old.present();
+    if (is_trap_kind(kind) || kind == kind::kCaptive) return false;
+    if (is_boss_kind(kind)) return boss_pool_old.present();
     if (kind == kind::kTreasure) return switches.design_old || switches.item_old;
     return true;
 }
@@ -362,7 +361,7 @@ void collect_layouts(Reading& reading) {
         if (out.level == kCastleSlot) {
             return block == kCastleHook || block == kCrusher || (!treasure && block == kCastleSpikes);
         }
-        return out.level == kFinaleSlot && (block == 0x58 || block == kFinaleShower);
+        return out.level == kFinaleSlot && (block == block::kShowerFitting || block == block::kShowerPipe);
     };
     for (int index = 0; index < std::ssize(out.rooms); ++index) {
         const GameRoom& room = out.rooms[index];

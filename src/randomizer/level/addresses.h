@@ -70,10 +70,14 @@ constexpr int kLastIslandHut = 142;
 
 // The castles.
 constexpr int kFinaleLadder = 0x52;
+constexpr int kFinalePoolTop = 0x55;  ///< Over kShowerWater, and that over the pool's bottom.
+constexpr int kFinalePoolBottom = 0x57;
+constexpr int kShowerFitting = 0x58;  ///< Left out of the rooms' own layouts, with the pipe.
 constexpr int kFinaleSpikes = 84;
 constexpr int kShowerWater = 86;
 constexpr int kShowerPipe = 89;
 constexpr int kCastleLadder = 0xE2;
+constexpr int kCastleLadderTop = 0xE3;
 constexpr int kCrusherTop = 228;
 constexpr int kCrusher = 229;
 constexpr int kCastleSpikes = 230;
