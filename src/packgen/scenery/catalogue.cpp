@@ -29,23 +29,28 @@ constexpr Colour mix(Colour c, double share) {
 constexpr Colour kGreen1 = mix({40, 150, 70}, 0.5);
 constexpr Colour kGreen2 = mix(kGreen1, 0.55);
 constexpr Colour kGreen3 = mix(kGreen2, 0.3);
-constexpr Colour kBlack{0, 0, 0};
 constexpr Colour kWhite{255, 255, 255};
 
-const std::map<int, CloudColours> kCloudColours{
-    {0, {{255, 255, 255}, {220, 235, 255}, {150, 190, 240}}},
-    {5, {{255, 220, 172}, {255, 172, 144}, {206, 116, 130}}},
-    {6, {{206, 190, 190}, {172, 150, 160}, {130, 110, 130}}},
-    {10, {{176, 150, 206}, {136, 112, 176}, {100, 80, 146}}},
-    {13, {{200, 220, 190}, {160, 190, 150}, {116, 150, 116}}},
-    {14, {{255, 220, 200}, {240, 180, 170}, {190, 120, 150}}},
-    {15, {{255, 220, 200}, {240, 180, 170}, {190, 120, 150}}},
-};
+/// Highlight, body and shadow of the painted clouds, by level; 0 for any other.
+std::map<int, CloudColours> cloud_colour_table() {
+    return {
+        {0, {{255, 255, 255}, {220, 235, 255}, {150, 190, 240}}},
+        {5, {{255, 220, 172}, {255, 172, 144}, {206, 116, 130}}},
+        {6, {{206, 190, 190}, {172, 150, 160}, {130, 110, 130}}},
+        {10, {{176, 150, 206}, {136, 112, 176}, {100, 80, 146}}},
+        {13, {{200, 220, 190}, {160, 190, 150}, {116, 150, 116}}},
+        {14, {{255, 220, 200}, {240, 180, 170}, {190, 120, 150}}},
+        {15, {{255, 220, 200}, {240, 180, 170}, {190, 120, 150}}},
+    };
+}
 
-const std::map<int, Colour> kFarColours{
-    {5, {230, 140, 130}},  {6, {206, 150, 120}},  {10, {144, 116, 172}},
-    {13, {140, 170, 130}}, {14, {230, 170, 150}}, {15, {230, 170, 150}},
-};
+/// What the clouds of a level fade toward, where it is not the far colour.
+std::map<int, Colour> far_colour_table() {
+    return {
+        {5, {230, 140, 130}},  {6, {206, 150, 120}},  {10, {144, 116, 172}},
+        {13, {140, 170, 130}}, {14, {230, 170, 150}}, {15, {230, 170, 150}},
+    };
+}
 
 // ---- Skies.
 
@@ -106,7 +111,7 @@ Layer star_layer() {
 /// A picture of `height` rows or more: a shorter one keeps its top and bottom halves and repeats its middle row.
 Image stretched(const Image& picture, int height) {
     const int h = picture.height, middle = h / 2;
-    if (h >= height) return picture;
+    if (h >= height || h == 0) return picture;
     return make_grid<u32>(picture.width, height, [&](int x, int r) {
         const int from = r < middle ? r : r < height - h + middle ? middle : r + h - height;
         return picture.at(x, from);
@@ -133,6 +138,7 @@ Layer wall_layer(const std::vector<Levels>& courses) {
 /// The painting of one entry's layers: what they read, and what later entries copy.
 struct Painting {
     SceneryContext& context;
+    const SceneryHandover& handover;
     std::array<std::vector<Layer>, 28> painted;  ///< by entry number, before they are finished
     bool failed = false;
 };
@@ -165,7 +171,7 @@ const std::array<Entry, 27> kCatalogue{{
      [](Painting& p) -> Layers {
          Layers layers{standard_sky()};
          Layers clouds;
-         paint_cloud_layers(clouds, p.context, 0, kCloudColours.at(0), kFar, 4, &layers.front(), false);
+         paint_cloud_layers(clouds, p.context, 0, p.handover.cloud_colours.at(0), kFar, 4, &layers.front(), false);
          layers.insert(layers.end(), clouds.rbegin(), clouds.rend());
          layers.push_back(halved_strip_layer(p.context, kGreen2, 170, 20));
          layers.push_back(banded_strip_layer(p.context.level2_pieces, kGreen1, 176, 2, 0.12, -6, 30, {}, 0, kStrength));
@@ -306,8 +312,10 @@ bool paint_scenery(const FindPicture& find_picture, std::vector<Backdrop>& out, 
         error = context.error;
         return false;
     }
-    const SceneryHandover handover{context, kCloudColours, kFarColours, kFar, out};
-    Painting painting{context};
+    const std::map<int, CloudColours> cloud_colours = cloud_colour_table();
+    const std::map<int, Colour> far_colours = far_colour_table();
+    const SceneryHandover handover{context, cloud_colours, far_colours, kFar, out};
+    Painting painting{context, handover};
     for (std::size_t entry = 0; entry < kCatalogue.size(); ++entry) {
         std::vector<Layer> layers = kCatalogue[entry].paint(painting);
         if (painting.failed) {
