@@ -367,6 +367,30 @@ TEST(Scenery, TwentySevenBackdropsOfTheirLayersOnTheLevels) {
     EXPECT_EQ(backdrops[14].b_colour1, 0xACCEFFu);
     expect_loadable(backdrops);
 
+    // Placements of a few painted layers: entry, layer, size, row, flags and factors.
+    struct Placement {
+        std::size_t entry, layer;
+        int width, height, row_offset, flags;
+        double factor1, factor2, extra1;
+    };
+    for (const Placement& p :
+         {Placement{1, 5, 512, 0, 0, 12, 2.5 * 0.07, 2.5 * 0.035, 0}, Placement{10, 5, 512, 0, 0, 28, 0.3, 0.15, 0},
+          Placement{14, 1, 512, 0, 0, 284, 0.75, 0, 0}, Placement{6, 5, 512, 72, 76, 12, 0.125, 0.0625, 0},
+          Placement{16, 1, 256, 0, -16, 48, 0.875, 0.3, 0}, Placement{22, 2, 354, 204, 20, 0, 0.75, 0, 0},
+          Placement{26, 1, 256, 224, 0, 2, 0, 0, 0.02}, Placement{27, 2, 320, 64, 22, 64, 0.075, 0.05, 0}}) {
+        const Layer& layer = backdrops[p.entry - 1].layers[p.layer];
+        const std::string where = "entry " + std::to_string(p.entry) + " layer " + std::to_string(p.layer);
+        EXPECT_EQ(layer.width, p.width) << where;
+        if (p.height != 0) {  // the others follow the sizes of the pieces
+            EXPECT_EQ(layer.height, p.height) << where;
+            EXPECT_EQ(layer.row_offset, p.row_offset) << where;
+        }
+        EXPECT_EQ(layer.flags, p.flags) << where;
+        EXPECT_DOUBLE_EQ(layer.factor1, p.factor1) << where;
+        EXPECT_DOUBLE_EQ(layer.factor2, p.factor2) << where;
+        EXPECT_DOUBLE_EQ(layer.extra1, p.extra1) << where;
+    }
+
     // The levels 14 and 15 share their scenery; only their clouds differ.
     EXPECT_EQ(backdrops[10].layers.front(), backdrops[11].layers.front());
     EXPECT_EQ(backdrops[10].layers.back(), backdrops[11].layers.back());
