@@ -16,6 +16,7 @@
 #include "packgen/passes/items.h"
 #include "packgen/passes/liquids.h"
 #include "packgen/passes/tablet.h"
+#include "packgen/scenery/catalogue.h"
 #include "packgen/write.h"
 
 namespace packgen {
@@ -104,6 +105,16 @@ bool capture(Generation& g) {
     return true;
 }
 
+bool paint_backdrops(Generation& g, std::string& error) {
+    g.progress.set_step("Painting the scenery");
+    const FindPicture find = [&](const std::string& run, const std::string& name) {
+        return find_picture(g.captures, run, name);
+    };
+    if (!paint_scenery(find, g.backdrops, error)) return false;
+    g.log("scenery: %zu backdrops", g.backdrops.size());
+    return true;
+}
+
 bool make_rule_tiles(Generation& g, std::string& error) {
     g.progress.set_step("The water, slime and lava");
     const LiquidCounts liquids = make_liquid_tiles(g.rom, g.captures, level_colours, g.pass_tiles);
@@ -152,6 +163,7 @@ bool make(ByteSpan rom, const std::string& path, Progress& progress, const Optio
           g.pool.results.seconds);
     progress.done = g.frames + kAfterRepaint;
 
+    if (!paint_backdrops(g, error)) return false;
     if (!options.dump_folder.empty()) write_backdrop_files(options.dump_folder, g.backdrops);
     progress.done += kSceneryProgress;
     if (g.cancelled()) return fail(error, "cancelled");
