@@ -35,6 +35,8 @@ struct Graphics {
     std::array<int, 2> fist_colours{3, 6};       ///< its fill and outline
     std::array<int, kSpriteTiles> enemy_tile{};  ///< where each of `level_tiles` was copied to, or `kNoTile`
     std::array<int, 7> storm_tiles{};            ///< six of the cloud, then the bolt
+    Bytes sprite_vram;                           ///< the sprite half of video memory as the level left it, 8 KB
+    int darkest_colour = 1;                      ///< the palette entry that the markers are drawn in
 
     // Made each frame.
     std::array<int, kPlayers> flash_index{kNoColour, kNoColour, kNoColour, kNoColour};  ///< a flashing body's colour
