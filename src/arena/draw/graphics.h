@@ -31,12 +31,12 @@ struct Graphics {
     std::vector<TilePixels> level_tiles;  ///< the sprite tiles likewise
     int hero_colour = kNoColour;          ///< the palette entry of the hero's clothes, which stays P1's
     std::array<u8, kPlayers> player_colours{};
+    int darkest_colour = 1;                      ///< the palette entry with the least light, which edges the markers
+    Bytes sprite_vram;                           ///< the 8 KB of sprite patterns as the level left them
     std::array<TilePixels, 8> tile_blocks{};     ///< the big fist's shade codes, facing right and then left
     std::array<int, 2> fist_colours{3, 6};       ///< its fill and outline
     std::array<int, kSpriteTiles> enemy_tile{};  ///< where each of `level_tiles` was copied to, or `kNoTile`
     std::array<int, 7> storm_tiles{};            ///< six of the cloud, then the bolt
-    Bytes sprite_vram;                           ///< the sprite half of video memory as the level left it, 8 KB
-    int darkest_colour = 1;                      ///< the palette entry that the markers are drawn in
 
     // Made each frame.
     std::array<int, kPlayers> flash_index{kNoColour, kNoColour, kNoColour, kNoColour};  ///< a flashing body's colour
