@@ -17,10 +17,10 @@ struct EarlyEntity {
     u16 record = 0;  ///< address of its slot
 };
 
-/// Where the game itself would have put a circling flame's centre.
+/// How far a circling flame's centre lies from where the game itself would have put it.
 struct FlameCentre {
     u8 pending = 0;
-    u8 fraction = 0, x = 0, page = 0;
+    s32 shift = 0;  ///< in 1/256 pixels
 };
 
 struct SpawnState {
@@ -78,7 +78,7 @@ void for_each_hook_field(State& state, Visit&& visit) {
     fields(spawn.active, spawn.screen, spawn.after_fixed, spawn.matching, spawn.resume, spawn.taken_slots);
     for (auto& entity : spawn.plain) fields(entity.status, entity.record);
     for (auto& entity : spawn.fixed) fields(entity.status, entity.record);
-    for (auto& flame : spawn.flames) fields(flame.pending, flame.fraction, flame.x, flame.page);
+    for (auto& flame : spawn.flames) fields(flame.pending, flame.shift);
     for (auto& record : spawn.lifted) {
         for (auto& byte : record) visit(byte);
     }

@@ -223,38 +223,60 @@ void lift(SpawnState& spawn, tss::Machine& machine) {
 
 // ---- After it
 
+/// What the game has just loaded, in the slot that it chose.
+struct Loaded {
+    u16 slot = 0;
+    RecordCopy record{};
+};
+
 /// Takes out what the game has just loaded. It fills the free slots in order, so entry n is descriptor n's.
-int take_loaded(const SpawnState& spawn, tss::Machine& machine, std::span<RecordCopy> loaded) {
+int take_loaded(const SpawnState& spawn, tss::Machine& machine, std::span<Loaded> loaded) {
     int count = 0;
     for (int index = 0; index < entity::kGeneralCount; ++index) {
         if (spawn.taken_slots >> index & 1 || is_free(machine, general_slot(index))) continue;
         const Record record = record_at(machine, general_slot(index));
-        std::ranges::copy(record, loaded[count++].begin());
+        loaded[count].slot = general_slot(index);
+        std::ranges::copy(record, loaded[count++].record.begin());
         clear(record);
     }
     return count;
 }
 
-/// The game's record takes over its stand-in's slot, which is how the wide view knows it for the same creature.
-void replace_stand_in(SpawnState& spawn, tss::Machine& machine, int index, const RecordCopy& loaded) {
-    const u16 slot = spawn.plain[index].record;
-    const bool flame = kind_of(loaded) == kFlameKind && kind_of(spawn.lifted[index]) == kFlameKind;
-    std::ranges::copy(flame ? spawn.lifted[index] : loaded, record_at(machine, slot).begin());
+/// A circling flame's centre in 1/256 pixels along the level: x and its fraction, less 256 pixels a page.
+int centre_position(std::span<const u8> record) {
+    return -static_cast<s8>(record[entity::kCentrePageX]) * kPage * 256 + record[entity::kCentreX] * 256 +
+           record[entity::kData];
+}
+
+/// Where a flame that the game has just put down will take its centre: where it stands.
+int own_centre_position(std::span<const u8> record) {
+    return -static_cast<s8>(record[entity::kPageX]) * kPage * 256 + record[entity::kX] * 256 +
+           record[entity::kXFraction];
+}
+
+/// The game's record goes back where the game put it, not to its stand-in's slot: creatures of even and odd slots
+/// may take turns at their work, so another slot would change how the creature moves.
+void replace_stand_in(SpawnState& spawn, tss::Machine& machine, int index, const Loaded& loaded) {
+    const RecordCopy& stand_in = spawn.lifted[index];
+    const bool flame = kind_of(loaded.record) == kFlameKind && kind_of(stand_in) == kFlameKind;
+    std::ranges::copy(flame ? stand_in : loaded.record, record_at(machine, loaded.slot).begin());
     if (!flame) return;
-    // A flame keeps its angle, or it would jump. A new one takes its centre in this frame's update; so does this one.
-    const unsigned general = static_cast<u16>(slot - ram::kGeneralSlots) / entity::kSize;
-    spawn.flames[general % entity::kGeneralCount] = {1, loaded[entity::kData], loaded[entity::kX],
-                                                     loaded[entity::kPageX]};
+    // A flame keeps its angle, or it would jump, but must circle the centre that the game gives its own. Both
+    // centres follow the scroll from here on, so the stand-in's is shifted by their difference before the next
+    // update, whether the game's update comes before its loader or after.
+    const unsigned general = static_cast<u16>(loaded.slot - ram::kGeneralSlots) / entity::kSize;
+    spawn.flames[general % entity::kGeneralCount] = {1, own_centre_position(loaded.record) - centre_position(stand_in)};
 }
 
 void correct_flames(SpawnState& spawn, tss::Machine& machine) {
     for (int index = 0; index < entity::kGeneralCount; ++index) {
-        const FlameCentre centre = std::exchange(spawn.flames[index], {});
+        const FlameCentre correction = std::exchange(spawn.flames[index], {});
         const Record record = record_at(machine, general_slot(index));
-        if (!centre.pending || kind_of(record) != kFlameKind) continue;
-        record[entity::kData] = centre.fraction;
-        record[entity::kCentreX] = centre.x;
-        record[entity::kCentrePageX] = centre.page;
+        if (!correction.pending || kind_of(record) != kFlameKind) continue;
+        const int centre = centre_position(record) + correction.shift;
+        record[entity::kData] = static_cast<u8>(centre);
+        record[entity::kCentreX] = static_cast<u8>(centre >> 8);
+        record[entity::kCentrePageX] = static_cast<u8>(-base::floor_div(centre, kPage * 256));
     }
 }
 
@@ -287,19 +309,17 @@ void spawn_boundary(SpawnState& spawn, tss::Machine& machine) {
     spawn.resume = 0;
     if (!spawn.matching) return;
 
-    std::array<RecordCopy, entity::kGeneralCount> loaded;
+    std::array<Loaded, entity::kGeneralCount> loaded;
     const int count = take_loaded(spawn, machine, loaded);
     int matched = 0;
     for (int index = 0; index < count; ++index) {
-        if (spawn.plain[index].status != EarlyEntity::kWaiting) continue;
-        replace_stand_in(spawn, machine, index, loaded[index]);
-        ++matched;
-    }
-    for (int index = 0; index < count; ++index) {
         const u8 status = spawn.plain[index].status;
-        if (status == EarlyEntity::kWaiting || status == EarlyEntity::kDefeated) continue;
-        if (const u16 slot = free_general_slot(machine))
-            std::ranges::copy(loaded[index], record_at(machine, slot).begin());
+        if (status == EarlyEntity::kWaiting) {
+            replace_stand_in(spawn, machine, index, loaded[index]);
+            ++matched;
+        } else if (status != EarlyEntity::kDefeated) {
+            std::ranges::copy(loaded[index].record, record_at(machine, loaded[index].slot).begin());
+        }
     }
     if (kDebug.present()) {
         base::trace("spawn: frame %u: screen %d loaded: %d entities, %d of them early\n",

@@ -11,6 +11,9 @@ namespace {
 namespace entity = ram::entity;
 
 constexpr int kFlameKind = 0x3D;
+/// The cartridge's count of lines by which a crowded frame began early. While it is not 0 the game is still at work
+/// when the frame ends, and machines that did different amounts of work are caught at different points of it.
+constexpr u16 kHeadStart = 0xD001;
 using Entities = std::multiset<std::array<int, 3>>;
 
 /// Kind and place of the object lists' entities, whatever slots they are in. A circling flame counts by its centre.
@@ -53,6 +56,7 @@ TEST(Spawn, EachEntityComesEarlyOnceAndEndsUpWhereTheGamePutsIt) {
 
             const game::SpawnState& spawn = wide->patches.state.spawn;
             if (std::ranges::any_of(spawn.flames, &game::FlameCentre::pending)) continue;
+            if (narrow->machine.ram_at(kHeadStart) != 0 || wide->machine.ram_at(kHeadStart) != 0) continue;
             const Entities expected = entities(narrow->machine), found = entities(wide->machine);
             if (spawn.active) {
                 ASSERT_TRUE(std::ranges::includes(found, expected)) << "level " << level << ", frame " << frame;
