@@ -1,0 +1,142 @@
+// Rounds started on the test cartridge, through the game record.
+#include <gtest/gtest.h>
+
+#include "arena/name_table.h"
+#include "arena/start/round_start.h"
+#include "base/switch.h"
+#include "core/ram_map.h"
+#include "support/game.h"
+#include "text/lang.h"
+
+namespace {
+
+using namespace arena;
+
+constexpr game::SeatKinds kTwoHumans{game::SeatKind::Human, game::SeatKind::Human, game::SeatKind::None,
+                                     game::SeatKind::None};
+
+struct Started {
+    std::unique_ptr<game::Game> game = test::new_game();
+    std::string error;
+    bool ok = false;
+
+    explicit Started(u32 seed, game::ArenaOptions options = {}, bool wide = true,
+                     const game::SeatKinds& kinds = kTwoHumans) {
+        game->job.inputs.widescreen = wide;
+        ok = game->start_arena(seed, kinds, options, error);
+    }
+    Arena& arena() const { return *game->match.arena; }
+};
+
+TEST(ArenaRounds, StartOnEveryStageChoiceWideAndNarrow) {
+    for (const bool wide : {true, false}) {
+        for (int stage = 1; stage <= 8; ++stage) {
+            Started round(500, {.stage = stage}, wide);
+            ASSERT_TRUE(round.ok) << "stage " << stage << ": " << round.error;
+            const Arena& arena = round.arena();
+            EXPECT_EQ(stage_number_of(arena.field.level), stage);
+            EXPECT_EQ(arena.settings.narrow, !wide);
+            EXPECT_TRUE(round.game->in_arena());
+            EXPECT_EQ(round.game->machine.ram_at(ram::kGameState), ram::running(ram::Mode::Play));
+        }
+    }
+}
+
+TEST(ArenaRounds, SeedsTakeTheirLevels) {
+    struct Case {
+        u32 seed;
+        int level, castle_level;
+        bool under_water;
+    };
+    for (const Case c : {Case{2, 11, 11, false}, Case{6, 16, 16, false}, Case{3, 3, 0, true}, Case{7, 5, 0, true},
+                         Case{11, 9, 0, true}}) {
+        Started round(c.seed);
+        ASSERT_TRUE(round.ok) << c.seed << ": " << round.error;
+        const Field& field = round.arena().field;
+        EXPECT_EQ(round.arena().seed, c.seed);
+        EXPECT_EQ(field.level, c.level) << c.seed;
+        EXPECT_EQ(field.castle_level, c.castle_level) << c.seed;
+        EXPECT_EQ(field.under_water, c.under_water) << c.seed;
+    }
+}
+
+TEST(ArenaRounds, TheSolidGridAgreesWithTheScreen) {
+    for (const u32 seed : {500u, 2u, 6u, 3u}) {
+        Started round(seed);
+        ASSERT_TRUE(round.ok) << round.error;
+        const tss::Vdp& vdp = round.game->machine.vdp;
+        int differ = 0;
+        for (int row = 0; row < kRows; ++row)
+            for (int column = kFirstScreenColumn; column < kFirstScreenColumn + 32; ++column)
+                differ += round.arena().field.solid.get(row, column) != is_solid_word(shown_word(vdp, {row, column}));
+        EXPECT_EQ(differ, 0) << "seed " << seed;
+    }
+}
+
+TEST(ArenaRounds, ASeedWhoseStateWouldBeZeroStartsFromOne) {
+    Started round(0xAA2346F7);
+    ASSERT_TRUE(round.ok) << round.error;
+    // The shower's timer takes the round's first draw, which from a state of 1 is 270369.
+    EXPECT_EQ(round.arena().field.shower.timer, 420 + 270369 % 300);
+}
+
+TEST(ArenaRounds, AnImageThatNeverShowsTheLevelFails) {
+    auto game = test::new_game();
+    game->wanted_runner = recomp::Runner::Interpreter;
+    game->reset();
+    Bytes image = game->untouched_rom;
+    image[0] = 0x18;  // the console spins at power-on
+    image[1] = 0xFE;
+    std::string reason;
+    Arena& arena = *game->match.arena;
+    EXPECT_FALSE(start_round(arena, game->machine, image, 500, {PlayerKind::Human, PlayerKind::Human}, true, &reason));
+    EXPECT_EQ(reason, lang::tr(lang::Id::SAY_ARENA_FAILED));
+    EXPECT_FALSE(arena.running);
+}
+
+TEST(ArenaRounds, TwoPlayersAtLeast) {
+    Started round(500, {}, true,
+                  {game::SeatKind::Human, game::SeatKind::None, game::SeatKind::None, game::SeatKind::None});
+    EXPECT_FALSE(round.ok);
+    EXPECT_EQ(round.error, lang::tr(lang::Id::SAY_TWO_PLAYERS));
+    EXPECT_FALSE(round.game->in_arena());
+}
+
+TEST(ArenaRounds, LeavingPutsBackTheImageAndTheTitle) {
+    Started round(500);
+    ASSERT_TRUE(round.ok) << round.error;
+    game::Game& game = *round.game;
+    EXPECT_NE(game.machine.rom, game.untouched_rom);
+    game.leave_arena();
+    EXPECT_FALSE(game.in_arena());
+    EXPECT_EQ(game.machine.rom, game.untouched_rom);
+    EXPECT_FALSE(game.machine.run_cpu.target<HeldGame>());
+    test::hold(game, 0, 120);
+    EXPECT_TRUE(ram::on_title(game.machine.ram_at(ram::kGameState)));
+}
+
+TEST(ArenaRounds, EveryMatchWritesItsPairing) {
+    const game::SeatKinds four{game::SeatKind::Human, game::SeatKind::Computer, game::SeatKind::Computer,
+                               game::SeatKind::Computer};
+    Started round(500, {.teams = 2}, true, four);
+    ASSERT_TRUE(round.ok) << round.error;
+    EXPECT_EQ(round.arena().team_of(2), 0);
+    round.game->leave_arena();
+    ASSERT_TRUE(round.game->start_arena(501, four, {}, round.error)) << round.error;
+    EXPECT_EQ(round.arena().settings.teams, 0);
+    EXPECT_EQ(round.arena().team_of(2), 2);
+}
+
+TEST(ArenaRounds, TheStormNeverLooksAtAnEarlierMatchsEnemies) {
+    Started round(500, {.stage = 5, .enemies = true});
+    ASSERT_TRUE(round.ok) << round.error;
+    EXPECT_EQ(round.arena().enemies.size(), 4u);  // two walkers and two bats
+    EXPECT_GT(round.arena().graphics.storm_tiles[0], 76);
+    round.game->leave_arena();
+    ASSERT_TRUE(round.game->start_arena(500, kTwoHumans, {.stage = 5}, round.error)) << round.error;
+    EXPECT_TRUE(round.arena().enemies.empty());
+    EXPECT_TRUE(round.arena().storm.exists);
+    EXPECT_EQ(round.arena().graphics.storm_tiles[0], 76);
+}
+
+}  // namespace
