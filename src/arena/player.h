@@ -80,7 +80,6 @@ struct Player : Body {
     int touch_frame = -1000;
     int launch_frames = 0;  ///< counts up from 1 during the flight after a big fist
     int launcher = kNobody;
-    int jump_hold = 0;  ///< frames that a computer player's jump is still held
 
     // Power-ups, with `cane`. The newest replaces the others.
     int bracelet = 0, powder = 0, shield = 0, fist = 0;

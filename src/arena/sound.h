@@ -28,6 +28,7 @@ inline constexpr u8 kBoxBreaks = 0xA3;
 inline constexpr u8 kWave = 0xA4;
 inline constexpr u8 kTurret = 0xA5;
 inline constexpr u8 kShot = 0xA8;
+inline constexpr u8 kShield = 0xAB;
 inline constexpr u8 kTick = 0xAD;
 inline constexpr u8 kBell = 0xAE;
 inline constexpr u8 kResultsSong = 0xB0;

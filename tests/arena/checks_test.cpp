@@ -58,35 +58,4 @@ TEST(ArenaChecks, AFallThroughAFloorIsReported) {
               "through check: f0 P2 fell through the top of 20,160 (y 158.0 to 170.0, ride 0, hurt 0)\n");
 }
 
-TEST(ArenaChecks, TheTrapdoorRigHoldsTheTwoPlayersAndHasTheButtonPunched) {
-    base::SwitchOverride rig{"VO_TRAP_RIG", "10"};
-    auto arena = test::empty_arena();
-    arena->frame = 34;
-    EXPECT_FALSE(debug::rig_trapdoor(*arena));  // no trapdoor: nothing happens
-
-    Trapdoor& trap = arena->field.trap;
-    trap = {.col = 20, .width = 3, .row = 9, .button_x = 32, .button_y = 128};
-    for (Player& player : arena->players) {
-        player.kind = PlayerKind::Computer;
-        player.x = player.y = 5;
-    }
-    arena->frame = 9;
-    EXPECT_FALSE(debug::rig_trapdoor(*arena));
-    EXPECT_EQ(arena->players[2].x, 5);
-    arena->frame = 33;
-    EXPECT_FALSE(debug::rig_trapdoor(*arena));
-    EXPECT_EQ(arena->players[2].x, 64 + 24);
-    EXPECT_EQ(arena->players[2].y, 144);
-    EXPECT_EQ(arena->players[0].x, 25);
-    EXPECT_EQ(arena->players[0].y, 144);
-
-    arena->frame = 34;
-    const std::optional<Point> press = debug::rig_trapdoor(*arena);
-    ASSERT_TRUE(press);
-    EXPECT_EQ(*press, (Point{40, 136}));
-    EXPECT_EQ(arena->players[0].punch, 10);
-    EXPECT_EQ(arena->players[2].last_toucher, 0);
-    EXPECT_EQ(arena->players[2].touch_frame, 34);
-}
-
 }  // namespace

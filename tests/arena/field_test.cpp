@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "arena/field_edits.h"
+#include "arena/name_table.h"
+#include "arena/rules/traps.h"
 #include "fixtures.h"
 
 namespace {
@@ -54,10 +55,13 @@ TEST(ArenaNameTable, CellsOffTheScreenAreNeitherReadNorWritten) {
 
 /// A screen of backdrop, one row of the band of the shower with a box in its middle column.
 struct ShowerFixture {
-    Field field;
-    tss::Vdp vdp;
+    std::unique_ptr<Arena> arena = test::empty_arena();
+    std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
+    Field& field = arena->field;
+    tss::Vdp& vdp = machine->vdp;
     static constexpr int kRow = 10;
     static constexpr u16 kBox = 0x0155;
+    static constexpr u16 kShowerWord = 67 | 0x7000;
 
     ShowerFixture() {
         test::plain_vdp(vdp);
@@ -65,15 +69,15 @@ struct ShowerFixture {
         field.shower.col0 = 40;
         field.shower.col1 = 42;
         for (int column = 40; column <= 42; ++column)
-            show_word(vdp, {kRow, column}, backdrop_word(field, {kRow, column}));
+            show_word(vdp, {kRow, column}, word_for(field.backdrop, {kRow, column}));
         show_word(vdp, {kRow, 41}, kBox);
     }
 };
 
 TEST(ArenaShower, CoversBackdropAndLeavesWhatTheLevelDrewThere) {
     ShowerFixture f;
-    cover_shower_row(f.field, f.vdp, f.kRow, kShowerTile);
-    EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), kShowerTile | kShowerFlags);
+    cover_shower_row(*f.arena, *f.machine, f.kRow, 67);
+    EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), f.kShowerWord);
     EXPECT_EQ(f.field.shower.words[f.kRow][40], 0x0010);
     EXPECT_EQ(shown_word(f.vdp, {f.kRow, 41}), f.kBox);
     EXPECT_FALSE(f.field.shower.covered.get(f.kRow, 41));
@@ -81,86 +85,21 @@ TEST(ArenaShower, CoversBackdropAndLeavesWhatTheLevelDrewThere) {
 
     // Covering again rewrites the cell and keeps the first word.
     show_word(f.vdp, {f.kRow, 40}, 0x0099);
-    cover_shower_row(f.field, f.vdp, f.kRow, kShowerTile);
-    EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), kShowerTile | kShowerFlags);
+    cover_shower_row(*f.arena, *f.machine, f.kRow, 67);
+    EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), f.kShowerWord);
     EXPECT_EQ(f.field.shower.words[f.kRow][40], 0x0010);
 }
 
-/// A trapdoor one block wide over two rows of floor, at block column 20 and block row 10.
-struct TrapFixture {
-    std::unique_ptr<Arena> arena = test::empty_arena();
-    tss::Vdp vdp;
-
-    explicit TrapFixture(int block_column = 20) {
-        test::plain_vdp(vdp);
-        Field& field = arena->field;
-        field.backdrop = {1, 2, 3, 4};
-        Trapdoor& trap = field.trap;
-        trap.col = block_column;
-        trap.width = 1;
-        trap.row = 10;
-        for (int row = 20; row < kRows; ++row)
-            for (int column = 2 * block_column; column < 2 * block_column + 2; ++column) {
-                field.solid.set(row, column);
-                show_word(vdp, {row, column}, 0x8100);
-                trap.cells.push_back({0x8100, true});
-            }
-    }
-
-    void frames(int count) {
-        for (int frame = 0; frame < count; ++frame) apply_block_edits(*arena, vdp);
-    }
-};
-
-TEST(ArenaTrapdoor, OpensAColumnEveryThirdFrameStaysOpenAndShutsAgain) {
-    TrapFixture f;
-    Trapdoor& trap = f.arena->field.trap;
-    f.frames(1);  // shut: nothing moves
-    EXPECT_EQ(trap.state, Trapdoor::State::Shut);
-    trap.state = Trapdoor::State::Opening;
-    f.frames(2);
-    EXPECT_TRUE(f.arena->field.solid.get(20, 40));
-    f.frames(1);
-    EXPECT_FALSE(f.arena->field.solid.get(20, 40));
-    EXPECT_EQ(shown_word(f.vdp, {21, 40}), 3);  // the backdrop's bottom left
-    EXPECT_TRUE(f.arena->field.solid.get(20, 41));
-    f.frames(3);
-    EXPECT_EQ(trap.state, Trapdoor::State::Open);
-    f.frames(kTrapOpenFrames - 1);
-    EXPECT_EQ(trap.state, Trapdoor::State::Open);
-    f.frames(1);
-    EXPECT_EQ(trap.state, Trapdoor::State::Shutting);
-
-    // A player in the next column holds it open.
-    Player& player = f.arena->players[0];
-    player.kind = PlayerKind::Human;
-    player.x = column_left(40) + 2;
-    player.y = 170;
-    f.frames(30);
-    EXPECT_FALSE(f.arena->field.solid.get(20, 40));
-    player.x = 300;
-    f.frames(6);
-    EXPECT_EQ(trap.state, Trapdoor::State::Shut);
-    EXPECT_TRUE(f.arena->field.solid.get(23, 41));
-    EXPECT_EQ(shown_word(f.vdp, {23, 41}), 0x8100);
-}
-
-TEST(ArenaTrapdoor, ShuttingOverTheShowerLeavesNoHiddenFloor) {
-    TrapFixture f;
-    Field& field = f.arena->field;
-    field.shower.covered.set(22, 40);
-    field.trap.state = Trapdoor::State::Shutting;
-    f.frames(6);
-    EXPECT_FALSE(field.shower.covered.get(22, 40));
-    EXPECT_TRUE(field.solid.get(22, 40));
-}
-
 TEST(ArenaTrapdoor, BeyondTheGridItStillShowsButChangesNoCell) {
-    TrapFixture f(50);  // grid columns 100 and 101, x 544: off the screen too
-    f.arena->field.trap.state = Trapdoor::State::Opening;
-    f.frames(6);
-    EXPECT_EQ(f.arena->field.trap.state, Trapdoor::State::Open);
-    EXPECT_EQ(f.arena->field.solid, Grid{});
+    auto arena = test::empty_arena();
+    auto machine = std::make_unique<tss::Machine>();
+    test::plain_vdp(machine->vdp);
+    Trapdoor& trap = arena->field.trap;
+    trap = {.col = 50, .width = 1, .row = 10, .state = Trapdoor::State::Opening};  // grid columns 100 and 101
+    trap.cells.assign(8, {0x8100, true});
+    for (int frame = 0; frame < 6; ++frame) apply_block_edits(*arena, *machine);
+    EXPECT_EQ(trap.state, Trapdoor::State::Open);
+    EXPECT_EQ(arena->field.solid, Grid{});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "arena/start/phases.h"
+#include "arena/rules/physics.h"
 #include "arena/start/spots.h"
 #include "base/switch.h"
 #include "fixtures.h"

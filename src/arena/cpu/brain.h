@@ -14,6 +14,12 @@ struct Brain {
     float goal_x = 0, goal_y = 0;
     int wander_timer = 0;
     int idle_frames = 0;
+    int jump_hold = 0;  ///< frames that the jump button is still held for it; -1 for one frame released
+
+    // Set by the thinking of this frame when it steers the jump button itself.
+    bool cane_jump = false;
+    bool air_rescue = false;
+    bool nav_steered = false;
 };
 
 }  // namespace arena::cpu

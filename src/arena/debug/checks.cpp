@@ -12,10 +12,6 @@ constexpr int kStuckFrames = 300;
 constexpr int kIdleReport = 90;
 constexpr int kClimbWait = 180;
 constexpr int kClimbCountdown = 45;  ///< the check starts this many frames before the countdown ends
-constexpr int kRigHold = 23;         ///< frames after the rig's start that both players are held
-constexpr int kRigFall = 43;         ///< the last frame that P3 is kept over the trapdoor
-constexpr int kRigPunch = 24;        ///< P1 punches the button
-constexpr int kRigPunchFrames = 10;
 
 constexpr float kStill = 0.05f;
 
@@ -33,8 +29,6 @@ void print_map(const Field& field, const Player& player) {
         std::fprintf(stderr, "\n");
     }
 }
-
-bool takes_part(const Player& player) { return player.out == 0 && player.lives > 0; }
 
 }  // namespace
 
@@ -114,47 +108,6 @@ void check_through(const Arena& arena, int index, float y_before) {
                              "through check: f%d P%d lodged in a block's side at %.1f,%.1f (side %+.0f, ride %d)\n",
                              arena.frame, seat(index), p.x, p.y, side, ride);
     }
-}
-
-std::optional<Point> rig_trapdoor(Arena& arena) {
-    static const base::Switch rig{"VO_TRAP_RIG"};
-    const int start = rig.number(-1);
-    const Trapdoor& trap = arena.field.trap;
-    if (start < 0 || !trap.exists() || arena.pause != 0) return std::nullopt;
-    const int frame = arena.frame;
-    Player& p1 = arena.players[0];
-    Player& p3 = arena.players[2];
-    if (frame >= start && frame <= start + kRigFall && takes_part(p3) &&
-        (frame <= start + kRigHold || p3.y <= trap.top() + 1)) {
-        p3.x = trap.left() + static_cast<float>(8 * trap.width);
-        p3.vx = 0;
-        p3.ride = Ride::OnFoot;
-        if (frame <= start + kRigHold) {
-            p3.y = trap.top();
-            p3.vy = 0;
-            p3.on_ground = true;
-        }
-    }
-    if (frame >= start && frame <= start + kRigHold && takes_part(p1)) {
-        p1.x = trap.button_x - 7;
-        p1.y = trap.button_y + 16;
-        p1.vx = p1.vy = 0;
-        p1.facing = 1;
-        p1.on_ground = true;
-        p1.ride = Ride::OnFoot;
-    }
-    if (frame != start + kRigPunch) return std::nullopt;
-    p1.punch = kRigPunchFrames;
-    p3.last_toucher = 0;
-    p3.touch_frame = frame;
-    return Point{trap.button_x + 8, trap.button_y + 8};
-}
-
-std::optional<Point> trap_trigger(const Arena& arena) {
-    const base::Switch at{"VO_TRAP_AT"};
-    const Trapdoor& trap = arena.field.trap;
-    if (!at.present() || at.number() != arena.frame || !trap.exists()) return std::nullopt;
-    return Point{trap.button_x + 8, trap.button_y + 8};
 }
 
 }  // namespace arena::debug

@@ -1,8 +1,6 @@
-// Checks that watch the fighters' movement for faults, per-frame traces, and the trapdoor's test rig. All of them
-// write to standard error and change nothing of play, except the rig, which only runs when a switch asks for it.
+// Checks that watch the fighters' movement for faults, and per-frame traces. All of them write to standard error and
+// change nothing of play.
 #pragma once
-
-#include <optional>
 
 #include "arena/arena.h"
 
@@ -21,12 +19,5 @@ void check_climb(Arena& arena, int index);
 /// VO_THROUGH_CHECK: a player that has fallen through a floor or sunk into a block. `y_before` is its y before the
 /// move.
 void check_through(const Arena& arena, int index, float y_before);
-
-/// VO_TRAP_RIG=r: from frame r holds P3 on the trapdoor and P1 at its button, and at r + 24 has P1 punch it. Returns
-/// the point at which the button is to be pressed, on that frame.
-std::optional<Point> rig_trapdoor(Arena& arena);
-
-/// VO_TRAP_AT=n: the button's middle, to be pressed at frame n.
-std::optional<Point> trap_trigger(const Arena& arena);
 
 }  // namespace arena::debug

@@ -1,6 +1,7 @@
 #include "arena/rules/physics.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "arena/switches.h"
 
@@ -169,7 +170,63 @@ void rise(Body& body, bool held) {
     }
 }
 
+struct Candidate {
+    Spot spot;
+    float distance = 0;
+};
+
+/// The spots where the player may come in, each with the distance to the nearest other player in play.
+std::vector<Candidate> entry_candidates(const Arena& arena, int index) {
+    const Field& field = arena.field;
+    std::vector<Candidate> candidates;
+    for (const Spot& spot : field.spots) {
+        if (!field.solid_at(spot.x, spot.y + 2) || field.shower_at(spot.x, spot.y - 4) ||
+            field.crusher_at(spot.x, spot.y - 12))
+            continue;
+        float nearest = 1e9f;
+        for (int j = 0; j < kPlayers; ++j) {
+            const Player& other = arena.players[j];
+            if (j != index && other.in_play())
+                nearest = std::min(nearest, length(other.x - spot.x, 1.5f * (other.y - spot.y)));
+        }
+        candidates.push_back({spot, nearest});
+    }
+    if (candidates.empty())
+        for (const Spot& spot : field.spots) candidates.push_back({spot, 0});
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.distance > b.distance; });
+    return candidates;
+}
+
 }  // namespace
+
+void enter_player(Arena& arena, int index) {
+    Player& player = arena.players[index];
+    player.x = 128;
+    player.y = 8;
+    if (!arena.field.spots.empty()) {
+        const std::vector<Candidate> candidates = entry_candidates(arena, index);
+        std::size_t among = 1;
+        while (among < 4 && among < candidates.size() && candidates[among].distance > 0.85f * candidates[0].distance)
+            ++among;
+        const Spot& spot = candidates[arena.draw() % among].spot;
+        player.x = spot.x;
+        player.y = spot.y;
+        player.on_ground = true;
+        player.entry_delay = kEntryDelay;
+    }
+    player.vx = player.vy = 0;
+    player.facing = player.x < 128 ? 1 : -1;
+    if (arena.settings.timed()) player.lives = arena.settings.lives;
+    player.safe = kEntrySafeFrames;
+    player.ghost_guard = kEntrySafeFrames;
+    player.punch = player.hurt = player.fly = 0;
+    player.ride = Ride::OnFoot;
+    player.ride_timer = player.fist_punch = player.launch_frames = 0;
+    player.capsule = false;
+    player.stun = player.powder = player.cane = player.shield = player.fist = 0;
+    player.launcher = kNobody;
+}
 
 bool steer_player(Body& body, u8 pad, u8 pressed) {
     run(body, pad);

@@ -15,6 +15,12 @@ void move_player(const Round& round, Body& body);
 /// Passes a computer player's pad through its turn filter, which may take the left and right bits away.
 void turn_player(const Round& round, Body& body, u8& pad, CpuLevel level);
 
+/// Places the player at a spot far from the others, picked by a draw among the farthest few, and gives it a fresh
+/// life's state. With no spots it comes in at the top of the screen and falls.
+void enter_player(Arena& arena, int index);
+inline constexpr int kEntryDelay = 50;
+inline constexpr int kEntrySafeFrames = 120;
+
 /// `speed` brought towards 0 by `amount`, and not past it.
 inline float slowed(float speed, float amount) {
     return speed > 0 ? speed - std::min(speed, amount) : speed + std::min(-speed, amount);

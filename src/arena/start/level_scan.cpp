@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "arena/field_edits.h"
 #include "arena/name_table.h"
 #include "arena/rom_layout.h"
 #include "arena/start/phases.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "arena/rules/physics.h"
 #include "arena/start/phases.h"
 #include "arena/switches.h"
 #include "base/file.h"
@@ -12,8 +13,6 @@ namespace arena {
 namespace {
 
 constexpr float kEntryTaken = 40;  ///< a second player does not start this close to the first
-constexpr int kEntryDelay = 50;
-constexpr int kNewLifeSafe = 120;
 
 /// A player's body for the filter's moves: it fits where none of these points meets an unbreakable solid cell.
 bool body_clear(const Field& field, float x, float y) {
@@ -129,17 +128,6 @@ bool free_above(const Field& field, float x, float y) {
     return true;
 }
 
-/// The distance to the nearest other player in play, with heights counting more.
-float distance_to_others(const Arena& arena, int index, Spot spot) {
-    float nearest = 1e9f;
-    for (int other = 0; other < kPlayers; ++other) {
-        const Player& player = arena.players[other];
-        if (other == index || !player.present() || player.lives <= 0 || player.out != 0) continue;
-        nearest = std::min(nearest, length(player.x - spot.x, 1.5f * (player.y - spot.y)));
-    }
-    return nearest;
-}
-
 }  // namespace
 
 void flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vector<u8>& marks) {
@@ -177,48 +165,6 @@ void filter_spots(Arena& arena) {
                      kept.size(), trapped.size(), shut.size());
     dump_spots(kept, trapped, shut);
     if (!base::Switch{"VO_NO_SPOT_FILTER"}.present() && !kept.empty()) field.spots = std::move(kept);
-}
-
-void enter_player(Arena& arena, int index) {
-    Player& player = arena.players[index];
-    const Field& field = arena.field;
-    player.x = 128;
-    player.y = 8;
-
-    struct Candidate {
-        Spot spot;
-        float distance;
-    };
-    std::vector<Candidate> candidates;
-    for (const Spot& spot : field.spots)
-        if (field.solid_at(spot.x, spot.y + 2) && !field.shower_at(spot.x, spot.y - 4) &&
-            !field.crusher_at(spot.x, spot.y - 12))
-            candidates.push_back({spot, distance_to_others(arena, index, spot)});
-    if (candidates.empty())
-        for (const Spot& spot : field.spots) candidates.push_back({spot, 0});
-    if (!candidates.empty()) {
-        std::ranges::stable_sort(candidates, std::greater{}, &Candidate::distance);
-        std::size_t choices = 1;
-        while (choices < 4 && choices < candidates.size() &&
-               candidates[choices].distance > 0.85f * candidates[0].distance)
-            ++choices;
-        const Spot spot = candidates[arena.draw() % choices].spot;
-        player.x = spot.x;
-        player.y = spot.y;
-        player.on_ground = true;
-        player.entry_delay = kEntryDelay;
-    }
-
-    player.vx = player.vy = 0;
-    player.facing = player.x < 128 ? 1 : -1;
-    if (arena.settings.timed()) player.lives = arena.settings.lives;
-    player.safe = player.ghost_guard = kNewLifeSafe;
-    player.punch = player.hurt = player.fly = 0;
-    player.ride = Ride::OnFoot;
-    player.ride_timer = player.fist_punch = player.launch_frames = 0;
-    player.capsule = false;
-    player.stun = player.powder = player.cane = player.shield = player.fist = 0;
-    player.launcher = kNobody;
 }
 
 namespace start {

@@ -14,7 +14,4 @@ void filter_spots(Arena& arena);
 /// Marks, in `marks`, every node that `edges` lead to from `start`, and `start` itself.
 void flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vector<u8>& marks);
 
-/// Brings a player in at a spot far from the others, for a new life.
-void enter_player(Arena& arena, int index);
-
 }  // namespace arena

@@ -1,0 +1,195 @@
+#include "arena/match.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "arena/switches.h"
+
+namespace arena {
+namespace {
+
+constexpr int kNoTotal = -1048576;  ///< below any side's total
+constexpr int kSkipFrom = 20;       ///< presses before this frame of the match-over screen do nothing
+constexpr int kPanelBuilt = 180;
+
+/// The side with the best total, by the lowest index of its players; `kNobody` when two sides share it. Only sides
+/// with a seated player take part.
+template <class Total>
+int best_side(const Arena& arena, Total total) {
+    PerPlayer<int> sums{};
+    PerPlayer<bool> seated{};
+    PerPlayer<int> first{kNobody, kNobody, kNobody, kNobody};
+    for (int i = 0; i < kPlayers; ++i) {
+        const Player& player = arena.players[i];
+        if (!player.present()) continue;
+        const int side = arena.team_of(i);
+        sums[side] += total(player);
+        if (!seated[side]) first[side] = i;
+        seated[side] = true;
+    }
+    int best = kNoTotal, winner = kNobody;
+    bool shared = false;
+    for (int side = 0; side < kPlayers; ++side) {
+        if (!seated[side]) continue;
+        if (sums[side] > best) {
+            best = sums[side];
+            winner = first[side];
+            shared = false;
+        } else if (sums[side] == best) {
+            shared = true;
+        }
+    }
+    return shared ? kNobody : winner;
+}
+
+/// The round goes on, or ends with the winner it gives.
+bool lives_round_over(const Arena& arena, int& winner) {
+    PerPlayer<bool> alive{};
+    winner = kNobody;
+    for (int i = 0; i < kPlayers; ++i) {
+        const Player& player = arena.players[i];
+        if (!player.present() || player.lives <= 0) continue;
+        alive[arena.team_of(i)] = true;
+        winner = i;
+    }
+    if (std::count(alive.begin(), alive.end(), true) < 2) return true;
+    if (arena.sudden_clock < kLivesRoundFrames || arena.final_clock != 0) return false;
+    winner = best_side(arena, [](const Player& player) { return std::max(player.lives, 0) * 1000 + player.score; });
+    return true;
+}
+
+void end_round(Arena& arena, int winner) {
+    arena.round_winner = winner;
+    arena.pause = kRoundPause;
+    arena.sound.queue.clear();
+    arena.sound.music_after_countdown = 0;
+    arena.sound.shower_on = false;
+    arena.sound.pending = sound::kRoundWon;
+    if (base::Switch{"VO_SOUND_TRACE"}.present())
+        std::fprintf(stderr, "sound f%d %02x (the round won)\n", arena.frame, sound::kRoundWon);
+    if (winner == kNobody) return;
+    Match& match = arena.match;
+    for (int i = 0; i < kPlayers; ++i)
+        if (arena.players[i].present() && (i == winner || arena.teammates(i, winner))) ++match.wins[i];
+    if (match.wins[winner] >= std::max(arena.settings.best_to, 1)) {
+        match.winner = winner;
+        arena.pause = kMatchPause;
+    }
+}
+
+/// The panel's sounds, by its frame.
+void over_sounds(Arena& arena, int frame, int players) {
+    const auto on = [&](int first, int every, int count) {
+        return frame >= first && (frame - first) % every == 0 && (frame - first) / every < count;
+    };
+    if (frame == 8) queue_sound(arena, sound::kWave);
+    if (on(26, 8, players)) queue_sound(arena, sound::kBlockBreaks);
+    if (on(54, 8, 5)) queue_sound(arena, sound::kBag);
+    if (frame == 96) queue_sound(arena, sound::kBoxBreaks);
+    if (frame == 114) queue_sound(arena, sound::kPickUp);
+    if (frame == 120) arena.sound.pending = sound::kFanfare;
+    if (frame == 130 || frame == 146 || frame == 162) queue_sound(arena, sound::kHit);
+    if (on(132, 10, players)) queue_sound(arena, sound::kBell);
+    if (frame == 270) arena.sound.pending = sound::kResultsSong;
+}
+
+void read_seat(Arena& arena, int seat, u8 pad) {
+    Match& match = arena.match;
+    const u8 pressed = pad & ~match.last_pads[seat];
+    match.last_pads[seat] = pad;
+    if (match.over_frame < kPanelBuilt) {
+        if (match.over_frame > kSkipFrom && (pressed & 0x3F)) match.over_frame = kPanelBuilt;
+        return;
+    }
+    if (pressed & 0x0F) {
+        match.end_chosen = !match.end_chosen;
+        queue_sound(arena, sound::kPunch);
+    }
+    if (pressed & 0x30) {
+        if (match.end_chosen)
+            match.leave = true;
+        else
+            match.over_frame = -1;
+    }
+}
+
+}  // namespace
+
+void round_clocks(Arena& arena) {
+    if (arena.settings.timed()) {
+        if (arena.time_left <= 0) return;
+        --arena.time_left;
+        if (arena.time_left >= 1 && arena.time_left <= 300 && arena.time_left % kFramesPerSecond == 0)
+            queue_sound(arena, sound::kTick);
+        return;
+    }
+    if (arena.sudden_clock < kLivesRoundFrames) {
+        if (++arena.sudden_clock == kLivesRoundFrames) {
+            arena.final_clock = kWarningFrames;
+            queue_sound(arena, sound::kBell);
+        }
+    } else if (arena.final_clock > 0) {
+        --arena.final_clock;
+        if (arena.final_clock != 0 && arena.final_clock <= 600 && arena.final_clock % kFramesPerSecond == 0)
+            queue_sound(arena, sound::kTick);
+    }
+}
+
+void round_end_test(Arena& arena) {
+    int winner = kNobody;
+    if (arena.settings.timed()) {
+        if (arena.time_left > 0) return;
+        winner = best_side(arena, [](const Player& player) { return player.score; });
+    } else if (!lives_round_over(arena, winner)) {
+        return;
+    }
+    end_round(arena, winner);
+}
+
+bool end_pause(Arena& arena) {
+    arena.pause = 0;
+    Match& match = arena.match;
+    if (match.winner < 0) return true;
+    match.over = true;
+    match.end_chosen = false;
+    match.over_frame = 0;
+    match.last_pads.fill(0xFF);  // nothing held counts as newly pressed
+    arena.sound.queue.clear();
+    arena.sound.pending = sound::kMatchOver;
+    return false;
+}
+
+bool match_over_step(Arena& arena, const PerPlayer<u8>& pads) {
+    Match& match = arena.match;
+    const int frame = ++match.over_frame;
+    const int players = static_cast<int>(std::count_if(arena.players.begin(), arena.players.end(),
+                                                       [](const Player& player) { return player.present(); }));
+    over_sounds(arena, frame, players);
+    bool people = false;
+    for (int seat = 0; seat < kPlayers; ++seat) {
+        if (arena.players[seat].kind != PlayerKind::Human) continue;
+        people = true;
+        read_seat(arena, seat, pads[seat]);
+    }
+    if (people ? match.over_frame != -1 : match.over_frame <= kOverRestartFrame) return false;
+    match.over = false;
+    match.over_frame = 0;
+    match.winner = kNobody;
+    match.wins.fill(0);
+    match.stats.fill({});
+    return true;
+}
+
+bool start_next_round(Arena& arena, const RoundStart& start) {
+    PerPlayer<PlayerKind> kinds{};
+    for (int i = 0; i < kPlayers; ++i) kinds[i] = arena.players[i].kind;
+    const u32 last = arena.seed;  // a start overwrites it, even one that fails
+    for (u32 next = 1; next <= 4; ++next) {
+        std::string error;
+        if (start(last + next, kinds, error)) return true;
+        std::fprintf(stderr, "arena: round on seed %u didn't start (%s)\n", last + next, error.c_str());
+    }
+    return false;
+}
+
+}  // namespace arena

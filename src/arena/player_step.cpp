@@ -1,0 +1,211 @@
+#include "arena/player_step.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+
+#include "arena/rules/actions.h"
+#include "arena/rules/hits.h"
+#include "arena/rules/items.h"
+#include "arena/rules/physics.h"
+#include "arena/switches.h"
+
+namespace arena {
+namespace {
+
+constexpr int kBeamSoundFrame = 42;  ///< of the entry delay
+constexpr float kOutRise = 1.25f;
+constexpr float kOutGone = -40;
+constexpr int kTurnLimit = 10;  ///< frames before a computer player may turn again
+constexpr int kJumpHold = 20;
+
+/// A human's buttons come the other way round.
+u8 human_pad(u8 seat_pad) {
+    const u8 buttons = seat_pad & (pad::kPunch | pad::kJump);
+    const u8 swapped =
+        static_cast<u8>((buttons & pad::kPunch ? pad::kJump : 0) | (buttons & pad::kJump ? pad::kPunch : 0));
+    return static_cast<u8>((seat_pad & ~(pad::kPunch | pad::kJump)) | swapped);
+}
+
+/// What the jitter trace remembers of the move about to be made.
+void watch_move(Arena& arena, int index) {
+    static const base::Switch jitter{"VO_ARENA_JITTER"};
+    const Player& player = arena.players[index];
+    Watch& watch = arena.watches[index];
+    watch.facing_flips = watch.facing_flips * 2 | (watch.prev_facing != player.facing ? 1u : 0u);
+    watch.prev_facing = player.facing;
+    const float dx = player.x - watch.jitter_x;
+    watch.jitter_turns *= 2;
+    if (std::abs(dx) > 0.2f) {
+        if (std::abs(watch.jitter_dx) > 0.2f && watch.jitter_dx * dx < 0) watch.jitter_turns |= 1;
+        watch.jitter_dx = dx;
+    }
+    watch.jitter_x = player.x;
+    if (!jitter.present()) return;
+    if (std::popcount(watch.jitter_turns & 0xFFFu) > 3 && (watch.jitter_turns & 1))
+        std::fprintf(stderr, "xjitter f%d P%d x %.1f y %.1f vx %.2f vy %.2f ground %d hurt %d fly %d safe %d ride %d\n",
+                     arena.frame, index + 1, player.x, player.y, player.vx, player.vy, player.on_ground, player.hurt,
+                     player.fly, player.safe, static_cast<int>(player.ride));
+    if (std::popcount(watch.facing_flips & 0xFFFFFFu) > 3 && (watch.facing_flips & 1))
+        std::fprintf(stderr, "jitter f%d P%d x %.1f y %.1f ground %d ride %d punch %d cdir %d\n", arena.frame,
+                     index + 1, player.x, player.y, player.on_ground, static_cast<int>(player.ride), player.punch,
+                     player.turn.move_dir);
+}
+
+void count_down(int& timer) {
+    if (timer > 0) --timer;
+}
+
+void run_timers(Arena& arena, int index) {
+    Player& player = arena.players[index];
+    for (int* timer : {&player.safe, &player.ghost_guard, &player.cooldown, &player.bracelet, &player.powder,
+                       &player.cane, &player.fist, &player.fist_punch})
+        count_down(*timer);
+    shield_step(arena, index);
+}
+
+void animate(Player& player) {
+    if (!player.on_foot() && --player.ride_timer <= 0) player.ride = Ride::OnFoot;
+    ++player.ride_anim;
+    if (!player.on_foot()) {
+        if (player.ride == Ride::Whirlskiff && --player.rotor_timer <= 0) {
+            ++player.rotor_frame;
+            player.rotor_timer = player.flap;
+        }
+        player.walk_frame = 0;
+        player.walk_timer = 1;
+    } else if (player.on_ground && std::abs(player.vx) > 0.05f) {
+        if (--player.walk_timer <= 0) {
+            ++player.walk_frame;
+            player.walk_timer = 6 - static_cast<int>(std::abs(player.vx));
+        }
+    } else {
+        player.walk_frame = 0;
+        player.walk_timer = 1;
+    }
+}
+
+void keep_below_top(Player& player) {
+    const float top = player.ride == Ride::Whirlskiff ? 34.0f : 26.0f;
+    if (player.y >= top) return;
+    player.y = top;
+    player.fly = 0;
+    player.vy = std::max(player.vy, 0.0f);
+}
+
+bool off_the_field(const Player& player) { return player.y > 236 || player.x < -232 || player.x > 488; }
+
+}  // namespace
+
+u8 computer_pad(Arena& arena, int index, u8 pad, int facing_before) {
+    Player& player = arena.players[index];
+    cpu::Brain& brain = player.brain;
+    const int frame = arena.frame;
+    const CpuLevel level = arena.settings.cpu_level;
+
+    if (player.facing != facing_before) {
+        if (brain.turn_frames >= kTurnLimit || arena_old_turns(frame)) {
+            brain.turn_frames = 0;
+        } else {
+            player.facing = facing_before;
+            ++brain.turn_frames;
+        }
+    } else {
+        brain.turn_frames = std::min(brain.turn_frames + 1, 99);
+    }
+
+    turn_player(arena, player, pad, level);
+
+    const u8 back = player.facing > 0 ? pad::kLeft : pad::kRight;
+    if (!arena_face_old() && brain.turn_frames < kTurnLimit && (pad & pad::kSideways) == back)
+        pad &= static_cast<u8>(~pad::kSideways);
+
+    if (level == CpuLevel::Easy) {
+        if ((frame / 10 + index) % 3 != 0) pad &= static_cast<u8>(~pad::kPunch);
+        if (player.on_ground && (97 * index + frame) % 240 <= 44)
+            pad &= static_cast<u8>(~(pad::kSideways | pad::kPunch));
+    }
+
+    if (player.ride != Ride::Whirlskiff && !brain.cane_jump && !brain.air_rescue && !brain.nav_steered) {
+        if (brain.jump_hold > 0) {
+            pad |= pad::kJump;
+            brain.jump_hold = brain.jump_hold == 2 ? -1 : brain.jump_hold - 1;
+        } else if (brain.jump_hold == 0 && (pad & pad::kJump) && player.on_ground) {
+            brain.jump_hold = kJumpHold;
+        } else if (brain.jump_hold < 0) {
+            pad &= static_cast<u8>(~pad::kJump);
+            brain.jump_hold = 0;
+        }
+    }
+    return pad;
+}
+
+void follow_guard(Body& body, u8 before, u8 after) {
+    if (kWobbleOld.present() || (before & pad::kSideways) == (after & pad::kSideways)) return;
+    TurnFilter& turn = body.turn;
+    const int direction = after & pad::kRight ? 1 : after & pad::kLeft ? -1 : 0;
+    if (direction == 0) {
+        turn.move_dir = 0;
+        turn.move_frames = 0;
+        return;
+    }
+    if (turn.move_dir != direction) turn.move_frames = 0;
+    turn.move_dir = direction;
+    if (turn.want_dir != direction) {
+        turn.want_dir = direction;
+        turn.want_frames = 0;
+    }
+}
+
+void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
+    Player& player = arena.players[index];
+    if (!player.present() || (player.lives <= 0 && player.out == 0)) return;
+    if (player.out > 0) {
+        ++player.out;
+        player.out_fall -= kOutRise;
+        if (player.out_fall < kOutGone) {
+            player.out = 0;
+            if (player.lives > 0) enter_player(arena, index);
+        }
+        return;
+    }
+    if (player.entry_delay > 0) {
+        if (player.entry_delay == kBeamSoundFrame) queue_sound(arena, sound::kWave);
+        player.vx = player.vy = 0;
+        --player.entry_delay;
+        return;
+    }
+    if (player.launch_frames > 0) {
+        launched_step(arena, index);
+        return;
+    }
+
+    const int facing = player.facing;
+    // A computer player's thinking replaces the seat's byte here, before the rest of its pipeline.
+    u8 pad = player.is_computer() ? computer_pad(arena, index, seat_pad, facing) : human_pad(seat_pad);
+    if (arena.countdown > kGoCountdown) pad = 0;
+
+    const int facing_before_act = player.facing;
+    act(arena, index, pad);
+    if (player.is_computer() && player.facing != facing_before_act && !arena_face_old()) player.brain.turn_frames = 0;
+
+    player.wall_hit = false;
+    watch_move(arena, index);
+    move_player(arena, player);
+
+    ride_against_walls(arena, machine, index);
+    count_down(player.ride_knock);
+    stomp_rotor(arena, index);
+    run_timers(arena, index);
+    animate(player);
+    punch_step(arena, machine, index);
+    bike_ram(arena, index);
+    pick_up_items(arena, index);
+
+    keep_below_top(player);
+    if (off_the_field(player) && player.out == 0 && player.lives > 0 && arena.pause <= 0)
+        knock_out(arena, index, kNobody);
+}
+
+}  // namespace arena

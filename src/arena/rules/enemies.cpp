@@ -1,0 +1,89 @@
+#include <cmath>
+#include <cstdio>
+
+#include "arena/rules/hits.h"
+#include "arena/rules/traps.h"
+#include "arena/switches.h"
+
+namespace arena {
+namespace {
+
+constexpr float kFlyerSwing = 14;
+
+float heading(const Enemy& enemy) { return enemy.vx > 0 ? 1.0f : -1.0f; }
+
+void walk(const Field& field, Enemy& enemy) {
+    const float probe = enemy.x + 9 * heading(enemy);
+    if (field.solid_at(probe, enemy.y - 6) || field.solid_at(probe, enemy.y - 14) ||
+        !field.solid_at(probe, enemy.y + 2))
+        enemy.vx = -enemy.vx;
+    else
+        enemy.x += enemy.vx;
+}
+
+void fly(const Field& field, Enemy& enemy) {
+    enemy.phase += 0.05f;
+    const float x = enemy.x + enemy.vx;
+    bool turn = x < -24 || x > 280;
+    const float side = 2 * heading(enemy);
+    for (float y = enemy.base_y - 26; !turn && y <= enemy.base_y + 16; y += 4)
+        turn = field.solid_at(x + side - 6, y) || field.solid_at(x + side + 6, y);
+    if (turn)
+        enemy.vx = -enemy.vx;
+    else
+        enemy.x = x;
+    enemy.y = std::sin(enemy.phase) * kFlyerSwing + enemy.base_y;
+}
+
+void animate(Enemy& enemy) {
+    const int step = enemy.kind == Enemy::Kind::Flyer ? 8 : 16;
+    if (++enemy.anim_count >= step) {
+        enemy.anim_count = 0;
+        ++enemy.anim_frame;
+    }
+}
+
+void meet_players(Arena& arena, Enemy& enemy) {
+    for (int i = 0; i < kPlayers; ++i) {
+        const Player& player = arena.players[i];
+        if (!player.in_play() || std::abs(player.x - enemy.x) >= 10 || std::abs((player.y - 10) - (enemy.y - 7)) >= 14)
+            continue;
+        if (player.ride == Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !kBikeOld.present()) {
+            enemy_defeated(arena, enemy);
+            return;
+        }
+        hit(arena, kNobody, i, {.strength = 9, .dir = player.x >= enemy.x ? 1.0f : -1.0f});
+    }
+}
+
+void trace(const Arena& arena) {
+    static const base::Switch check{"VO_ENEMY_CHECK"};
+    if (!check.present() || arena.frame % 30 != 0) return;
+    for (const Enemy& enemy : arena.enemies) {
+        if (enemy.dead != 0) continue;
+        const float body = enemy.kind == Enemy::Kind::Flyer ? enemy.y - 4 : enemy.y - 8;
+        std::fprintf(stderr, "enemy f%d level %d kind %d at %.0f,%.0f body_in_block %d\n", arena.frame,
+                     arena.field.level, static_cast<int>(enemy.kind), enemy.x, enemy.y,
+                     arena.field.solid_at(enemy.x, body) ? 1 : 0);
+    }
+}
+
+}  // namespace
+
+void step_enemies(Arena& arena) {
+    trace(arena);
+    for (Enemy& enemy : arena.enemies) {
+        if (enemy.dead > 0) {
+            --enemy.dead;  // and back where it was
+            continue;
+        }
+        if (enemy.kind == Enemy::Kind::Flyer)
+            fly(arena.field, enemy);
+        else
+            walk(arena.field, enemy);
+        animate(enemy);
+        meet_players(arena, enemy);
+    }
+}
+
+}  // namespace arena

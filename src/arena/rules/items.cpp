@@ -1,0 +1,231 @@
+#include "arena/rules/items.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+
+#include "arena/rules/hits.h"
+#include "arena/switches.h"
+#include "base/bytes.h"
+
+namespace arena {
+namespace {
+
+constexpr float kItemFallOut = 220;
+
+bool within_reach(const Player& player, const Item& item) {
+    return std::abs(item.x - player.x) <= 12 && std::abs((item.y - 8) - (player.y - 12)) <= 16;
+}
+
+bool is_power_up(ItemKind kind) {
+    switch (kind) {
+        case ItemKind::Bracelet:
+        case ItemKind::Powder:
+        case ItemKind::CapsuleA:
+        case ItemKind::CapsuleB:
+        case ItemKind::Cane:
+        case ItemKind::BigFist: return true;
+        default: return false;
+    }
+}
+
+void drop_power_ups(Player& player) {
+    player.bracelet = player.powder = player.cane = player.shield = player.fist = 0;
+    player.capsule = false;
+}
+
+void take_ride(Arena& arena, int index, Item& item) {
+    Player& player = arena.players[index];
+    player.ride = ride_of(item.kind);
+    player.ride_timer = item.ride_timer > 0 ? item.ride_timer : kRideFrames;
+    player.ride_hits = item.ride_hits > 0 ? item.ride_hits : kRideKnocks;
+    player.ride_knock = 0;
+    drop_power_ups(player);
+    item.timer = 0;
+    ++arena.match.stats[index].rides_taken;
+}
+
+void burst_bag(Arena& arena, int index, std::size_t bag) {
+    const float x = arena.items[bag].x, y = arena.items[bag].y;
+    arena.items[bag].timer = 0;
+    for (int j = 0; j < kPlayers; ++j) {
+        const Player& other = arena.players[j];
+        if (j != index && is_target(other) && std::abs(other.x - x) < 32 && std::abs(other.y - y) < 28)
+            hit(arena, index, j, {.strength = 10, .dir = other.x > x ? 1.0f : -1.0f});
+    }
+    queue_sound(arena, sound::kBag);
+}
+
+void take_item(Arena& arena, int index, Item& item) {
+    Player& player = arena.players[index];
+    const int most = arena.settings.lives;
+    if (is_power_up(item.kind)) drop_power_ups(player);
+    switch (item.kind) {
+        case ItemKind::Bracelet: player.bracelet = 720; break;
+        case ItemKind::RiceBall: player.lives = std::min(player.lives + 1, most); break;
+        case ItemKind::OneUp: player.lives = most; break;
+        case ItemKind::Powder: player.powder = 600; break;
+        case ItemKind::CapsuleA: player.capsule = true; break;
+        case ItemKind::CapsuleB: player.shield = 480; break;
+        case ItemKind::Cane: player.cane = 600; break;
+        case ItemKind::BigFist: player.fist = 600; break;
+        default: break;
+    }
+    item.timer = 0;
+    queue_sound(arena, sound::kPickUp);
+    ++arena.match.stats[index].items_taken;
+}
+
+Item test_item(ItemKind kind, float x, float y) {
+    Item item;
+    item.kind = kind;
+    item.x = x;
+    item.y = y;
+    item.timer = kTestItemFrames;
+    return item;
+}
+
+void give_test_ride(Player& player, Ride ride) {
+    player.ride = ride;
+    player.ride_timer = kRideFrames;
+    player.ride_hits = kRideKnocks;
+    player.ride_knock = 0;
+    drop_power_ups(player);
+}
+
+Ride test_ride(char letter) {
+    switch (letter) {
+        case 'B': return Ride::Bike;
+        case 'C': return Ride::Whirlskiff;
+        case 'O': return Ride::Boat;
+        default: return Ride::OnFoot;
+    }
+}
+
+}  // namespace
+
+void move_item(Arena& arena, Item& item) {
+    if (!item.landed) {
+        item.vy = std::min(item.vy + 0.25f, 4.0f);
+        item.y += item.vy;
+        if (arena.field.solid_at(item.x, item.y)) {
+            item.y = cell_top(item.y);
+            item.landed = true;
+            item.vy = 0;
+        }
+        if (item.y > kItemFallOut) {
+            item.timer = 0;
+            return;
+        }
+        if (!item.landed) return;
+    }
+    --item.timer;
+    // A ride that its rider stepped off is everybody's once the rider has moved away from it.
+    if (is_ride(item.kind) && item.owner >= 0 && !within_reach(arena.players[item.owner], item)) item.owner = kNobody;
+}
+
+void pick_up_items(Arena& arena, int index) {
+    // Walked by index: a bag's blow can wreck a ride, whose puffs grow the list.
+    for (std::size_t k = 0; k < arena.items.size(); ++k) {
+        Item& item = arena.items[k];
+        const Player& player = arena.players[index];
+        if (!is_pickup(item.kind) || item.timer <= 0 || !within_reach(player, item)) continue;
+        if (is_ride(item.kind)) {
+            if (player.on_foot() && item.owner != index) take_ride(arena, index, item);
+        } else if (item.kind == ItemKind::Bag) {
+            burst_bag(arena, index, k);
+        } else if (player.on_foot() || !is_power_up(item.kind)) {
+            take_item(arena, index, item);
+        }
+    }
+}
+
+void item_timer_step(Arena& arena) {
+    if (--arena.item_timer <= 0 && arena.items.size() <= 4)
+        arena.item_timer = 600 + static_cast<int>(arena.draw() % 400);
+}
+
+void item_switches(Arena& arena) {
+    const bool going = arena.started();
+    const Player& first = arena.players[0];
+    if (const int every = base::Switch{"VO_GLOVE_EVERY"}.number();
+        every > 0 && going && arena.frame % every == 0 && first.in_play() && first.fist == 0) {
+        const bool lying = std::any_of(arena.items.begin(), arena.items.end(),
+                                       [](const Item& item) { return item.kind == ItemKind::BigFist; });
+        if (!lying) arena.items.push_back(test_item(ItemKind::BigFist, std::clamp(first.x, 16.0f, 240.0f), -8));
+    }
+    if (base::Switch{"VO_HIGH_ITEM"}.present() && arena.pause == 0 && going) place_high_item(arena);
+    if (const base::Switch rides{"VO_RIDES"}; rides.present() && going) {
+        const std::string& letters = rides.text();
+        for (std::size_t k = 0; k < letters.size() && k < kPlayers; ++k) {
+            Player& player = arena.players[k];
+            const Ride ride = test_ride(letters[k]);
+            if (ride != Ride::OnFoot && player.in_play() && player.entry_delay <= 0 && player.on_foot())
+                give_test_ride(player, ride);
+        }
+    }
+    if (const int every = base::Switch{"VO_CAPSULE_EVERY"}.number(); every > 0 && going && arena.frame % every == 0)
+        for (Player& player : arena.players)
+            if (player.in_play() && player.on_foot() && player.bracelet == 0 && player.fist == 0 && !player.capsule)
+                player.capsule = true;
+    if (const base::Switch powder{"VO_POWDER_AT"}; powder.present() && arena.frame == powder.number())
+        arena.players[0].powder = 600;
+}
+
+void place_high_item(Arena& arena) {
+    const int wait = base::Switch{"VO_HIGH_ITEM"}.number();
+    const auto kind = static_cast<ItemKind>(base::Switch{"VO_HIGH_KIND"}.number(static_cast<int>(ItemKind::BigFist)));
+    if (arena.high_item_placed) {
+        const bool lying = std::any_of(arena.items.begin(), arena.items.end(), [](const Item& item) {
+            return item.tag == kHighItemTag && item.timer > 0 && item.kind <= ItemKind::BigFist;
+        });
+        if (lying) return;
+        arena.high_item_placed = false;
+        arena.high_wait = wait > 0 ? wait : 1;
+        return;
+    }
+    if (arena.high_wait > 0 && --arena.high_wait > 0) return;
+    const std::vector<Spot>& spots = arena.field.spots;
+    if (arena.frame < 60 || spots.empty()) return;
+
+    // The floor is the height that most spots share; the first met wins a tie.
+    std::map<float, int> counts;
+    for (const Spot& spot : spots) ++counts[spot.y];
+    float floor_y = spots[0].y;
+    for (const Spot& spot : spots)
+        if (counts[spot.y] > counts[floor_y]) floor_y = spot.y;
+
+    std::vector<Spot> candidates;
+    for (const Spot& spot : spots) {
+        if (spot.y > floor_y - 32 || spot.y < 40) continue;
+        const bool taken = std::any_of(arena.players.begin(), arena.players.end(), [&](const Player& player) {
+            return player.in_play() && std::abs(player.x - spot.x) <= 64 && std::abs(player.y - spot.y) <= 12;
+        });
+        if (!taken) candidates.push_back(spot);
+    }
+    if (candidates.empty()) {
+        arena.high_wait = 30;
+        return;
+    }
+    std::vector<float> heights;
+    for (const Spot& spot : candidates)
+        if (std::find(heights.begin(), heights.end(), spot.y) == heights.end()) heights.push_back(spot.y);
+    const float height = heights[arena.draw() % heights.size()];
+    std::erase_if(candidates, [&](const Spot& spot) { return spot.y != height; });
+    Spot place = candidates[arena.draw() % candidates.size()];
+
+    if (const base::Switch at{"VO_HIGH_XY"}; at.present()) {
+        const std::string& text = at.text();
+        place.x = static_cast<float>(std::atof(text.c_str()));
+        if (const auto comma = text.find(','); comma != std::string::npos)
+            place.y = static_cast<float>(std::atof(text.c_str() + comma + 1));
+    }
+    Item item = test_item(kind, place.x, place.y);
+    item.landed = true;
+    item.tag = kHighItemTag;
+    arena.items.push_back(item);
+    arena.high_item_placed = true;
+}
+
+}  // namespace arena

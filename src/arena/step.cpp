@@ -1,0 +1,96 @@
+#include <array>
+
+#include "arena/arena.h"
+#include "arena/match.h"
+#include "arena/player_step.h"
+#include "arena/rules/actions.h"
+#include "arena/rules/items.h"
+#include "arena/rules/objects.h"
+#include "arena/rules/traps.h"
+#include "arena/switches.h"
+
+namespace arena {
+namespace {
+
+struct Shake {
+    int first, second;
+};
+constexpr std::array<Shake, 10> kShake{
+    {{2, 2}, {-2, -1}, {2, -2}, {-1, 2}, {1, -1}, {-1, 1}, {1, 0}, {0, 1}, {-1, 0}, {0, 0}}};
+
+void shake_screen(Round& round) {
+    if (round.shake_step >= 0 && round.shake_step < static_cast<int>(kShake.size())) {
+        round.shake_x = kShake[round.shake_step].first;
+        round.shake_y = kShake[round.shake_step].second;
+        ++round.shake_step;
+    } else {
+        round.shake_x = round.shake_y = 0;
+        round.shake_step = -1;
+    }
+}
+
+/// The start countdown with its sounds and song, and the machinery, which runs from the frame before the start.
+void countdown_and_machinery(Arena& arena, tss::Machine& machine) {
+    static const base::Switch no_ticks{"VO_NO_COUNT_SOUND"};
+    static const base::Switch song_now{"VO_GO_SONG_NOW"};
+    if (arena.countdown <= kGoCountdown && arena.pause == 0) round_clocks(arena);
+    if (arena.countdown > 0) {
+        const int left = arena.countdown;
+        if (!no_ticks.present() && left > kGoCountdown && (left - kGoCountdown) % kFramesPerSecond == 0)
+            queue_sound(arena, sound::kTick);
+        if (left == kGoCountdown) queue_sound(arena, sound::kBell);
+        Sound& sound = arena.sound;
+        if (sound.music_after_countdown != 0 && left == (song_now.present() ? kGoCountdown : 21)) {
+            sound.music = sound.music_after_countdown;
+            queue_sound(arena, sound.music);
+            sound.music_after_countdown = 0;
+        }
+        --arena.countdown;
+    }
+    if (arena.countdown > kGoCountdown) return;
+    item_timer_step(arena);
+    step_shower(arena, machine);
+    step_crushers(arena, machine);
+    step_enemies(arena);
+    if (arena.storm.exists && arena.pause <= 0) step_storm(arena);
+}
+
+}  // namespace
+
+void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads) {
+    resume_music(arena, machine);
+    if (!arena.running) return;
+    ++arena.frame;
+    animate_tiles(arena, machine);
+    trap_rig(arena);
+    shake_screen(arena);
+    request_sound(arena);
+
+    if (arena.match.over) {
+        match_over_step(arena, pads);
+        return;
+    }
+    if (arena.pause > 0) {
+        if (arena.pause == 1) {
+            end_pause(arena);
+            return;
+        }
+        --arena.pause;
+    }
+
+    for (Player& player : arena.players) {
+        player.prev_x = player.x;
+        player.prev_y = player.y;
+    }
+    for (int i = 0; i < kPlayers; ++i) player_step(arena, machine, i, pads[i]);
+    push_apart(arena);
+    update_objects(arena, machine);
+    countdown_and_machinery(arena, machine);
+    item_switches(arena);
+    trap_at(arena);
+    apply_block_edits(arena, machine);
+    hazards_step(arena);
+    if (arena.pause == 0) round_end_test(arena);
+}
+
+}  // namespace arena

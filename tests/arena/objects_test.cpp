@@ -1,0 +1,442 @@
+#include <gtest/gtest.h>
+
+#include "arena/play_fixture.h"
+#include "arena/rules/actions.h"
+#include "arena/rules/blocks.h"
+#include "arena/rules/hits.h"
+#include "arena/rules/items.h"
+#include "arena/rules/objects.h"
+#include "arena/rules/traps.h"
+#include "base/switch.h"
+
+namespace arena {
+namespace {
+
+using testing::Play;
+
+constexpr BlockWords kQuestionBox{0xC040, 0xC041, 0xC042, 0xC043};
+constexpr BlockWords kSkullBox{0xC0F0, 0xC0F1, 0xC0F2, 0xC0F3};
+constexpr BlockWords kPlain{0x0001, 0x0002, 0x0003, 0x0004};
+
+/// A question box whose top left corner is at (64, 80), in the air.
+struct BoxPlay : Play {
+    BoxPlay() {
+        arena.field.box_words[static_cast<int>(BoxKind::Question)] = kQuestionBox;
+        arena.field.box_words[static_cast<int>(BoxKind::Skull)] = kSkullBox;
+        arena.field.plain_block = kPlain;
+        block(64, 80, kQuestionBox);
+        arena.field.boxes = {{72, 88, BoxKind::Question}};
+    }
+};
+
+TEST(ArenaBoxes, AQuestionBoxBreaksIntoFourPiecesAndGivesItsItem) {
+    BoxPlay play;
+    EXPECT_FALSE(break_block(play.arena, play.machine, 100, 85, 0));  // no block there
+    EXPECT_TRUE(break_block(play.arena, play.machine, 79, 95, 0));    // its bottom right cell
+    EXPECT_EQ(play.word_at(64, 80), kPlain[0]);
+    EXPECT_EQ(play.word_at(72, 88), kPlain[3]);
+    EXPECT_FALSE(play.arena.field.solid_at(70, 85));
+    EXPECT_EQ(play.count(ItemKind::Debris), 4);
+    EXPECT_TRUE(play.arena.field.boxes.empty());
+    EXPECT_EQ(play.arena.match.stats[0].boxes_broken, 1);
+    // Two draws from 1: the ghost's test fails on 270369, and 67634689 mod 22 picks the bracelet.
+    EXPECT_EQ(play.arena.rng, 67634689u);
+    ASSERT_EQ(play.count(ItemKind::Bracelet), 1);
+    EXPECT_EQ(play.arena.items.back().x, 72);
+    EXPECT_EQ(play.arena.items.back().vy, -2.5f);
+}
+
+TEST(ArenaBoxes, ALuckyQuestionBoxLetsTheGhostOutOnceInAWhile) {
+    BoxPlay play;
+    play.arena.rng = 4;  // whose next draw ends in two clear bits
+    play.arena.frame = 100;
+    break_block(play.arena, play.machine, 70, 85, 2);
+    EXPECT_EQ(play.count(ItemKind::Ghost), 1);
+    EXPECT_EQ(play.arena.items.back().owner, 2);
+    EXPECT_EQ(play.arena.ghost_ready, 1900);
+    EXPECT_EQ(play.arena.rng, 1081476u);  // one draw only
+}
+
+TEST(ArenaBoxes, ABrokenBoxComesBackAfterItsTimeUnlessSomethingIsInItsPlace) {
+    BoxPlay play;
+    break_block(play.arena, play.machine, 70, 85, 0);
+    play.arena.items.clear();
+    Player& player = play.seat(1, 72, 110);
+    play.arena.frame = kBoxReturnFrames - 1;
+    return_boxes(play.arena, play.machine);
+    EXPECT_EQ(play.arena.field.box_returns.size(), 1u);
+    play.arena.frame = kBoxReturnFrames;
+    return_boxes(play.arena, play.machine);
+    EXPECT_EQ(play.arena.field.box_returns.size(), 1u) << "the player stands in its place";
+    player.x = 100;
+    return_boxes(play.arena, play.machine);
+    EXPECT_TRUE(play.arena.field.box_returns.empty());
+    EXPECT_EQ(play.word_at(64, 80), kQuestionBox[0]);
+    EXPECT_TRUE(play.arena.field.solid_at(70, 85));
+    EXPECT_TRUE(play.arena.field.breakable_at(70, 85));
+    ASSERT_EQ(play.arena.field.boxes.size(), 1u);
+    EXPECT_EQ(play.arena.field.boxes[0].x, 72);
+}
+
+TEST(ArenaBoxes, ABoxThatComesBackUnderTheShowerStaysWhenItRecedes) {
+    BoxPlay play;
+    Shower& shower = play.arena.field.shower;
+    shower.col0 = 40;
+    shower.col1 = 41;
+    shower.row = 0;
+    play.arena.field.backdrop = kPlain;
+    break_block(play.arena, play.machine, 70, 85, 0);
+    play.arena.items.clear();
+    cover_shower_row(play.arena, play.machine, 10, 67);
+    cover_shower_row(play.arena, play.machine, 11, 67);
+    EXPECT_TRUE(play.arena.field.shower_at(70, 85));
+
+    play.arena.frame = kBoxReturnFrames;
+    return_boxes(play.arena, play.machine);
+    shower.state = Shower::State::Receding;
+    shower.clear = 9;
+    for (int frame = 0; frame < 9; ++frame) step_shower(play.arena, play.machine);
+    EXPECT_EQ(shower.clear, 12);
+    EXPECT_EQ(play.word_at(64, 80), kQuestionBox[0]) << "a box that nobody could see or break";
+    EXPECT_EQ(play.word_at(72, 88), kQuestionBox[3]);
+    EXPECT_TRUE(play.arena.field.solid_at(70, 85));
+}
+
+TEST(ArenaBoxes, AStarBoxGivesABagAfterADrawThatPicksNothing) {
+    BoxPlay play;
+    constexpr BlockWords kStarBox{0xC005, 0xC006, 0xC007, 0xC008};
+    play.arena.field.box_words[static_cast<int>(BoxKind::Star)] = kStarBox;
+    play.block(128, 80, kStarBox);
+    EXPECT_TRUE(break_block(play.arena, play.machine, 130, 85, kNobody));
+    EXPECT_EQ(play.count(ItemKind::Bag), 1);
+    EXPECT_EQ(play.arena.rng, 270369u);
+    EXPECT_EQ(play.arena.field.box_returns.size(), 1u);
+    EXPECT_EQ(play.arena.field.box_returns[0].box.kind, BoxKind::Star);
+}
+
+TEST(ArenaBoxes, ASkullBoxStunsOnlyItsBreaker) {
+    BoxPlay play;
+    play.block(128, 80, kSkullBox);
+    Player& breaker = play.seat(0, 150, 110);
+    Player& bystander = play.seat(1, 150, 110);
+    EXPECT_TRUE(break_block(play.arena, play.machine, 130, 85, 0));
+    EXPECT_EQ(breaker.stun, 60);
+    EXPECT_EQ(bystander.stun, 0);
+    EXPECT_EQ(play.count(ItemKind::Debris), 4);
+    EXPECT_EQ(play.arena.items.size(), 4u);  // and nothing in it
+}
+
+TEST(ArenaObjects, AThrownCapsuleBecomesATurretThatFiresEightShots) {
+    Play play;
+    play.floor(160);
+    Player& thrower = play.seat(0, 100, 160);
+    thrower.capsule = true;
+    act(play.arena, 0, pad::kPunch);
+    ASSERT_EQ(play.count(ItemKind::ThrownCapsule), 1);
+    int shots = 0, turret_frames = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        update_objects(play.arena, play.machine);
+        turret_frames += play.count(ItemKind::Turret);
+        for (const Item& item : play.arena.items) shots += item.kind == ItemKind::TurretShot && item.timer == 240;
+    }
+    EXPECT_EQ(shots, 8);
+    EXPECT_GT(turret_frames, 200);
+    EXPECT_EQ(play.count(ItemKind::Turret), 0);
+}
+
+TEST(ArenaObjects, AShotHitsBothOpponentsItPassesAndGoesThroughATeammate) {
+    Play play;
+    play.arena.settings.teams = 2;  // P1 with P3
+    play.seat(0, 60, 160);
+    play.seat(1, 100, 160);
+    play.seat(3, 101, 160);
+    Player& partner = play.seat(2, 80, 160);
+    play.arena.items.push_back({.kind = ItemKind::Shot, .x = 76, .y = 137, .vx = 4.5f, .owner = 0, .timer = 50});
+    for (int frame = 0; frame < 8; ++frame) update_objects(play.arena, play.machine);
+    EXPECT_EQ(partner.lives, 3);
+    EXPECT_EQ(play.arena.players[1].lives, 2);
+    EXPECT_EQ(play.arena.players[3].lives, 2);
+    EXPECT_EQ(play.count(ItemKind::Shot), 0);
+}
+
+TEST(ArenaObjects, TheGhostChasesTheUnprotectedAndCatchesEvenInThePause) {
+    Play play;
+    play.arena.pause = 100;
+    Player& guarded = play.seat(0, 60, 100);
+    guarded.powder = 500;
+    Player& prey = play.seat(1, 100, 100);
+    play.arena.items.push_back(make_ghost(62, 88, kNobody, 0));
+    for (int frame = 0; frame < 200 && play.count(ItemKind::Ghost); ++frame) update_objects(play.arena, play.machine);
+    EXPECT_EQ(play.count(ItemKind::Ghost), 0);
+    EXPECT_EQ(play.arena.match.stats[1].ghost_catches, 1);
+    EXPECT_EQ(play.arena.match.stats[0].ghost_catches, 0);
+    EXPECT_EQ(prey.lives, 3) << "no life is lost in the pause";
+}
+
+TEST(ArenaHazards, SpikesKnockOutAndAShieldLetsGhostsOutOfSkullBlocks) {
+    Play play;
+    play.floor(160);
+    play.arena.field.hazard.set(19, 44);  // x 96 to 103, just above the floor
+    Player& spiked = play.seat(0, 100, 160);
+    Player& shielded = play.seat(1, 150, 160);
+    shielded.shield = 100;
+    play.arena.field.hazard.set(19, 50);
+    play.arena.field.skull_blocks = {{144, 160, 0}};
+    hazards_step(play.arena);
+    EXPECT_EQ(spiked.out, 1);
+    EXPECT_EQ(shielded.out, 0);
+    ASSERT_EQ(play.count(ItemKind::Ghost), 1);
+    EXPECT_EQ(play.arena.items[0].tag, 1);
+    EXPECT_EQ(play.arena.field.skull_blocks[0].timer, 300);
+}
+
+/// A trapdoor two blocks wide in the floor at x 64 to 95, with its button at (150, 144).
+struct TrapPlay : Play {
+    static constexpr int kWidth = 4;  // grid columns
+
+    TrapPlay() {
+        floor(160);
+        Trapdoor& trap = arena.field.trap;
+        trap.col = 20;
+        trap.width = 2;
+        trap.row = 10;
+        trap.button_x = 150;
+        trap.button_y = 144;
+        for (int row = 20; row < kRows; ++row)
+            for (int column = 40; column < 40 + kWidth; ++column) {
+                const u16 word = static_cast<u16>(0x8000 | (row << 4) | column);
+                show_word(machine.vdp, {row, column}, word);
+                trap.cells.push_back({word, true});
+            }
+        arena.field.backdrop = kPlain;
+    }
+
+    bool shut_as_found() const {
+        for (int row = 20; row < kRows; ++row)
+            for (int column = 40; column < 40 + kWidth; ++column)
+                if (shown_word(machine.vdp, {row, column}) != (0x8000 | (row << 4) | column) ||
+                    !arena.field.solid.get(row, column))
+                    return false;
+        return true;
+    }
+};
+
+TEST(ArenaTraps, TheTrapdoorOpensStaysOpenTwoHundredFortyFramesAndWaitsForAClearColumn) {
+    TrapPlay play;
+    Trapdoor& trap = play.arena.field.trap;
+    EXPECT_FALSE(press_button(play.arena, 149, 150));
+    EXPECT_TRUE(press_button(play.arena, 158, 150));
+    int frames = 0;
+    while (trap.state == Trapdoor::State::Opening) {
+        apply_block_edits(play.arena, play.machine);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3 * TrapPlay::kWidth);
+    EXPECT_FALSE(play.arena.field.solid_at(70, 170));
+    EXPECT_EQ(play.word_at(64, 160), kPlain[0]);
+    EXPECT_EQ(play.word_at(72, 168), kPlain[3]);
+
+    frames = 0;
+    while (trap.state == Trapdoor::State::Open) {
+        apply_block_edits(play.arena, play.machine);
+        ++frames;
+    }
+    EXPECT_EQ(frames, kTrapOpenFrames);
+
+    Player& waiting = play.seat(0, 66, 170);
+    play.arena.field.shower.covered.set(21, 41);
+    for (int frame = 0; frame < 30; ++frame) apply_block_edits(play.arena, play.machine);
+    EXPECT_EQ(trap.columns_done, 0);
+    waiting.x = 200;
+    frames = 0;
+    while (trap.state == Trapdoor::State::Shutting) {
+        apply_block_edits(play.arena, play.machine);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 3 * TrapPlay::kWidth);
+    EXPECT_TRUE(play.shut_as_found());
+    EXPECT_FALSE(play.arena.field.shower.covered.get(21, 41));
+}
+
+TEST(ArenaTraps, ACrusherKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
+    Play play;
+    Field& field = play.arena.field;
+    field.backdrop = kPlain;
+    field.crusher_shaft = {0x0110, 0x0111, 0x0112, 0x0113};
+    field.crusher_head = {0x0120, 0x0121, 0x0122, 0x0123};
+    field.crushers = {{.col = 20, .pos = 1, .reach = 5}};
+    put_block_tiles(play.machine.vdp, 1, 20, field.crusher_head);
+    for (int row = 2; row <= 5; ++row) put_block_tiles(play.machine.vdp, row, 20, kPlain);
+    const tss::Vram before = play.machine.vdp.vram;
+    Crusher& crusher = field.crushers[0];
+
+    Player& player = play.seat(0, 72, 32);
+    step_crushers(play.arena, play.machine);
+    EXPECT_EQ(crusher.state, Crusher::State::Waiting) << "nobody above row 4 sets it off";
+    player.y = 100;
+
+    std::vector<std::pair<Crusher::State, int>> states;
+    for (int frame = 0; frame < 200 && (states.empty() || crusher.state != Crusher::State::Waiting); ++frame) {
+        step_crushers(play.arena, play.machine);
+        if (states.empty() || states.back().first != crusher.state) states.push_back({crusher.state, 0});
+        ++states.back().second;
+        if (crusher.state == Crusher::State::Down) {
+            EXPECT_EQ(crusher.pos, 4);
+        }
+    }
+    const std::vector<std::pair<Crusher::State, int>> expected{{Crusher::State::Falling, 16},
+                                                               {Crusher::State::Down, 40},
+                                                               {Crusher::State::Rising, 30},
+                                                               {Crusher::State::Waiting, 1}};
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(crusher.pos, 1);
+    EXPECT_GE(crusher.timer, 180);
+    EXPECT_LT(crusher.timer, 360);
+    EXPECT_TRUE(play.machine.vdp.vram == before);
+    EXPECT_FALSE(field.solid_at(72, 40));
+}
+
+TEST(ArenaTraps, TheShowerKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
+    Play play;
+    Field& field = play.arena.field;
+    field.backdrop = kPlain;
+    Shower& shower = field.shower;
+    shower.col0 = 40;
+    shower.col1 = 43;
+    shower.row = 2;
+    shower.timer = 1;
+    show_word(play.machine.vdp, {5, 41}, 0x0155);  // a pipe in the band, which the water runs behind
+    const tss::Vram before = play.machine.vdp.vram;
+
+    std::vector<std::pair<Shower::State, int>> states;
+    for (int frame = 0; frame < 600; ++frame) {
+        step_shower(play.arena, play.machine);
+        if (states.empty() || states.back().first != shower.state) states.push_back({shower.state, 0});
+        ++states.back().second;
+        if (shower.state == Shower::State::Holding) {
+            EXPECT_TRUE(field.shower_at(64, 100));
+            EXPECT_FALSE(field.shower.covered.get(5, 41));
+        }
+        if (states.size() == 5) break;
+    }
+    const std::vector<std::pair<Shower::State, int>> expected{{Shower::State::Warning, 75},
+                                                              {Shower::State::Falling, 110},
+                                                              {Shower::State::Holding, 150},
+                                                              {Shower::State::Receding, 66},
+                                                              {Shower::State::Waiting, 1}};
+    EXPECT_EQ(states, expected);
+    EXPECT_GE(shower.timer, 600);
+    EXPECT_LT(shower.timer, 1200);
+    EXPECT_TRUE(play.machine.vdp.vram == before);
+    EXPECT_FALSE(play.arena.sound.shower_on);
+    EXPECT_TRUE(play.arena.sound.queue.empty()) << "the shower's sound was stopped while it waited";
+}
+
+TEST(ArenaStorm, TheBoltStopsAtTheFloorAndStrikesOnceWhileThePlayerIsHurt) {
+    Play play;
+    play.floor(160);
+    Storm& storm = play.arena.storm;
+    storm = {.exists = true, .x = 100, .y = 12, .vx = 0.6f, .state = Storm::State::Drifting, .timer = 1};
+    Player& player = play.seat(0, 112.6f, 160);
+    for (int frame = 0; frame < 60 && storm.state != Storm::State::Fading; ++frame) step_storm(play.arena);
+    EXPECT_EQ(storm.bolt_depth, 16);  // (112.6, 160) is the first solid cell below the cloud
+    EXPECT_EQ(storm.bolt, 16);
+    EXPECT_EQ(player.lives, 2);
+    EXPECT_GT(player.hurt, 0);
+
+    Play late;
+    Storm& leaving = late.arena.storm;
+    leaving = {.exists = true, .x = 230, .y = 12, .vx = 0.6f, .state = Storm::State::Drifting, .timer = 0};
+    for (int frame = 0; frame < 100 && leaving.state == Storm::State::Drifting; ++frame) step_storm(late.arena);
+    EXPECT_EQ(leaving.state, Storm::State::Away) << "no strike beyond x 224";
+    EXPECT_GE(leaving.timer, 420);
+    EXPECT_LT(leaving.timer, 900);
+}
+
+TEST(ArenaEnemies, ABikeRunsDownAllButTheSpikyOnes) {
+    struct Case {
+        const char* what;
+        Ride ride;
+        Enemy::Kind kind;
+        bool defeated;
+    };
+    const Case cases[] = {
+        {"a bike runs a walker down", Ride::Bike, Enemy::Kind::Walker, true},
+        {"a spiky one hurts the biker", Ride::Bike, Enemy::Kind::Spiky, false},
+        {"a boat is no weapon", Ride::Boat, Enemy::Kind::Walker, false},
+    };
+    for (const Case& c : cases) {
+        Play play;
+        play.floor(160);
+        play.arena.enemies = {{.kind = c.kind, .x = 100, .y = 160, .vx = 0.5f}};
+        Player& player = play.seat(0, 104, 160);
+        player.ride = c.ride;
+        step_enemies(play.arena);
+        EXPECT_EQ(play.arena.enemies[0].dead, c.defeated ? kEnemyAway : 0) << c.what;
+        EXPECT_EQ(player.lives, c.defeated ? 3 : 2) << c.what;
+    }
+
+    Play edge;
+    edge.floor(160, 0, 44);  // up to x 103
+    edge.arena.enemies = {{.kind = Enemy::Kind::Walker, .x = 96, .y = 160, .vx = 0.5f}};
+    step_enemies(edge.arena);
+    EXPECT_EQ(edge.arena.enemies[0].vx, -0.5f);
+    EXPECT_EQ(edge.arena.enemies[0].x, 96);
+}
+
+TEST(ArenaTiles, TheLevelsAnimationIsCopiedEveryEighteenFrames) {
+    Play play;
+    Bytes& rom = play.arena.rom;
+    rom.assign(0x15000, 0);
+    rom[0x156D] = 0xEC;  // level 1 animates four frames of three tiles
+    rom[0x156E] = 0x15;
+    for (int frame = 0; frame < 4; ++frame) {
+        rom[0x1638 + 2 * frame] = 0;
+        rom[0x1639 + 2 * frame] = static_cast<u8>(0x80 + frame);  // bank 5 seen at 0x8000 + 0x100 x frame
+        std::fill_n(rom.begin() + 0x14000 + 0x100 * frame, 96, static_cast<u8>(frame + 1));
+    }
+    play.arena.field.level = 1;
+    const auto shown = [&] { return play.machine.vdp.vram[0x09E0 + 95]; };
+    for (int call = 0; call < 17; ++call) animate_tiles(play.arena, play.machine);
+    EXPECT_EQ(shown(), 0);
+    animate_tiles(play.arena, play.machine);
+    EXPECT_EQ(shown(), 2);
+    EXPECT_EQ(play.machine.vdp.vram[0x09E0 + 96], 0);
+    for (int call = 0; call < 3 * 18; ++call) animate_tiles(play.arena, play.machine);
+    EXPECT_EQ(shown(), 1);
+
+    play.arena.field.level = 18;
+    for (int call = 0; call < 18; ++call) animate_tiles(play.arena, play.machine);
+    EXPECT_EQ(shown(), 1);
+}
+
+TEST(ArenaItems, TheHighItemLiesOnALedgeAndComesBackAfterItsWait) {
+    base::SwitchOverride high{"VO_HIGH_ITEM", "0"};
+    Play play;
+    play.arena.frame = 60;
+    play.arena.field.spots = {{0, 160}, {50, 160}, {120, 100}, {100, 160}};
+    place_high_item(play.arena);
+    ASSERT_EQ(play.arena.items.size(), 1u);
+    const Item& item = play.arena.items[0];
+    EXPECT_EQ(item.kind, ItemKind::BigFist);
+    EXPECT_EQ(item.x, 120);
+    EXPECT_EQ(item.y, 100);
+    EXPECT_EQ(item.tag, kHighItemTag);
+
+    play.arena.items[0].timer = 0;
+    place_high_item(play.arena);
+    EXPECT_EQ(play.arena.high_wait, 1);
+    play.arena.items.clear();
+    place_high_item(play.arena);
+    EXPECT_EQ(play.arena.items.size(), 1u);
+
+    Play flat;
+    flat.arena.frame = 60;
+    flat.arena.field.spots = {{0, 160}, {50, 150}};
+    place_high_item(flat.arena);
+    EXPECT_TRUE(flat.arena.items.empty());
+    EXPECT_EQ(flat.arena.high_wait, 30);
+}
+
+}  // namespace
+}  // namespace arena

@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "arena/match.h"
+#include "arena/play_fixture.h"
+#include "arena/player_step.h"
+#include "base/switch.h"
+#include "core/sound_driver.h"
+
+namespace arena {
+namespace {
+
+using testing::Play;
+
+constexpr u8 kButton1 = 0x10, kButton2 = 0x20;  // as the seats deliver them
+
+/// Steps frames, handing each pending sound on as the game's driver would.
+struct StepPlay : Play {
+    std::map<int, u8> sounds;  ///< by the frame on which they reached the driver
+
+    void run(int frames, PerPlayer<u8> pads = {}) {
+        for (int i = 0; i < frames; ++i) {
+            step(arena, machine, pads);
+            if (arena.sound.pending != 0) sounds[arena.frame] = arena.sound.pending;
+            arena.sound.pending = 0;
+        }
+    }
+};
+
+TEST(ArenaStep, TheCountdownTicksRingsAndStartsTheSong) {
+    StepPlay play;
+    play.floor(160);
+    Player& walker = play.seat(0, 60, 160);
+    play.seat(1, 200, 160);
+    play.arena.countdown = kCountdownFrames;
+    play.arena.sound.music_after_countdown = 0x81;
+    int first_step = 0;
+    for (int frame = 1; frame <= 230 && first_step == 0; ++frame) {
+        play.run(1, {pad::kRight, 0, 0, 0});
+        if (walker.vx > 0) first_step = play.arena.frame;
+    }
+    play.run(50);
+    const std::map<int, u8> expected{
+        {2, sound::kTick}, {62, sound::kTick}, {122, sound::kTick}, {182, sound::kBell}, {206, 0x81}};
+    EXPECT_EQ(play.sounds, expected);
+    EXPECT_EQ(first_step, 181);
+    EXPECT_EQ(play.arena.countdown, 0);
+}
+
+TEST(ArenaStep, TheSongComesBackOnceTheJinglesAreOverAndNotAfterTheRound) {
+    StepPlay play;
+    play.floor(100);
+    play.seat(0, 60, 100);
+    play.seat(1, 200, 100);
+    Sound& sound = play.arena.sound;
+    sound.music = 0x81;
+    sound.music_pending = true;
+    sound.last_out_frame = 0;
+    play.machine.ram_at(tss::sound_channel::address(1)) = tss::sound_channel::kActive;
+    play.run(30);
+    EXPECT_TRUE(play.sounds.empty()) << "a song channel still plays";
+    play.machine.ram_at(tss::sound_channel::address(1)) = 0;
+    play.run(30);
+    EXPECT_EQ(play.sounds, (std::map<int, u8>{{31, 0x81}}));
+
+    StepPlay quick;
+    quick.floor(100);
+    quick.seat(0, 60, 100);
+    quick.seat(1, 200, 100);
+    quick.arena.sound.last_out_frame = 0;
+    quick.arena.sound.music = 0x81;
+    quick.arena.sound.music_pending = true;
+    quick.run(30);
+    EXPECT_EQ(quick.sounds, (std::map<int, u8>{{22, 0x81}}));  // 21 frames after the last knock-out, at frame 0
+
+    StepPlay over;
+    over.arena.pause = 100;
+    over.arena.sound.music = 0x81;
+    over.arena.sound.music_pending = true;
+    over.run(30);
+    EXPECT_FALSE(over.arena.sound.music_pending);
+    EXPECT_TRUE(over.sounds.empty());
+}
+
+TEST(ArenaStep, AHumansButtonsAreExchangedAndAComputersAreNot) {
+    StepPlay play;
+    play.floor(160);
+    Player& human = play.seat(0, 60, 160);
+    Player& computer = play.seat(1, 200, 160, PlayerKind::Computer);
+    play.run(1, {kButton1, kButton1, 0, 0});
+    EXPECT_LT(human.vy, 0);
+    EXPECT_EQ(human.punch, 0);
+    EXPECT_EQ(computer.punch, 9);  // and lowered once already
+    EXPECT_EQ(computer.vy, 0);
+}
+
+TEST(ArenaStep, AComputersJumpIsHeldNineteenMoreFramesThenReleasedOnce) {
+    Play play;
+    play.floor(160);
+    Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
+    EXPECT_EQ(computer_pad(play.arena, 0, pad::kJump, player.facing) & pad::kJump, pad::kJump);
+    player.on_ground = false;
+    int held = 0;
+    for (int frame = 0; frame < 19; ++frame) held += (computer_pad(play.arena, 0, 0, player.facing) & pad::kJump) != 0;
+    EXPECT_EQ(held, 19);
+    player.on_ground = true;
+    EXPECT_EQ(computer_pad(play.arena, 0, pad::kJump, player.facing) & pad::kJump, 0);
+    EXPECT_EQ(player.brain.jump_hold, 0);
+}
+
+TEST(ArenaStep, AComputerTurnedAgainWithinTenFramesKeepsItsFacing) {
+    Play play;
+    Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
+    player.brain.turn_frames = 5;
+    player.facing = -1;  // as its thinking turned it
+    computer_pad(play.arena, 0, 0, 1);
+    EXPECT_EQ(player.facing, 1);
+    EXPECT_EQ(player.brain.turn_frames, 6);
+
+    player.brain.turn_frames = 10;
+    player.facing = -1;
+    computer_pad(play.arena, 0, 0, 1);
+    EXPECT_EQ(player.facing, -1);
+    EXPECT_EQ(player.brain.turn_frames, 0);
+}
+
+TEST(ArenaStep, AnEasyComputerPunchesInOneWindowOfThreeAndStandsStillAWhile) {
+    Play play;
+    play.arena.settings.cpu_level = CpuLevel::Easy;
+    Player& player = play.seat(1, 60, 160, PlayerKind::Computer);
+    player.on_ground = false;
+    int punches = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        play.arena.frame = frame;
+        punches += (computer_pad(play.arena, 1, pad::kPunch, player.facing) & pad::kPunch) != 0;
+    }
+    EXPECT_EQ(punches, 10);  // frames 20 to 29: (2 + 1) mod 3 = 0
+
+    player.on_ground = true;
+    play.arena.frame = 240 - 97 + 44;  // the last frame of its standing still
+    EXPECT_EQ(computer_pad(play.arena, 1, pad::kUp | pad::kPunch, player.facing), pad::kUp);
+}
+
+TEST(ArenaStep, TheTurnFilterFollowsTheGuardAtOnce) {
+    struct Case {
+        const char* what;
+        u8 before, after;
+        TurnFilter expected;
+    };
+    const TurnFilter start{.move_dir = 1, .move_frames = 7, .want_dir = 1, .want_frames = 9};
+    const Case cases[] = {
+        {"left for right",
+         pad::kRight,
+         pad::kLeft,
+         {.move_dir = -1, .move_frames = 0, .want_dir = -1, .want_frames = 0}},
+        {"a stop", pad::kRight, 0, {.move_dir = 0, .move_frames = 0, .want_dir = 1, .want_frames = 9}},
+        {"right kept", pad::kRight, pad::kRight | pad::kJump, start},
+    };
+    for (const Case& c : cases) {
+        Body body;
+        body.turn = start;
+        follow_guard(body, c.before, c.after);
+        EXPECT_EQ(body.turn.move_dir, c.expected.move_dir) << c.what;
+        EXPECT_EQ(body.turn.move_frames, c.expected.move_frames) << c.what;
+        EXPECT_EQ(body.turn.want_dir, c.expected.want_dir) << c.what;
+        EXPECT_EQ(body.turn.want_frames, c.expected.want_frames) << c.what;
+    }
+    base::SwitchOverride old{"VO_ARENA_WOBBLE_OLD"};
+    Body body;
+    body.turn = start;
+    follow_guard(body, pad::kRight, pad::kLeft);
+    EXPECT_EQ(body.turn.move_dir, 1);
+}
+
+TEST(ArenaStep, TheTrapRigCreditsPlayerOneWithPlayerThreesFall) {
+    base::SwitchOverride rig{"VO_TRAP_RIG", "10"};
+    StepPlay play;
+    play.floor(160);
+    Trapdoor& trap = play.arena.field.trap;
+    trap.col = 20;
+    trap.width = 2;
+    trap.row = 10;
+    trap.button_x = 150;
+    trap.button_y = 144;
+    trap.cells.assign(16, {0x8001, true});
+    play.seat(0, 20, 160);
+    Player& victim = play.seat(2, 200, 160);
+    play.run(150);
+    EXPECT_EQ(victim.lives, 2);
+    EXPECT_EQ(play.arena.players[0].score, 1);
+    EXPECT_EQ(play.arena.match.stats[0].kos, 1);
+    EXPECT_EQ(victim.score, 0);
+}
+
+TEST(ArenaStep, TheShakeRunsTenFrames) {
+    StepPlay play;
+    play.arena.shake_step = 0;
+    std::vector<std::pair<int, int>> offsets;
+    for (int frame = 0; frame < 11; ++frame) {
+        play.run(1);
+        offsets.push_back({play.arena.shake_x, play.arena.shake_y});
+    }
+    const std::vector<std::pair<int, int>> expected{{2, 2}, {-2, -1}, {2, -2}, {-1, 2}, {1, -1}, {-1, 1},
+                                                    {1, 0}, {0, 1},   {-1, 0}, {0, 0},  {0, 0}};
+    EXPECT_EQ(offsets, expected);
+    EXPECT_EQ(play.arena.shake_step, -1);
+}
+
+TEST(ArenaMatch, ASixtySecondMatchEndsOnFrame3780) {
+    StepPlay play;
+    play.floor(160);
+    play.arena.settings.time_limit = 60;
+    play.arena.time_left = 60 * kFramesPerSecond;
+    play.arena.countdown = kCountdownFrames;
+    play.seat(0, 60, 160).score = 2;
+    play.seat(1, 200, 160).score = 1;
+    while (play.arena.pause == 0 && play.arena.frame < 5000) play.run(1);
+    EXPECT_EQ(play.arena.frame, 3780);
+    EXPECT_EQ(play.arena.round_winner, 0);
+    EXPECT_EQ(play.arena.match.wins[0], 1);
+    int ticks = 0;
+    for (const auto& [frame, id] : play.sounds) ticks += frame > 3000 && id == sound::kTick;
+    EXPECT_EQ(ticks, 5);
+}
+
+TEST(ArenaMatch, AtTheEndOfTheClockLivesThenScoresDecide) {
+    struct Case {
+        const char* what;
+        int lives[2];
+        int scores[2];
+        int winner;
+    };
+    const Case cases[] = {
+        {"one more knock-out", {2, 2}, {1, 0}, 0},
+        {"equal totals draw", {2, 2}, {1, 1}, kNobody},
+        {"a life is worth more than knock-outs", {1, 2}, {9, -3}, 1},
+    };
+    for (const Case& c : cases) {
+        Play play;
+        for (int i = 0; i < 2; ++i) {
+            Player& player = play.seat(i, 60.0f + 100 * i, 160);
+            player.lives = c.lives[i];
+            player.score = c.scores[i];
+        }
+        play.arena.sudden_clock = kLivesRoundFrames;
+        play.arena.final_clock = 1;
+        round_end_test(play.arena);
+        EXPECT_EQ(play.arena.pause, 0) << c.what << ": the warning still runs";
+        round_clocks(play.arena);
+        round_end_test(play.arena);
+        EXPECT_EQ(play.arena.pause, kRoundPause) << c.what;
+        EXPECT_EQ(play.arena.round_winner, c.winner) << c.what;
+        EXPECT_EQ(play.arena.sound.pending, sound::kRoundWon) << c.what;
+    }
+}
+
+TEST(ArenaMatch, TheThreeMinutesRingAndTickTenTimes) {
+    Play play;
+    play.arena.sudden_clock = kLivesRoundFrames - 1;
+    round_clocks(play.arena);
+    EXPECT_EQ(play.arena.final_clock, kWarningFrames);
+    int ticks = 0;
+    while (play.arena.final_clock > 0) {
+        play.arena.sound.queue.clear();
+        round_clocks(play.arena);
+        ticks += play.arena.sound.queue == std::vector<u8>{sound::kTick};
+    }
+    EXPECT_EQ(ticks, 10);
+}
+
+TEST(ArenaMatch, ATeamWinCountsForAnEliminatedPartnerAndCanEndTheMatch) {
+    Play play;
+    play.arena.settings.teams = 1;  // P1 and P2 against P3 and P4
+    play.arena.settings.best_to = 0;
+    play.seat(0, 40, 160).lives = 0;
+    play.seat(1, 80, 160);
+    play.seat(2, 120, 160).lives = 0;
+    play.seat(3, 160, 160).lives = 0;
+    round_end_test(play.arena);
+    EXPECT_EQ(play.arena.round_winner, 1);
+    EXPECT_EQ(play.arena.match.wins, (PerPlayer<int>{1, 1, 0, 0}));
+    EXPECT_EQ(play.arena.match.winner, 1) << "best to 0 counts as 1";
+    EXPECT_EQ(play.arena.pause, kMatchPause);
+
+    Play draw;
+    draw.seat(0, 40, 160).lives = 0;
+    draw.seat(1, 80, 160).lives = 0;
+    round_end_test(draw.arena);
+    EXPECT_EQ(draw.arena.round_winner, kNobody);
+    EXPECT_EQ(draw.arena.match.wins, (PerPlayer<int>{}));
+}
+
+TEST(ArenaMatch, TheMatchOverScreenRestartsByItselfOnlyWithoutPeople) {
+    for (const PlayerKind kind : {PlayerKind::Computer, PlayerKind::Human}) {
+        StepPlay play;
+        play.seat(0, 40, 160, kind);
+        play.seat(1, 80, 160, PlayerKind::Computer);
+        play.arena.match.winner = 0;
+        play.arena.match.wins[0] = 3;
+        play.arena.pause = 1;
+        play.run(1);
+        ASSERT_TRUE(play.arena.match.over);
+        EXPECT_EQ(play.sounds[1], sound::kMatchOver);
+        int restarted = 0;
+        for (int frame = 1; frame <= 900 && restarted == 0; ++frame) {
+            step(play.arena, play.machine, {});
+            if (!play.arena.match.over) restarted = frame;
+        }
+        EXPECT_EQ(restarted, kind == PlayerKind::Computer ? 781 : 0);
+        EXPECT_EQ(play.arena.match.wins[0], kind == PlayerKind::Computer ? 0 : 3);
+    }
+}
+
+TEST(ArenaMatch, OnTheMatchOverScreenAPressSkipsThenChoosesAndConfirms) {
+    StepPlay play;
+    play.seat(0, 40, 160);
+    play.seat(1, 80, 160, PlayerKind::Computer);
+    play.arena.match.winner = 1;
+    play.arena.pause = 1;
+    play.run(1);
+    const auto press = [&](u8 pad) {
+        play.run(1, {pad, 0, 0, 0});
+        play.run(1);
+    };
+    play.run(5, {kButton1, 0, 0, 0});  // held since before the screen: not a press
+    play.run(1);
+    press(kButton1);  // frames 7 and 8: too early
+    EXPECT_EQ(play.arena.match.over_frame, 8);
+    play.run(12);
+    press(kButton1);
+    EXPECT_EQ(play.arena.match.over_frame, 181);
+    press(pad::kRight);
+    EXPECT_TRUE(play.arena.match.end_chosen);
+    press(kButton2);
+    EXPECT_TRUE(play.arena.match.leave);
+}
+
+TEST(ArenaMatch, TheNextRoundTriesTheFourSeedsAfterThisOnesWithTheSameLineUp) {
+    Play play;
+    play.seat(0, 40, 160, PlayerKind::Computer);
+    play.seat(2, 80, 160);
+    play.arena.seed = 0xFFFFFFFE;
+    std::vector<u32> tried;
+    const auto fails_twice = [&](u32 seed, const PerPlayer<PlayerKind>& kinds, std::string& error) {
+        EXPECT_EQ(kinds,
+                  (PerPlayer<PlayerKind>{PlayerKind::Computer, PlayerKind::None, PlayerKind::Human, PlayerKind::None}));
+        tried.push_back(seed);
+        play.arena.seed = seed;
+        error = "no stage";
+        return tried.size() == 3;
+    };
+    EXPECT_TRUE(start_next_round(play.arena, fails_twice));
+    EXPECT_EQ(tried, (std::vector<u32>{0xFFFFFFFF, 0, 1}));
+
+    tried.clear();
+    play.arena.seed = 7;
+    EXPECT_FALSE(start_next_round(play.arena, [&](u32 seed, const PerPlayer<PlayerKind>&, std::string&) {
+        tried.push_back(seed);
+        play.arena.seed = 1000;
+        return false;
+    }));
+    EXPECT_EQ(tried, (std::vector<u32>{8, 9, 10, 11}));
+}
+
+}  // namespace
+}  // namespace arena
