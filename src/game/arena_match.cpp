@@ -90,6 +90,7 @@ void step_arena(Game& game) {
     game.machine.pause = false;
     arena.settings.narrow = !game.job.inputs.widescreen;
     arena.graphics.food_piece_x = game.foods.chosen().x;
+    arena::step(arena, game.machine, game.match.pads);
 
     if (arena.round_count != game.match.rounds_seen) {
         game.match.rounds_seen = arena.round_count;

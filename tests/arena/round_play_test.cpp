@@ -1,10 +1,14 @@
 // Rounds started on the test cartridge, through the game record.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <sstream>
+
 #include "arena/name_table.h"
 #include "arena/start/round_start.h"
 #include "base/switch.h"
 #include "core/ram_map.h"
+#include "game/state_file.h"
 #include "support/game.h"
 #include "text/lang.h"
 
@@ -137,6 +141,74 @@ TEST(ArenaRounds, TheStormNeverLooksAtAnEarlierMatchsEnemies) {
     EXPECT_TRUE(round.arena().enemies.empty());
     EXPECT_TRUE(round.arena().storm.exists);
     EXPECT_EQ(round.arena().graphics.storm_tiles[0], 76);
+}
+
+TEST(ArenaRounds, ARoundIsNeitherRewoundNorSavedAndALoadedStateEndsIt) {
+    auto saved = test::new_game();
+    test::hold(*saved, 0, 30);
+    const Bytes state = game::state_bytes(*saved);
+
+    Started round(500);
+    ASSERT_TRUE(round.ok) << round.error;
+    game::Game& game = *round.game;
+    test::hold(game, 0, 5);
+    EXPECT_FALSE(game.rewind_step());
+    EXPECT_TRUE(game.in_arena());
+    test::TempFolder folder;
+    EXPECT_EQ(game::save_state(game, folder.path("round.state")), game::StateResult::InArena);
+
+    ASSERT_EQ(game::restore_state_bytes(game, state), game::StateResult::Ok);
+    EXPECT_FALSE(game.in_arena());
+    EXPECT_FALSE(game.machine.run_cpu.target<HeldGame>());
+    EXPECT_EQ(game.machine.frame, saved->machine.frame);
+}
+
+/// The frames of the round on which each sound reached the game, from the sound trace.
+std::vector<std::pair<int, int>> sounds_heard(const std::string& trace) {
+    std::vector<std::pair<int, int>> heard;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        int frame = 0;
+        unsigned id = 0;
+        if (std::sscanf(line.c_str(), "sound f%d %x", &frame, &id) == 2)
+            heard.emplace_back(frame, static_cast<int>(id));
+    }
+    return heard;
+}
+
+TEST(ArenaRounds, TheCountdownSoundsAndThenTheSong) {
+    base::SwitchOverride trace{"VO_SOUND_TRACE"};
+    Started round(500);
+    ASSERT_TRUE(round.ok) << round.error;
+    game::Game& game = *round.game;
+    const u8 song = game.untouched_rom[0xDC4 + static_cast<std::size_t>(round.arena().field.level)];
+    ASSERT_NE(song, 0);
+
+    const tss::Z80State registers = game.machine.cpu;
+    const float start_x = round.arena().players[0].x;
+    int alive = -1;
+    bool audible = false;
+    testing::internal::CaptureStderr();
+    for (int frame = 1; frame <= 240; ++frame) {
+        game.match.pads = {tss::pad::kRight, 0, 0, 0};
+        game.step_frame(0, 0, false);
+        audible |= std::ranges::any_of(game.machine.samples, [](s16 sample) { return sample != 0; });
+        game.machine.samples.clear();
+        if (alive < 0 && round.arena().players[0].x != start_x) alive = round.arena().frame;
+    }
+    const auto heard = sounds_heard(testing::internal::GetCapturedStderr());
+    // Each player's beam sounds eight frames into its entry, P2's twelve frames after P1's.
+    const std::vector<std::pair<int, int>> expected{{2, sound::kTick},  {10, sound::kWave},  {22, sound::kWave},
+                                                    {62, sound::kTick}, {122, sound::kTick}, {182, sound::kBell},
+                                                    {206, song}};
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(alive, 181);
+    EXPECT_TRUE(audible);
+
+    tss::Z80State after = game.machine.cpu;
+    after.tstates = registers.tstates;
+    EXPECT_EQ(std::memcmp(&after, &registers, sizeof after), 0);
+    EXPECT_GT(game.machine.cpu.tstates, registers.tstates);
 }
 
 }  // namespace
