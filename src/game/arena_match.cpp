@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "arena/draw/tiles.h"
 #include "arena/start/round_start.h"
+#include "arena/texts.h"
 #include "base/switch.h"
 #include "game/game.h"
 #include "text/lang.h"
@@ -114,8 +116,10 @@ void fill_arena_inputs(Game& game) {
     const arena::Arena& arena = *game.match.arena;
     const arena::Graphics& graphics = arena.graphics;
     inputs.arena = arena.running;
-    inputs.arena_lines.clear();
-    inputs.tile_overrides.fill(nullptr);
+    inputs.arena_lines = arena.running ? arena::score_lines(arena) : std::vector<std::string>{};
+    for (int tile = 0; tile < arena::kSpriteTiles; ++tile)
+        inputs.tile_overrides[static_cast<std::size_t>(tile)] =
+            arena.running ? arena::tile_override(arena, tile) : nullptr;
     if (!arena.running) {
         inputs.arena_sprites.clear();
         inputs.arena_flash_masks.fill(0);
@@ -141,24 +145,29 @@ void fill_arena_hud(Game& game) {
     hud.countdown = running && !over ? countdown_shown(arena) : -1;
     hud.banner.clear();
     hud.banner_colour = 0xFFFFFFFF;
-    if (running && !arena.settings.timed() && arena.final_clock > kFinalShown)
+    if (running && !over && arena.pause > 0) {
+        hud.banner = arena::winner_text(arena, arena.round_winner);
+        if (arena.round_winner >= 0)
+            hud.banner_colour = rgba_of(arena::player_colour(arena, game.machine, arena.round_winner));
+    } else if (running && !arena.settings.timed() && arena.final_clock > kFinalShown) {
         hud.banner = lang::tr(lang::Id::MOST_LIVES);
+    }
     hud.choice = arena.match.end_chosen ? 1 : 0;
     hud.match_winner = arena.match.winner;
     hud.results_age = over ? arena.match.over_frame : -1;
-    hud.winner_text.clear();
+    hud.winner_text = over ? arena::winner_text(arena, arena.match.winner) : "";
     for (int seat = 0; seat < arena::kPlayers; ++seat) {
         const arena::Player& player = arena.players[seat];
         hud.player_in[seat] = running && player.present();
         hud.wins[seat] = arena.match.wins[seat];
-        hud.player_colour[seat] = rgba_of(arena.graphics.player_colours[seat]);
+        hud.player_colour[seat] = rgba_of(running ? arena::player_colour(arena, game.machine, seat) : 0);
         hud.player_picture[seat] = running ? &arena.graphics.pictures[seat] : nullptr;
-        hud.award[seat].clear();
+        hud.award[seat] = over ? arena::award_text(arena, seat) : "";
         hud.marker_on[seat] = running && !over && player.present() && player.lives > 0 && player.out == 0;
         hud.marker_x[seat] = player.x;
         hud.marker_y[seat] = player.y;
     }
-    hud.clock.clear();
+    hud.clock = running && !over ? arena::clock_text(arena) : "";
 }
 
 }  // namespace game

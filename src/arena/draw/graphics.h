@@ -17,6 +17,9 @@ inline constexpr int kNoTile = -1;
 /// An 8 x 8 picture, one palette entry or shade code a pixel, row after row.
 using TilePixels = std::array<u8, 64>;
 
+/// The frame builder's record of one of those pieces.
+using SpritePiece = render::Sprite;
+
 /// One 8 x 8 piece of the picture. `x` and `y` are its top left corner.
 struct SpriteEntry {
     int x = 0, y = 0;
@@ -42,8 +45,8 @@ struct Graphics {
     std::array<int, kPlayers> flash_index{kNoColour, kNoColour, kNoColour, kNoColour};  ///< a flashing body's colour
     std::array<u64, kSpriteTiles> flash_mask{};  ///< per tile, bit 8 x row + column where that colour shows
     std::array<u8, kSpriteTiles> flash_colour{};
-    std::vector<SpriteEntry> entries;     ///< front to back
-    std::vector<render::Sprite> sprites;  ///< the same, for the frame builder
+    std::vector<SpriteEntry> entries;  ///< front to back
+    std::vector<SpritePiece> sprites;  ///< the same, for the frame builder
 
     std::array<int, 3> food_piece_x{4, 2, 10};  ///< kept up to date by the owner
     std::array<render::Portrait, kPlayers> pictures{};
@@ -51,5 +54,9 @@ struct Graphics {
     // The level's animated tiles, which run on from round to round.
     int anim_frames = 0, four_phase = 0, six_phase = 0;
 };
+
+/// Forgets the last round's pieces, and its flash masks unless VO_ARENA_FLASH_OLD keeps them. At each round's start,
+/// so that nothing of the last round shows over the new level.
+void clear_round_pictures(Graphics& graphics);
 
 }  // namespace arena

@@ -13,7 +13,6 @@ namespace set = rom_layout::sprite_set;
 
 constexpr int kTileBytes = 32;
 constexpr int kFirstFreeTile = 64, kLastFreeTile = 111;
-constexpr int kSpriteBytes = kSpriteTiles * kTileBytes;
 
 /// Where each of the round's two enemies of a kind first makes for, and which way it goes.
 struct Start {
@@ -240,16 +239,4 @@ void setup_storm(Arena& arena, tss::Vdp& vdp) {
     storm.timer = 240 + static_cast<int>(arena.draw() % 240);
 }
 
-namespace start {
-
-void keep_level_sprites(Arena& arena, const tss::Machine& machine) {
-    const tss::Vdp& vdp = machine.vdp;
-    Bytes& copy = arena.graphics.sprite_vram;
-    copy.resize(kSpriteBytes);
-    for (unsigned byte = 0; byte < kSpriteBytes; ++byte)
-        copy[byte] = vdp.vram[(vdp.regs.sprite_patterns() + byte) % tss::kVramSize];
-    std::copy_n(vdp.cram.begin() + 16, 16, arena.graphics.sprite_palette.begin());
-}
-
-}  // namespace start
 }  // namespace arena

@@ -43,7 +43,4 @@ void dump_solid(const Field& field);
 void collect_spots(Arena& arena);
 void place_players(Arena& arena);
 
-// enemy_setup.cpp
-void keep_level_sprites(Arena& arena, const tss::Machine& machine);
-
 }  // namespace arena::start

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "arena/draw/tiles.h"
 #include "arena/start/enemy_setup.h"
 #include "arena/start/phases.h"
 #include "arena/start/spots.h"
@@ -152,10 +153,7 @@ bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, 
     ++arena.round_count;
     arena.running = false;
     forget_round(arena);
-    if (!base::Switch{"VO_ARENA_FLASH_OLD"}.present()) {
-        arena.graphics.flash_mask.fill(0);
-        arena.graphics.flash_colour.fill(0);
-    }
+    clear_round_pictures(arena.graphics);
 
     arena.seed = find_stage_seed(seed, arena.settings.stage);
     arena.rng = round_rng(arena.seed);
@@ -170,7 +168,7 @@ bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, 
     if (!start::build_level(arena, start) || !start::load_level(arena, start)) return false;
     start::hold_game(arena, machine);
     start::scan_level(arena, start);
-    start::keep_level_sprites(arena, machine);
+    make_sprite_tiles(arena, machine);
     if (!seat_players(arena, start)) return false;
     start::collect_spots(arena);
     filter_spots(arena);

@@ -1,0 +1,57 @@
+// The arena's sprites: everything that moves, drawn once a frame into the sprite table and for the frame builder.
+#pragma once
+
+#include "arena/arena.h"
+#include "arena/draw/layouts.h"
+
+namespace arena {
+
+/// The whole pass, at the end of each frame step of a running round: body and flash colours, players, enemies, the
+/// storm, the turret shot and shield tiles, the items, then `graphics.sprites` and the machine's sprite table.
+void draw(Arena& arena, tss::Machine& machine);
+
+/// The builder's record of working-list entry `index`.
+SpritePiece sprite_piece(const SpriteEntry& entry, int index);
+
+/// Whether a power-up timer shows: it blinks through its last 120 frames.
+constexpr bool power_visible(int timer, int frame) { return timer > 0 && (timer > 120 || (frame / 6) % 2 == 1); }
+
+/// What the parts of the pass share while one frame is drawn.
+struct Pass {
+    Arena& arena;
+    tss::Machine& machine;
+    std::vector<SpriteEntry>& list;
+    float motion_x = 0, motion_y = 0;  ///< stamped into what is appended
+    int leader_wins = 0;               ///< the most wins among those present
+    int boats = 0;                     ///< lying about, drawn in this frame
+
+    void add(int x, int y, int tile, float shade = 1) { list.push_back({x, y, tile, motion_x, motion_y, shade}); }
+    /// A 2 x 2 block with tiles `a` to `a` + 3.
+    void add_block(int x, int y, int a) {
+        add(x, y, a), add(x + 8, y, a + 1), add(x, y + 8, a + 2), add(x + 8, y + 8, a + 3);
+    }
+    void set_motion(float x, float y) { motion_x = x, motion_y = y; }
+};
+
+/// Appends the layout's pieces centred on (x, y), their feet at y. A width of 0 takes the layout's own.
+Layout put_layout(Pass& pass, u32 offset, int slot, int owner, float x, float y, bool mirror, bool fill_holes,
+                  int width, bool fixed_height);
+
+/// The leader's crown over player `p`'s pieces, which begin at `first`; it may raise `label`.
+void put_crown(Pass& pass, int p, std::size_t first, float& label);
+
+/// The icon of a pick-up from the bracelet to the big fist over (x, y), the middle of its bottom edge; nothing for
+/// other kinds.
+void put_item_icon(Pass& pass, ItemKind kind, float x, float y);
+
+// The parts of the pass.
+void draw_player(Pass& pass, int p);
+void draw_enemies(Pass& pass);
+void draw_storm(Pass& pass);
+void draw_items(Pass& pass);
+
+/// Nearest, halves away from zero; and towards zero.
+inline int round_px(float value) { return static_cast<int>(std::round(value)); }
+inline int trunc_px(float value) { return static_cast<int>(value); }
+
+}  // namespace arena
