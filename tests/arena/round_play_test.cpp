@@ -1,7 +1,9 @@
 // Rounds started on the test cartridge, through the game record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <sstream>
 
 #include "arena/name_table.h"
@@ -161,6 +163,53 @@ TEST(ArenaRounds, ARoundIsNeitherRewoundNorSavedAndALoadedStateEndsIt) {
     EXPECT_FALSE(game.in_arena());
     EXPECT_FALSE(game.machine.run_cpu.target<HeldGame>());
     EXPECT_EQ(game.machine.frame, saved->machine.frame);
+}
+
+TEST(ArenaRounds, ComputerPlayersGetTheThreeStylesInASeededOrder) {
+    const game::SeatKinds four{game::SeatKind::Computer, game::SeatKind::Computer, game::SeatKind::Computer,
+                               game::SeatKind::Computer};
+    std::set<std::vector<Persona>> orders;
+    for (const u32 seed : {500u, 501u, 504u, 505u, 508u, 509u}) {
+        Started round(seed, {}, true, four);
+        ASSERT_TRUE(round.ok) << round.error;
+        const PerPlayer<Persona>& personas = round.arena().match.personas;
+        std::vector<Persona> first(personas.begin(), personas.begin() + 3);
+        std::vector<Persona> sorted = first;
+        std::ranges::sort(sorted);
+        EXPECT_EQ(sorted, (std::vector{Persona::Brawler, Persona::Sneak, Persona::Runner}));
+        EXPECT_EQ(personas[3], Persona::AllRounder);
+        orders.insert(first);
+
+        Started again(seed, {}, true, four);  // the same seed, the same styles and places
+        EXPECT_EQ(again.arena().match.personas, personas);
+        for (int seat = 0; seat < kPlayers; ++seat)
+            EXPECT_EQ(again.arena().players[seat].x, round.arena().players[seat].x);
+    }
+    EXPECT_GT(orders.size(), 1u);
+
+    base::SwitchOverride chosen{"VO_PERSONA", "RB"};
+    Started round(500, {}, true, four);
+    const PerPlayer<Persona>& personas = round.arena().match.personas;
+    EXPECT_EQ(personas[0], Persona::Runner);
+    EXPECT_EQ(personas[1], Persona::Brawler);
+}
+
+TEST(ArenaRounds, TestSwitchesRigTheRound) {
+    base::SwitchOverride place{"VO_ARENA_P1", "40.5,100"};
+    base::SwitchOverride wins{"VO_WINS", "3,0,7"};
+    base::SwitchOverride sudden{"VO_SUDDEN_AT", "200"};
+    base::SwitchOverride shield{"VO_ARENA_SHIELD", "2"};
+    base::SwitchOverride glove{"VO_ARENA_GLOVE", "5"};  // no such player
+    Started round(500, {.time_limit = 90});
+    ASSERT_TRUE(round.ok) << round.error;
+    const Arena& arena = round.arena();
+    EXPECT_EQ(arena.players[0].x, 40.5f);
+    EXPECT_EQ(arena.players[0].y, 100);
+    EXPECT_EQ(arena.match.wins, (PerPlayer<int>{3, 0, 7, 0}));
+    EXPECT_EQ(arena.sudden_clock, 0);
+    EXPECT_EQ(arena.time_left, 90 * 60);
+    EXPECT_EQ(arena.players[1].shield, 100000);
+    for (const Player& player : arena.players) EXPECT_EQ(player.fist, 0);
 }
 
 /// The frames of the round on which each sound reached the game, from the sound trace.
