@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arena/debug/checks.h"
 #include "arena/rules/actions.h"
 #include "arena/rules/hits.h"
 #include "arena/rules/items.h"
@@ -185,6 +186,7 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
     // A computer player's thinking replaces the seat's byte here, before the rest of its pipeline.
     u8 pad = player.is_computer() ? computer_pad(arena, index, seat_pad, facing) : human_pad(seat_pad);
     if (arena.countdown > kGoCountdown) pad = 0;
+    debug::trace_player(arena, index, pad);
 
     const int facing_before_act = player.facing;
     act(arena, index, pad);
@@ -192,7 +194,11 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
 
     player.wall_hit = false;
     watch_move(arena, index);
+    const Point before{player.x, player.y};
     move_player(arena, player);
+    debug::check_idle(arena, index, pad, before);
+    debug::check_climb(arena, index);
+    debug::check_through(arena, index, before.y);
 
     ride_against_walls(arena, machine, index);
     count_down(player.ride_knock);
