@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "arena/cpu/cpu.h"
 #include "arena/draw/tiles.h"
 #include "arena/start/enemy_setup.h"
 #include "arena/start/phases.h"
@@ -169,12 +170,14 @@ bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, 
     start::hold_game(arena, machine);
     start::scan_level(arena, start);
     make_sprite_tiles(arena, machine);
+    cpu::rig_dig_box(arena, machine);
     if (!seat_players(arena, start)) return false;
     start::collect_spots(arena);
     filter_spots(arena);
     start::place_players(arena);
     arena.items.clear();
     apply_rigs(arena);
+    cpu::start_round(arena);
     set_clocks(arena);
     set_up_dangers(arena, start);
     arena.running = true;

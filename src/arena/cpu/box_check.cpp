@@ -1,0 +1,208 @@
+#include <cstdio>
+
+#include "arena/cpu/dig_map.h"
+#include "arena/cpu/inner.h"
+#include "arena/cpu/nav_graph.h"
+#include "arena/name_table.h"
+
+namespace arena::cpu {
+namespace {
+
+const base::Switch& dig_check() {
+    static const base::Switch check{"VO_DIG_CHECK"};
+    return check;
+}
+
+const char* box_name(BoxKind kind) { return kind == BoxKind::Star ? "star" : "question"; }
+
+void report_boxes(Arena& arena) {
+    State& cpu = arena.cpu;
+    const Field& field = arena.field;
+    std::erase_if(cpu.dig_reported, [&](const BoxReport& report) {
+        return std::none_of(field.boxes.begin(), field.boxes.end(),
+                            [&](const Box& box) { return near_point(box.x, box.y, report.x, report.y, 4); });
+    });
+    std::vector<int>& nodes = cpu.scratch.cells;
+    nodes.clear();
+    for (const Spot& spot : field.spots) {
+        const int node = dig_node_at(cpu.dig, spot.x, spot.y);
+        if (node >= 0) nodes.push_back(node);
+    }
+    std::vector<u8>& reached = cpu.scratch.reached;
+    dig_reach(cpu.dig, nodes, nullptr, reached, cpu.scratch.stack);
+    for (const Box& box : field.boxes) {
+        if (box.kind == BoxKind::Skull) continue;
+        if (std::any_of(cpu.dig_reported.begin(), cpu.dig_reported.end(),
+                        [&](const BoxReport& report) { return near_point(box.x, box.y, report.x, report.y, 4); }))
+            continue;
+        bool open = false;
+        float best = kFar;
+        int best_node = -1, best_side = 0;
+        for (const int side : {-1, 1}) {
+            const DigSearch& search = dig_search(arena, box.x, box.y, side);
+            open |= dig_open(search, reached);
+            for (const int node : nodes)
+                if (search.dist[static_cast<std::size_t>(node)] < best) {
+                    best = search.dist[static_cast<std::size_t>(node)];
+                    best_node = node;
+                    best_side = side;
+                }
+        }
+        int result = -1;
+        if (open) {
+            result = 0;
+        } else if (best_node >= 0 && best < 1e8f) {
+            std::vector<int>& blocks = cpu.scratch.blocks;
+            blocks.clear();
+            dig_route(cpu.dig, dig_search(arena, box.x, box.y, best_side), best_node, blocks, nullptr);
+            result = static_cast<int>(blocks.size());
+        }
+        cpu.dig_reported.push_back({box.x, box.y, result});
+        const std::string text = result == 0  ? "open"
+                                 : result < 0 ? "no way"
+                                              : std::to_string(result) + " blocks to dig";
+        std::fprintf(stderr, "dig check f%d: %s box at %.0f,%.0f %s\n", arena.frame, box_name(box.kind),
+                     static_cast<double>(box.x), static_cast<double>(box.y), text.c_str());
+    }
+}
+
+void check_boxes(Arena& arena) {
+    State& cpu = arena.cpu;
+    cpu.dig_solid = arena.field.solid;
+    cpu.dig_ready = true;
+    ++cpu.dig_checks;
+    cpu.dig_check_frame = arena.frame;
+    cpu.dig_searches.clear();
+    cpu.dig_searches.reserve(256);
+    build_dig_map(arena);
+    cpu.dig_nav_serial = cpu.nav_serial;
+    if (dig_check().present()) report_boxes(arena);
+}
+
+void update_dig_check(Arena& arena) {
+    State& cpu = arena.cpu;
+    if (!cpu.dig_ready) return check_boxes(arena);
+    if (arena.frame - cpu.dig_check_frame <= 9) return;
+    if (!(arena.field.solid == cpu.dig_solid) || cpu.nav_serial != cpu.dig_nav_serial) check_boxes(arena);
+}
+
+}  // namespace
+
+void start_round(Arena& arena) {
+    State& cpu = arena.cpu;
+    cpu.nav_built = false;
+    cpu.build.next = -1;
+    cpu.nav.stretches.clear();
+    cpu.nav.links.clear();
+    cpu.nav.cells.clear();
+    cpu.dig_ready = false;
+    cpu.dig_reported.clear();
+    cpu.dig_searches.clear();
+    for (Player& player : arena.players) player.brain = Brain{};
+}
+
+void update_maps(Arena& arena) {
+    if (kNavOld.present()) return;
+    update_nav(arena);
+    update_dig_check(arena);
+}
+
+void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, int breaker) {
+    const bool player = breaker >= 0 && breaker < kPlayers;
+    if (box && *box != BoxKind::Skull && dig_check().present()) {
+        const char* how = "unseen";
+        for (const BoxReport& report : arena.cpu.dig_reported)
+            if (near_point(report.x, report.y, middle.x, middle.y, 4))
+                how = report.result == 0    ? "open"
+                      : report.result > 0   ? "shut in"
+                      : report.result == -1 ? "with no way"
+                                            : "unseen";
+        int dug = 0;
+        const char* who = "player";
+        if (player) {
+            const Player& p = arena.players[static_cast<std::size_t>(breaker)];
+            if (p.is_computer()) who = "cpu";
+            if (near_point(p.brain.dig.box_x, p.brain.dig.box_y, middle.x, middle.y, 4)) dug = p.brain.dig.broken;
+        }
+        std::fprintf(stderr, "dig check f%d: P%d (%s) breaks the %s box at %.0f,%.0f: it came %s, %d dug to it\n",
+                     arena.frame, breaker + 1, who, box_name(*box), static_cast<double>(middle.x),
+                     static_cast<double>(middle.y), how, dug);
+    }
+    if (!box) {
+        if (!player) return;
+        DigPlan& plan = arena.players[static_cast<std::size_t>(breaker)].brain.dig;
+        if (plan.next_row >= 0 && near_point(plan.box_x, plan.box_y, middle.x, middle.y, 72)) ++plan.broken;
+        return;
+    }
+    for (Player& p : arena.players)
+        if (near_point(p.brain.dig.box_x, p.brain.dig.box_y, middle.x, middle.y, 4)) p.brain.dig.broken = 0;
+}
+
+void rig_dig_box(Arena& arena, tss::Machine& machine) {
+    static const base::Switch dig_box{"VO_DIG_BOX"};
+    static const base::Switch dig_at{"VO_DIG_AT"};
+    if (!dig_box.present()) return;
+    Field& field = arena.field;
+    const int reach = std::clamp(dig_box.number(), 1, 3);
+    const auto has_box = [&](float x, float y) {
+        return std::any_of(field.boxes.begin(), field.boxes.end(),
+                           [&](const Box& box) { return near_point(box.x, box.y, x, y, 4); });
+    };
+    std::optional<BlockWords> words;
+    for (int row = 0; row < 12 && !words; ++row)
+        for (int column = 16; column < 32 && !words; ++column) {
+            bool breakable = true;
+            for (int q = 0; q < 4; ++q) breakable &= field.breakable.get(2 * row + q / 2, 2 * column + q % 2);
+            if (!breakable || has_box(static_cast<float>((column - 16) * 16 + 8), static_cast<float>(row * 16 + 8)))
+                continue;
+            BlockWords found{};
+            for (int q = 0; q < 4; ++q)
+                found[static_cast<std::size_t>(q)] = shown_word(machine.vdp, {2 * row + q / 2, 2 * column + q % 2});
+            words = found;
+        }
+    if (!words) {
+        std::fprintf(stderr, "dig box: %s\n", "no block that breaks to copy");
+        return;
+    }
+    const Box* chosen = nullptr;
+    const bool at = dig_at.present();
+    const float wanted = static_cast<float>(dig_at.real());
+    for (const Box& box : field.boxes) {
+        if (box.kind == BoxKind::Skull || box.x < 24 || box.x > 232) continue;
+        if (!chosen) {
+            chosen = &box;
+        } else if (at) {
+            if (std::abs(box.x - wanted) < std::abs(chosen->x - wanted)) chosen = &box;
+        } else if (box.y > chosen->y || (box.y == chosen->y && std::abs(box.x - 128) < std::abs(chosen->x - 128))) {
+            chosen = &box;
+        }
+    }
+    if (!chosen) {
+        std::fprintf(stderr, "dig box: %s\n", "no box in view");
+        return;
+    }
+    const int bx = floor_to_int((chosen->x - 8 + 256) / 16);
+    const int by = static_cast<int>((chosen->y - 8) / 16);
+    int placed = 0;
+    const auto place = [&](int row, int column) {
+        if (row < 2 || row > 11 || column < 16 || column > 31) return;
+        for (int q = 0; q < 4; ++q) {
+            const int r = 2 * row + q / 2, c = 2 * column + q % 2;
+            if (field.solid.get(r, c) || field.hazard.get(r, c)) return;
+        }
+        put_block_tiles(machine.vdp, row, column, *words);
+        for (int q = 0; q < 4; ++q) {
+            const u16 word = (*words)[static_cast<std::size_t>(q)];
+            field.solid.set(2 * row + q / 2, 2 * column + q % 2, is_solid_word(word));
+            field.breakable.set(2 * row + q / 2, 2 * column + q % 2, is_breakable_word(word));
+        }
+        ++placed;
+    };
+    for (int column = bx - 1; column <= bx + 1; ++column) place(by - 1, column);
+    for (int column = bx - reach; column <= bx + reach; ++column)
+        if (column != bx) place(by, column);
+    std::fprintf(stderr, "dig box: the %s box at %.0f,%.0f shut in by %d blocks\n", box_name(chosen->kind),
+                 static_cast<double>(chosen->x), static_cast<double>(chosen->y), placed);
+}
+
+}  // namespace arena::cpu

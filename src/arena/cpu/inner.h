@@ -1,0 +1,55 @@
+// What the computer players' files share among themselves.
+#pragma once
+
+#include "arena/arena.h"
+#include "arena/rules/physics.h"
+#include "arena/switches.h"
+#include "base/switch.h"
+
+namespace arena::cpu {
+
+inline const base::Switch kNavOld{"VO_NAV_OLD"};
+inline const base::Switch kDigSolo{"VO_DIG_SOLO"};
+inline const base::Switch kDigOff{"VO_DIG_OFF"};
+inline const base::Switch kShootOld{"VO_SHOOT_OLD"};
+inline const base::Switch kGuardOff{"VO_GUARD_OFF"};
+inline const base::Switch kNoShieldFlee{"VO_NO_SHIELD_FLEE"};
+
+constexpr int level_number(CpuLevel level) { return static_cast<int>(level); }
+
+constexpr int sign_of(float value) { return value > 0 ? 1 : -1; }
+/// -1, 0 or 1 for the pad's sideways bits, right before left.
+constexpr int pad_direction(u8 pad) { return pad & pad::kRight ? 1 : pad & pad::kLeft ? -1 : 0; }
+constexpr u8 with_direction(u8 pad, int direction) {
+    return static_cast<u8>((pad & ~pad::kSideways) | pad::towards(direction));
+}
+/// Whether a body facing `facing` looks towards `x` from `from`.
+constexpr bool faces(int facing, float from, float x) { return (facing > 0) == (x > from); }
+
+/// The band under a falling shower, as the look-aheads keep out of it.
+inline bool in_shower_band(const Field& field, float x) {
+    const Shower& shower = field.shower;
+    return shower.state != Shower::State::Waiting && shower.col0 >= 0 &&
+           x > static_cast<float>(shower.col0 * 8 - 266) && x < static_cast<float>(shower.col1 * 8 - 238);
+}
+
+inline bool in_play(const Player& player) { return player.in_play() && player.launch_frames == 0; }
+
+/// Whether a skull box lies within 8 pixels of a point on both axes.
+inline bool skull_box_near(const Field& field, float x, float y) {
+    for (const Box& box : field.boxes)
+        if (box.kind == BoxKind::Skull && std::abs(box.x - x) <= 8 && std::abs(box.y - y) <= 8) return true;
+    return false;
+}
+
+inline bool near_point(float x, float y, float px, float py, float reach) {
+    return std::abs(x - px) < reach && std::abs(y - py) < reach;
+}
+
+/// Whether player `n` may be fought by player `p`.
+bool valid_target(const Arena& arena, int p, int n);
+
+/// The random draw that the computer players share with the rules.
+inline u32 draw(Arena& arena) { return arena.draw(); }
+
+}  // namespace arena::cpu

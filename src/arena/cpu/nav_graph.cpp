@@ -1,0 +1,337 @@
+#include "arena/cpu/nav_graph.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "arena/cpu/inner.h"
+
+namespace arena::cpu {
+namespace {
+
+const base::Switch& nav_log() {
+    static const base::Switch log{"VO_NAV_LOG"};
+    return log;
+}
+
+bool on_skull_block(const Field& field, float x, float y) {
+    for (const SkullBlock& block : field.skull_blocks)
+        if (x >= block.x && x < block.x + 16 && y >= block.y && y < block.y + 8) return true;
+    return false;
+}
+
+/// A copy of a player as the build flies it, as though it had walked in `dir` for a while.
+Body runner(float x, int row, int dir, int speed, bool moving) {
+    Body body;
+    body.on_ground = true;
+    body.facing = dir;
+    body.turn = {moving ? dir : 0, 40, dir, 40};
+    body.x = x;
+    body.y = row_top(row);
+    body.vx = static_cast<float>(speed * dir);
+    return body;
+}
+
+void add_link(Nav& graph, const Link& link) {
+    for (const Link& other : graph.links)
+        if (other.from == link.from && other.to == link.to && other.dir == link.dir && other.speed == link.speed &&
+            other.drop == link.drop && std::abs(other.take_off - link.take_off) < 12)
+            return;
+    graph.links.push_back(link);
+}
+
+int take_off_points(const Stretch& stretch) { return (stretch.last - stretch.first) / 2 + 1 + 2; }
+
+float take_off_point(const Stretch& stretch, int index) {
+    const int middles = (stretch.last - stretch.first) / 2 + 1;
+    if (index < middles) return cell_middle(stretch.first + 2 * index);
+    return index == middles ? stretch.left + 1 : stretch.right - 1;
+}
+
+/// The sixteen jumps from one point, each checked from 4 pixels to either side. Returns the tries counted.
+int jump_tries(const Arena& arena, Nav& graph, int from, float x) {
+    const Stretch stretch = graph.stretches[static_cast<std::size_t>(from)];
+    int tries = 0;
+    for (const int dir : {-1, 1})
+        for (const int speed : {0, 2})
+            for (const int hold : {20, 8})
+                for (const int steer : {dir, 0}) {
+                    const Flight flight{dir, hold, steer, 0, false};
+                    Landing landing;
+                    ++tries;
+                    const int to = sim_jump(arena, graph, runner(x, stretch.row, dir, speed, speed != 0),
+                                            CpuLevel::Normal, flight, false, landing);
+                    if (to < 0 || to == from) continue;
+                    bool steady = true;
+                    for (const float offset : {-4.0f, 4.0f}) {
+                        const float near = x + offset;
+                        if (near < stretch.left - 5 || near > stretch.right + 5) continue;
+                        ++tries;
+                        if (!steady) continue;
+                        Landing other;
+                        steady = sim_jump(arena, graph, runner(near, stretch.row, dir, speed, speed != 0),
+                                          CpuLevel::Normal, flight, false, other) == to;
+                    }
+                    if (steady)
+                        add_link(graph, {from, to, x, landing.x, dir, speed, hold, steer, landing.frames, false});
+                }
+    return tries;
+}
+
+int drop_tries(const Arena& arena, Nav& graph, int from) {
+    const Stretch stretch = graph.stretches[static_cast<std::size_t>(from)];
+    int tries = 0;
+    for (const int dir : {-1, 1}) {
+        const float x = dir < 0 ? stretch.left + 4 : stretch.right - 4;
+        for (const int speed : {1, 2})
+            for (const int steer : {dir, 0, -dir}) {
+                const Flight flight{dir, 0, steer, steer == -dir ? 4 : 0, true};
+                Landing landing;
+                ++tries;
+                const int to = sim_jump(arena, graph, runner(x, stretch.row, dir, speed, true), CpuLevel::Normal,
+                                        flight, false, landing);
+                if (to >= 0 && to != from)
+                    add_link(graph, {from, to, x, landing.x, dir, speed, 0, steer, landing.frames, true});
+            }
+    }
+    return tries;
+}
+
+/// Finds the links of one stretch from take-off point `pos` on; `pos` becomes -1 once the stretch is done.
+int link_stretch(const Arena& arena, Nav& graph, int from, int& pos, int budget) {
+    int tries = 0;
+    const int points = take_off_points(graph.stretches[static_cast<std::size_t>(from)]);
+    while (pos < points) {
+        if (tries >= budget) return tries;
+        tries += jump_tries(arena, graph, from, take_off_point(graph.stretches[static_cast<std::size_t>(from)], pos));
+        ++pos;
+    }
+    tries += drop_tries(arena, graph, from);
+    pos = -1;
+    return tries;
+}
+
+/// A player's aim in the old graph becomes the stretch of the new one that covers the same floor.
+int remap(const Nav& old_graph, const Nav& new_graph, int aim) {
+    if (aim < 0 || aim >= static_cast<int>(old_graph.stretches.size())) return aim;
+    const Stretch& old = old_graph.stretches[static_cast<std::size_t>(aim)];
+    for (std::size_t i = 0; i < new_graph.stretches.size(); ++i) {
+        const Stretch& s = new_graph.stretches[i];
+        if (s.row == old.row && s.first <= old.last && s.last >= old.first) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void write_log(const Arena& arena) {
+    if (!nav_log().present()) return;
+    const State& cpu = arena.cpu;
+    const Nav& graph = cpu.nav;
+    std::fprintf(stderr, "nav f%d: %zu stretches, %zu links, %.2f ms in %d steps, the longest %.2f ms, %d tries\n",
+                 arena.frame, graph.stretches.size(), graph.links.size(), cpu.build.total_ms, cpu.build.steps,
+                 cpu.build.longest_ms, cpu.build.tries);
+    if (nav_log().number() <= 1) return;
+    for (const Link& link : graph.links) {
+        const Stretch& from = graph.stretches[static_cast<std::size_t>(link.from)];
+        const Stretch& to = graph.stretches[static_cast<std::size_t>(link.to)];
+        const char* kind = link.drop ? (link.dir > 0 ? "drop right" : "drop left") : (link.dir > 0 ? "right" : "left");
+        std::fprintf(
+            stderr, "  %d (%.0f-%.0f,%d) -> %d (%.0f-%.0f,%d): at %.0f %s v %d hold %d steer %d, down at %.0f in %d\n",
+            link.from, static_cast<double>(from.left), static_cast<double>(from.right), from.row * 8, link.to,
+            static_cast<double>(to.left), static_cast<double>(to.right), to.row * 8, static_cast<double>(link.take_off),
+            kind, link.speed, link.hold, link.steer, static_cast<double>(link.landing), link.frames);
+    }
+}
+
+void finish_build(Arena& arena) {
+    State& cpu = arena.cpu;
+    Nav& next = cpu.build.graph;
+    for (std::size_t i = 0; i < next.links.size(); ++i) {
+        next.stretches[static_cast<std::size_t>(next.links[i].from)].out.push_back(static_cast<int>(i));
+        next.stretches[static_cast<std::size_t>(next.links[i].to)].in.push_back(static_cast<int>(i));
+    }
+    for (Player& player : arena.players) player.brain.nav_aim = remap(cpu.nav, next, player.brain.nav_aim);
+    std::swap(cpu.nav.stretches, next.stretches);
+    std::swap(cpu.nav.links, next.links);
+    std::swap(cpu.nav.cells, next.cells);
+    cpu.nav.solid = next.solid;
+    ++cpu.nav_serial;
+    cpu.nav_built = true;
+    cpu.build.next = -1;
+    write_log(arena);
+}
+
+}  // namespace
+
+bool standable(const Arena& arena, int row, int column) {
+    const Field& field = arena.field;
+    if (row < 4 || row >= kRows || column < 0 || column >= kColumns) return false;
+    if (!field.solid.get(row, column) || field.hazard.get(row - 1, column) || field.solid.get(row - 1, column) ||
+        field.solid.get(row - 2, column) || field.solid.get(row - 3, column))
+        return false;
+    const float x = cell_middle(column);
+    if (x < -216 || x > 472) return false;
+    const float y = row_top(row);
+    return !field.hazard_at(x, y - 2) && !field.hazard_at(x, y - 9) && !on_skull_block(field, x, y);
+}
+
+void begin_nav(Arena& arena) {
+    NavBuild& build = arena.cpu.build;
+    Nav& graph = build.graph;
+    graph.stretches.clear();
+    graph.links.clear();
+    graph.cells.assign(kCells, -1);
+    graph.solid = arena.field.solid;
+    build.start_frame = arena.frame;
+    build.next = build.pos = 0;
+    build.total_ms = build.longest_ms = 0;
+    build.steps = build.tries = 0;
+    for (int row = 4; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            if (!standable(arena, row, column)) continue;
+            const int left = column > 0 ? graph.cells[static_cast<std::size_t>(cell_index(row, column - 1))] : -1;
+            int owner = left;
+            if (left >= 0) {
+                Stretch& stretch = graph.stretches[static_cast<std::size_t>(left)];
+                stretch.last = column;
+                stretch.right = static_cast<float>(column * 8 - 248);
+            } else {
+                owner = static_cast<int>(graph.stretches.size());
+                graph.stretches.push_back({row,
+                                           column,
+                                           column,
+                                           static_cast<float>(column * 8 - 256),
+                                           static_cast<float>(column * 8 - 248),
+                                           {},
+                                           {}});
+            }
+            graph.cells[static_cast<std::size_t>(cell_index(row, column))] = static_cast<s16>(owner);
+        }
+}
+
+bool build_nav(Arena& arena, int budget) {
+    const auto started = std::chrono::steady_clock::now();
+    NavBuild& build = arena.cpu.build;
+    int tries = 0;
+    while (build.next < static_cast<int>(build.graph.stretches.size()) && tries < budget) {
+        tries += link_stretch(arena, build.graph, build.next, build.pos, budget - tries);
+        if (build.pos == -1) {
+            build.pos = 0;
+            ++build.next;
+        }
+    }
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    build.total_ms += ms;
+    ++build.steps;
+    if (budget <= kWholeBuild - 1) {
+        build.longest_ms = std::max(build.longest_ms, ms);
+        build.tries = std::max(build.tries, tries);
+    }
+    if (build.next < static_cast<int>(build.graph.stretches.size())) return false;
+    finish_build(arena);
+    return true;
+}
+
+void update_nav(Arena& arena) {
+    State& cpu = arena.cpu;
+    if (cpu.nav_built) {
+        if (cpu.build.next >= 0) {
+            build_nav(arena, kBuildBudget);
+        } else if (arena.frame - cpu.build.start_frame >= 20 && !(arena.field.solid == cpu.nav.solid)) {
+            begin_nav(arena);
+            build_nav(arena, kBuildBudget);
+        }
+        return;
+    }
+    if (cpu.build.next < 0) begin_nav(arena);
+    build_nav(arena, arena.countdown > kGoCountdown ? kBuildBudget : kWholeBuild);
+}
+
+void sim_step(const Round& round, Body& body, u8 pad, CpuLevel level) {
+    turn_player(round, body, pad, level);
+    const u8 pressed = pad & static_cast<u8>(~body.prev_pad);
+    body.prev_pad = pad;
+    steer_player(body, pad, pressed);
+    move_player(round, body);
+    if (body.y < 26) {
+        body.y = 26;
+        body.vy = std::max(body.vy, 0.0f);
+    }
+    if (body.punch > 0) --body.punch;
+}
+
+namespace {
+
+bool deadly_in_flight(const Round& round, const Body& body, bool checks) {
+    const Field& field = round.field;
+    if (body.x < -226 || body.x > 482 || body.y > 200) return true;
+    if (field.hazard_at(body.x, body.y - 2) || field.hazard_at(body.x, body.y - 9)) return true;
+    if (!checks) return false;
+    if (field.shower_at(body.x, body.y - 4) || field.shower_at(body.x, body.y - 20)) return true;
+    if (field.crusher_at(body.x, body.y - 4) || field.crusher_at(body.x, body.y - 22)) return true;
+    return in_shower_band(field, body.x);
+}
+
+}  // namespace
+
+int sim_jump(const Round& round, const Nav& graph, Body body, CpuLevel level, const Flight& flight, bool checks,
+             Landing& landing) {
+    constexpr int kNowhere = -2;
+    int i = 0;
+    int lift_off = body.on_ground ? -1 : 0;
+    while (true) {
+        const int dir = lift_off < 0 || i - lift_off < flight.delay ? flight.first : flight.steer;
+        u8 pad = pad::towards(dir);
+        if (!flight.drop && i < flight.hold) pad |= pad::kJump;
+        sim_step(round, body, pad, level);
+        if (deadly_in_flight(round, body, checks)) return -1;
+        if (lift_off < 0) {
+            if (body.on_ground) {
+                if (!flight.drop) return kNowhere;
+                if (++i > 60) return kNowhere;
+                continue;
+            }
+            if (i == 159) return kNowhere;
+            lift_off = i;
+        } else if (body.on_ground) {
+            break;
+        }
+        if (++i >= 160) return kNowhere;
+    }
+    landing = {body.x, i - lift_off};
+    const int stretch = stretch_at(graph, body.x, body.y);
+    if (stretch < 0) return kNowhere;
+    for (int settle = 0; settle < 24 && std::abs(body.vx) > 0.05f; ++settle) {
+        sim_step(round, body, 0, level);
+        if (!body.on_ground || round.field.hazard_at(body.x, body.y - 2)) return -1;
+    }
+    return stretch;
+}
+
+int stretch_at(const Nav& graph, float x, float y) {
+    if (graph.cells.empty()) return -1;
+    const int row = static_cast<int>(std::round(y / 8));
+    if (row < 0 || row >= kRows || std::abs(y - row_top(row)) > 1) return -1;
+    for (const float offset : {0.0f, -6.0f, 6.0f}) {
+        const int column = column_of(x + offset);
+        if (column < 0 || column >= kColumns) continue;
+        const int owner = graph.cells[static_cast<std::size_t>(cell_index(row, column))];
+        if (owner >= 0) return owner;
+    }
+    return -1;
+}
+
+int stretch_below(const Round& round, const Nav& graph, float x, float y) {
+    if (graph.cells.empty()) return -1;
+    const int start = std::max(row_of(y + 2), 0);
+    for (int row = start; row < kRows; ++row) {
+        for (const float offset : {0.0f, -6.0f, 6.0f}) {
+            const int column = column_of(x + offset);
+            if (column < 0 || column >= kColumns) continue;
+            const int owner = graph.cells[static_cast<std::size_t>(cell_index(row, column))];
+            if (owner >= 0) return owner;
+        }
+        if (round.field.solid.get(row, column_of(x))) return -1;
+    }
+    return -1;
+}
+
+}  // namespace arena::cpu

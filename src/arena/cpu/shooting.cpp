@@ -1,0 +1,169 @@
+#include "arena/cpu/think.h"
+
+namespace arena::cpu {
+namespace {
+
+/// By level.
+struct Timing {
+    int gap;        ///< frames since the last shot before another is scheduled
+    int low, high;  ///< reaction delay, both ends included
+    float reach;
+};
+
+constexpr std::array kTimings{Timing{120, 30, 64, 110}, Timing{40, 10, 26, kFar}, Timing{0, 0, 3, kFar}};
+
+const Timing& timing(CpuLevel level) {
+    const int n = level_number(level);
+    return kTimings[static_cast<std::size_t>(n == 1 || n == 2 ? n : 0)];
+}
+
+/// Whether a shot fired now facing `facing` would hit `target`; `distance` then holds how far away it stands.
+bool shot_hits(const Arena& arena, int shooter, int target, int facing, float* distance) {
+    const Player& me = arena.players[static_cast<std::size_t>(shooter)];
+    const Player& other = arena.players[static_cast<std::size_t>(target)];
+    const bool rotor = me.ride == Ride::Whirlskiff;
+    const float s = facing > 0 ? 1.0f : -1.0f;
+    float shot = me.x + s * (rotor ? 14.0f : 12.0f);
+    const float speed = rotor ? 4.5f : 4.0f;
+    const int frames = rotor ? 50 : 40;
+    const float height = me.y - 23;
+    float x = other.x, y = other.y, vy = other.vy;
+    const bool falls = !other.on_ground && other.on_foot();
+    const float vx = std::clamp(other.vx, -2.0f, 2.0f) * (other.on_ground ? 0.5f : 1.0f);
+    for (int frame = 0; frame < frames; ++frame) {
+        shot += s * speed;
+        if (shot < -256 || shot > 512 || arena.field.solid_at(shot, height)) return false;
+        x += vx;
+        if (falls) {
+            vy = std::min(vy + 0.25f, 4.0f);
+            y = std::min(y + vy, 200.0f);
+        }
+        const bool body = other.crouch ? std::abs(y - 4 - height) < 5 : std::abs(y - 12 - height) < 12;
+        if (std::abs(x - shot) < 8 && body) {
+            if (distance) *distance = std::abs(other.x - me.x);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool may_shoot(const Player& me) {
+    if (me.ride == Ride::Whirlskiff) return true;
+    return me.on_foot() && me.bracelet > 0 && me.shield <= 0 && !me.capsule && !me.crouch;
+}
+
+struct Aim {
+    int in_line = -1, behind = -1;
+};
+
+Aim find_targets(const Arena& arena, int p, const Timing& timing) {
+    const Player& me = arena.players[static_cast<std::size_t>(p)];
+    Aim aim;
+    float best = kFar;
+    for (int n = 0; n < kPlayers; ++n) {
+        const Player& other = arena.players[static_cast<std::size_t>(n)];
+        if (n == p || arena.teammates(p, n) || !other.in_play()) continue;
+        if (other.safe > 0 || other.powder > 0 || other.shield > 0 || other.launch_frames != 0) continue;
+        float d = 0;
+        if (shot_hits(arena, p, n, me.facing, &d) && d < timing.reach && d < best) {
+            aim.in_line = n;
+            best = d;
+        } else if (aim.behind < 0 && shot_hits(arena, p, n, -me.facing, &d) && d < timing.reach && d > 20) {
+            aim.behind = n;
+        }
+    }
+    return aim;
+}
+
+void turn_round(Arena& arena, const Player& me, const Aim& aim, CpuLevel level, u8& pad) {
+    if (aim.in_line >= 0 || aim.behind < 0 || me.cooldown > 2 || me.punch != 0) return;
+    if (level_number(level) != 1 && level_number(level) != 2 && (draw(arena) & 3) != 0) return;
+    pad = with_direction(pad, -me.facing);
+}
+
+void fire_test(Arena& arena, int p, const Aim& aim, CpuLevel level, u8& pad) {
+    Player& me = arena.players[static_cast<std::size_t>(p)];
+    Brain& brain = me.brain;
+    if (me.cooldown > 0 || me.punch > 0) return turn_round(arena, me, aim, level, pad);
+    if (aim.in_line < 0) {
+        const Player& other = arena.players[static_cast<std::size_t>(std::clamp(brain.shot_target, 0, kPlayers - 1))];
+        const bool in_front = me.facing > 0 ? other.x > me.x : other.x < me.x;
+        bool fire = false;
+        if (level == CpuLevel::Hard || other.out != 0 || brain.shot_target < 0) {
+            fire = false;
+        } else if (level == CpuLevel::Normal) {
+            if (other.lives > 0 && in_front) fire = std::abs(other.y - me.y) < 28 || (draw(arena) & 1) == 0;
+        } else {
+            fire = other.lives > 0;
+        }
+        if (!fire) {
+            brain.fire_at = -1;
+            return turn_round(arena, me, aim, level, pad);
+        }
+    }
+    if (me.prev_pad & pad::kPunch) {
+        pad &= static_cast<u8>(~pad::kPunch);
+        return;
+    }
+    pad |= pad::kPunch;
+    if (me.on_ground && me.ride != Ride::Whirlskiff) pad = with_direction(pad, 0);
+    brain.fire_at = -1;
+    brain.last_shot = arena.frame;
+}
+
+void schedule(Arena& arena, int p, const Aim& aim, const Timing& timing, CpuLevel level, u8& pad) {
+    Brain& brain = arena.players[static_cast<std::size_t>(p)].brain;
+    if (arena.frame - brain.last_shot < timing.gap) return;
+    const u32 r = draw(arena);
+    brain.shot_target = aim.in_line;
+    const int delay = timing.low + static_cast<int>(r % static_cast<u32>(timing.high - timing.low + 1));
+    brain.fire_at = arena.frame + delay;
+    if (delay == 0) fire_test(arena, p, aim, level, pad);
+}
+
+}  // namespace
+
+void cpu_shoot(Arena& arena, int index, u8& pad) {
+    Player& me = arena.players[static_cast<std::size_t>(index)];
+    if (!may_shoot(me)) return;
+    const CpuLevel level = arena.settings.cpu_level;
+    if (level != CpuLevel::Hard) pad &= static_cast<u8>(~pad::kPunch);
+    if (me.hurt > 0 || me.fly > 0 || arena.countdown > kGoCountdown || arena.pause > 0) return;
+    const Timing& t = timing(level);
+    const Aim aim = find_targets(arena, index, t);
+    Brain& brain = me.brain;
+    const bool due = brain.fire_at >= 0 && arena.frame >= brain.fire_at;
+    if (me.punch > 0) {
+        brain.fire_at = -1;
+        if (aim.in_line >= 0) schedule(arena, index, aim, t, level, pad);
+    } else if (aim.in_line < 0) {
+        if (due)
+            fire_test(arena, index, aim, level, pad);
+        else
+            turn_round(arena, me, aim, level, pad);
+    } else if (brain.fire_at < 0) {
+        schedule(arena, index, aim, t, level, pad);
+    } else if (due) {
+        fire_test(arena, index, aim, level, pad);
+    }
+}
+
+float shooting_spot(const Arena& arena, int shooter, int target, float distance) {
+    const Player& me = arena.players[static_cast<std::size_t>(shooter)];
+    const Player& other = arena.players[static_cast<std::size_t>(target)];
+    const Field& field = arena.field;
+    const float first = me.x >= other.x ? 1.0f : -1.0f;
+    for (const float d : {distance, distance - 20, distance + 20, distance - 40})
+        for (const float s : {first, -first}) {
+            const float spot = other.x + s * d;
+            if (spot < -216 || spot > 472) continue;
+            const float floor = other.y + 2;
+            if (field.solid_at(spot, floor) && field.solid_at(spot - 4, floor) && field.solid_at(spot + 4, floor) &&
+                !field.solid_at(spot, other.y - 6) && !field.solid_at(spot, other.y - 20) &&
+                !field.hazard_at(spot, other.y - 6))
+                return spot;
+        }
+    return other.x;
+}
+
+}  // namespace arena::cpu

@@ -1,0 +1,223 @@
+#include "arena/cpu/think.h"
+
+#include "arena/cpu/follower.h"
+
+namespace arena::cpu {
+namespace {
+
+bool armed(const Player& me) { return me.bracelet > 0 || !me.on_foot() || me.powder > 0 || me.shield > 0; }
+
+/// The player's character for this round, from a hash of the seed.
+void character(Think& t) {
+    const u32 h = t.arena.seed * 0x9E3779B1u + static_cast<u32>(t.p) * 0x9E37u + 7u;
+    t.level = t.arena.settings.cpu_level;
+    t.skill = static_cast<float>((h >> 3) % 5) * 0.1f + 0.55f;
+    t.cunning = (h >> 11) % 3 != 0;
+    switch (t.arena.match.personas[static_cast<std::size_t>(t.p)]) {
+        case Persona::Brawler:
+            t.skill = std::max(0.95f, t.skill) * 1.25f;
+            t.greedy = false;
+            break;
+        case Persona::Runner:
+            t.skill *= 0.7f;
+            t.greedy = true;
+            break;
+        case Persona::Sneak:
+            t.greedy = (h >> 7) % 3 == 0;
+            t.cunning = true;
+            break;
+        case Persona::AllRounder: t.greedy = (h >> 7) % 3 == 0; break;
+    }
+    if (t.level == CpuLevel::Easy) {
+        t.skill *= 0.6f;
+        t.cunning = t.greedy = false;
+    } else if (t.level == CpuLevel::Hard) {
+        t.cunning = true;
+        t.skill = std::min(t.skill * 1.3f, 1.3f);
+    }
+}
+
+float target_score(const Think& t, int n) {
+    const Arena& a = t.arena;
+    const Player& me = t.me;
+    const Player& other = a.players[static_cast<std::size_t>(n)];
+    float score = std::abs(other.y - me.y) * 1.5f + std::abs(other.x - me.x) -
+                  static_cast<float>((a.settings.lives - other.lives) * 28);
+    if (n == t.brain.target) score -= 30;
+    if (n == me.last_toucher && a.frame - me.touch_frame < 600) score -= 45;
+    if (other.kind == PlayerKind::Human) score -= 20;
+    if (!armed(me) && (other.bracelet > 0 || !other.on_foot())) score += 70;
+    if (n == t.brain.give_up_target && t.brain.give_up_timer > 0) score += 400;
+    for (int m = 0; m < kPlayers; ++m) {
+        const Player& third = a.players[static_cast<std::size_t>(m)];
+        if (m == t.p || m == n || a.teammates(t.p, m) || !third.present() || third.out != 0) continue;
+        if (third.shield > 0 && std::abs(third.x - other.x) < 40 && std::abs(third.y - other.y) < 30) score += 250;
+    }
+    return score;
+}
+
+void choose_target(Think& t) {
+    Brain& brain = t.brain;
+    if (valid_target(t.arena, t.p, brain.target) && (t.p * 5 + t.arena.frame) % 20 != 0) return;
+    int best = -1;
+    float best_score = 0;
+    if (!kDigSolo.present())
+        for (int n = 0; n < kPlayers; ++n) {
+            if (n == t.p || !valid_target(t.arena, t.p, n)) continue;
+            const float score = target_score(t, n);
+            if (best < 0 || score < best_score) {
+                best = n;
+                best_score = score;
+            }
+        }
+    if (best != brain.target) {
+        brain.closest = kFar;
+        brain.not_closing = 0;
+    }
+    brain.target = best;
+}
+
+/// The distance to the target, or `kFar` once it is given up.
+float close_in(Think& t) {
+    Brain& brain = t.brain;
+    if (brain.target < 0) return kFar;
+    const Player& target = t.arena.players[static_cast<std::size_t>(brain.target)];
+    const float d = std::abs(target.x - t.me.x) + std::abs(target.y - t.me.y);
+    if (d < brain.closest - 6) {
+        brain.closest = d;
+        brain.not_closing = 0;
+    } else if (d > 30 && ++brain.not_closing > 120) {
+        brain.give_up_target = brain.target;
+        brain.target = -1;
+        brain.not_closing = 0;
+        brain.give_up_timer = 300;
+        brain.closest = kFar;
+        return kFar;
+    }
+    return d;
+}
+
+void target_goal(Think& t, float d) {
+    const Player& me = t.me;
+    if (t.brain.target < 0) {
+        t.gx = 128;
+        t.gy = me.y;
+        t.kind = goal::kMiddle;
+        t.cost = kFar;
+        return;
+    }
+    const Player& target = t.arena.players[static_cast<std::size_t>(t.brain.target)];
+    t.kind = t.brain.target;
+    t.cost = d;
+    t.gx = target.x;
+    t.gy = target.y;
+    if (kShootOld.present()) return;
+    if (me.bracelet > 0 && me.on_foot()) {
+        t.gx = shooting_spot(t.arena, t.p, t.brain.target, 90);
+    } else if (me.ride == Ride::Whirlskiff) {
+        const float beside = target.x <= me.x ? target.x + 110 : target.x - 110;
+        t.gx = std::clamp(beside, -196.0f, 452.0f);
+        if (t.gx == -196)
+            t.gx = target.x + 110;
+        else if (t.gx == 452)
+            t.gx = target.x - 110;
+        t.gy = std::max(target.y + 8, 44.0f);
+    }
+}
+
+bool danger_near(const Think& t) {
+    const Arena& a = t.arena;
+    const Player& me = t.me;
+    for (const Item& item : a.items)
+        if (item.kind == ItemKind::Ghost && std::abs(item.x - me.x) < 72 && std::abs(item.y - (me.y - 12)) < 40)
+            return true;
+    for (int n = 0; n < kPlayers; ++n) {
+        const Player& other = a.players[static_cast<std::size_t>(n)];
+        if (n == t.p || a.teammates(t.p, n) || !in_play(other)) continue;
+        if ((other.shield > 0 || other.powder > 0) && std::abs(other.x - me.x) < 96 && std::abs(other.y - me.y) < 36)
+            return true;
+    }
+    for (const Enemy& enemy : a.enemies) {
+        if (enemy.dead > 0 || std::abs(enemy.x - me.x) >= 44 || std::abs(enemy.y - me.y) >= 28) continue;
+        if (me.ride != Ride::Bike || enemy.kind == Enemy::Kind::Spiky || kBikeOld.present()) return true;
+    }
+    return false;
+}
+
+/// The graph follower's turn. Finish when it steered.
+Next hand_to_follower(Think& t) {
+    Brain& brain = t.brain;
+    if (kNavOld.present()) return Next::GoOn;
+    const bool wanted = t.kind != goal::kButton && t.kind != goal::kLure && !t.lost;
+    if (!wanted && !brain.nav_flying && !brain.nav_leaving) return Next::GoOn;
+    if (danger_near(t) && !brain.nav_flying) return Next::GoOn;
+    u8 pad = 0;
+    if (!follow_nav(t.arena, t.p, t.level, t.gx, t.gy, t.kind, pad)) return Next::GoOn;
+    t.pad = pad;
+    const Player& me = t.me;
+    if ((pad & pad::kJump) || (me.on_ground && std::abs(me.vx) > 0.5f)) return Next::Finish;
+    for (int n = 0; n < kPlayers; ++n) {
+        if (n == t.p || !valid_target(t.arena, t.p, n)) continue;
+        const Player& other = t.arena.players[static_cast<std::size_t>(n)];
+        if (std::abs(other.x - me.x) < 26 && std::abs(other.y - me.y) < 18 && (me.facing > 0) == (other.x > me.x) &&
+            me.punch == 0 && me.shield == 0 && t.punch_chance()) {
+            t.pad |= pad::kPunch;
+            return Next::Finish;
+        }
+    }
+    return Next::Finish;
+}
+
+}  // namespace
+
+bool Think::dig_mode() const { return !kNavOld.present() && !kDigOff.present() && arena.cpu.dig_ready; }
+
+bool Think::punch_chance() {
+    const float chance = level == CpuLevel::Hard ? 0.9f : skill * 0.5f;
+    return static_cast<float>(draw(arena) % 100) < chance * 100;
+}
+
+bool valid_target(const Arena& arena, int p, int n) {
+    if (kDigSolo.present() || n < 0 || n >= kPlayers) return false;
+    const Player& other = arena.players[static_cast<std::size_t>(n)];
+    if (!other.present() || other.lives <= 0 || other.out != 0 || other.launch_frames != 0) return false;
+    if (arena.settings.teams != 0 && p >= 0 && p < kPlayers && arena.team_of(n) == arena.team_of(p)) return false;
+    if (other.safe != 0 || other.powder != 0) return false;
+    return other.shield == 0;
+}
+
+void cpu_think(Arena& arena, int index, u8& pad) {
+    Player& me = arena.players[static_cast<std::size_t>(index)];
+    pad = 0;
+    Think t{arena, index, me, me.brain, pad};
+    me.brain.nav_steered = false;
+    character(t);
+    Brain& brain = me.brain;
+    if (brain.give_up_timer > 0) --brain.give_up_timer;
+    if (brain.avoid_timer > 0) --brain.avoid_timer;
+    choose_target(t);
+    target_goal(t, close_in(t));
+    if (run_goals(t) == Next::Finish) return;
+    brain.goal_x = t.gx;
+    brain.goal_y = t.gy;
+    if (hand_to_follower(t) == Next::Finish) return;
+    if (run_steering(t) == Next::Finish || run_reflexes(t) == Next::Finish) return;
+    if (draw(arena) & 1) pad &= static_cast<u8>(~pad::kPunch);
+}
+
+u8 make_pad(Arena& arena, int index) {
+    u8 pad = 0;
+    cpu_think(arena, index, pad);
+    if (!kShootOld.present()) cpu_shoot(arena, index, pad);
+    return pad;
+}
+
+void note_entry(Brain& brain) {
+    brain.nav_flying = brain.nav_leaving = false;
+    brain.climb_fails = 0;
+    brain.climb_skip_timer = 0;
+    brain.nav_link = -1;
+    brain.nav_aim = -1;
+}
+
+}  // namespace arena::cpu

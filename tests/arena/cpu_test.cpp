@@ -1,0 +1,526 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "arena/arena.h"
+#include "arena/cpu/dig_map.h"
+#include "arena/cpu/nav_graph.h"
+#include "arena/cpu/route_probe.h"
+#include "arena/cpu/think.h"
+#include "arena/name_table.h"
+#include "arena/rules/physics.h"
+#include "base/switch.h"
+
+namespace arena::cpu {
+namespace {
+
+constexpr u16 kRock = 0x8000;   ///< solid
+constexpr u16 kBrick = 0xC000;  ///< solid and breakable
+
+/// A hand-made level, and a stand-in for the frame step that moves its computer players.
+struct Level {
+    std::unique_ptr<Arena> arena = std::make_unique<Arena>();
+    std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
+
+    Field& field() { return arena->field; }
+    Player& player(int p) { return arena->players[static_cast<std::size_t>(p)]; }
+
+    /// Solid cells on `row` from `first` to `last` grid column.
+    void floor(int row, int first, int last, u16 word = kRock) {
+        for (int column = first; column <= last; ++column) cell(row, column, word);
+    }
+    void cell(int row, int column, u16 word) {
+        field().solid.set(row, column, is_solid_word(word));
+        field().breakable.set(row, column, is_breakable_word(word));
+        show_word(machine->vdp, {row, column}, word);
+    }
+    /// A 16 x 16 block by block row and column.
+    void block(int row, int column, u16 word) {
+        for (int q = 0; q < 4; ++q) cell(2 * row + q / 2, 2 * column + q % 2, word);
+    }
+    void hazard(int row, int first, int last) {
+        for (int column = first; column <= last; ++column) field().hazard.set(row, column);
+    }
+
+    Player& computer(int p, float x, float y) {
+        Player& player = this->player(p);
+        player.kind = PlayerKind::Computer;
+        player.x = x;
+        player.y = y;
+        player.on_ground = true;
+        player.safe = 0;
+        return player;
+    }
+
+    /// Punches break the block that the fist meets; a box broken so is taken away.
+    void punch(int p) {
+        Player& me = player(p);
+        const float x = me.x + 13.0f * static_cast<float>(me.facing);
+        for (const float y : {me.y - 14, me.y - 6}) {
+            if (!field().breakable_at(x, y)) continue;
+            const int row = row_of(y) & ~1, column = column_of(x) & ~1;
+            for (int q = 0; q < 4; ++q) cell(row + q / 2, column + q % 2, 0);
+            const Point middle{column_left(column) + 8, row_top(row) + 8};
+            std::optional<BoxKind> kind;
+            std::erase_if(field().boxes, [&](const Box& box) {
+                if (box.x != middle.x || box.y != middle.y) return false;
+                kind = box.kind;
+                return true;
+            });
+            note_broken_block(*arena, middle, kind, p);
+            if (kind) ++boxes_broken;
+            return;
+        }
+    }
+
+    void step() {
+        Arena& a = *arena;
+        update_maps(a);
+        for (int p = 0; p < kPlayers; ++p) {
+            Player& me = player(p);
+            if (!me.is_computer() || !me.in_play()) continue;
+            u8 pad = make_pad(a, p);
+            const CpuLevel level = a.settings.cpu_level;
+            turn_player(a, me, pad, level);
+            Brain& brain = me.brain;
+            if (me.ride != Ride::Whirlskiff && !brain.cane_jump && !brain.air_rescue && !brain.nav_steered) {
+                if (brain.jump_hold > 0) {
+                    pad |= pad::kJump;
+                    brain.jump_hold = brain.jump_hold == 2 ? -1 : brain.jump_hold - 1;
+                } else if (brain.jump_hold == 0 && (pad & pad::kJump) && me.on_ground) {
+                    brain.jump_hold = 20;
+                } else if (brain.jump_hold < 0) {
+                    pad &= static_cast<u8>(~pad::kJump);
+                    brain.jump_hold = 0;
+                }
+            }
+            guard(a, p, pad, level);
+            const u8 pressed = pad & static_cast<u8>(~me.prev_pad);
+            if ((pressed & pad::kPunch) && me.punch == 0 && me.cooldown == 0) {
+                me.punch = 12;
+                me.cooldown = 16;
+                punch(p);
+            }
+            steer_player(me, pad, pressed);
+            me.prev_pad = pad;
+            move_player(a, me);
+            if (me.y > 200 && !a.field.spots.empty()) {  // back in at a spot
+                const Spot& spot = a.field.spots[static_cast<std::size_t>(p) % a.field.spots.size()];
+                me.x = spot.x;
+                me.y = spot.y;
+                me.vx = me.vy = 0;
+                note_entry(me.brain);
+                ++falls;
+            }
+            if (me.punch > 0) --me.punch;
+            if (me.cooldown > 0) --me.cooldown;
+        }
+        ++a.frame;
+    }
+
+    int boxes_broken = 0;
+    int falls = 0;
+};
+
+bool has_link(const Nav& nav, int from, int to, bool drop) {
+    for (const Link& link : nav.links)
+        if (link.from == from && link.to == to && link.drop == drop) return true;
+    return false;
+}
+
+/// A floor with a pit in it, and a ledge over the floor's left part.
+void ledge_and_pit(Level& level) {
+    level.floor(20, 24, 47);  // x -64 to 127
+    level.floor(20, 54, 71);  // beyond a 48 pixel pit
+    level.floor(15, 36, 43);  // the ledge: x 32 to 95, 40 pixels up
+}
+
+TEST(NavGraph, FindsTheJumpOntoTheLedgeAndTheDropFromIt) {
+    Level level;
+    ledge_and_pit(level);
+    begin_nav(*level.arena);
+    ASSERT_TRUE(build_nav(*level.arena, kWholeBuild));
+    const Nav& nav = level.arena->cpu.nav;
+    ASSERT_EQ(nav.stretches.size(), 3u);
+    const int floor = stretch_at(nav, 0, 160), ledge = stretch_at(nav, 64, 120), beyond = stretch_at(nav, 200, 160);
+    ASSERT_GE(floor, 0);
+    ASSERT_GE(ledge, 0);
+    ASSERT_GE(beyond, 0);
+    EXPECT_FLOAT_EQ(nav.stretches[static_cast<std::size_t>(ledge)].left, 32);
+    EXPECT_FLOAT_EQ(nav.stretches[static_cast<std::size_t>(ledge)].right, 96);
+    EXPECT_TRUE(has_link(nav, floor, ledge, false));
+    EXPECT_TRUE(has_link(nav, ledge, floor, true));
+    EXPECT_TRUE(has_link(nav, floor, beyond, false));
+    EXPECT_FALSE(has_link(nav, floor, ledge, true));  // nobody drops upwards
+    for (const Link& link : nav.links) EXPECT_NE(link.from, link.to);
+    EXPECT_EQ(level.arena->cpu.nav_serial, 1);
+}
+
+TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
+    Level level;
+    level.floor(20, 30, 45);
+    level.floor(17, 34, 34);  // two free cells above column 34
+    level.hazard(19, 40, 40);
+    begin_nav(*level.arena);
+    const Nav& nav = level.arena->cpu.build.graph;
+    // The single cell up on row 17 stands alone; the floor below breaks into three: 30-33, 35-39 and 41-45.
+    ASSERT_EQ(nav.stretches.size(), 4u);
+    EXPECT_EQ(nav.stretches[0].row, 17);
+    EXPECT_EQ(nav.stretches[1].first, 30);
+    EXPECT_EQ(nav.stretches[1].last, 33);
+    EXPECT_EQ(nav.stretches[2].first, 35);
+    EXPECT_EQ(nav.stretches[2].last, 39);
+    EXPECT_EQ(nav.stretches[3].first, 41);
+    EXPECT_EQ(nav.stretches[3].last, 45);
+}
+
+TEST(ComputerPlayer, ClimbsOntoTheLedgeForAnItem) {
+    Level level;
+    ledge_and_pit(level);
+    level.computer(0, 0, 160);
+    level.arena->items.push_back({ItemKind::RiceBall, 64, 120});
+    level.arena->items.back().landed = true;
+    const base::SwitchOverride solo{"VO_DIG_SOLO"};
+    bool reached = false;
+    for (int frame = 0; frame < 900 && !reached; ++frame) {
+        level.step();
+        const Player& me = level.player(0);
+        ASSERT_TRUE(me.y < 200) << "fell at frame " << frame;
+        reached = me.on_ground && me.y == 120 && std::abs(me.x - 64) < 10;
+    }
+    EXPECT_TRUE(reached);
+}
+
+/// A player walking right at full speed under a low ceiling, 23 pixels before the edge of a lava pool. Let go after 8
+/// frames, it slides off on frame 17 and reaches the lava on frame 20; under the ceiling a jump cannot save it.
+struct LavaEdge : Level {
+    LavaEdge() {
+        floor(20, 20, 47);  // the edge at x 128
+        for (int row = 20; row < kRows; ++row) hazard(row, 48, 70);
+        floor(16, 20, 70);  // the ceiling
+        Player& me = computer(0, 105, 160);
+        me.vx = 2;
+        me.prev_pad = pad::kRight;
+    }
+};
+
+TEST(Guard, SwapsAWalkIntoAPitUnlessTheWindowIsShort) {
+    constexpr std::array kCases{std::pair{CpuLevel::Easy, true}, std::pair{CpuLevel::Normal, false},
+                                std::pair{CpuLevel::Hard, false}};
+    for (const auto& [cpu_level, kept] : kCases) {
+        LavaEdge level;
+        u8 pad = pad::kRight;
+        guard(*level.arena, 0, pad, cpu_level);
+        EXPECT_EQ(pad == pad::kRight, kept) << "level " << static_cast<int>(cpu_level);
+        if (!kept) {
+            EXPECT_EQ(pad & pad::kRight, 0);
+            EXPECT_EQ(level.player(0).brain.guard_hold, 10);
+            EXPECT_EQ(level.player(0).brain.guard_pad, pad);
+        }
+    }
+}
+
+TEST(Guard, LeavesASafePadAlone) {
+    LavaEdge level;
+    u8 pad = pad::kLeft;
+    guard(*level.arena, 0, pad, CpuLevel::Hard);
+    EXPECT_EQ(pad, pad::kLeft);
+    EXPECT_EQ(level.player(0).brain.guard_hold, 0);
+}
+
+TEST(RouteProbe, JumpsGapsAndDropsByTheGrid) {
+    struct Case {
+        const char* what;
+        int lower_column;  ///< of a one-cell floor two rows down, right of a floor that ends at column 40
+        bool jump;
+    };
+    constexpr std::array kCases{Case{"two columns sideways is a drop", 42, false},
+                                Case{"three columns sideways is a jump", 43, true}};
+    for (const Case& c : kCases) {
+        Level level;
+        level.floor(20, 30, 40);
+        level.floor(22, c.lower_column, c.lower_column);
+        Waypoint way;
+        ASSERT_TRUE(route_step(*level.arena, cell_middle(40), 160, cell_middle(c.lower_column), 176, way)) << c.what;
+        EXPECT_EQ(way.jump, c.jump) << c.what;
+        EXPECT_FLOAT_EQ(way.x, cell_middle(c.lower_column)) << c.what;
+    }
+    Level gap;
+    gap.floor(20, 30, 40);
+    gap.floor(20, 42, 50);
+    Waypoint way;
+    ASSERT_TRUE(route_step(*gap.arena, cell_middle(40), 160, cell_middle(42), 160, way));
+    EXPECT_TRUE(way.jump);  // across the one-cell gap, which cannot be walked
+    EXPECT_FLOAT_EQ(way.x, cell_middle(42));
+    EXPECT_FALSE(route_step(*gap.arena, cell_middle(31), 160, cell_middle(31), 160, way));
+    EXPECT_FALSE(route_step(*gap.arena, cell_middle(31), 160, cell_middle(31), 100, way));  // no floor up there
+}
+
+/// A low hall with a star box on its floor at x 136, and one loose brick above the ceiling to copy.
+struct ShutInBox : Level {
+    ShutInBox() {
+        floor(20, 20, 75);
+        floor(13, 20, 75);     // too low to jump onto what shuts the box in
+        block(9, 24, kBrick);  // the box, its middle at 136,152
+        field().boxes.push_back({136, 152, BoxKind::Star});
+        block(5, 17, kBrick);
+        field().spots.push_back({40, 160});
+    }
+};
+
+TEST(DigRig, ShutsTheBoxInWithCopiesOfABrick) {
+    const base::SwitchOverride rig{"VO_DIG_BOX", "1"};
+    ShutInBox level;
+    testing::internal::CaptureStderr();
+    rig_dig_box(*level.arena, *level.machine);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "dig box: the star box at 136,152 shut in by 5 blocks\n");
+    for (const auto& [row, column] : {std::pair{8, 23}, {8, 24}, {8, 25}, {9, 23}, {9, 25}}) {
+        EXPECT_TRUE(level.field().breakable.get(2 * row, 2 * column)) << row << "," << column;
+        EXPECT_EQ(name_word(level.machine->vdp, {2 * row, 2 * column - 32}), kBrick);
+    }
+    EXPECT_FALSE(level.field().breakable.get(18, 52));
+}
+
+TEST(ComputerPlayer, DigsToTheShutInBoxAndBreaksIt) {
+    const base::SwitchOverride rig{"VO_DIG_BOX", "1"};
+    const base::SwitchOverride solo{"VO_DIG_SOLO"};
+    const base::SwitchOverride check{"VO_DIG_CHECK"};
+    ShutInBox level;
+    rig_dig_box(*level.arena, *level.machine);
+    level.computer(0, 40, 160);
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 1800 && level.boxes_broken == 0; ++frame) level.step();
+    const std::string trace = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(level.boxes_broken, 1);
+    EXPECT_NE(trace.find("dig check f0: star box at 136,152 2 blocks to dig\n"), std::string::npos) << trace;
+    EXPECT_NE(trace.find("P1 (cpu) breaks the star box at 136,152: it came shut in, 2 dug to it\n"), std::string::npos)
+        << trace;
+}
+
+TEST(DigPlan, AnEasyPlayerDigsThroughTwoBlocksOnlyForOneBoxInThree) {
+    struct Case {
+        CpuLevel level;
+        u32 seed;  ///< the box's sum is seed * 31 + 592, divisible by 3 exactly when seed mod 3 is 2
+        bool digs;
+    };
+    constexpr std::array kCases{Case{CpuLevel::Easy, 2, true}, Case{CpuLevel::Easy, 3, false},
+                                Case{CpuLevel::Easy, 4, false}, Case{CpuLevel::Normal, 3, true}};
+    const base::SwitchOverride rig{"VO_DIG_BOX", "1"};
+    for (const Case& c : kCases) {
+        ShutInBox level;
+        rig_dig_box(*level.arena, *level.machine);
+        level.arena->seed = c.seed;
+        level.computer(0, 40, 160);
+        update_maps(*level.arena);
+        plan_dig(*level.arena, 0, c.level);
+        const DigPlan& plan = level.player(0).brain.dig;
+        EXPECT_EQ(plan.active, c.digs) << "seed " << c.seed;
+        ASSERT_EQ(plan.dig_boxes.size(), 1u);
+        if (!c.digs) continue;
+        EXPECT_EQ(plan.to_go, 2);
+        EXPECT_FLOAT_EQ(plan.box_x, 136);
+        EXPECT_GE(plan.budget, 240);
+        EXPECT_LE(plan.budget, 1200);
+    }
+}
+
+TEST(DigSearch, CountsTheBlocksBesideTheBox) {
+    ShutInBox level;
+    level.block(9, 25, kBrick);  // on the right
+    level.block(9, 26, kBrick);
+    level.block(8, 24, kBrick);
+    level.block(9, 23, kBrick);  // on the left
+    build_dig_map(*level.arena);
+    const DigSearch& right = dig_search(*level.arena, 136, 152, 1);
+    ASSERT_FALSE(right.goals.empty());
+    const int start = dig_node_at(level.arena->cpu.dig, 40, 160);
+    ASSERT_GE(start, 0);
+    EXPECT_LT(right.dist[static_cast<std::size_t>(start)], 1e8f);
+    std::vector<int> blocks;
+    dig_route(level.arena->cpu.dig, right, start, blocks, nullptr);
+    const float right_frames = right.dist[static_cast<std::size_t>(start)];  // `right` dies at the next search
+    // From the left the way goes through the left brick; round to the right it needs more.
+    EXPECT_GE(blocks.size(), 2u);
+    const DigSearch& left = dig_search(*level.arena, 136, 152, -1);
+    std::vector<int> left_blocks;
+    dig_route(level.arena->cpu.dig, left, start, left_blocks, nullptr);
+    EXPECT_EQ(left_blocks, std::vector<int>{block_id(18, 46)});
+    EXPECT_LT(left.dist[static_cast<std::size_t>(start)], right_frames);
+    // The same box and side again comes from the cache.
+    EXPECT_EQ(&dig_search(*level.arena, 136.5f, 152, -1), &level.arena->cpu.dig_searches[1]);
+}
+
+/// P1 between two people on one floor, P2 50 pixels to its right and P3 50 to its left.
+struct Crowd : Level {
+    Crowd() {
+        floor(20, 20, 75);
+        computer(0, 100, 160);
+        for (const auto& [p, x] : {std::pair{1, 150.0f}, std::pair{2, 50.0f}}) {
+            Player& other = player(p);
+            other.kind = PlayerKind::Human;
+            other.x = x;
+            other.y = 160;
+            other.on_ground = true;
+        }
+    }
+};
+
+TEST(Targets, EqualScoresGoToTheLowerIndexAndTeammatesAreSpared) {
+    constexpr std::array kCases{std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 1}};
+    for (const auto& [teams, expected] : kCases) {
+        Crowd level;
+        level.arena->settings.teams = teams;
+        u8 pad = 0;
+        cpu_think(*level.arena, 0, pad);
+        EXPECT_EQ(level.player(0).brain.target, expected) << "teams " << teams;
+    }
+}
+
+TEST(Targets, OneThatIsNeverCloserIsGivenUpOnThe121stFrame) {
+    Crowd level;
+    level.player(2).kind = PlayerKind::None;
+    level.player(1).x = 300;  // and it never comes nearer, nor does P1 move
+    const Brain& brain = level.player(0).brain;
+    int calls = 0;
+    do {
+        u8 pad = 0;
+        cpu_think(*level.arena, 0, pad);
+        ++calls;
+        ++level.arena->frame;
+    } while (brain.target == 1 && calls < 200);
+    // The first frame sets the closest distance; 121 more without getting 6 pixels closer.
+    EXPECT_EQ(calls, 122);
+    EXPECT_EQ(brain.give_up_target, 1);
+    EXPECT_EQ(brain.give_up_timer, 300);
+}
+
+/// Floors at three heights with a pit between, breakable blocks and a box; four computer players of every kind.
+struct Melee : Level {
+    explicit Melee(u32 rng) {
+        floor(22, 24, 44);
+        floor(22, 52, 72);
+        floor(17, 30, 38);
+        floor(17, 58, 66);
+        floor(12, 42, 54);
+        for (const int column : {40, 56}) {
+            block(10, column / 2, kBrick);
+        }
+        field().boxes.push_back({88, 168, BoxKind::Question});
+        field().spots = {{-40, 176}, {40, 136}, {200, 176}, {136, 96}};
+        arena->rng = rng;
+        arena->seed = rng;
+        for (int p = 0; p < kPlayers; ++p) {
+            const Spot& spot = field().spots[static_cast<std::size_t>(p)];
+            computer(p, spot.x, spot.y);
+            arena->match.personas[static_cast<std::size_t>(p)] = static_cast<Persona>(p);
+        }
+    }
+};
+
+TEST(ComputerPlayers, ReplayTheSameFromTheSameDraws) {
+    for (const CpuLevel cpu_level : {CpuLevel::Easy, CpuLevel::Hard}) {
+        std::array<std::vector<float>, 2> paths;
+        for (std::vector<float>& path : paths) {
+            Melee level(12345);
+            level.arena->settings.cpu_level = cpu_level;
+            for (int frame = 0; frame < 1500; ++frame) {
+                level.step();
+                for (const Player& player : level.arena->players) {
+                    ASSERT_TRUE(std::isfinite(player.x) && std::isfinite(player.y));
+                    path.push_back(player.x);
+                    path.push_back(player.y);
+                }
+            }
+            path.push_back(static_cast<float>(level.arena->rng));
+        }
+        EXPECT_EQ(paths[0], paths[1]) << "level " << static_cast<int>(cpu_level);
+    }
+}
+
+/// P1 with the bracelet faces P2 on the same floor.
+struct Duel : Level {
+    explicit Duel(bool wall) {
+        floor(20, 20, 75);
+        if (wall) floor(17, 44, 44);  // at the shot's height, between them
+        arena->settings.cpu_level = CpuLevel::Hard;
+        Player& me = computer(0, 60, 160);
+        me.bracelet = 600;
+        Player& other = player(1);
+        other.kind = PlayerKind::Human;
+        other.x = 160;
+        other.y = 160;
+        other.on_ground = true;
+    }
+};
+
+TEST(Shooting, AHardPlayerFiresWithinThreeFrames) {
+    std::array<int, 4> delays{};
+    for (u32 seed = 1; seed <= 64; ++seed) {
+        Duel duel(false);
+        duel.arena->rng = seed * 2654435761u;
+        int fired = -1;
+        for (int frame = 0; frame < 10 && fired < 0; ++frame) {
+            u8 pad = 0;
+            cpu_shoot(*duel.arena, 0, pad);
+            if (pad & pad::kPunch) fired = frame;
+            duel.player(0).prev_pad = pad;
+            ++duel.arena->frame;
+        }
+        ASSERT_GE(fired, 0) << "seed " << seed;
+        ASSERT_LE(fired, 3) << "seed " << seed;
+        ++delays[static_cast<std::size_t>(fired)];
+    }
+    for (const int count : delays) EXPECT_GT(count, 0);
+}
+
+TEST(Shooting, NeverFiresThroughAWall) {
+    Duel duel(true);
+    for (int frame = 0; frame < 200; ++frame) {
+        u8 pad = 0;
+        cpu_shoot(*duel.arena, 0, pad);
+        ASSERT_EQ(pad & pad::kPunch, 0) << "frame " << frame;
+        ++duel.arena->frame;
+    }
+}
+
+TEST(Shooting, TurnsToAnOpponentBehind) {
+    for (const CpuLevel cpu_level : {CpuLevel::Normal, CpuLevel::Hard}) {
+        Duel duel(false);
+        duel.arena->settings.cpu_level = cpu_level;
+        duel.player(1).x = -40;  // behind P1, which faces right
+        u8 pad = pad::kRight;
+        cpu_shoot(*duel.arena, 0, pad);
+        EXPECT_EQ(pad, pad::kLeft) << "level " << static_cast<int>(cpu_level);
+    }
+    // An easy one turns on about one frame in four.
+    int turns = 0;
+    for (u32 seed = 1; seed <= 400; ++seed) {
+        Duel duel(false);
+        duel.arena->settings.cpu_level = CpuLevel::Easy;
+        duel.arena->rng = seed * 2654435761u;
+        duel.player(1).x = -20;  // and near enough for it
+        u8 pad = 0;
+        cpu_shoot(*duel.arena, 0, pad);
+        turns += pad == pad::kLeft;
+    }
+    EXPECT_GT(turns, 60);
+    EXPECT_LT(turns, 140);
+}
+
+TEST(Shooting, LetsGoOfFireForAFrameBeforeFiring) {
+    Duel duel(false);
+    duel.player(0).prev_pad = pad::kPunch;
+    duel.player(0).brain.fire_at = 0;
+    duel.player(0).brain.shot_target = 1;
+    u8 pad = pad::kPunch;
+    cpu_shoot(*duel.arena, 0, pad);
+    EXPECT_EQ(pad & pad::kPunch, 0);
+    duel.player(0).prev_pad = pad;
+    cpu_shoot(*duel.arena, 0, pad);
+    EXPECT_NE(pad & pad::kPunch, 0);
+}
+
+}  // namespace
+}  // namespace arena::cpu
