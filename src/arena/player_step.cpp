@@ -183,7 +183,6 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
     }
 
     const int facing = player.facing;
-    // A computer player's thinking replaces the seat's byte here, before the rest of its pipeline.
     u8 pad = player.is_computer() ? computer_pad(arena, index, seat_pad, facing) : human_pad(seat_pad);
     if (arena.countdown > kGoCountdown) pad = 0;
     debug::trace_player(arena, index, pad);

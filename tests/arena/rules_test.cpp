@@ -49,6 +49,46 @@ TEST(ArenaPhysics, ReleasingTheJumpEndsTheRiseForGood) {
     EXPECT_GT(player.vy, -2.0f);  // falling back: no second rise in the air
 }
 
+TEST(ArenaPhysics, RotorsFlapCanesLiftAndBoatsFloat) {
+    Play play;
+    const auto fly = [](const Play& on, Body& body, u8 pad, u8 pressed) {
+        steer_player(body, pad, pressed);
+        move_player(on.arena, body);
+    };
+
+    Body rotor;
+    rotor.ride = Ride::Whirlskiff;
+    rotor.y = 100;
+    int lifting = 0;
+    float previous = rotor.vy;
+    for (int frame = 0; frame < 60; ++frame) {
+        fly(play, rotor, frame == 0 ? pad::kJump : 0, frame == 0 ? pad::kJump : 0);
+        lifting += rotor.vy < previous;
+        previous = rotor.vy;
+        EXPECT_LE(rotor.vy, 2.0f);
+    }
+    EXPECT_EQ(lifting, 7);  // the press and six more
+    EXPECT_EQ(rotor.vy, 2);
+
+    play.floor(160);
+    Body caned;
+    caned.y = 160;
+    caned.on_ground = true;
+    caned.cane = 600;
+    for (int frame = 0; frame < 40; ++frame) fly(play, caned, pad::kJump, frame == 0 ? pad::kJump : 0);
+    EXPECT_EQ(caned.vy, -1.5f);
+    EXPECT_EQ(caned.y, 160 - 42 - 19 * 1.5f);
+
+    Play water;
+    water.arena.field.water_y = 150;
+    Body boat;
+    boat.ride = Ride::Boat;
+    boat.y = 120;
+    for (int frame = 0; frame < 30; ++frame) fly(water, boat, 0, 0);
+    EXPECT_TRUE(boat.on_ground);
+    EXPECT_EQ(boat.y, 150);
+}
+
 TEST(ArenaPhysics, WallsStopWalkersAndBounceHurtPlayers) {
     Play play;
     play.floor(160);
@@ -365,6 +405,55 @@ TEST(ArenaContacts, PlayersOnOneSpotArePushedSixPixelsApart) {
     push_apart(walled.arena);
     EXPECT_EQ(stuck.x, 95);
     EXPECT_EQ(free.x, 102);
+}
+
+TEST(ArenaContacts, ShieldsZapOpponentsAndFastBikesRamThem) {
+    Play play;
+    play.arena.settings.teams = 2;  // P1 with P3
+    Player& shielded = play.seat(0, 100, 160);
+    shielded.shield = 10;
+    Player& opponent = play.seat(1, 110, 160);
+    Player& partner = play.seat(2, 92, 160);
+    shield_step(play.arena, 0);
+    EXPECT_EQ(shielded.shield, 9);
+    EXPECT_EQ(opponent.lives, 2);
+    EXPECT_EQ(partner.lives, 3);
+    EXPECT_EQ(play.arena.match.stats[0].shield_zaps, 1);
+    shield_step(play.arena, 0);
+    EXPECT_EQ(play.arena.match.stats[0].shield_zaps, 1) << "a zapped player is safe for a while";
+
+    for (const auto& [speed, rams] : {std::pair{1.4f, false}, std::pair{1.5f, true}}) {
+        Play road;
+        Player& biker = road.seat(0, 100, 160);
+        biker.ride = Ride::Bike;
+        biker.vx = -speed;
+        Player& walker = road.seat(1, 90, 160);
+        bike_ram(road.arena, 0);
+        EXPECT_EQ(walker.lives, rams ? 2 : 3) << speed;
+        EXPECT_EQ(walker.vx < 0, rams) << speed;
+    }
+}
+
+TEST(ArenaContacts, ARideBreaksTheBlockItRunsIntoOrTakesAKnock) {
+    for (const bool breakable : {true, false}) {
+        Play play;
+        play.arena.field.plain_block = {1, 2, 3, 4};
+        const u16 flags = breakable ? 0xC000 : 0x8000;
+        play.block(128, 144,
+                   {static_cast<u16>(flags | 5), static_cast<u16>(flags | 6), static_cast<u16>(flags | 7),
+                    static_cast<u16>(flags | 8)});
+        Player& rider = play.seat(0, 120, 160);
+        rider.ride = Ride::Bike;
+        rider.ride_hits = 3;
+        rider.vx = 2;
+        rider.wall_hit = true;
+        rider.wall_hit_x = 128;
+        rider.wall_hit_y = 156;
+        ride_against_walls(play.arena, play.machine, 0);
+        EXPECT_EQ(play.arena.field.solid_at(130, 150), !breakable) << breakable;
+        EXPECT_EQ(rider.ride_hits, breakable ? 3 : 2) << breakable;
+        EXPECT_EQ(rider.vx, breakable ? 2 : -2.2f) << breakable;
+    }
 }
 
 TEST(ArenaContacts, LandingOnARotorBouncesAndCreditsTheStomper) {
