@@ -183,9 +183,14 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
     }
 
     const int facing = player.facing;
-    u8 pad = player.is_computer() ? computer_pad(arena, index, seat_pad, facing) : human_pad(seat_pad);
+    u8 pad = human_pad(seat_pad);
+    if (player.is_computer()) {
+        pad = computer_pad(arena, index, cpu::make_pad(arena, index), facing);
+        const u8 unguarded = pad;
+        cpu::guard(arena, index, pad, arena.settings.cpu_level);
+        follow_guard(player, unguarded, pad);
+    }
     if (arena.countdown > kGoCountdown) pad = 0;
-    debug::trace_player(arena, index, pad);
 
     const int facing_before_act = player.facing;
     act(arena, index, pad);
@@ -202,6 +207,7 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
     ride_against_walls(arena, machine, index);
     count_down(player.ride_knock);
     stomp_rotor(arena, index);
+    debug::trace_player(arena, index, pad);
     run_timers(arena, index);
     animate(player);
     punch_step(arena, machine, index);
