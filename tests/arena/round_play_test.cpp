@@ -260,4 +260,24 @@ TEST(ArenaRounds, TheCountdownSoundsAndThenTheSong) {
     EXPECT_GT(game.machine.cpu.tstates, registers.tstates);
 }
 
+TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
+    const game::SeatKinds four{game::SeatKind::Computer, game::SeatKind::Computer, game::SeatKind::Computer,
+                               game::SeatKind::Computer};
+    Started round(500, {.lives = 1, .best_to = 2}, true, four);
+    ASSERT_TRUE(round.ok) << round.error;
+    game::Game& game = *round.game;
+    const int first = round.arena().round_count;
+    const int remakes = game.job.resets.builder_remakes;
+    int frames = 0;
+    for (; frames < 30000 && game.in_arena() && !round.arena().match.over; ++frames) test::hold(game, 0);
+    const Arena& arena = round.arena();
+    ASSERT_TRUE(arena.match.over) << frames << " frames";
+    ASSERT_GE(arena.match.winner, 0);
+    EXPECT_EQ(arena.match.wins[static_cast<std::size_t>(arena.match.winner)], 2);
+    EXPECT_GE(arena.round_count - first, 1);
+    EXPECT_FALSE(arena.graphics.sprites.empty());
+    // Each new round starts the pictures afresh.
+    EXPECT_GT(game.job.resets.builder_remakes, remakes);
+}
+
 }  // namespace
