@@ -194,6 +194,15 @@ TEST(ArenaRounds, ComputerPlayersGetTheThreeStylesInASeededOrder) {
     EXPECT_EQ(personas[1], Persona::Brawler);
 }
 
+TEST(ArenaRounds, EveryoneStartsWithOneToNineLives) {
+    for (const auto& [lives, given] : {std::pair{0, 1}, {-3, 1}, {4, 4}, {12, 9}}) {
+        Started round(500, {.lives = lives});
+        ASSERT_TRUE(round.ok) << round.error;
+        EXPECT_EQ(round.arena().players[0].lives, given) << lives;
+        EXPECT_EQ(round.arena().players[1].lives, given) << lives;
+    }
+}
+
 TEST(ArenaRounds, TestSwitchesRigTheRound) {
     base::SwitchOverride place{"VO_ARENA_P1", "40.5,100"};
     base::SwitchOverride wins{"VO_WINS", "3,0,7"};
@@ -210,6 +219,20 @@ TEST(ArenaRounds, TestSwitchesRigTheRound) {
     EXPECT_EQ(arena.time_left, 90 * 60);
     EXPECT_EQ(arena.players[1].shield, 100000);
     for (const Player& player : arena.players) EXPECT_EQ(player.fist, 0);
+}
+
+TEST(ArenaRounds, TheChosenFoodReachesTheArenasIcon) {
+    auto game = test::new_game();
+    game->foods.choice = game::kHamburger;
+    ASSERT_TRUE(game->foods.swapped());
+    std::string error;
+    ASSERT_TRUE(game->start_arena(500, kTwoHumans, {}, error)) << error;
+    test::hold(*game, 0, 2);
+    const tss::Vdp& vdp = game->machine.vdp;
+    const game::Food& chosen = game->foods.chosen();
+    const unsigned icon = vdp.regs.sprite_patterns() + 112 * 32;
+    EXPECT_TRUE(std::equal(chosen.tiles.begin(), chosen.tiles.end(), vdp.vram.begin() + icon));
+    EXPECT_EQ(game->match.arena->graphics.food_piece_x, chosen.x);
 }
 
 /// The frames of the round on which each sound reached the game, from the sound trace.

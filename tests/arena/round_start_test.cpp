@@ -8,6 +8,20 @@ namespace {
 
 using namespace arena;
 
+TEST(ArenaRecord, ANewRecordWaitsForItsFirstRound) {
+    const auto arena = std::make_unique<Arena>();
+    EXPECT_FALSE(arena->running);
+    EXPECT_EQ(arena->rng, 1u);
+    EXPECT_EQ(arena->round_winner, kNobody);
+    EXPECT_EQ(arena->match.winner, kNobody);
+    EXPECT_FALSE(arena->field.trap.exists());
+    EXPECT_FALSE(arena->field.shower.exists());
+    EXPECT_EQ(arena->field.water_y, 160);
+    EXPECT_EQ(arena->settings.lives, 5);
+    EXPECT_EQ(arena->settings.best_to, 20);
+    for (int player = 0; player < kPlayers; ++player) EXPECT_EQ(arena->team_of(player), player);
+}
+
 TEST(ArenaRoundStart, SeedsChooseTheRandomStateAndTheStage) {
     EXPECT_EQ(round_rng(0xAA2346F7), 1u);  // 0xAA2346F7 x 0x9E3779B1 + 12345 wraps to 0
     EXPECT_EQ(round_rng(0), 12345u);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "arena/start/phases.h"
 #include "arena/rules/physics.h"
+#include "arena/start/phases.h"
 #include "arena/start/spots.h"
 #include "base/switch.h"
 #include "fixtures.h"
