@@ -100,6 +100,22 @@ TEST(ArenaRounds, AnImageThatNeverShowsTheLevelFails) {
     EXPECT_FALSE(arena.running);
 }
 
+TEST(ArenaRounds, AStageThatCannotBeBuiltSaysWhyAndLeavesTheGamePlayable) {
+    auto game = test::new_game();
+    const Bytes short_image(game->untouched_rom.begin(), game->untouched_rom.begin() + 0x20000);
+    std::string reason;
+    Arena& arena = *game->match.arena;
+    EXPECT_FALSE(
+        start_round(arena, game->machine, short_image, 500, {PlayerKind::Human, PlayerKind::Human}, true, &reason));
+    EXPECT_EQ(reason, "the ROM image has no room past 128 KB");
+    EXPECT_FALSE(arena.running);
+    EXPECT_EQ(game->machine.rom, game->untouched_rom);  // the machine was not touched yet
+
+    game->leave_arena();
+    test::hold(*game, 0, 60);
+    EXPECT_TRUE(ram::on_title(game->machine.ram_at(ram::kGameState)));
+}
+
 TEST(ArenaRounds, TwoPlayersAtLeast) {
     Started round(500, {}, true,
                   {game::SeatKind::Human, game::SeatKind::None, game::SeatKind::None, game::SeatKind::None});

@@ -7,6 +7,7 @@
 #include "arena/start/spots.h"
 #include "base/switch.h"
 #include "fixtures.h"
+#include "support/files.h"
 
 namespace {
 
@@ -83,6 +84,38 @@ TEST(ArenaSpots, SpotsUnderTrapsAreDroppedUnlessNoneWouldBeLeft) {
     const std::vector<Spot> before = all.field.spots;
     filter_spots(*all.arena);
     EXPECT_EQ(all.field.spots, before);
+}
+
+TEST(ArenaSpots, TheChecksCountAndDumpTheSpotsAndTheGrid) {
+    test::TempFolder folder;
+    base::SwitchOverride check{"VO_SPOT_CHECK"};
+    base::SwitchOverride spots{"VO_SPOT_DUMP", folder.path("spots.txt")};
+    base::SwitchOverride grid{"VO_SOLID_DUMP", folder.path("grid.txt")};
+
+    auto empty = test::empty_arena();
+    testing::internal::CaptureStderr();
+    filter_spots(*empty);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "arena: spots 0: kept 0, under a trap 0, shut in 0\n");
+    EXPECT_EQ(test::read_text(folder.path("spots.txt")), "");
+
+    SpotFixture f;
+    f.field.breakable.set(20, 47);
+    f.field.skull_blocks.push_back({16, 160, 0});  // takes the spots at x 16 to 32
+    test::lay_floor(f.field, 20, 56, 59);          // a pocket of five at x 200 to 216
+    f.collect();
+    testing::internal::CaptureStderr();
+    filter_spots(*f.arena);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "arena: spots 34: kept 24, under a trap 5, shut in 5\n");
+    const std::string dump = test::read_text(folder.path("spots.txt"));
+    EXPECT_TRUE(dump.starts_with("keep 8 160\nkeep 12 160\nkeep 36 160\n")) << dump;
+    EXPECT_NE(dump.find("keep 120 160\ntrap 16 160\n"), std::string::npos) << dump;
+    EXPECT_TRUE(dump.ends_with("trap 32 160\nshut 200 160\nshut 204 160\nshut 208 160\nshut 212 160\nshut 216 160\n"))
+        << dump;
+
+    const std::string rows = test::read_text(folder.path("grid.txt"));
+    ASSERT_EQ(rows.size(), 24u * 97u);
+    EXPECT_EQ(rows.substr(20 * 97, 97), std::string(32, '.') + std::string(15, '#') + "b" + std::string(8, '.') +
+                                            std::string(4, '#') + std::string(36, '.') + "\n");
 }
 
 TEST(ArenaSpots, NoSpotsLeaveTheSeatsSpreadAroundTheMiddle) {
