@@ -74,6 +74,13 @@ using TileMap = std::map<u64, Image>;
 /// The tiles that are drawn by rule. They win over repainted ones.
 using PassTiles = TileMap;
 
+/// An 8 × 8 tile as the pack stores it, rows from the top: 0xAARRGGBB for a painted pixel, `render::kArtBackdrop` for
+/// one that shows the backdrop, 0 for an empty one.
+using TileWords = std::array<u32, kTileSize * kTileSize>;
+
+/// The one picture of each key that goes into the pack. Ordered, since the order reaches the file.
+using ChosenTiles = std::map<u64, TileWords>;
+
 /// A picture of a backdrop, and the values that `render::ArtPack::Layer` explains.
 struct Layer : Image {
     int row_offset = 0;

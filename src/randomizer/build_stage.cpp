@@ -2,6 +2,7 @@
 
 #include "randomizer/level/addresses.h"
 #include "randomizer/schedule.h"
+#include "randomizer/shaft/shaft.h"
 #include "randomizer/stage/passes.h"
 
 namespace stagegen {
@@ -84,7 +85,7 @@ bool build_stage(Bytes& rom, const StageRequest& request, StageInfo* info, std::
     }
     switch (generator_for(request)) {
         case Generator::BaseLevel: return build_from_base_level(rom, request, info, error);
-        case Generator::Shaft: error = "shafts have no generator in this build"; break;
+        case Generator::Shaft: return build_vertical_stage(rom, request.seed, request.stage, info, &error);
         case Generator::Castle:
         case Generator::Finale: error = "castles have no generator in this build"; break;
     }

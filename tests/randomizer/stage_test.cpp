@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <ranges>
 #include <set>
 
 #include "base/bytes.h"
+#include "core/ram_map.h"
 #include "fixtures.h"
 #include "randomizer/level/bank_space.h"
 #include "randomizer/level/pack.h"
@@ -135,6 +137,41 @@ TEST(Stages, ALeftwardStageOfTwelveScreensUsesSlots124To7) {
     EXPECT_EQ(level_list(built.rom, 13, 124)[1], kind::kRiceBall);
     EXPECT_EQ(level_list(built.rom, 13, 7), make_list());
     EXPECT_EQ(read_back(built).start.column / kScreenColumns, 11);
+}
+
+TEST(Stages, ALeftwardStageStartsAtTheRightOnTheCartridgeWithItsCreaturesInPlace) {
+    const base::SwitchOverride leftward{"VO_LEFTWARD"};
+    const Built built =
+        find_stage(1, [](const StageInfo& info) { return info.level_slot == 13 && info.screens == 12; });
+    ASSERT_TRUE(built.ok);
+    const auto machine = test::playing_level(13, built.rom);
+    ASSERT_TRUE(machine);
+    EXPECT_EQ(machine->ram_at(ram::kScreenColumn), 11);
+    EXPECT_GT(test::hero_byte(*machine, ram::entity::kX), 128);
+
+    // The first creatures met, those of the screen next to the start, stand as their list places them: in the same
+    // order, at the same distances from each other.
+    const auto placed = [](std::vector<std::tuple<int, int, int>> objects) {
+        std::ranges::sort(objects);
+        for (auto& [x, kind, y] : std::views::reverse(objects)) x -= std::get<0>(objects.front());
+        return objects;
+    };
+    const auto shown = [&] {
+        std::vector<std::tuple<int, int, int>> objects;
+        for (int slot = 0; slot < ram::entity::kGeneralCount; ++slot) {
+            const u16 at = ram::kGeneralSlots + ram::entity::kSize * slot;
+            if (machine->ram_at(at) == 0) continue;
+            objects.push_back(
+                {machine->ram_at(at + ram::entity::kX), machine->ram_at(at), machine->ram_at(at + ram::entity::kY)});
+        }
+        return objects;
+    };
+    for (int frame = 0; frame < 600 && shown().empty(); ++frame) test::hold(*machine, tss::pad::kLeft);
+    std::vector<std::tuple<int, int, int>> listed;
+    for (const ObjectEntry& entry : screen_entries(level_list(built.rom, 13, 6)))
+        listed.push_back({entry.x, entry.kind, entry.y});
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(placed(shown()), placed(listed));
 }
 
 TEST(Stages, ABoatStageStretchesTheSurfaceOverItsSea) {
