@@ -12,25 +12,18 @@ namespace arena {
 namespace {
 
 constexpr std::size_t kQueueLength = 4;
-constexpr int kJingleFrames = 20;  ///< after a last life is lost, before the song may come back
-
-/// The driver's records of the song and of the shower's effect.
-constexpr u16 kShowerChannel = tss::sound_channel::address(6);
-constexpr u16 kTakenChannels[2]{tss::sound_channel::address(2), tss::sound_channel::address(3)};
-constexpr u16 kNoiseChannel = tss::sound_channel::address(5);
-
-// PSG bytes that silence tone channel 2 and the noise channel.
-constexpr u8 kSilenceTone2 = 0xDF;
-constexpr u8 kSilenceNoise = 0xFF;
+// The song channels that the shower's sound takes over, and the effect channel that carries it.
+constexpr unsigned kShowerSongChannels[2] = {2, 3};
+constexpr unsigned kShowerChannel = 6;
+constexpr unsigned kShowerNeighbour = 5;  ///< loses its silencing with the shower's sound
+constexpr u8 kToneTwoOff = 0xDF, kNoiseOff = 0xFF;
 
 /// The return address that the sound routine is called with, and how far below the game's stack its frame goes.
 constexpr u16 kReturnAddress = 0;
 constexpr u16 kStackDepth = 66;
 
-bool song_playing(const tss::Machine& machine) {
-    for (unsigned record = 0; record < tss::sound_channel::kSongCount; ++record)
-        if (machine.ram_at(tss::sound_channel::address(record)) & tss::sound_channel::kActive) return true;
-    return false;
+u8& channel_flags(tss::Machine& machine, unsigned record) {
+    return machine.ram_at(tss::sound_channel::address(record) + tss::sound_channel::kFlags);
 }
 
 }  // namespace
@@ -40,51 +33,55 @@ void queue_sound(Arena& arena, u8 id) {
 }
 
 void request_sound(Arena& arena) {
-    static const base::Switch& trace = kSoundTrace;
     Sound& sound = arena.sound;
     sound.requested = true;
     if (sound.queue.empty() || sound.pending != 0) return;
     sound.pending = sound.queue.front();
     sound.queue.erase(sound.queue.begin());
-    if (trace.present()) std::fprintf(stderr, "sound f%d %02x\n", arena.frame, sound.pending);
+    if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x\n", arena.frame, sound.pending);
 }
 
 void resume_music(Arena& arena, const tss::Machine& machine) {
     Sound& sound = arena.sound;
     if (!sound.music_pending) return;
     if (arena.pause > 0) {
-        sound.music_pending = false;
+        sound.music_pending = false;  // no song after the round's end
         return;
     }
-    if (arena.frame - sound.last_out_frame <= kJingleFrames || song_playing(machine)) return;
+    if (arena.frame - sound.last_out_frame <= 20) return;
+    for (unsigned record = 0; record < tss::sound_channel::kSongCount; ++record)
+        if (machine.ram_at(tss::sound_channel::address(record)) & tss::sound_channel::kActive) return;
     queue_sound(arena, sound.music);
     sound.music_pending = false;
-    const Shower::State state = arena.field.shower.state;
-    if (sound.shower_on && (state == Shower::State::Warning || state == Shower::State::Falling))
+    if (sound.shower_on &&
+        (arena.field.shower.state == Shower::State::Warning || arena.field.shower.state == Shower::State::Falling))
         queue_sound(arena, sound::kShower);
 }
 
 void start_shower_sound(Arena& arena, const tss::Machine& machine) {
     queue_sound(arena, sound::kShower);
     arena.sound.shower_on = true;
-    for (std::size_t channel = 0; channel < 2; ++channel)
-        arena.sound.shower_channels[channel] = machine.ram_at(kTakenChannels[channel]);
+    for (int i = 0; i < 2; ++i)
+        arena.sound.shower_channels[i] = machine.ram_at(tss::sound_channel::address(kShowerSongChannels[i]));
 }
 
 void stop_shower_sound(Arena& arena, tss::Machine& machine) {
     Sound& sound = arena.sound;
     sound.shower_on = false;
-    if (std::erase(sound.queue, sound::kShower) > 0) return;
-    if (!(machine.ram_at(kShowerChannel) & tss::sound_channel::kActive)) return;
-
-    machine.ram_at(kShowerChannel) = 0;
+    const auto waiting = std::remove(sound.queue.begin(), sound.queue.end(), sound::kShower);
+    if (waiting != sound.queue.end()) {
+        sound.queue.erase(waiting, sound.queue.end());
+        return;
+    }
+    if (!(channel_flags(machine, kShowerChannel) & tss::sound_channel::kActive)) return;
+    channel_flags(machine, kShowerChannel) = 0;
     machine.ram_at(ram::kLoopingEffect) = 0;
-    for (std::size_t channel = 0; channel < 2; ++channel)
-        machine.ram_at(kTakenChannels[channel]) =
-            static_cast<u8>(sound.shower_channels[channel] & ~tss::sound_channel::kSilenced);
-    machine.ram_at(kNoiseChannel) &= static_cast<u8>(~tss::sound_channel::kSilenced);
-    machine.psg.write(kSilenceTone2);
-    machine.psg.write(kSilenceNoise);
+    for (int i = 0; i < 2; ++i)
+        channel_flags(machine, kShowerSongChannels[i]) =
+            sound.shower_channels[i] & static_cast<u8>(~tss::sound_channel::kSilenced);
+    channel_flags(machine, kShowerNeighbour) &= static_cast<u8>(~tss::sound_channel::kSilenced);
+    machine.psg.write(kToneTwoOff);
+    machine.psg.write(kNoiseOff);
     if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d (the shower's sound stopped)\n", arena.frame);
 }
 
