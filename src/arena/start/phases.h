@@ -11,10 +11,7 @@ namespace arena::start {
 /// What the phases share.
 struct RoundStart {
     tss::Machine& machine;
-    ByteSpan image;
-    u32 seed;
     PerPlayer<PlayerKind> kinds;
-    bool new_match;
     std::string* reason;
     stagegen::StageInfo facts;
 

@@ -150,7 +150,7 @@ u32 round_rng(u32 seed) {
 
 bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, const PerPlayer<PlayerKind>& kinds,
                  bool new_match, std::string* reason) {
-    RoundStart start{machine, image, seed, kinds, new_match, reason, {}};
+    RoundStart start{machine, kinds, reason, {}};
     ++arena.round_count;
     arena.running = false;
     forget_round(arena);
@@ -159,7 +159,7 @@ bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, 
     arena.seed = find_stage_seed(seed, arena.settings.stage);
     arena.rng = round_rng(arena.seed);
     if (new_match) {
-        arena.base_rom.assign(image.begin(), image.end());
+        if (image.data() != arena.base_rom.data()) arena.base_rom.assign(image.begin(), image.end());
         for (int seat = 0; seat < kPlayers; ++seat) arena.players[seat].kind = kinds[seat];
         reset_match(arena, arena.seed);
         choose_personas(arena);
