@@ -34,6 +34,16 @@ struct Started {
     Arena& arena() const { return *game->match.arena; }
 };
 
+/// Screen cells whose solid flag differs from the name table's bit 15.
+int solid_differences(const Started& round) {
+    const tss::Vdp& vdp = round.game->machine.vdp;
+    int differ = 0;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = kFirstScreenColumn; column < kFirstScreenColumn + 32; ++column)
+            differ += round.arena().field.solid.get(row, column) != is_solid_word(shown_word(vdp, {row, column}));
+    return differ;
+}
+
 TEST(ArenaRounds, StartOnEveryStageChoiceWideAndNarrow) {
     for (const bool wide : {true, false}) {
         for (int stage = 1; stage <= 8; ++stage) {
@@ -44,6 +54,7 @@ TEST(ArenaRounds, StartOnEveryStageChoiceWideAndNarrow) {
             EXPECT_EQ(arena.settings.narrow, !wide);
             EXPECT_TRUE(round.game->in_arena());
             EXPECT_EQ(round.game->machine.ram_at(ram::kGameState), ram::running(ram::Mode::Play));
+            EXPECT_EQ(solid_differences(round), 0) << "stage " << stage << (wide ? " wide" : " narrow");
         }
     }
 }
@@ -70,12 +81,7 @@ TEST(ArenaRounds, TheSolidGridAgreesWithTheScreen) {
     for (const u32 seed : {500u, 2u, 6u, 3u}) {
         Started round(seed);
         ASSERT_TRUE(round.ok) << round.error;
-        const tss::Vdp& vdp = round.game->machine.vdp;
-        int differ = 0;
-        for (int row = 0; row < kRows; ++row)
-            for (int column = kFirstScreenColumn; column < kFirstScreenColumn + 32; ++column)
-                differ += round.arena().field.solid.get(row, column) != is_solid_word(shown_word(vdp, {row, column}));
-        EXPECT_EQ(differ, 0) << "seed " << seed;
+        EXPECT_EQ(solid_differences(round), 0) << "seed " << seed;
     }
 }
 
