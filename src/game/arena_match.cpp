@@ -69,7 +69,6 @@ bool Game::start_arena(u32 seed, const SeatKinds& kinds, const ArenaOptions& opt
     arena.settings.shake = job.inputs.shake;
     arena.settings.narrow = !job.inputs.widescreen;
 
-    match.rom_replaced = true;
     const bool started = arena::start_round(arena, machine, untouched_rom, seed, arena_kinds(kinds), true, &error);
     if (!started) {
         leave_arena();
@@ -106,10 +105,7 @@ void step_arena(Game& game) {
     }
 }
 
-void end_arena(Game& game) {
-    game.match.arena->running = false;
-    game.match.rom_replaced = false;
-}
+void end_arena(Game& game) { game.match.arena->running = false; }
 
 void fill_arena_inputs(Game& game) {
     render::BuildInputs& inputs = game.job.inputs;

@@ -30,8 +30,7 @@ struct ArenaOptions {
 struct ArenaMatch {
     std::array<u8, kSeats> pads{};  ///< the app fills them before each frame
     std::unique_ptr<arena::Arena> arena = std::make_unique<arena::Arena>();
-    int rounds_seen = 0;        ///< `arena->round_count` when the wide view last started afresh
-    bool rom_replaced = false;  ///< the machine runs the arena's image
+    int rounds_seen = 0;  ///< `arena->round_count` when the wide view last started afresh
 };
 
 /// Writes the lobby's choices into the arena. Each of them is written, so that nothing of the last match lingers.
