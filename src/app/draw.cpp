@@ -30,7 +30,7 @@ gfx::SceneView scene_view(const App& app) {
 
 bool shows_picture(const App& app) {
     const std::optional<u64>& blank = app.transitions.blank_through;
-    return app.game.has_rom() && !app.packs.making && !(blank && app.pictures.shown <= *blank);
+    return app.game.has_rom() && !app.packs.pack_making && !(blank && app.pictures.shown <= *blank);
 }
 
 void draw_notices(App& app, const ui::Surface& surface) {
@@ -59,7 +59,7 @@ void draw(App& app, gfx::Texture* target) {
                                                             float(place.view_w), float(place.view_h)}
                                                  : ui::Rect{0, 0, width, height}};
     const render::Overlay& overlay = app.pictures.overlay;
-    if (app.packs.making) {
+    if (app.packs.pack_making) {
         const MakingStatus status = making_status(app.packs);
         ui::draw_making_screen(surface, status.fraction, status.seconds, !status.from_prompt);
     } else if (!app.game.has_rom()) {

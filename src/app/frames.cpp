@@ -92,7 +92,7 @@ void pass_settings(App& app) {
 }
 
 bool game_is_stopped(App& app) {
-    return !app.game.has_rom() || app.packs.making || app.menus.active() || app.menus.lobby.open ||
+    return !app.game.has_rom() || app.packs.pack_making || app.menus.active() || app.menus.lobby.open ||
            app.menus.run_setup.open || app.transitions.iris;
 }
 
@@ -136,10 +136,10 @@ void forget_lost_time(Frames& frames) {
 void end_turn(App& app) {
     // Played-back input waits for a pack, however long that takes.
     const bool in_step = runs_in_step(app);
-    if (!in_step || !app.packs.making) ++app.frames.turn;
+    if (!in_step || !app.packs.pack_making) ++app.frames.turn;
 
     const bool unlimited = in_step || (!app.settings.vsync && app.screen.visible);
-    if (unlimited && !app.packs.making) return;
+    if (unlimited && !app.packs.pack_making) return;
     constexpr double kShortestShare = 0.9;  // of a refresh; a present that waits for the display takes all of it
     const u64 shortest_ns = static_cast<u64>(kShortestShare * 1e9 / app.window.refresh_hz);
     const u64 taken_ns = SDL_GetTicksNS() - app.frames.last_turn_ns;

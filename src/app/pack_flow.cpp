@@ -19,15 +19,15 @@ namespace app {
 
 /// The pack thread writes `ok` and `error`, and then sets `done`.
 struct PackMaking {
-    std::string path;
-    u64 started_ms = 0;
-    bool from_prompt = false;
+    std::string pack_path;
+    u64 pack_started_ms = 0;
+    bool pack_from_prompt = false;
 
-    packgen::Progress progress;
-    bool ok = false;
-    std::string error;
-    std::atomic<bool> done{false};
-    std::thread thread;
+    packgen::Progress pack_progress;
+    bool pack_ok = false;
+    std::string pack_error;
+    std::atomic<bool> pack_done{false};
+    std::thread pack_thread;
 };
 
 namespace {
@@ -81,41 +81,42 @@ void suspend_messages(App& app, bool suspended) {
 void pack_thread_body(PackMaking& making, const Bytes& image) {
     const packgen::Options options{.threads = std::clamp<int>(std::thread::hardware_concurrency(), 2, 8),
                                    .verbose = true};
-    making.ok = packgen::make(image, making.path, making.progress, options, making.error);
-    making.done = true;
+    making.pack_ok = packgen::make(image, making.pack_path, making.pack_progress, options, making.pack_error);
+    making.pack_done = true;
 }
 
 void start_pack(App& app, bool from_prompt) {
-    app.packs.asked = true;
+    app.packs.pack_asked = true;
     if (making_is_forbidden() || app.folders.data.empty()) return;
     Bytes image;
     if (base::load_rom_file(app.settings.rom, image) != base::RomFileResult::Ok) return;
 
-    app.packs.making = std::make_shared<PackMaking>();
-    PackMaking& making = *app.packs.making;
-    making.path = app.folders.data + kPackName;
-    making.started_ms = SDL_GetTicks();
-    making.from_prompt = from_prompt;
-    base::log("16-bit art: making %s from %s", making.path.c_str(), app.settings.rom.c_str());
+    app.packs.pack_making = std::make_shared<PackMaking>();
+    PackMaking& making = *app.packs.pack_making;
+    making.pack_path = app.folders.data + kPackName;
+    making.pack_started_ms = SDL_GetTicks();
+    making.pack_from_prompt = from_prompt;
+    base::log("16-bit art: making %s from %s", making.pack_path.c_str(), app.settings.rom.c_str());
     suspend_messages(app, true);
-    making.thread = std::thread(pack_thread_body, std::ref(making), base::normalize_rom(std::move(image)));
+    making.pack_thread = std::thread(pack_thread_body, std::ref(making), base::normalize_rom(std::move(image)));
 }
 
 /// Joins the pack thread and gives its result.
 std::shared_ptr<PackMaking> end_making(App& app) {
-    app.packs.making->thread.join();
+    app.packs.pack_making->pack_thread.join();
     suspend_messages(app, false);
-    return std::move(app.packs.making);
+    return std::move(app.packs.pack_making);
 }
 
 void finish_pack(App& app) {
     const std::shared_ptr<PackMaking> made = end_making(app);
     take_picture_now(app);  // the worker is then idle, and holds no picture that points into the old pack
-    const bool loaded = made->ok && app.packs.art_pack.load(made->path, &made->error);
+    const bool loaded = made->pack_ok && app.packs.art_pack.load(made->pack_path, &made->pack_error);
     base::log("16-bit art: %s in %.0f s%s%s", loaded ? "made" : "not made",
-              (SDL_GetTicks() - made->started_ms) / 1000.0, loaded ? "" : ": ", loaded ? "" : made->error.c_str());
+              (SDL_GetTicks() - made->pack_started_ms) / 1000.0, loaded ? "" : ": ",
+              loaded ? "" : made->pack_error.c_str());
     if (loaded) {
-        write_pack_id(made->path);
+        write_pack_id(made->pack_path);
     } else {
         show_notice(app, lang::tr(Id::SAY_PACK_FAILED));
     }
@@ -125,7 +126,7 @@ void finish_pack(App& app) {
     app.title = {};
     blank_until_next_frame(app);
     forget_lost_time(app.frames);
-    if (!app.packs.kept_rom.empty()) open_rom_later(std::exchange(app.packs.kept_rom, {}));
+    if (!app.packs.pack_kept_rom.empty()) open_rom_later(std::exchange(app.packs.pack_kept_rom, {}));
 }
 
 // ---- Asking
@@ -133,11 +134,11 @@ void finish_pack(App& app) {
 void pack_prompt_yes(App& app) {
     set_pack_ask(app, kMakePackUnasked);
     app.menus.pack_question.open = app.menus.main.open = false;
-    app.packs.requested = true;
+    app.packs.pack_requested = true;
 }
 
 void open_pack_menu(App& app, bool at_start) {
-    app.packs.prompt_at_start = at_start;
+    app.packs.pack_prompt_at_start = at_start;
     ui::Menu& page = app.menus.pack_question;
     page = {.open = true,
             .title = lang::tr(Id::PACK_ASK_TITLE),
@@ -154,7 +155,7 @@ void open_pack_menu(App& app, bool at_start) {
 }
 
 void check_pack_at_start(App& app) {
-    app.packs.asked = true;
+    app.packs.pack_asked = true;
     if (making_is_forbidden()) return;
     if (app.settings.pack_ask == kNoPackAtStart) {
         base::log("16-bit art: no pack, not made at a start (said not now: Picture, Art makes it)");
@@ -185,7 +186,7 @@ const render::ArtPack* pack_for(const PackFlow& packs, int art) {
 void change_art(App& app, int& art, int step) {
     const std::array offered{true, !app.packs.art_pack.empty(), !app.packs.art_pack_2x.empty()};
     if (!offered[kPackArt] && !offered[kPackArt2x]) {
-        if (!app.packs.making && app.game.has_rom()) open_pack_menu(app, false);
+        if (!app.packs.pack_making && app.game.has_rom()) open_pack_menu(app, false);
         return;
     }
     do {
@@ -194,29 +195,29 @@ void change_art(App& app, int& art, int step) {
 }
 
 void pack_prompt_no(App& app) {
-    if (app.packs.prompt_at_start) set_pack_ask(app, kNoPackAtStart);
+    if (app.packs.pack_prompt_at_start) set_pack_ask(app, kNoPackAtStart);
     app.menus.pack_question.open = false;
     base::log("16-bit art: not now");
 }
 
 void follow_pack_making(App& app) {
     PackFlow& packs = app.packs;
-    if (app.game.has_rom() && packs.art_pack.empty() && !packs.asked) check_pack_at_start(app);
-    if (!packs.making && std::exchange(packs.requested, false)) start_pack(app, true);
-    if (packs.making && packs.making->done) finish_pack(app);
+    if (app.game.has_rom() && packs.art_pack.empty() && !packs.pack_asked) check_pack_at_start(app);
+    if (!packs.pack_making && std::exchange(packs.pack_requested, false)) start_pack(app, true);
+    if (packs.pack_making && packs.pack_making->pack_done) finish_pack(app);
 }
 
 MakingStatus making_status(const PackFlow& packs) {
-    const PackMaking& making = *packs.making;
-    const float fraction = static_cast<float>(making.progress.done) / std::max<int>(1, making.progress.total);
-    return {std::clamp(fraction, 0.0f, 1.0f), static_cast<int>((SDL_GetTicks() - making.started_ms) / 1000),
-            making.from_prompt};
+    const PackMaking& making = *packs.pack_making;
+    const float fraction = static_cast<float>(making.pack_progress.done) / std::max<int>(1, making.pack_progress.total);
+    return {std::clamp(fraction, 0.0f, 1.0f), static_cast<int>((SDL_GetTicks() - making.pack_started_ms) / 1000),
+            making.pack_from_prompt};
 }
 
 void stop_pack_making(App& app) {
-    if (!app.packs.making) return;
-    app.packs.making->progress.cancel = true;
-    if (const std::shared_ptr<PackMaking> made = end_making(app); made->ok) write_pack_id(made->path);
+    if (!app.packs.pack_making) return;
+    app.packs.pack_making->pack_progress.cancel = true;
+    if (const std::shared_ptr<PackMaking> made = end_making(app); made->pack_ok) write_pack_id(made->pack_path);
 }
 
 }  // namespace app

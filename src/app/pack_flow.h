@@ -15,11 +15,11 @@ struct PackFlow {
     render::ArtPack art_pack;
     render::ArtPack art_pack_2x;
 
-    std::shared_ptr<PackMaking> making;  ///< null unless a pack is being made
-    bool asked = false;                  ///< the question at the start has been dealt with
-    bool requested = false;              ///< the player said "Make it now"
-    bool prompt_at_start = false;
-    std::string kept_rom;  ///< dropped while a pack was being made
+    std::shared_ptr<PackMaking> pack_making;  ///< null unless a pack is being made
+    bool pack_asked = false;                  ///< the question at the start has been dealt with
+    bool pack_requested = false;              ///< the player said "Make it now"
+    bool pack_prompt_at_start = false;
+    std::string pack_kept_rom;  ///< dropped while a pack was being made
 };
 
 void load_packs(App& app);

@@ -63,7 +63,7 @@ bool collect(App& app) {
 }
 
 void exchange_pictures(App& app) {
-    if (collect(app) && app.pictures.new_frame && app.game.has_rom() && !app.packs.making) begin_picture(app);
+    if (collect(app) && app.pictures.new_frame && app.game.has_rom() && !app.packs.pack_making) begin_picture(app);
 }
 
 }  // namespace

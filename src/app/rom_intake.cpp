@@ -102,8 +102,8 @@ void find_rom(App& app, const std::string& argument) {
 
 void open_rom_path(App& app, const std::string& path) {
     static const base::Switch open_while_making{"VO_PACK_DROP_OLD"};
-    if (app.packs.making && !open_while_making.nonzero()) {
-        app.packs.kept_rom = path;
+    if (app.packs.pack_making && !open_while_making.nonzero()) {
+        app.packs.pack_kept_rom = path;
         base::log("ROM: %s kept to open once the Ambrelle art is made", path.c_str());
         show_notice(app, lang::tr(lang::Id::PACK_MAKING));
     } else if (const std::optional<lang::Id> failure = load_rom(app, path)) {

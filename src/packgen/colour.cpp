@@ -1,6 +1,7 @@
 #include "packgen/colour.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "base/numbers.h"
@@ -92,6 +93,13 @@ Image soften(const Image& source, bool wrap) {
         soft.set(x, y, snap_rgb(blend(colour_of(source.at(x, y)), mean, 0.5)), source.tag(x, y));
     });
     return soft;
+}
+
+double round_half_even(double value) {
+    const double below = std::floor(value);
+    const double part = value - below;
+    if (part != 0.5) return part < 0.5 ? below : below + 1;
+    return std::fmod(below, 2) == 0 ? below : below + 1;
 }
 
 }  // namespace packgen

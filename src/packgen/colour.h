@@ -102,4 +102,7 @@ Image tint_picture(const Image& source, Colour colour, double share);
 /// picture is taken to repeat.
 Image soften(const Image& source, bool wrap);
 
+/// To the nearest whole number, halves to the even one, whatever the rounding mode.
+double round_half_even(double value);
+
 }  // namespace packgen

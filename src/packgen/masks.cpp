@@ -16,6 +16,10 @@ bool found_around(const Mask& mask, int x, int y, int radius, bool wanted) {
 
 }  // namespace
 
+Mask shift_mask(const Mask& mask, int dy, int dx, u8 fill) {
+    return make_grid<u8>(mask.width, mask.height, [&](int x, int y) { return mask.get(x + dx, y + dy, fill); });
+}
+
 bool any_around(const Mask& mask, int x, int y, int radius) { return found_around(mask, x, y, radius, true); }
 bool all_around(const Mask& mask, int x, int y, int radius) { return !found_around(mask, x, y, radius, false); }
 

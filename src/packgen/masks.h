@@ -10,6 +10,10 @@ namespace packgen {
 /// Not 0 for the pixels of the set. `mask.get(x + dx, y + dy, fill)` reads it shifted.
 using Mask = Grid<u8>;
 
+/// The mask moved so that each pixel takes the value of the one `dy` rows and `dx` columns away; `fill` beyond the
+/// edges. So dy = -1 gives each pixel the value of the one above it.
+Mask shift_mask(const Mask& mask, int dy, int dx, u8 fill = 0);
+
 /// Whether any of the pixels within `radius` rows and columns is in the set; none outside the picture is.
 bool any_around(const Mask& mask, int x, int y, int radius = 1);
 /// Whether they all are.

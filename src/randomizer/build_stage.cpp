@@ -1,5 +1,6 @@
 #include "randomizer/build_stage.h"
 
+#include "randomizer/castle/castle.h"
 #include "randomizer/level/addresses.h"
 #include "randomizer/schedule.h"
 #include "randomizer/shaft/shaft.h"
@@ -86,8 +87,8 @@ bool build_stage(Bytes& rom, const StageRequest& request, StageInfo* info, std::
     switch (generator_for(request)) {
         case Generator::BaseLevel: return build_from_base_level(rom, request, info, error);
         case Generator::Shaft: return build_vertical_stage(rom, request.seed, request.stage, info, &error);
-        case Generator::Castle:
-        case Generator::Finale: error = "castles have no generator in this build"; break;
+        case Generator::Castle: return build_castle(rom, request.seed, request.stage, info, error, kCastleSlot);
+        case Generator::Finale: return build_castle(rom, request.seed, request.stage, info, error, kFinaleSlot);
     }
     return false;
 }

@@ -94,9 +94,27 @@ const ArtPack::Backdrop* ArtPack::exact_backdrop(int id, int variant, bool flagg
     return nullptr;
 }
 
+template <class LookUp>
+const ArtPack::Backdrop* ArtPack::cached(int id, int variant, bool flagged, LookUp look_up) const {
+    const std::lock_guard lock(caches.mutex);
+    if (variant != caches.cached_variant) {
+        caches.clear();
+        caches.cached_variant = variant;
+    }
+    std::optional<const Backdrop*>& slot = (flagged ? caches.flagged_cache : caches.backdrop_cache)[id & kColourMask];
+    if (!slot) slot = look_up();
+    return *slot;
+}
+
 const ArtPack::Backdrop* ArtPack::backdrop(int id, int variant) const {
-    const Backdrop* const exact = exact_backdrop(id, variant, false);
-    return exact ? exact : exact_backdrop(id, 0, false);
+    return cached(id, variant, false, [&] {
+        const Backdrop* const exact = exact_backdrop(id, variant, false);
+        return exact ? exact : exact_backdrop(id, 0, false);
+    });
+}
+
+const ArtPack::Backdrop* ArtPack::flagged_backdrop(int id, int variant) const {
+    return cached(id, variant, true, [&] { return exact_backdrop(id, variant, true); });
 }
 
 }  // namespace render

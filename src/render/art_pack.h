@@ -2,6 +2,8 @@
 #pragma once
 
 #include <array>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,7 +27,8 @@ inline constexpr int kSways = 0x010;
 inline constexpr int kWater = 0x200;
 }  // namespace layer_flag
 
-/// Nothing in it changes between loads, so any number of threads may read it.
+/// Nothing in it changes between loads but the caches of its backdrop lookups, which hold their own lock, so any number
+/// of threads may read it.
 struct ArtPack {
     enum class Kind : u32 { Frames, Material };
 
@@ -90,6 +93,34 @@ struct ArtPack {
     int scale = 1;
     u64 serial = 0;  ///< differs after every load, so that what was made from an earlier one is known to be stale
 
+    /// The answers of `backdrop` and `flagged_backdrop` for one level, by colour. A copy, and the pack after a load,
+    /// start with none.
+    struct BackdropCache {
+        /// No level is this, so the first lookup fills the slots.
+        static constexpr int kRefill = -0x40000000;
+        /// Empty until looked up; then the answer, which may be null.
+        using Slots = std::array<std::optional<const Backdrop*>, 64>;
+
+        BackdropCache() { clear(); }
+        BackdropCache(const BackdropCache&) : BackdropCache() {}
+        BackdropCache& operator=(const BackdropCache&) {
+            const std::lock_guard lock(mutex);
+            clear();
+            return *this;
+        }
+
+        void clear() {
+            cached_variant = kRefill;
+            backdrop_cache.fill(std::nullopt);
+            flagged_cache.fill(std::nullopt);
+        }
+
+        std::mutex mutex;
+        int cached_variant = kRefill;
+        Slots backdrop_cache, flagged_cache;
+    };
+    mutable BackdropCache caches;
+
     /// After a failure the pack is empty, and `error` begins with the path unless the file could not be opened.
     bool load(const std::string& path, std::string* error = nullptr);
     /// The same for a file's bytes; `error` is the bare reason.
@@ -116,14 +147,19 @@ struct ArtPack {
     /// A console colour as 0xRRGGBB.
     u32 colour(int console_colour) const;
 
-    /// The unflagged backdrop for a colour in a level, or else for any level. Linear in the number of backdrops.
+    /// The unflagged backdrop for a colour in a level, or else for any level. Answered from the caches until another
+    /// level is asked for.
     const Backdrop* backdrop(int id, int variant) const;
     /// The flagged backdrop for a colour in exactly that level.
-    const Backdrop* flagged_backdrop(int id, int variant) const { return exact_backdrop(id, variant, true); }
+    const Backdrop* flagged_backdrop(int id, int variant) const;
+    /// Linear in the number of backdrops.
     const Backdrop* exact_backdrop(int id, int variant, bool flagged) const;
 
 private:
     int pick_frame(int count, int x, int y) const;
+    /// From the cache of `flagged`'s kind, filled by `look_up` when it has no answer.
+    template <class LookUp>
+    const Backdrop* cached(int id, int variant, bool flagged, LookUp look_up) const;
 };
 
 }  // namespace render

@@ -154,7 +154,7 @@ void press_in_game(App& app, Action action, int device) {
 void route(App& app, const Press& press) {
     Menus& menus = app.menus;
     const bool moves = horizontal_step(press) != 0 || vertical_step(press) != 0;
-    if (app.transitions.iris || app.packs.making) return;
+    if (app.transitions.iris || app.packs.pack_making) return;
     if (menus.active()) {
         if (press.on_page && (!press.repeat || press.on_page <= MenuInput::Right)) menu_input(app, *press.on_page);
     } else if (menus.run_setup.open) {

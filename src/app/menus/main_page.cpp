@@ -23,7 +23,7 @@ ui::MenuItem language_row(App& app) {
         return lang::format(Id::LANG_AUTO_IS, {{"lang", lang::setting_name(lang::current() + 1)}});
     };
     const auto change = [&app](int step) {
-        if (app.packs.making) return;
+        if (app.packs.pack_making) return;
         app.settings.language = lang::setting_code(lang::step_setting(language_setting(app.settings), step));
         apply_language(app);
         app.menus.rebuild = true;

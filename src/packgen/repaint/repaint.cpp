@@ -40,13 +40,6 @@ RepaintState::RepaintState(const Image& picture)
     }
 }
 
-double round_half_even(double value) {
-    const double below = std::floor(value);
-    const double part = value - below;
-    if (part != 0.5) return part < 0.5 ? below : below + 1;
-    return std::fmod(below, 2) == 0 ? below : below + 1;
-}
-
 /// Bright pixels drawn inside a shape take the shape's colour, where they sit in a blob among other such pixels.
 /// The shading later gives those blobs a bright spot of its own.
 void remove_highlights(RepaintState& state) {

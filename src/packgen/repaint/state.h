@@ -93,7 +93,4 @@ void paint_colours(RepaintState& state);
 void touch_up(RepaintState& state);
 void finish(RepaintState& state);
 
-/// To the nearest whole number, halves to the even one, whatever the rounding mode.
-double round_half_even(double value);
-
 }  // namespace packgen

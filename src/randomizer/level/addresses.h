@@ -39,6 +39,17 @@ constexpr int level_word(int table, int level) { return table + 2 * (level - 1);
 /// The tables that together make a level's look.
 constexpr int kLookTables[] = {kLevelTilesets, kLevelPalettes, 0x1142, 0xD2C, rom::kTileAnimators, 0xC480};
 
+// A generated castle's level record.
+constexpr int kCastleScrollFlags = 0x80;
+
+/// A run of bytes of one castle level that a generated castle clears, ended by 0xFF.
+struct CastleLevelBytes {
+    int offset = 0;
+    int zeros = 0;
+};
+constexpr CastleLevelBytes kCastleLevelBytes{0x97DD, 5};
+constexpr CastleLevelBytes kFinaleLevelBytes{0x9800, 7};
+
 /// Blocks whose numbers mean the same in every level that has them.
 namespace block {
 constexpr int kSkullBox = 1;
@@ -59,10 +70,14 @@ constexpr int kLastIslandHut = 142;
 
 // The castles.
 constexpr int kFinaleLadder = 0x52;
+constexpr int kFinalePoolTop = 0x55;  ///< Over kShowerWater, and that over the pool's bottom.
+constexpr int kFinalePoolBottom = 0x57;
+constexpr int kShowerFitting = 0x58;  ///< Left out of the rooms' own layouts, with the pipe.
 constexpr int kFinaleSpikes = 84;
 constexpr int kShowerWater = 86;
 constexpr int kShowerPipe = 89;
 constexpr int kCastleLadder = 0xE2;
+constexpr int kCastleLadderTop = 0xE3;
 constexpr int kCrusherTop = 228;
 constexpr int kCrusher = 229;
 constexpr int kCastleSpikes = 230;

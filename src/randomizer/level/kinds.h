@@ -25,6 +25,12 @@ constexpr u8 kCaptive = 0x51;
 constexpr u8 kTreasure = 0x52;
 constexpr u8 kGoalKeeper = 0x53;
 constexpr u8 kWalker = 0x54;  ///< Follows the terrain, turning at walls and dropping off ledges.
+
+// The castles'.
+constexpr u8 kCrusher = 0x10;  ///< Hangs from its two blocks and drops.
+constexpr u8 kShower = 0x15;
+constexpr u8 kFrog = 0x2F;
+constexpr u8 kFlameWalker = 0x57;
 }  // namespace kind
 
 using KindSet = std::bitset<256>;
@@ -40,6 +46,9 @@ inline const base::Switch kScreenCapOld{"VO_SCREEN_CAP_OLD"};
 
 bool is_airborne_kind(int kind);
 bool is_fixture_kind(int kind);
+/// The castles' traps and showers, which the game's rooms place themselves.
+constexpr bool is_trap_kind(int kind) { return base::within(kind, kind::kCrusher, 0x17); }
+constexpr bool is_boss_kind(int kind) { return base::within(kind, kind::kGiant, 0x28) || kind == 0x49 || kind == 0x4A; }
 constexpr bool is_hopper_kind(int kind) { return kind == 0x2F || kind == 0x37; }
 constexpr bool is_storm_kind(int kind) { return kind == 0x40 || kind == 0x41; }
 constexpr bool is_duel_kind(int kind) { return base::within(kind, kind::kGrumok, kind::kLastHenchman); }

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "base/bytes.h"
+#include "base/file.h"
+#include "packgen/colour.h"
+#include "packgen/make.h"
+#include "render/art_pack.h"
+#include "render/colour.h"
+#include "support/files.h"
+#include "support/game.h"
+#include "support/language.h"
+
+namespace {
+
+/// One generation on the cartridge, which the checks share.
+class CartridgePack : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder_ = new test::TempFolder;
+        ok_ = packgen::make(test::cartridge(), folder_->path("art.pack"), progress_, {.threads = 1}, error_);
+        bytes_ = test::read_file(folder_->path("art.pack"));
+    }
+    static void TearDownTestSuite() { delete folder_; }
+
+    static inline test::TempFolder* folder_ = nullptr;
+    static inline packgen::Progress progress_;
+    static inline bool ok_ = false;
+    static inline std::string error_;
+    static inline Bytes bytes_;
+};
+
+TEST_F(CartridgePack, LoadsAsThePacksThatTheProgramWrites) {
+    ASSERT_TRUE(ok_) << error_;
+    EXPECT_EQ(progress_.done, 40569);
+    EXPECT_EQ(progress_.total, 40569);
+    EXPECT_EQ(base::as_text(ByteSpan(bytes_).first(4)), "VOP3");
+    EXPECT_EQ(base::list_files(folder_->path()), std::vector<std::string>{"art.pack"});
+
+    render::ArtPack pack;
+    std::string error;
+    ASSERT_TRUE(pack.parse(bytes_, &error)) << error;
+    EXPECT_EQ(pack.scale, 1);
+    EXPECT_TRUE(pack.has_palette);
+    ASSERT_EQ(pack.materials.size(), 1u);
+    EXPECT_EQ(pack.materials[0].width, 256);
+    EXPECT_EQ(pack.materials[0].height, 224);
+    EXPECT_TRUE(std::ranges::equal(pack.palette, packgen::level_colours));
+    const auto materials = std::ranges::count_if(
+        pack.tiles, [](const auto& t) { return t.second.kind == render::ArtPack::Kind::Material; });
+    EXPECT_GT(materials, 0) << "the close-up";
+    EXPECT_GT(pack.tiles.size(), static_cast<std::size_t>(materials)) << "and tiles drawn by rule";
+
+    const auto on_a_level = [](int channel) { return std::ranges::count(render::kLevels, channel) == 1; };
+    const auto painted_on_levels = [&](u32 pixel) {
+        return !(pixel & render::kArtOpaque) ||
+               (on_a_level(pixel >> 16 & 0xFF) && on_a_level(pixel >> 8 & 0xFF) && on_a_level(pixel & 0xFF));
+    };
+    EXPECT_TRUE(std::ranges::all_of(pack.pixels, painted_on_levels));
+    EXPECT_TRUE(std::ranges::all_of(pack.materials[0].pixels, painted_on_levels));
+}
+
+TEST_F(CartridgePack, DependsOnTheImageAlone) {
+    ASSERT_TRUE(ok_) << error_;
+    const auto player = test::new_game();
+    player->job.inputs.widescreen = true;
+    player->view_width = 688;
+    player->start_run(7, true, {});
+    test::hold(*player, 0, 30);
+    const test::InLanguage french(lang::kFrench);
+
+    packgen::Progress progress;
+    std::string error;
+    bool made = false;
+    std::thread maker(
+        [&] { made = packgen::make(test::cartridge(), folder_->path("again.pack"), progress, {.threads = 3}, error); });
+    maker.join();
+    ASSERT_TRUE(made) << error;
+    EXPECT_TRUE(test::read_file(folder_->path("again.pack")) == bytes_);
+}
+
+TEST_F(CartridgePack, AFailedWriteLeavesTheEarlierPack) {
+    ASSERT_TRUE(ok_) << error_;
+    const std::string path = folder_->path("kept.pack");
+    base::write_file(path, bytes_);
+    base::make_folders(path + ".tmp");  // in the way of the temporary file
+    packgen::Progress progress;
+    std::string error;
+    EXPECT_FALSE(packgen::make(test::cartridge(), path, progress, {}, error));
+    EXPECT_EQ(error, "can't write " + path + ".tmp");
+    EXPECT_TRUE(test::read_file(path) == bytes_);
+}
+
+}  // namespace
