@@ -114,7 +114,8 @@ struct Arena : Round {
     u32 rng = 1;
 
     Bytes base_rom;  ///< the untouched image
-    Bytes rom;       ///< with the round's stage built into it
+    Bytes rom;       ///< with the round's stage built into it; read it through `rom_byte` and `rom_word`
+    tss::RunCallback saved_run_cpu;  ///< the machine's own, while a round holds the game still
     Graphics graphics;
     cpu::State cpu;
 
@@ -126,6 +127,10 @@ struct Arena : Round {
         return rng;
     }
     int draw_below(int count) { return static_cast<int>(draw() % static_cast<u32>(count)); }
+
+    /// 0 at or past the end of `rom`.
+    u8 rom_byte(u32 offset) const { return offset < rom.size() ? rom[offset] : 0; }
+    u16 rom_word(u32 offset) const { return static_cast<u16>(rom_byte(offset) | rom_byte(offset + 1) << 8); }
 
     int team_of(int player) const { return arena::team_of(settings.teams, player); }
     /// Whether these are two different players on one side. Either may be `kNobody`.

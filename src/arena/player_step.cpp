@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arena/debug/checks.h"
 #include "arena/rules/actions.h"
 #include "arena/rules/hits.h"
 #include "arena/rules/items.h"
@@ -182,7 +183,13 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
     }
 
     const int facing = player.facing;
-    u8 pad = player.is_computer() ? computer_pad(arena, index, seat_pad, facing) : human_pad(seat_pad);
+    u8 pad = human_pad(seat_pad);
+    if (player.is_computer()) {
+        pad = computer_pad(arena, index, cpu::make_pad(arena, index), facing);
+        const u8 unguarded = pad;
+        cpu::guard(arena, index, pad, arena.settings.cpu_level);
+        follow_guard(player, unguarded, pad);
+    }
     if (arena.countdown > kGoCountdown) pad = 0;
 
     const int facing_before_act = player.facing;
@@ -191,11 +198,16 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
 
     player.wall_hit = false;
     watch_move(arena, index);
+    const Point before{player.x, player.y};
     move_player(arena, player);
+    debug::check_idle(arena, index, pad, before);
+    debug::check_climb(arena, index);
+    debug::check_through(arena, index, before.y);
 
     ride_against_walls(arena, machine, index);
     count_down(player.ride_knock);
     stomp_rotor(arena, index);
+    debug::trace_player(arena, index, pad);
     run_timers(arena, index);
     animate(player);
     punch_step(arena, machine, index);

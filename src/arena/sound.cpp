@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "arena/arena.h"
 #include "arena/switches.h"
@@ -16,6 +17,10 @@ constexpr unsigned kShowerSongChannels[2] = {2, 3};
 constexpr unsigned kShowerChannel = 6;
 constexpr unsigned kShowerNeighbour = 5;  ///< loses its silencing with the shower's sound
 constexpr u8 kToneTwoOff = 0xDF, kNoiseOff = 0xFF;
+
+/// The return address that the sound routine is called with, and how far below the game's stack its frame goes.
+constexpr u16 kReturnAddress = 0;
+constexpr u16 kStackDepth = 66;
 
 u8& channel_flags(tss::Machine& machine, unsigned record) {
     return machine.ram_at(tss::sound_channel::address(record) + tss::sound_channel::kFlags);
@@ -78,6 +83,16 @@ void stop_shower_sound(Arena& arena, tss::Machine& machine) {
     machine.psg.write(kToneTwoOff);
     machine.psg.write(kNoiseOff);
     if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d (the shower's sound stopped)\n", arena.frame);
+}
+
+u64 HeldGame::operator()(tss::Machine& machine, u64 target) const {
+    if (sound->requested) {
+        sound->requested = false;
+        if (sound->pending != 0) machine.ram_at(ram::kSoundRequest) = std::exchange(sound->pending, u8{0});
+        tss::call_sound_routine(machine, static_cast<u16>(machine.cpu.sp - kStackDepth), kReturnAddress);
+    }
+    machine.cpu.tstates = std::max(machine.cpu.tstates, target);
+    return machine.cpu.tstates;
 }
 
 }  // namespace arena

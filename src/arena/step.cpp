@@ -1,12 +1,15 @@
+#include <algorithm>
 #include <array>
 
 #include "arena/arena.h"
+#include "arena/draw/sprite_pass.h"
 #include "arena/match.h"
 #include "arena/player_step.h"
 #include "arena/rules/actions.h"
 #include "arena/rules/items.h"
 #include "arena/rules/objects.h"
 #include "arena/rules/traps.h"
+#include "arena/start/round_start.h"
 #include "arena/switches.h"
 
 namespace arena {
@@ -55,6 +58,13 @@ void countdown_and_machinery(Arena& arena, tss::Machine& machine) {
     if (arena.storm.exists && arena.pause <= 0) step_storm(arena);
 }
 
+/// The match goes on, on the first of the next seeds whose stage builds. When none does, `running` stays clear.
+void next_round(Arena& arena, tss::Machine& machine) {
+    start_next_round(arena, [&](u32 seed, const PerPlayer<PlayerKind>& kinds, std::string& error) {
+        return start_round(arena, machine, arena.base_rom, seed, kinds, false, &error);
+    });
+}
+
 }  // namespace
 
 void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads) {
@@ -67,12 +77,12 @@ void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads) {
     request_sound(arena);
 
     if (arena.match.over) {
-        match_over_step(arena, pads);
+        if (match_over_step(arena, pads)) next_round(arena, machine);
         return;
     }
     if (arena.pause > 0) {
         if (arena.pause == 1) {
-            end_pause(arena);
+            if (end_pause(arena)) next_round(arena, machine);
             return;
         }
         --arena.pause;
@@ -82,6 +92,7 @@ void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads) {
         player.prev_x = player.x;
         player.prev_y = player.y;
     }
+    if (std::ranges::any_of(arena.players, &Player::is_computer)) cpu::update_maps(arena);
     for (int i = 0; i < kPlayers; ++i) player_step(arena, machine, i, pads[i]);
     push_apart(arena);
     update_objects(arena, machine);
@@ -91,6 +102,7 @@ void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads) {
     apply_block_edits(arena, machine);
     hazards_step(arena);
     if (arena.pause == 0) round_end_test(arena);
+    draw(arena, machine);
 }
 
 }  // namespace arena

@@ -11,7 +11,13 @@ inline const base::Switch kOldPush{"VO_ARENA_OLD_PUSH"};
 inline const base::Switch kOldTurns{"VO_ARENA_OLD_TURNS"};
 inline const base::Switch kWobbleOld{"VO_ARENA_WOBBLE_OLD"};
 inline const base::Switch kFaceOld{"VO_ARENA_FACE_OLD"};
+inline const base::Switch kShootOld{"VO_SHOOT_OLD"};
+inline const base::Switch kGuardOff{"VO_GUARD_OFF"};
+inline const base::Switch kNavOld{"VO_NAV_OLD"};
+inline const base::Switch kFistOld{"VO_FIST_OLD"};
 inline const base::Switch kNoCountdown{"VO_NO_COUNTDOWN"};
+inline const base::Switch kNoCountSound{"VO_NO_COUNT_SOUND"};
+inline const base::Switch kGoSongNow{"VO_GO_SONG_NOW"};
 inline const base::Switch kSoundTrace{"VO_SOUND_TRACE"};
 
 /// For a switch whose number is the frame at which it stops applying. Without a number above 0 it never stops.
@@ -22,5 +28,10 @@ inline bool applies_at(const base::Switch& limit, int frame) {
 inline bool arena_old_push(int frame) { return applies_at(kOldPush, frame); }
 inline bool arena_old_turns(int frame) { return applies_at(kOldTurns, frame); }
 inline bool arena_face_old() { return kWobbleOld.present() || kFaceOld.present(); }
+inline bool arena_puff_old() { return kPuffOld.present(); }
+inline bool arena_bike_old() { return kBikeOld.present(); }
+inline bool arena_wobble_old() { return kWobbleOld.present(); }
+inline bool shoot_old() { return kShootOld.present(); }
+inline bool guard_off() { return kGuardOff.present(); }
 
 }  // namespace arena

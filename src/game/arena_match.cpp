@@ -1,22 +1,169 @@
 #include "game/arena_match.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "arena/draw/tiles.h"
+#include "arena/start/round_start.h"
+#include "arena/texts.h"
+#include "base/switch.h"
 #include "game/game.h"
 #include "text/lang.h"
 
 namespace game {
+namespace {
 
-bool Game::in_arena() const { return match.running; }
+constexpr int kCountdownShown = 46;  ///< from here down to the start the countdown shows "GO"
+constexpr int kTimeShown = 300;      ///< the last frames of a time match show their seconds
+constexpr int kFinalShown = 600;     ///< likewise the last frames of a lives match's final count
 
-bool Game::start_arena(u32, const SeatKinds&, const ArenaOptions&, std::string& error) {
-    error = lang::tr(lang::Id::SAY_ARENA_FAILED);
-    return false;
+arena::PerPlayer<arena::PlayerKind> arena_kinds(const SeatKinds& kinds) {
+    arena::PerPlayer<arena::PlayerKind> out{};
+    std::ranges::transform(kinds, out.begin(), [](SeatKind kind) {
+        return kind == SeatKind::Human      ? arena::PlayerKind::Human
+               : kind == SeatKind::Computer ? arena::PlayerKind::Computer
+                                            : arena::PlayerKind::None;
+    });
+    return out;
 }
 
-void Game::leave_arena() { reset(); }
+/// A console colour byte, two bits a channel, as 0xRRGGBBAA.
+u32 rgba_of(u8 colour) {
+    const auto channel = [&](int shift) { return static_cast<u32>((colour >> shift) & 3) * 0x55u; };
+    return channel(0) << 24 | channel(2) << 16 | channel(4) << 8 | 0xFFu;
+}
 
-void step_arena(Game&) {}
-void end_arena(Game& game) { game.match.running = false; }
-void fill_arena_inputs(Game&) {}
-void fill_arena_hud(Game&) {}
+void forget_pictures(render::ResetCounts& resets) {
+    ++resets.tracker_resets;
+    ++resets.builder_remakes;
+    ++resets.frame_invalidations;
+}
+
+int countdown_shown(const arena::Arena& arena) {
+    if (arena.countdown > 0) return arena.countdown >= kCountdownShown ? (arena.countdown + 14) / 60 : 0;
+    if (arena.settings.timed() && arena.time_left > 0 && arena.time_left <= kTimeShown)
+        return (arena.time_left + 59) / 60;
+    if (!arena.settings.timed() && arena.final_clock > 0 && arena.final_clock <= kFinalShown)
+        return (arena.final_clock + 59) / 60;
+    return -1;
+}
+
+}  // namespace
+
+void choose_arena_settings(arena::Settings& settings, const ArenaOptions& options) {
+    settings.lives = options.lives;
+    settings.best_to = options.best_to;
+    settings.cpu_level = static_cast<arena::CpuLevel>(std::clamp(options.cpu_level, 0, 2));
+    settings.time_limit = options.time_limit;
+    settings.stage = options.stage;
+    settings.teams = options.teams;
+    settings.enemies_on = options.enemies;
+}
+
+bool Game::in_arena() const { return match.arena->running; }
+
+bool Game::start_arena(u32 seed, const SeatKinds& kinds, const ArenaOptions& options, std::string& error) {
+    reset();
+    arena::Arena& arena = *match.arena;
+    choose_arena_settings(arena.settings, options);
+    arena.settings.shake = job.inputs.shake;
+    arena.settings.narrow = !job.inputs.widescreen;
+
+    const bool started = arena::start_round(arena, machine, untouched_rom, seed, arena_kinds(kinds), true, &error);
+    if (!started) {
+        leave_arena();
+        return false;
+    }
+    match.rounds_seen = arena.round_count;
+    rewind.clear();
+    forget_pictures(job.resets);
+    return true;
+}
+
+void Game::leave_arena() {
+    // The reset puts the untouched image back, and with it the game's own run callback.
+    reset();
+}
+
+void step_arena(Game& game) {
+    static const base::Switch round_wide_old{"VO_ARENA_ROUND_WIDE_OLD"};
+    arena::Arena& arena = *game.match.arena;
+    game.machine.pause = false;
+    arena.settings.narrow = !game.job.inputs.widescreen;
+    arena.graphics.food_piece_x = game.foods.chosen().x;
+    arena::step(arena, game.machine, game.match.pads);
+
+    if (arena.round_count != game.match.rounds_seen) {
+        game.match.rounds_seen = arena.round_count;
+        if (!round_wide_old.present()) forget_pictures(game.job.resets);
+    }
+    if (arena.match.leave) {
+        game.leave_arena();
+    } else if (!arena.running) {
+        std::fputs("arena: the next round couldn't start: back to the title\n", stderr);
+        game.leave_arena();
+    }
+}
+
+void end_arena(Game& game) { game.match.arena->running = false; }
+
+void fill_arena_inputs(Game& game) {
+    render::BuildInputs& inputs = game.job.inputs;
+    const arena::Arena& arena = *game.match.arena;
+    const arena::Graphics& graphics = arena.graphics;
+    inputs.arena = arena.running;
+    inputs.arena_lines = arena.running ? arena::score_lines(arena) : std::vector<std::string>{};
+    for (int tile = 0; tile < arena::kSpriteTiles; ++tile)
+        inputs.tile_overrides[static_cast<std::size_t>(tile)] =
+            arena.running ? arena::tile_override(arena, tile) : nullptr;
+    if (!arena.running) {
+        inputs.arena_sprites.clear();
+        inputs.arena_flash_masks.fill(0);
+        inputs.arena_flash_values.fill(0);
+        inputs.arena_view_x = inputs.arena_view_y = 0;
+        return;
+    }
+    inputs.arena_sprites = graphics.sprites;
+    std::ranges::copy(graphics.flash_mask, inputs.arena_flash_masks.begin());
+    std::ranges::copy(graphics.flash_colour, inputs.arena_flash_values.begin());
+    inputs.arena_pair = graphics.fist_colours;
+    inputs.arena_view_x = arena.shake_x;
+    inputs.arena_view_y = arena.shake_y;
+}
+
+void fill_arena_hud(Game& game) {
+    render::HudInfo& hud = game.job.hud;
+    const arena::Arena& arena = *game.match.arena;
+    const bool running = arena.running;
+    const bool over = running && arena.match.over;
+    hud.bar_on = running && !over;
+    hud.match_over = over;
+    hud.countdown = running && !over ? countdown_shown(arena) : -1;
+    hud.banner.clear();
+    hud.banner_colour = 0xFFFFFFFF;
+    if (running && !over && arena.pause > 0) {
+        hud.banner = arena::winner_text(arena, arena.round_winner);
+        if (arena.round_winner >= 0)
+            hud.banner_colour = rgba_of(arena::player_colour(arena, game.machine, arena.round_winner));
+    } else if (running && !arena.settings.timed() && arena.final_clock > kFinalShown) {
+        hud.banner = lang::tr(lang::Id::MOST_LIVES);
+    }
+    hud.choice = arena.match.end_chosen ? 1 : 0;
+    hud.match_winner = arena.match.winner;
+    hud.results_age = over ? arena.match.over_frame : -1;
+    hud.winner_text = over ? arena::winner_text(arena, arena.match.winner) : "";
+    for (int seat = 0; seat < arena::kPlayers; ++seat) {
+        const arena::Player& player = arena.players[seat];
+        hud.player_in[seat] = running && player.present();
+        hud.wins[seat] = arena.match.wins[seat];
+        hud.player_colour[seat] = rgba_of(running ? arena::player_colour(arena, game.machine, seat) : 0);
+        hud.player_picture[seat] = running ? &arena.graphics.pictures[seat] : nullptr;
+        hud.award[seat] = over ? arena::award_text(arena, seat) : "";
+        hud.marker_on[seat] = running && !over && player.present() && player.lives > 0 && player.out == 0;
+        hud.marker_x[seat] = player.x;
+        hud.marker_y[seat] = player.y;
+    }
+    hud.clock = running && !over ? arena::clock_text(arena) : "";
+}
 
 }  // namespace game

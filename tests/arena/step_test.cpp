@@ -88,11 +88,11 @@ TEST(ArenaStep, AHumansButtonsAreExchangedAndAComputersAreNot) {
     play.floor(160);
     Player& human = play.seat(0, 60, 160);
     Player& computer = play.seat(1, 200, 160, PlayerKind::Computer);
-    play.run(1, {kButton1, kButton1, 0, 0});
+    play.run(1, {kButton1, 0, 0, 0});
     EXPECT_LT(human.vy, 0);
     EXPECT_EQ(human.punch, 0);
-    EXPECT_EQ(computer.punch, 9);  // and lowered once already
-    EXPECT_EQ(computer.vy, 0);
+    // A computer's pad comes from its thinking in the arena's own layout, and its pipeline leaves the bits as they are.
+    EXPECT_EQ(computer_pad(play.arena, 1, pad::kPunch, computer.facing), pad::kPunch);
 }
 
 TEST(ArenaStep, AComputersJumpIsHeldNineteenMoreFramesThenReleasedOnce) {

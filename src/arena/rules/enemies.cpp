@@ -3,6 +3,7 @@
 
 #include "arena/rules/hits.h"
 #include "arena/rules/traps.h"
+#include "arena/start/enemy_setup.h"
 #include "arena/switches.h"
 
 namespace arena {
@@ -74,7 +75,12 @@ void step_enemies(Arena& arena) {
     trace(arena);
     for (Enemy& enemy : arena.enemies) {
         if (enemy.dead > 0) {
-            --enemy.dead;  // and back where it was
+            // A walker comes back at a fresh place near where it fell, a flyer where it was.
+            if (--enemy.dead == 0 && enemy.kind != Enemy::Kind::Flyer)
+                if (const std::optional<Point> place = place_enemy(arena, enemy.x)) {
+                    enemy.x = place->x;
+                    enemy.y = place->y;
+                }
             continue;
         }
         if (enemy.kind == Enemy::Kind::Flyer)

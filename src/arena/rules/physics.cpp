@@ -226,6 +226,7 @@ void enter_player(Arena& arena, int index) {
     player.capsule = false;
     player.stun = player.powder = player.cane = player.shield = player.fist = 0;
     player.launcher = kNobody;
+    cpu::note_entry(player.brain);
 }
 
 bool steer_player(Body& body, u8 pad, u8 pressed) {

@@ -1,0 +1,114 @@
+// The round's stage is built into the arena's copy of the ROM, and the game is run until it shows it.
+#include <algorithm>
+
+#include "arena/rom_layout.h"
+#include "arena/start/phases.h"
+#include "arena/switches.h"
+#include "core/ram_map.h"
+#include "randomizer/build_stage.h"
+#include "text/lang.h"
+
+namespace arena::start {
+namespace {
+
+/// The presses that take the game from its title into the level, by frame.
+struct Press {
+    int first, last;
+    u8 pad;
+};
+constexpr std::array kPresses{Press{200, 204, tss::pad::kButton1}, Press{400, 404, tss::pad::kButton1},
+                              Press{600, 604, tss::pad::kButton2}};
+
+u8 loading_pad(int frame) {
+    for (const Press& press : kPresses)
+        if (frame >= press.first && frame <= press.last) return press.pad;
+    return 0;
+}
+
+bool choosing_level(u8 state) { return ram::mode_of(state) == ram::Mode::LevelStart; }
+
+constexpr u8 kLevelShown = ram::running(ram::Mode::Play);
+constexpr u16 kObjectsEnd = 0xC6C0;  ///< the end of the game's object records
+
+}  // namespace
+
+bool patch_loader(Bytes& rom) {
+    using namespace rom_layout::loader_patch;
+    if (rom.size() <= kTarget + 1) return false;
+    if (rom[kOpcode] != kOpcodeValue || rom[kSecond] != rom[kFirst] || rom[kTarget] != kTargetLow ||
+        rom[kTarget + 1] != kTargetHigh)
+        return false;
+    for (const u32 offset : {kSecond, kThird}) {
+        rom[offset] = kTargetLow;
+        rom[offset + 1] = kTargetHigh;
+    }
+    return true;
+}
+
+bool build_level(Arena& arena, RoundStart& start) {
+    arena.rom = arena.base_rom;
+    std::string error;
+    const stagegen::StageRequest request = stagegen::arena_request(arena.seed, arena.settings.narrow);
+    if (!stagegen::build_stage(arena.rom, request, &start.facts, error)) return start.fail(error);
+    arena.field.level = start.facts.level_slot;
+    return true;
+}
+
+bool load_level(Arena& arena, RoundStart& start) {
+    tss::Machine& machine = start.machine;
+    if (machine.run_cpu.target<HeldGame>())
+        machine.set_run_callback(arena.saved_run_cpu);
+    else
+        arena.saved_run_cpu = machine.run_cpu;
+
+    patch_loader(arena.rom);
+    if (machine.rom.size() >= arena.rom.size())
+        std::ranges::copy(arena.rom, machine.rom.begin());
+    else
+        machine.rom = arena.rom;
+    machine.map_pages();
+    machine.reset();
+
+    int shown = 0;
+    for (int frame = 0; frame < kLoadingFrames && shown < kShownFrames; ++frame) {
+        machine.pad1 = loading_pad(frame);
+        machine.pad2 = 0;
+        machine.pause = false;
+        if (choosing_level(machine.ram_at(ram::kGameState)))
+            machine.ram_at(ram::kLevel) = static_cast<u8>(arena.field.level);
+        machine.quiet = frame != kLoadingFrames - 1 && shown != kShownFrames - 1;
+        machine.run_frame();
+        machine.samples.clear();
+        shown += machine.ram_at(ram::kGameState) == kLevelShown;
+    }
+    machine.quiet = false;
+    machine.pad1 = 0;
+    return shown >= kShownFrames || start.fail(lang::tr(lang::Id::SAY_ARENA_FAILED));
+}
+
+void hold_game(Arena& arena, tss::Machine& machine) {
+    machine.set_run_callback(HeldGame{&arena.sound});
+    machine.psg.reset();
+    Sound& sound = arena.sound;
+    sound.queue.clear();
+
+    const int level = machine.ram_at(ram::kLevel);
+    const u8 song = level == 0 || base::Switch{"VO_NO_MUSIC"}.present()
+                        ? 0
+                        : arena.rom_byte(rom_layout::kLevelSongs + static_cast<u32>(level));
+    if (kNoCountdown.present()) {
+        sound.music_after_countdown = 0;
+        sound.music = song;
+        sound.pending = song;
+    } else {
+        sound.music_after_countdown = song;
+        sound.music = 0;
+        sound.pending = sound::kCountdown;
+    }
+    sound.music_pending = false;
+    sound.requested = false;
+    machine.samples.clear();
+    for (u16 address = ram::kEntities; address < kObjectsEnd; ++address) machine.ram_at(address) = 0;
+}
+
+}  // namespace arena::start

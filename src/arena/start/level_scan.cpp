@@ -1,0 +1,239 @@
+// The level as the game showed it and as the stage builder described it, read into the grids, boxes and traps.
+#include <algorithm>
+#include <cstdio>
+
+#include "arena/name_table.h"
+#include "arena/rom_layout.h"
+#include "arena/start/phases.h"
+#include "base/file.h"
+#include "base/numbers.h"
+#include "base/switch.h"
+
+namespace arena::start {
+namespace {
+
+constexpr int kShowerTimerBase = 420, kShowerTimerSpread = 300;
+constexpr int kCrusherTimerBase = 120, kCrusherTimerSpread = 240;
+constexpr int kEdgePixels = 8;  ///< more than this many coloured bytes make a tile look drawn
+
+/// Blocks of the layout that are deadly on some levels.
+struct HazardBlock {
+    int block;
+    int castle_level;  ///< 0 for any
+    int level;         ///< 0 for any
+};
+constexpr std::array kHazardBlocks{HazardBlock{84, 16, 0}, HazardBlock{230, 11, 0}, HazardBlock{190, 0, 7},
+                                   HazardBlock{191, 0, 7}, HazardBlock{223, 0, 8},  HazardBlock{224, 0, 8}};
+
+constexpr int kSkullBlock = 8;
+constexpr int kCrusherBlock = 229;
+constexpr int kCrusherCastle = 11, kCrusherRow = 1;
+constexpr int kShowerBlock = 89;
+constexpr int kShowerCastle = 16;
+
+/// The facts' solid cells, as wide as the builder made them.
+struct FactGrid {
+    const Bytes& cells;
+    int width;
+
+    bool solid(int row, int column) const {
+        if (width <= 0 || column < 0 || column >= width || row < 0) return false;
+        const auto index = static_cast<std::size_t>(row * width + column);
+        return index < cells.size() && cells[index] != 0;
+    }
+    int rows() const { return width > 0 ? static_cast<int>(cells.size()) / width : 0; }
+};
+
+BlockWords words_of(const stagegen::TileWords& words) { return {words[0], words[1], words[2], words[3]}; }
+
+BlockWords rom_block(const Arena& arena, u32 offset) {
+    BlockWords words{};
+    for (std::size_t quarter = 0; quarter < 4; ++quarter)
+        words[quarter] = arena.rom_word(offset + 2 * static_cast<u32>(quarter));
+    return words;
+}
+
+void find_boxes(Field& field, const tss::Vdp& vdp) {
+    const int scroll_x = vdp.regs.scroll_x(), scroll_y = vdp.regs.scroll_y();
+    for (int j = 0; j < tss::kNameTableRows / 2; ++j) {
+        for (int p = 0; p < tss::kNameTableColumns / 2; ++p) {
+            const u16 left = name_word(vdp, {2 * j, 2 * p}), right = name_word(vdp, {2 * j, 2 * p + 1});
+            for (int kind = 0; kind < 3; ++kind) {
+                const BlockWords& words = field.box_words[static_cast<std::size_t>(kind)];
+                if (left != words[0] || right != words[1]) continue;
+                field.boxes.push_back({static_cast<float>((scroll_x + kBlockSize * p) % tss::kScreenWidth + 8),
+                                       static_cast<float>(base::floor_mod(kBlockSize * j - scroll_y, 224) + 8),
+                                       static_cast<BoxKind>(kind)});
+            }
+        }
+    }
+}
+
+void copy_solid(Field& field, const FactGrid& facts) {
+    for (int row = 0; row < std::min(kRows, facts.rows()); ++row)
+        for (int column = 0; column < std::min(kColumns, facts.width); ++column)
+            field.solid.set(row, column, facts.solid(row, column));
+}
+
+void keep_trapdoor(Field& field, const tss::Vdp& vdp, const stagegen::Trapdoor& facts) {
+    Trapdoor& trap = field.trap;
+    trap = Trapdoor{};
+    trap.col = facts.column;
+    trap.width = facts.width;
+    trap.row = facts.floor_row;
+    trap.button_x = facts.switch_column < 0 ? -1000.0f : block_left(facts.switch_column);
+    trap.button_y = block_top(facts.row);
+    if (trap.col < 0 || trap.width <= 0) return;
+    for (int row = 2 * trap.row; row < kRows; ++row)
+        for (int column = 2 * trap.col; column < 2 * (trap.col + trap.width); ++column)
+            trap.cells.push_back({shown_word(vdp, {row, column}), field.solid.get(row, column)});
+}
+
+/// One more than the lowest block row that a crusher's head in this column comes down to.
+int crusher_reach(const FactGrid& facts, int block_column, int rows) {
+    if (rows <= 2) return 2;
+    for (int row = 2; row < rows; ++row)
+        if (facts.solid(2 * row, 2 * block_column)) return row;
+    return rows;
+}
+
+void mark_hazard(Field& field, int block_row, int block_column) {
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j) field.hazard.set(2 * block_row + i, 2 * block_column + j);
+}
+
+bool deadly(const Field& field, int block) {
+    for (const HazardBlock& hazard : kHazardBlocks)
+        if (hazard.block == block && (hazard.castle_level == 0 || hazard.castle_level == field.castle_level) &&
+            (hazard.level == 0 || hazard.level == field.level))
+            return true;
+    return false;
+}
+
+bool has_rule(int block) {
+    for (const HazardBlock& hazard : kHazardBlocks)
+        if (hazard.block == block) return true;
+    return false;
+}
+
+void castle_piece(Arena& arena, tss::Vdp& vdp, const FactGrid& facts, const BlockWords& pipe, int block, int m, int n,
+                  int rows) {
+    Field& field = arena.field;
+    if (block == kSkullBlock) {
+        field.skull_blocks.push_back({block_left(n), block_top(m), 0});
+    } else if (block == kCrusherBlock && field.castle_level == kCrusherCastle && m == kCrusherRow) {
+        const u32 draw = arena.draw();
+        Crusher crusher{.col = n,
+                        .pos = 1,
+                        .state = Crusher::State::Waiting,
+                        .timer = kCrusherTimerBase + static_cast<int>(draw % kCrusherTimerSpread)};
+        if (n < kBlockColumns) crusher.reach = crusher_reach(facts, n, rows);
+        field.crushers.push_back(crusher);
+    } else if (block == kShowerBlock && field.castle_level == kShowerCastle) {
+        Shower& shower = field.shower;
+        if (shower.col0 < 0) {
+            shower.col0 = 2 * n;
+            shower.row = 2 * m + 2;
+        }
+        shower.col1 = 2 * n + 1;
+        for (int above = m - 1; above >= 0; --above) put_block_tiles(vdp, above, n, pipe);
+    }
+}
+
+void scan_layout(Arena& arena, tss::Vdp& vdp, const stagegen::ArenaFacts& facts) {
+    Field& field = arena.field;
+    const FactGrid solid{facts.tile_grid, facts.grid_width};
+    if (facts.grid_width <= 1) return;
+    const int width = facts.grid_width / 2;
+    const int rows = static_cast<int>(facts.block_map.size()) / width;
+    const BlockWords pipe = words_of(facts.strip_tiles);
+    for (int m = 0; m < rows; ++m) {
+        for (int n = 0; n < width; ++n) {
+            const int block = facts.block_map[static_cast<std::size_t>(m * width + n)];
+            if (has_rule(block)) {
+                if (deadly(field, block)) mark_hazard(field, m, n);
+                continue;
+            }
+            if (field.castle_level != 0) castle_piece(arena, vdp, solid, pipe, block, m, n, rows);
+        }
+    }
+}
+
+void mark_breakable(Field& field, const tss::Vdp& vdp) {
+    for (int row = 0; row < tss::kNameTableRows; ++row) {
+        for (int column = 0; column < tss::kNameTableColumns; ++column) {
+            const Point place = screen_place(vdp, {row, column});
+            if (place.y >= tss::kScreenHeight) continue;
+            field.breakable.set(row_of(place.y), column_of(place.x), is_breakable_word(name_word(vdp, {row, column})));
+        }
+    }
+}
+
+int drawn_pixels(const tss::Vdp& vdp, u16 word) {
+    const unsigned base = (word & 0x1FF) * 32u;
+    int count = 0;
+    for (unsigned byte = 0; byte < 32; ++byte) count += vdp.vram[(base + byte) % tss::kVramSize] != 0;
+    return count;
+}
+
+/// Lists the cells that show a drawn tile beside solid ground yet are not solid themselves.
+void check_edges(const Field& field, const tss::Vdp& vdp) {
+    if (!base::Switch{"VO_EDGE_CHECK"}.present()) return;
+    std::vector<int> open_air;
+    for (int row = 1; row <= 22; ++row) {
+        for (int column = kFirstScreenColumn + 1; column <= kFirstScreenColumn + 30; ++column) {
+            bool near_solid = false;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) near_solid |= field.solid.get(row + dr, column + dc);
+            if (!near_solid) open_air.push_back(shown_word(vdp, {row, column}) & 0x1FF);
+        }
+    }
+    int reported = 0;
+    for (int row = 1; row < kRows; ++row) {
+        for (int column = kFirstScreenColumn; column < kFirstScreenColumn + 32; ++column) {
+            if (field.solid.get(row, column) || field.hazard.get(row, column)) continue;
+            const bool left = field.solid.get(row, column - 1), right = field.solid.get(row, column + 1);
+            const bool below = row < kRows - 1 && field.solid.get(row + 1, column);
+            if (!left && !right && !below) continue;
+            const u16 word = shown_word(vdp, {row, column});
+            const int tile = word & 0x1FF, pixels = drawn_pixels(vdp, word);
+            if (pixels <= kEdgePixels || std::ranges::find(open_air, tile) != open_air.end()) continue;
+            std::fprintf(stderr, "edge check: drawn, not solid at %d,%d (tile %03x, %d pixels), solid beside %s%s%s\n",
+                         static_cast<int>(column_left(column)), static_cast<int>(row_top(row)), tile, pixels,
+                         left ? "left" : "", right ? " right" : "", below ? " below" : "");
+            ++reported;
+        }
+    }
+    std::fprintf(stderr, "edge check: %d\n", reported);
+}
+
+}  // namespace
+
+void scan_level(Arena& arena, RoundStart& start) {
+    Field& field = arena.field;
+    tss::Vdp& vdp = start.machine.vdp;
+    const stagegen::StageInfo& info = start.facts;
+    const stagegen::ArenaFacts& facts = info.arena;
+
+    field.water_y = static_cast<float>(facts.floor_top);
+    for (std::size_t kind = 0; kind < 3; ++kind) field.box_words[kind] = words_of(facts.box_tiles[kind]);
+    find_boxes(field, vdp);
+
+    copy_solid(field, {facts.tile_grid, facts.grid_width});
+    dump_solid(field);
+
+    field.castle_level = info.castle_level;
+    field.under_water = info.water_level != 0;
+    field.plain_block = words_of(facts.backdrop_tiles);
+    field.backdrop = rom_block(arena, rom_layout::kPlainBackdrop);
+    field.shower.timer = kShowerTimerBase + static_cast<int>(arena.draw() % kShowerTimerSpread);
+    field.crusher_shaft = words_of(facts.crusher_top_tiles);
+    field.crusher_head = words_of(facts.crusher_tiles);
+    keep_trapdoor(field, vdp, facts.trapdoor);
+
+    scan_layout(arena, vdp, facts);
+    mark_breakable(field, vdp);
+    check_edges(field, vdp);
+}
+
+}  // namespace arena::start

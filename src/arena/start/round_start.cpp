@@ -1,0 +1,187 @@
+#include "arena/start/round_start.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "arena/cpu/cpu.h"
+#include "arena/draw/tiles.h"
+#include "arena/start/enemy_setup.h"
+#include "arena/start/phases.h"
+#include "arena/start/spots.h"
+#include "arena/switches.h"
+#include "randomizer/schedule.h"
+#include "text/lang.h"
+
+namespace arena {
+namespace {
+
+using start::RoundStart;
+
+constexpr int kStageSearch = 4096;
+constexpr int kFirstItemFrames = 200;
+constexpr int kStormLevel = 10;
+
+constexpr int kFirstStagedLevel = 2;
+constexpr std::array kStageOfLevel{1, 7, 0, 7, 2, 3, 4, 7, 5, 8, 0, 0, 0, 6, 8};
+
+void reset_match(Arena& arena, u32 seed) {
+    Match& match = arena.match;
+    match = Match{};
+
+    std::array<Persona, 3> shuffled{Persona::Brawler, Persona::Sneak, Persona::Runner};
+    const u32 hash = seed * 0x85EBCA77u - 0x3D4D51C3u;
+    std::swap(shuffled[2], shuffled[(hash >> 8) % 3]);
+    std::swap(shuffled[1], shuffled[((hash * 0x19660Du + 0x3C6EF35Fu) >> 8) & 1]);
+    std::size_t next = 0;
+    for (int seat = 0; seat < kPlayers; ++seat) {
+        const bool computer = arena.players[seat].is_computer();
+        match.personas[seat] = computer && next < shuffled.size() ? shuffled[next++] : Persona::AllRounder;
+    }
+}
+
+void choose_personas(Arena& arena) {
+    const std::string& wanted = base::Switch{"VO_PERSONA"}.text();
+    for (std::size_t seat = 0; seat < std::min<std::size_t>(wanted.size(), kPlayers); ++seat) {
+        const char letter = wanted[seat];
+        arena.match.personas[seat] = letter == 'B'   ? Persona::Brawler
+                                     : letter == 'S' ? Persona::Sneak
+                                     : letter == 'R' ? Persona::Runner
+                                                     : Persona::AllRounder;
+    }
+}
+
+void rig_wins(Arena& arena) {
+    if (base::Switch{"VO_CROWN"}.present()) arena.match.wins[0] = std::max(arena.match.wins[0], 1);
+    const base::Switch wins{"VO_WINS"};
+    if (!wins.present()) return;
+    const char* text = wins.text().c_str();
+    for (int seat = 0; seat < kPlayers; ++seat) {
+        char* end = nullptr;
+        arena.match.wins[seat] = static_cast<int>(std::strtol(text, &end, 10));
+        if (*end != ',') break;
+        text = end + 1;
+    }
+}
+
+/// Everything of the round, afresh. The movement checks count on across rounds.
+void forget_round(Arena& arena) {
+    PerPlayer<int> idle{};
+    for (int seat = 0; seat < kPlayers; ++seat) idle[seat] = arena.watches[seat].idle_count;
+    static_cast<Round&>(arena) = Round{};
+    for (int seat = 0; seat < kPlayers; ++seat) arena.watches[seat].idle_count = idle[seat];
+}
+
+bool seat_players(Arena& arena, RoundStart& start) {
+    int seated = 0;
+    for (int seat = 0; seat < kPlayers; ++seat) {
+        Player& player = arena.players[seat];
+        player = Player{};
+        player.kind = start.kinds[seat];
+        player.lives = std::clamp(arena.settings.lives, 1, 9);
+        seated += player.present();
+    }
+    return seated >= 2 || start.fail(lang::tr(lang::Id::SAY_TWO_PLAYERS));
+}
+
+/// For the tests: "n" is P1 to P4, and other numbers do nothing.
+Player* rigged_player(Arena& arena, const char* name) {
+    const base::Switch rig{name};
+    const int number = rig.number();
+    return rig.present() && number >= 1 && number <= kPlayers ? &arena.players[number - 1] : nullptr;
+}
+
+void apply_rigs(Arena& arena) {
+    constexpr int kForever = 0x40000000;
+    constexpr int kLong = 100000;
+    if (const base::Switch place{"VO_ARENA_P1"}; place.present()) {
+        char* end = nullptr;
+        Player& p1 = arena.players[0];
+        p1.x = std::strtof(place.text().c_str(), &end);
+        if (*end == ',') p1.y = std::strtof(end + 1, nullptr);
+    }
+    if (Player* player = rigged_player(arena, "VO_ARENA_BRACELET")) player->bracelet = kForever;
+    if (Player* player = rigged_player(arena, "VO_ARENA_GLOVE")) player->fist = kForever;
+    if (Player* player = rigged_player(arena, "VO_ARENA_SHIELD")) player->shield = kLong;
+    if (Player* player = rigged_player(arena, "VO_ARENA_POWDER")) player->powder = kLong;
+    if (base::Switch{"VO_ARENA_CANE"}.present())
+        for (Player& player : arena.players) player.cane = kLong;
+}
+
+void set_clocks(Arena& arena) {
+    arena.frame = 0;
+    arena.round_winner = kNobody;
+    arena.pause = 0;
+    arena.item_timer = kFirstItemFrames;
+    arena.countdown = kNoCountdown.present() ? 0 : kCountdownFrames;
+    arena.time_left = kFramesPerSecond * arena.settings.time_limit;
+    arena.sudden_clock = arena.final_clock = 0;
+    if (const base::Switch sudden{"VO_SUDDEN_AT"}; sudden.present())
+        arena.sudden_clock = std::max(0, kLivesRoundFrames - kFramesPerSecond * sudden.number());
+}
+
+void set_up_dangers(Arena& arena, RoundStart& start) {
+    // Another match may have copied enemies; a storm must not take their tiles for its own.
+    arena.graphics.enemy_tile.fill(kNoTile);
+    const stagegen::ArenaFacts& facts = start.facts.arena;
+    if (arena.settings.enemies_on) setup_enemies(arena, start.machine.vdp, facts.top_mode, facts.has_fliers);
+    const Field& field = arena.field;
+    if (field.level == kStormLevel && field.castle_level == 0 && !field.under_water)
+        setup_storm(arena, start.machine.vdp);
+}
+
+}  // namespace
+
+int stage_number_of(int level) {
+    const int index = level - kFirstStagedLevel;
+    return index >= 0 && index < std::ssize(kStageOfLevel) ? kStageOfLevel[static_cast<std::size_t>(index)] : 0;
+}
+
+u32 find_stage_seed(u32 seed, int stage) {
+    if (stage < 1) return seed;
+    for (u32 step = 0; step < kStageSearch; ++step)
+        if (stage_number_of(stagegen::arena_level(seed + step)) == stage) return seed + step;
+    return seed + kStageSearch;
+}
+
+u32 round_rng(u32 seed) {
+    const u32 state = seed * 0x9E3779B1u + 12345u;
+    return state != 0 ? state : 1;
+}
+
+bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, const PerPlayer<PlayerKind>& kinds,
+                 bool new_match, std::string* reason) {
+    RoundStart start{machine, kinds, reason, {}};
+    ++arena.round_count;
+    arena.running = false;
+    forget_round(arena);
+    clear_round_pictures(arena.graphics);
+
+    arena.seed = find_stage_seed(seed, arena.settings.stage);
+    arena.rng = round_rng(arena.seed);
+    if (new_match) {
+        if (image.data() != arena.base_rom.data()) arena.base_rom.assign(image.begin(), image.end());
+        for (int seat = 0; seat < kPlayers; ++seat) arena.players[seat].kind = kinds[seat];
+        reset_match(arena, arena.seed);
+        choose_personas(arena);
+    }
+    rig_wins(arena);
+
+    if (!start::build_level(arena, start) || !start::load_level(arena, start)) return false;
+    start::hold_game(arena, machine);
+    start::scan_level(arena, start);
+    make_sprite_tiles(arena, machine);
+    cpu::rig_dig_box(arena, machine);
+    if (!seat_players(arena, start)) return false;
+    start::collect_spots(arena);
+    filter_spots(arena);
+    start::place_players(arena);
+    arena.items.clear();
+    apply_rigs(arena);
+    cpu::start_round(arena);
+    set_clocks(arena);
+    set_up_dangers(arena, start);
+    arena.running = true;
+    return true;
+}
+
+}  // namespace arena

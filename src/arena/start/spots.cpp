@@ -1,0 +1,242 @@
+#include "arena/start/spots.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "arena/rules/physics.h"
+#include "arena/start/phases.h"
+#include "arena/switches.h"
+#include "base/file.h"
+#include "base/switch.h"
+
+namespace arena {
+namespace {
+
+constexpr float kEntryTaken = 40;  ///< a second player does not start this close to the first
+
+/// A player's body for the filter's moves: it fits where none of these points meets an unbreakable solid cell.
+bool body_clear(const Field& field, float x, float y) {
+    for (const float dx : {-5.0f, 0.0f, 5.0f})
+        for (const float dy : {2.0f, 8.0f, 14.0f, 20.0f})
+            if (field.solid_at(x + dx, y - dy) && !field.breakable_at(x + dx, y - dy)) return false;
+    return true;
+}
+
+bool jumps(const Field& field, Spot from, Spot to) {
+    const float top = std::min(from.y, to.y) - 10;
+    for (float y = from.y; y >= top; y -= 4)
+        if (!body_clear(field, from.x, y)) return false;
+    for (int step = 0; step < 10; ++step)
+        if (!body_clear(field, from.x + static_cast<float>(step) * 0.1f * (to.x - from.x), top)) return false;
+    for (float y = top; y <= to.y; y += 4)
+        if (!body_clear(field, to.x, y)) return false;
+    return true;
+}
+
+bool drops(const Field& field, Spot from, Spot to) {
+    for (float y = from.y; y <= to.y; y += 4)
+        if (!body_clear(field, to.x, y)) return false;
+    return true;
+}
+
+bool reaches(const Field& field, Spot from, Spot to) {
+    const float dx = to.x - from.x, dy = to.y - from.y;
+    if (dy == 0 && std::abs(dx) <= 4) return true;
+    if (dy > 0 && std::abs(dx) <= 16 && drops(field, from, to)) return true;
+    if (!(dy > 0 && std::abs(dx) <= 16) && (dy < -48 || std::abs(dx) > 72)) return false;
+    return jumps(field, from, to);
+}
+
+bool spikes_above(const Field& field, Spot spot) {
+    if (spot.y - 9 < 0) return false;
+    for (const float dx : {-6.0f, 0.0f, 6.0f}) {
+        for (float y = spot.y - 9; y >= 0; y -= 8) {
+            if (field.hazard_at(spot.x + dx, y)) return true;
+            if (field.solid_at(spot.x + dx, y)) break;
+        }
+    }
+    return false;
+}
+
+bool under_trap(const Field& field, Spot spot) {
+    if (spikes_above(field, spot)) return true;
+    for (const Crusher& crusher : field.crushers)
+        if (spot.x > crusher.left() - 8 && spot.x < crusher.left() + 24) return true;
+    const Shower& shower = field.shower;
+    if (shower.exists() && spot.x > static_cast<float>(8 * shower.col0 - 264) &&
+        spot.x < static_cast<float>(8 * shower.col1 - 240))
+        return true;
+    const Trapdoor& trap = field.trap;
+    if (trap.exists() && spot.x > trap.left() - 6 && spot.x < trap.right() + 6 && spot.y >= trap.top()) return true;
+    for (const SkullBlock& skull : field.skull_blocks)
+        if (spot.x > skull.x - 4 && spot.x < skull.x + 20 && std::abs(spot.y - skull.y) < 4) return true;
+    return false;
+}
+
+void explain_traps(const Field& field) {
+    if (!base::Switch{"VO_SPOT_WHY"}.present()) return;
+    for (const Spot& spot : field.spots)
+        if (under_trap(field, spot))
+            std::fprintf(stderr, "why %.0f,%.0f: spikes %d crushers %zu shower %d trapdoor %d\n", spot.x, spot.y,
+                         spikes_above(field, spot) ? 1 : 0, field.crushers.size(), field.shower.col0, field.trap.col);
+}
+
+/// How many spots each spot is connected with, one way or the other, itself included.
+std::vector<int> connections(const Field& field) {
+    const std::size_t count = field.spots.size();
+    std::vector<std::vector<int>> edges(count), reversed(count);
+    for (std::size_t from = 0; from < count; ++from)
+        for (std::size_t to = 0; to < count; ++to)
+            if (from != to && reaches(field, field.spots[from], field.spots[to])) {
+                edges[from].push_back(static_cast<int>(to));
+                reversed[to].push_back(static_cast<int>(from));
+            }
+    std::vector<int> reach(count);
+    std::vector<u8> marks, back;
+    for (std::size_t spot = 0; spot < count; ++spot) {
+        marks.assign(count, 0);
+        back.assign(count, 0);
+        flood_fill(static_cast<int>(spot), edges, marks);
+        flood_fill(static_cast<int>(spot), reversed, back);
+        for (std::size_t other = 0; other < count; ++other) reach[spot] += marks[other] || back[other];
+    }
+    return reach;
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    base::write_file(path, ByteSpan(reinterpret_cast<const u8*>(text.data()), text.size()));
+}
+
+void dump_spots(const std::vector<Spot>& kept, const std::vector<Spot>& trapped, const std::vector<Spot>& shut) {
+    const std::string& path = base::Switch{"VO_SPOT_DUMP"}.text();
+    if (path.empty()) return;
+    std::string text;
+    char line[64];
+    for (const auto& [word, spots] : {std::pair{"keep", &kept}, {"trap", &trapped}, {"shut", &shut}}) {
+        for (const Spot& spot : *spots) {
+            std::snprintf(line, sizeof line, "%s %.0f %.0f\n", word, spot.x, spot.y);
+            text += line;
+        }
+    }
+    write_text(path, text);
+}
+
+bool free_above(const Field& field, float x, float y) {
+    for (const float above : {8.0f, 16.0f, 24.0f})
+        for (const float dx : {-5.0f, 0.0f, 5.0f})
+            if (field.solid_at(x + dx, y - above)) return false;
+    return true;
+}
+
+}  // namespace
+
+void flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vector<u8>& marks) {
+    std::vector<int> stack{start};
+    marks[static_cast<std::size_t>(start)] = 1;
+    while (!stack.empty()) {
+        const int node = stack.back();
+        stack.pop_back();
+        for (const int next : edges[static_cast<std::size_t>(node)]) {
+            if (marks[static_cast<std::size_t>(next)]) continue;
+            marks[static_cast<std::size_t>(next)] = 1;
+            stack.push_back(next);
+        }
+    }
+}
+
+void filter_spots(Arena& arena) {
+    Field& field = arena.field;
+    start::dump_solid(field);
+    explain_traps(field);
+    const std::vector<int> reach = connections(field);
+    const int best = reach.empty() ? 0 : *std::ranges::max_element(reach);
+
+    std::vector<Spot> kept, trapped, shut;
+    for (std::size_t spot = 0; spot < field.spots.size(); ++spot) {
+        if (under_trap(field, field.spots[spot]))
+            trapped.push_back(field.spots[spot]);
+        else if (2 * reach[spot] < best)
+            shut.push_back(field.spots[spot]);
+        else
+            kept.push_back(field.spots[spot]);
+    }
+    if (base::Switch{"VO_SPOT_CHECK"}.present())
+        std::fprintf(stderr, "arena: spots %zu: kept %zu, under a trap %zu, shut in %zu\n", field.spots.size(),
+                     kept.size(), trapped.size(), shut.size());
+    dump_spots(kept, trapped, shut);
+    if (!base::Switch{"VO_NO_SPOT_FILTER"}.present() && !kept.empty()) field.spots = std::move(kept);
+}
+
+namespace start {
+
+void dump_solid(const Field& field) {
+    const std::string& path = base::Switch{"VO_SOLID_DUMP"}.text();
+    if (path.empty()) return;
+    std::string text;
+    for (int row = 0; row < kRows; ++row) {
+        for (int column = 0; column < kColumns; ++column)
+            text += !field.solid.get(row, column) ? '.' : field.breakable.get(row, column) ? 'b' : '#';
+        text += '\n';
+    }
+    write_text(path, text);
+}
+
+void collect_spots(Arena& arena) {
+    Field& field = arena.field;
+    field.spots.clear();
+    for (int x = -24; x <= 280; x += 4) {
+        for (int y = 32; y <= 184; y += 8) {
+            const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+            if (!field.solid_at(fx, fy) || !field.solid_at(fx - 5, fy) || !field.solid_at(fx + 5, fy)) continue;
+            if (!free_above(field, fx, fy) || field.hazard_at(fx, fy - 1) || field.hazard_at(fx, fy + 1)) continue;
+            field.spots.push_back({fx, fy});
+        }
+    }
+}
+
+void place_players(Arena& arena) {
+    const std::vector<Spot>& spots = arena.field.spots;
+    std::vector<int> seated;
+    for (int seat = 0; seat < kPlayers; ++seat)
+        if (arena.players[seat].present()) seated.push_back(seat);
+    const auto count = static_cast<float>(seated.size());
+    float left = 0, right = 0;
+    if (!spots.empty()) {
+        left = std::ranges::min(spots, {}, &Spot::x).x;
+        right = std::ranges::max(spots, {}, &Spot::x).x;
+    }
+    std::vector<Spot> taken;
+    for (std::size_t order = 0; order < seated.size(); ++order) {
+        const int seat = seated[order];
+        Player& player = arena.players[seat];
+        enter_player(arena, seat);
+        if (spots.empty()) {
+            player.x = (static_cast<float>(seat) - 1.5f) * 22 + 128;
+        } else {
+            const float target = (static_cast<float>(order) + 0.5f) * (right - left) / count + left;
+            const Spot* best = nullptr;
+            float best_score = 0;
+            for (const Spot& spot : spots) {
+                const bool near_taken = std::ranges::any_of(
+                    taken, [&](Spot other) { return length(spot.x - other.x, spot.y - other.y) <= kEntryTaken; });
+                const float score = std::abs(spot.x - target) - 0.01f * spot.y;
+                if (near_taken || (best && score >= best_score)) continue;
+                best = &spot;
+                best_score = score;
+            }
+            if (best) {
+                player.x = best->x;
+                player.y = best->y;
+                taken.push_back(*best);
+            }
+        }
+        player.facing = player.x < 128 ? 1 : -1;
+        player.on_ground = true;
+        player.entry_delay = 12 * static_cast<int>(order) + 50;
+        player.safe = player.ghost_guard = 60;
+        if (!kNoCountdown.present()) player.safe = 0;
+    }
+}
+
+}  // namespace start
+}  // namespace arena

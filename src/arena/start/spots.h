@@ -1,0 +1,17 @@
+// Where players come in: standing places on the level, thinned to those that are safe and well connected.
+#pragma once
+
+#include <vector>
+
+#include "arena/arena.h"
+
+namespace arena {
+
+/// Drops the spots that lie under a trap or in a pocket that reaches less than half as many spots as the best one.
+/// Keeps them all when none would be left.
+void filter_spots(Arena& arena);
+
+/// Marks, in `marks`, every node that `edges` lead to from `start`, and `start` itself.
+void flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vector<u8>& marks);
+
+}  // namespace arena

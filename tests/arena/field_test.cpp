@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include "arena/name_table.h"
+#include "arena/rules/traps.h"
+#include "fixtures.h"
+
+namespace {
+
+using namespace arena;
+
+TEST(ArenaGrid, PointsBelongToTheCellsThatHoldThem) {
+    Field field;
+    field.solid.set(0, 0);
+    field.solid.set(23, 95);
+    field.solid.set(5, 32);
+    struct Case {
+        float x, y;
+        bool solid;
+    };
+    const Case cases[]{
+        {-256, 0, true},                            // the first cell
+        {-256.01f, 0, false},                       // column -1
+        {511.9f, 191.9f, true}, {512, 191, false},  // column 96
+        {-250, 192, false},                         // row 24
+        {-250, -0.01f, false},  {0, 40, true},      // x = 0 is column 32
+        {-0.01f, 40, false},    {7.99f, 47.99f, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(field.solid_at(c.x, c.y), c.solid) << c.x << "," << c.y;
+}
+
+TEST(ArenaGrid, CrushersHurtOnlyWhileTheyMove) {
+    Field field;
+    field.crushers.push_back({.col = 20, .pos = 3, .state = Crusher::State::Waiting});
+    const float left = block_left(20);  // 64
+    EXPECT_FALSE(field.crusher_at(left + 8, 56));
+    field.crushers[0].state = Crusher::State::Falling;
+    EXPECT_TRUE(field.crusher_at(left + 8, 56));
+    EXPECT_FALSE(field.crusher_at(left - 2, 56));  // strictly inside
+    EXPECT_TRUE(field.crusher_at(left - 1.9f, 56));
+    EXPECT_FALSE(field.crusher_at(left + 8, 48));
+    EXPECT_FALSE(field.crusher_at(left + 8, 64));
+}
+
+TEST(ArenaNameTable, CellsOffTheScreenAreNeitherReadNorWritten) {
+    tss::Vdp vdp;
+    test::plain_vdp(vdp);
+    vdp.regs[8] = 8;  // the picture moves 8 pixels right
+    show_word(vdp, {0, 32}, 0x1234);
+    EXPECT_EQ(name_word(vdp, {0, 31}), 0x1234);  // (0 - 8) / 8 rounds down to -1, which wraps
+    for (const Cell off : {Cell{0, 31}, Cell{0, 64}, Cell{24, 40}}) {
+        EXPECT_FALSE(name_cell(vdp, off));
+        EXPECT_EQ(shown_word(vdp, off), 0);
+    }
+}
+
+/// A screen of backdrop, one row of the band of the shower with a box in its middle column.
+struct ShowerFixture {
+    std::unique_ptr<Arena> arena = test::empty_arena();
+    std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
+    Field& field = arena->field;
+    tss::Vdp& vdp = machine->vdp;
+    static constexpr int kRow = 10;
+    static constexpr u16 kBox = 0x0155;
+    static constexpr u16 kShowerWord = 67 | 0x7000;
+
+    ShowerFixture() {
+        test::plain_vdp(vdp);
+        field.backdrop = {0x0010, 0x0011, 0x0012, 0x0013};
+        field.shower.col0 = 40;
+        field.shower.col1 = 42;
+        for (int column = 40; column <= 42; ++column)
+            show_word(vdp, {kRow, column}, word_for(field.backdrop, {kRow, column}));
+        show_word(vdp, {kRow, 41}, kBox);
+    }
+};
+
+TEST(ArenaShower, CoversBackdropAndLeavesWhatTheLevelDrewThere) {
+    ShowerFixture f;
+    cover_shower_row(*f.arena, *f.machine, f.kRow, 67);
+    EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), f.kShowerWord);
+    EXPECT_EQ(f.field.shower.words[f.kRow][40], 0x0010);
+    EXPECT_EQ(shown_word(f.vdp, {f.kRow, 41}), f.kBox);
+    EXPECT_FALSE(f.field.shower.covered.get(f.kRow, 41));
+    EXPECT_TRUE(f.field.shower.covered.get(f.kRow, 42));
+
+    // Covering again rewrites the cell and keeps the first word.
+    show_word(f.vdp, {f.kRow, 40}, 0x0099);
+    cover_shower_row(*f.arena, *f.machine, f.kRow, 67);
+    EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), f.kShowerWord);
+    EXPECT_EQ(f.field.shower.words[f.kRow][40], 0x0010);
+}
+
+TEST(ArenaTrapdoor, BeyondTheGridItStillShowsButChangesNoCell) {
+    auto arena = test::empty_arena();
+    auto machine = std::make_unique<tss::Machine>();
+    test::plain_vdp(machine->vdp);
+    Trapdoor& trap = arena->field.trap;
+    trap = {.col = 50, .width = 1, .row = 10, .state = Trapdoor::State::Opening};  // grid columns 100 and 101
+    trap.cells.assign(8, {0x8100, true});
+    for (int frame = 0; frame < 6; ++frame) apply_block_edits(*arena, *machine);
+    EXPECT_EQ(trap.state, Trapdoor::State::Open);
+    EXPECT_EQ(arena->field.solid, Grid{});
+}
+
+}  // namespace

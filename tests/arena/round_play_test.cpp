@@ -1,0 +1,328 @@
+// Rounds started on the test cartridge, through the game record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <sstream>
+
+#include "arena/name_table.h"
+#include "arena/start/round_start.h"
+#include "base/switch.h"
+#include "core/ram_map.h"
+#include "game/state_file.h"
+#include "support/game.h"
+#include "text/lang.h"
+
+namespace {
+
+using namespace arena;
+
+constexpr game::SeatKinds kTwoHumans{game::SeatKind::Human, game::SeatKind::Human, game::SeatKind::None,
+                                     game::SeatKind::None};
+
+struct Started {
+    std::unique_ptr<game::Game> game = test::new_game();
+    std::string error;
+    bool ok = false;
+
+    explicit Started(u32 seed, game::ArenaOptions options = {}, bool wide = true,
+                     const game::SeatKinds& kinds = kTwoHumans) {
+        game->job.inputs.widescreen = wide;
+        ok = game->start_arena(seed, kinds, options, error);
+    }
+    Arena& arena() const { return *game->match.arena; }
+};
+
+/// Screen cells whose solid flag differs from the name table's bit 15.
+int solid_differences(const Started& round) {
+    const tss::Vdp& vdp = round.game->machine.vdp;
+    int differ = 0;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = kFirstScreenColumn; column < kFirstScreenColumn + 32; ++column)
+            differ += round.arena().field.solid.get(row, column) != is_solid_word(shown_word(vdp, {row, column}));
+    return differ;
+}
+
+TEST(ArenaRounds, StartOnEveryStageChoiceWideAndNarrow) {
+    for (const bool wide : {true, false}) {
+        for (int stage = 1; stage <= 8; ++stage) {
+            Started round(500, {.stage = stage}, wide);
+            ASSERT_TRUE(round.ok) << "stage " << stage << ": " << round.error;
+            const Arena& arena = round.arena();
+            EXPECT_EQ(stage_number_of(arena.field.level), stage);
+            EXPECT_EQ(arena.settings.narrow, !wide);
+            EXPECT_TRUE(round.game->in_arena());
+            EXPECT_EQ(round.game->machine.ram_at(ram::kGameState), ram::running(ram::Mode::Play));
+            EXPECT_EQ(solid_differences(round), 0) << "stage " << stage << (wide ? " wide" : " narrow");
+        }
+    }
+}
+
+TEST(ArenaRounds, SeedsTakeTheirLevels) {
+    struct Case {
+        u32 seed;
+        int level, castle_level;
+        bool under_water;
+    };
+    for (const Case c : {Case{2, 11, 11, false}, Case{6, 16, 16, false}, Case{3, 3, 0, true}, Case{7, 5, 0, true},
+                         Case{11, 9, 0, true}}) {
+        Started round(c.seed);
+        ASSERT_TRUE(round.ok) << c.seed << ": " << round.error;
+        const Field& field = round.arena().field;
+        EXPECT_EQ(round.arena().seed, c.seed);
+        EXPECT_EQ(field.level, c.level) << c.seed;
+        EXPECT_EQ(field.castle_level, c.castle_level) << c.seed;
+        EXPECT_EQ(field.under_water, c.under_water) << c.seed;
+    }
+}
+
+TEST(ArenaRounds, TheSolidGridAgreesWithTheScreen) {
+    for (const u32 seed : {500u, 2u, 6u, 3u}) {
+        Started round(seed);
+        ASSERT_TRUE(round.ok) << round.error;
+        EXPECT_EQ(solid_differences(round), 0) << "seed " << seed;
+    }
+}
+
+TEST(ArenaRounds, ASeedWhoseStateWouldBeZeroStartsFromOne) {
+    Started round(0xAA2346F7);
+    ASSERT_TRUE(round.ok) << round.error;
+    // The shower's timer takes the round's first draw, which from a state of 1 is 270369.
+    EXPECT_EQ(round.arena().field.shower.timer, 420 + 270369 % 300);
+}
+
+TEST(ArenaRounds, AnImageThatNeverShowsTheLevelFails) {
+    auto game = test::new_game();
+    game->wanted_runner = recomp::Runner::Interpreter;
+    game->reset();
+    Bytes image = game->untouched_rom;
+    image[0] = 0x18;  // the console spins at power-on
+    image[1] = 0xFE;
+    std::string reason;
+    Arena& arena = *game->match.arena;
+    EXPECT_FALSE(start_round(arena, game->machine, image, 500, {PlayerKind::Human, PlayerKind::Human}, true, &reason));
+    EXPECT_EQ(reason, lang::tr(lang::Id::SAY_ARENA_FAILED));
+    EXPECT_FALSE(arena.running);
+}
+
+TEST(ArenaRounds, AStageThatCannotBeBuiltSaysWhyAndLeavesTheGamePlayable) {
+    auto game = test::new_game();
+    const Bytes short_image(game->untouched_rom.begin(), game->untouched_rom.begin() + 0x20000);
+    std::string reason;
+    Arena& arena = *game->match.arena;
+    EXPECT_FALSE(
+        start_round(arena, game->machine, short_image, 500, {PlayerKind::Human, PlayerKind::Human}, true, &reason));
+    EXPECT_EQ(reason, "the ROM image has no room past 128 KB");
+    EXPECT_FALSE(arena.running);
+    EXPECT_EQ(game->machine.rom, game->untouched_rom);  // the machine was not touched yet
+
+    game->leave_arena();
+    test::hold(*game, 0, 60);
+    EXPECT_TRUE(ram::on_title(game->machine.ram_at(ram::kGameState)));
+}
+
+TEST(ArenaRounds, TwoPlayersAtLeast) {
+    Started round(500, {}, true,
+                  {game::SeatKind::Human, game::SeatKind::None, game::SeatKind::None, game::SeatKind::None});
+    EXPECT_FALSE(round.ok);
+    EXPECT_EQ(round.error, lang::tr(lang::Id::SAY_TWO_PLAYERS));
+    EXPECT_FALSE(round.game->in_arena());
+}
+
+TEST(ArenaRounds, LeavingPutsBackTheImageAndTheTitle) {
+    Started round(500);
+    ASSERT_TRUE(round.ok) << round.error;
+    game::Game& game = *round.game;
+    EXPECT_NE(game.machine.rom, game.untouched_rom);
+    game.leave_arena();
+    EXPECT_FALSE(game.in_arena());
+    EXPECT_EQ(game.machine.rom, game.untouched_rom);
+    EXPECT_FALSE(game.machine.run_cpu.target<HeldGame>());
+    test::hold(game, 0, 120);
+    EXPECT_TRUE(ram::on_title(game.machine.ram_at(ram::kGameState)));
+}
+
+TEST(ArenaRounds, EveryMatchWritesItsPairing) {
+    const game::SeatKinds four{game::SeatKind::Human, game::SeatKind::Computer, game::SeatKind::Computer,
+                               game::SeatKind::Computer};
+    Started round(500, {.teams = 2}, true, four);
+    ASSERT_TRUE(round.ok) << round.error;
+    EXPECT_EQ(round.arena().team_of(2), 0);
+    round.game->leave_arena();
+    ASSERT_TRUE(round.game->start_arena(501, four, {}, round.error)) << round.error;
+    EXPECT_EQ(round.arena().settings.teams, 0);
+    EXPECT_EQ(round.arena().team_of(2), 2);
+}
+
+TEST(ArenaRounds, TheStormNeverLooksAtAnEarlierMatchsEnemies) {
+    Started round(500, {.stage = 5, .enemies = true});
+    ASSERT_TRUE(round.ok) << round.error;
+    EXPECT_EQ(round.arena().enemies.size(), 4u);  // two walkers and two bats
+    EXPECT_GT(round.arena().graphics.storm_tiles[0], 76);
+    round.game->leave_arena();
+    ASSERT_TRUE(round.game->start_arena(500, kTwoHumans, {.stage = 5}, round.error)) << round.error;
+    EXPECT_TRUE(round.arena().enemies.empty());
+    EXPECT_TRUE(round.arena().storm.exists);
+    EXPECT_EQ(round.arena().graphics.storm_tiles[0], 76);
+}
+
+TEST(ArenaRounds, ARoundIsNeitherRewoundNorSavedAndALoadedStateEndsIt) {
+    auto saved = test::new_game();
+    test::hold(*saved, 0, 30);
+    const Bytes state = game::state_bytes(*saved);
+
+    Started round(500);
+    ASSERT_TRUE(round.ok) << round.error;
+    game::Game& game = *round.game;
+    test::hold(game, 0, 5);
+    EXPECT_FALSE(game.rewind_step());
+    EXPECT_TRUE(game.in_arena());
+    test::TempFolder folder;
+    EXPECT_EQ(game::save_state(game, folder.path("round.state")), game::StateResult::InArena);
+
+    ASSERT_EQ(game::restore_state_bytes(game, state), game::StateResult::Ok);
+    EXPECT_FALSE(game.in_arena());
+    EXPECT_FALSE(game.machine.run_cpu.target<HeldGame>());
+    EXPECT_EQ(game.machine.frame, saved->machine.frame);
+}
+
+TEST(ArenaRounds, ComputerPlayersGetTheThreeStylesInASeededOrder) {
+    const game::SeatKinds four{game::SeatKind::Computer, game::SeatKind::Computer, game::SeatKind::Computer,
+                               game::SeatKind::Computer};
+    std::set<std::vector<Persona>> orders;
+    for (const u32 seed : {500u, 501u, 504u, 505u, 508u, 509u}) {
+        Started round(seed, {}, true, four);
+        ASSERT_TRUE(round.ok) << round.error;
+        const PerPlayer<Persona>& personas = round.arena().match.personas;
+        std::vector<Persona> first(personas.begin(), personas.begin() + 3);
+        std::vector<Persona> sorted = first;
+        std::ranges::sort(sorted);
+        EXPECT_EQ(sorted, (std::vector{Persona::Brawler, Persona::Sneak, Persona::Runner}));
+        EXPECT_EQ(personas[3], Persona::AllRounder);
+        orders.insert(first);
+
+        Started again(seed, {}, true, four);  // the same seed, the same styles and places
+        EXPECT_EQ(again.arena().match.personas, personas);
+        for (int seat = 0; seat < kPlayers; ++seat)
+            EXPECT_EQ(again.arena().players[seat].x, round.arena().players[seat].x);
+    }
+    EXPECT_GT(orders.size(), 1u);
+
+    base::SwitchOverride chosen{"VO_PERSONA", "RB"};
+    Started round(500, {}, true, four);
+    const PerPlayer<Persona>& personas = round.arena().match.personas;
+    EXPECT_EQ(personas[0], Persona::Runner);
+    EXPECT_EQ(personas[1], Persona::Brawler);
+}
+
+TEST(ArenaRounds, EveryoneStartsWithOneToNineLives) {
+    for (const auto& [lives, given] : {std::pair{0, 1}, {-3, 1}, {4, 4}, {12, 9}}) {
+        Started round(500, {.lives = lives});
+        ASSERT_TRUE(round.ok) << round.error;
+        EXPECT_EQ(round.arena().players[0].lives, given) << lives;
+        EXPECT_EQ(round.arena().players[1].lives, given) << lives;
+    }
+}
+
+TEST(ArenaRounds, TestSwitchesRigTheRound) {
+    base::SwitchOverride place{"VO_ARENA_P1", "40.5,100"};
+    base::SwitchOverride wins{"VO_WINS", "3,0,7"};
+    base::SwitchOverride sudden{"VO_SUDDEN_AT", "200"};
+    base::SwitchOverride shield{"VO_ARENA_SHIELD", "2"};
+    base::SwitchOverride glove{"VO_ARENA_GLOVE", "5"};  // no such player
+    Started round(500, {.time_limit = 90});
+    ASSERT_TRUE(round.ok) << round.error;
+    const Arena& arena = round.arena();
+    EXPECT_EQ(arena.players[0].x, 40.5f);
+    EXPECT_EQ(arena.players[0].y, 100);
+    EXPECT_EQ(arena.match.wins, (PerPlayer<int>{3, 0, 7, 0}));
+    EXPECT_EQ(arena.sudden_clock, 0);
+    EXPECT_EQ(arena.time_left, 90 * 60);
+    EXPECT_EQ(arena.players[1].shield, 100000);
+    for (const Player& player : arena.players) EXPECT_EQ(player.fist, 0);
+}
+
+TEST(ArenaRounds, TheChosenFoodReachesTheArenasIcon) {
+    auto game = test::new_game();
+    game->foods.choice = game::kHamburger;
+    ASSERT_TRUE(game->foods.swapped());
+    std::string error;
+    ASSERT_TRUE(game->start_arena(500, kTwoHumans, {}, error)) << error;
+    test::hold(*game, 0, 2);
+    const tss::Vdp& vdp = game->machine.vdp;
+    const game::Food& chosen = game->foods.chosen();
+    const unsigned icon = vdp.regs.sprite_patterns() + 112 * 32;
+    EXPECT_TRUE(std::equal(chosen.tiles.begin(), chosen.tiles.end(), vdp.vram.begin() + icon));
+    EXPECT_EQ(game->match.arena->graphics.food_piece_x, chosen.x);
+}
+
+/// The frames of the round on which each sound reached the game, from the sound trace.
+std::vector<std::pair<int, int>> sounds_heard(const std::string& trace) {
+    std::vector<std::pair<int, int>> heard;
+    std::istringstream lines(trace);
+    for (std::string line; std::getline(lines, line);) {
+        int frame = 0;
+        unsigned id = 0;
+        if (std::sscanf(line.c_str(), "sound f%d %x", &frame, &id) == 2)
+            heard.emplace_back(frame, static_cast<int>(id));
+    }
+    return heard;
+}
+
+TEST(ArenaRounds, TheCountdownSoundsAndThenTheSong) {
+    base::SwitchOverride trace{"VO_SOUND_TRACE"};
+    Started round(500);
+    ASSERT_TRUE(round.ok) << round.error;
+    game::Game& game = *round.game;
+    const u8 song = game.untouched_rom[0xDC4 + static_cast<std::size_t>(round.arena().field.level)];
+    ASSERT_NE(song, 0);
+
+    const tss::Z80State registers = game.machine.cpu;
+    const float start_x = round.arena().players[0].x;
+    int alive = -1;
+    bool audible = false;
+    testing::internal::CaptureStderr();
+    for (int frame = 1; frame <= 240; ++frame) {
+        game.match.pads = {tss::pad::kRight, 0, 0, 0};
+        game.step_frame(0, 0, false);
+        audible |= std::ranges::any_of(game.machine.samples, [](s16 sample) { return sample != 0; });
+        game.machine.samples.clear();
+        if (alive < 0 && round.arena().players[0].x != start_x) alive = round.arena().frame;
+    }
+    const auto heard = sounds_heard(testing::internal::GetCapturedStderr());
+    // Each player's beam sounds eight frames into its entry, P2's twelve frames after P1's.
+    const std::vector<std::pair<int, int>> expected{{2, sound::kTick},  {10, sound::kWave},  {22, sound::kWave},
+                                                    {62, sound::kTick}, {122, sound::kTick}, {182, sound::kBell},
+                                                    {206, song}};
+    EXPECT_EQ(heard, expected);
+    EXPECT_EQ(alive, 181);
+    EXPECT_TRUE(audible);
+
+    tss::Z80State after = game.machine.cpu;
+    after.tstates = registers.tstates;
+    EXPECT_EQ(std::memcmp(&after, &registers, sizeof after), 0);
+    EXPECT_GT(game.machine.cpu.tstates, registers.tstates);
+}
+
+TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
+    const game::SeatKinds four{game::SeatKind::Computer, game::SeatKind::Computer, game::SeatKind::Computer,
+                               game::SeatKind::Computer};
+    Started round(500, {.lives = 1, .best_to = 2}, true, four);
+    ASSERT_TRUE(round.ok) << round.error;
+    game::Game& game = *round.game;
+    const int first = round.arena().round_count;
+    const int remakes = game.job.resets.builder_remakes;
+    int frames = 0;
+    for (; frames < 30000 && game.in_arena() && !round.arena().match.over; ++frames) test::hold(game, 0);
+    const Arena& arena = round.arena();
+    ASSERT_TRUE(arena.match.over) << frames << " frames";
+    ASSERT_GE(arena.match.winner, 0);
+    EXPECT_EQ(arena.match.wins[static_cast<std::size_t>(arena.match.winner)], 2);
+    EXPECT_GE(arena.round_count - first, 1);
+    EXPECT_FALSE(arena.graphics.sprites.empty());
+    // Each new round starts the pictures afresh.
+    EXPECT_GT(game.job.resets.builder_remakes, remakes);
+}
+
+}  // namespace
