@@ -110,6 +110,14 @@ TEST(Routines, ADroppedReturnAddressEndsTheRunWithoutGivingUp) {
     deep.routine->entry->function(outer);
     const Z80State& cpu = deep.machine->cpu;
     EXPECT_EQ(std::tuple(cpu.b, cpu.c, cpu.pc, cpu.sp), std::tuple(1, 0, +kIdle, test::kStackTop));
+
+    // The outer routine's own call comes back as calls do, and the rest of it is left to that routine.
+    Pair called{kThreeDeep, as_it_is};
+    engine::Run run_of_outer = called.make_run();
+    EXPECT_FALSE(run_of_outer.call(0x0378, kThreeDeep + 3, test::kStackTop - 2));
+    const Z80State& after = called.machine->cpu;
+    EXPECT_EQ(std::tuple(after.b, after.c, after.pc, after.sp), std::tuple(0, 0, kThreeDeep + 3, test::kStackTop - 2));
+    EXPECT_FALSE(run_of_outer.give_up_flag);
 }
 
 TEST(Routines, OtirCountsEachPass) {
@@ -118,6 +126,23 @@ TEST(Routines, OtirCountsEachPass) {
     pair.routine->entry->function(run);
     EXPECT_EQ(pair.machine->cpu.tstates, 79u + 10);
     EXPECT_EQ(pair.machine->vdp.address, 4);
+
+    // A line that ends during a pass is seen at the check after it: at the OTIR while it repeats, then after it.
+    struct Case {
+        u64 line_end, cycles;
+        u8 b;
+        u16 pc;
+    };
+    for (const Case& c : {Case{1, 21, 3, kPortCopy}, Case{22, 42, 2, kPortCopy}, Case{43, 63, 1, kPortCopy},
+                          Case{64, 79, 0, kPortCopy + 2}}) {
+        Pair cut{kPortCopy, [](Machine& m) { m.cpu.set_bc(0x04BE); }};
+        engine::Run cut_run = cut.make_run();
+        cut_run.clock.next_boundary = c.line_end, cut_run.port_touched = true;
+        cut.routine->entry->function(cut_run);
+        const Z80State& cpu = cut.machine->cpu;
+        EXPECT_EQ(std::tuple(cpu.tstates, cpu.b, cpu.pc), std::tuple(c.cycles, c.b, c.pc)) << c.line_end;
+        EXPECT_TRUE(cut_run.give_up_flag);
+    }
 }
 
 TEST(Engine, EveryShapeEndsAsOnBlocksWhereverTheLineEnds) {

@@ -1,4 +1,6 @@
 // The game's way through the translator at full size, on code that has the game's shape and no meaning.
+#include <set>
+
 #include "recomp/rig.h"
 #include "support/synthetic_image.h"
 
@@ -26,6 +28,26 @@ TEST(Synthetic, TheTablesHaveTheGamesSize) {
     EXPECT_EQ(kSynthetic.blocks.front().address, 0x0000);
     EXPECT_EQ(kSynthetic.blocks.back().address, 0x9EC9);
     EXPECT_EQ(kSynthetic.routines.size(), 521u);
+}
+
+TEST(Synthetic, EveryRowIsAnEnabledBlockEntryOfItsOwn) {
+    std::set<std::string_view> names;
+    std::set<u16> addresses;
+    for (const RoutineEntry& routine : kSynthetic.routines) {
+        names.insert(routine.name), addresses.insert(routine.address);
+        EXPECT_TRUE(std::ranges::binary_search(kSynthetic.blocks, routine.address, {}, &BlockEntry::address))
+            << routine.name;
+    }
+    EXPECT_EQ(names.size(), kSynthetic.routines.size());
+    EXPECT_EQ(addresses.size(), kSynthetic.routines.size());
+
+    testing::internal::CaptureStderr();
+    const recomp::Program program = recomp::program_of(kSynthetic);
+    const auto engine = engine::build_map(engine::select(kSynthetic.routines, "all"), program.blocks);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    // A row whose code holds an instruction that no routine may hold has no function, and stays on blocks.
+    EXPECT_EQ(engine->routines.size(), std::ranges::count_if(kSynthetic.routines, &RoutineEntry::function));
+    EXPECT_GT(engine->routines.size(), 500u);
 }
 
 TEST(Synthetic, EveryBlockMatchesTheSteppingRunnerOfTheFingerprint) {
