@@ -9,9 +9,23 @@ namespace {
 
 using tss::Patch;
 
-/// A register or a place in RAM, with a value.
+/// A register, a place in RAM or a part of the hooks' own state, with a value.
 struct Value {
-    enum Place { kA = 0, kF = 1, kDive = 2 };  // any other place is an address
+    enum Place {  // any other place is an address
+        kA,
+        kF,
+        kHL,
+        kDE,
+        kPC,
+        kDive,
+        kObserved,      ///< events logged
+        kObservedKind,  ///< the entity kind of the first event
+        kShown,         ///< the message on screen
+        kWindow,        ///< the shown message's window, -1 for none
+        kHold,          ///< the entity list position that the spawn patch holds for the game
+        kMatching,      ///< the spawn patch waits for the game's own load
+        kFlameShift,    ///< a correction pending for the flame in the first general slot, in 1/256 pixels
+    };
     int place;
     int value;
     bool word = false;
@@ -48,24 +62,57 @@ const HookCase kCases[]{
     {{0x5E08}, {{0xC0C9, 4}, {Value::kA, 0xFF}, {Value::kF, 0x82}}, {Value::kF, 0xC2}},
     {{0x5E08}, {{0xC0C9, 4}, {Value::kA, 1}, {Value::kF, 0x42}}, {Value::kF, 0x02}},
     {{0x5E08}, {{0xC0C9, 8}, {Value::kA, 1}, {Value::kF, 0x42}}, {Value::kF, 0x42}},
+    {{0x7F3F}, {{Value::kShown, 3}, {Value::kDE, 0x7A4C}}, {Value::kWindow, 0x3A4C}},
+    {{0x7F3F}, {{Value::kDE, 0x7A4C}}, {Value::kWindow, -1}},
+    {{0x278D}, {{Value::kHL, kFlame}, {kFlame, 0x3D}}, {Value::kObserved, 1}},
+    {{0x278D}, {{Value::kHL, kFlame}, {kFlame, 0x3D}}, {Value::kObservedKind, 0x3D}},
+    {{0x5BB0, 0x278D}, {}, {Value::kObserved, 2}},
+    {{0x27ED}, {{Value::kPC, 0x27ED}, {ram::kHero + ram::entity::kPageY, 0}}, {Value::kPC, 0x27F4}},
+    {{0x6F86}, {{Value::kHold, 0x5123}, {Value::kHL, 0}}, {Value::kHL, 0x5123}},
+    {{0x6F44, 0x6F86}, {{Value::kHold, 0x5123}, {Value::kHL, 0}}, {Value::kHL, 0}},
+    {{0x0A94, 0x6F86}, {{Value::kHold, 0x5123}, {Value::kHL, 0}}, {Value::kHL, 0}},
+    {{0x0A94}, {{Value::kMatching, 1}}, {Value::kMatching, 0}},
+    {{0x6F44},
+     {{kFlame, 0x3D}, {kFlame + ram::entity::kCentreX, 0x40}, {Value::kFlameShift, 0x100}},
+     {kFlame + ram::entity::kCentreX, 0x41}},
+    {{0x6F44},
+     {{kFlame, 0x2B}, {kFlame + ram::entity::kCentreX, 0x40}, {Value::kFlameShift, 0x100}},
+     {kFlame + ram::entity::kCentreX, 0x40}},
 };
 
 u8& byte_of(tss::Machine& machine, int place) {
     return place == Value::kA ? machine.cpu.a : place == Value::kF ? machine.cpu.f : machine.ram_at(place);
 }
 
-int read(tss::Machine& machine, const Value& at) {
-    return at.word ? machine.ram_word(at.place) : byte_of(machine, at.place);
+int read(game::Game& game, const Value& at) {
+    tss::Z80State& cpu = game.machine.cpu;
+    game::HookState& state = game.patches.state;
+    switch (at.place) {
+        case Value::kHL: return cpu.hl();
+        case Value::kPC: return cpu.pc;
+        case Value::kObserved: return static_cast<int>(state.observed.count);
+        case Value::kObservedKind: return state.observed.ring[0].entity_kind;
+        case Value::kWindow: return game.patches.messages.window ? *game.patches.messages.window : -1;
+        case Value::kMatching: return state.spawn.matching;
+        default: return at.word ? game.machine.ram_word(at.place) : byte_of(game.machine, at.place);
+    }
 }
 
 void write(game::Game& game, const Value& value) {
-    if (value.place == Value::kDive) {
-        game.run.facts.boat_screens_less_one = value.value;
-        game::run_step(game);
-    } else if (value.word) {
-        game.machine.set_ram_word(value.place, value.value);
-    } else {
-        byte_of(game.machine, value.place) = value.value;
+    tss::Z80State& cpu = game.machine.cpu;
+    game::SpawnState& spawn = game.patches.state.spawn;
+    switch (value.place) {
+        case Value::kHL: return cpu.set_hl(value.value);
+        case Value::kDE: return cpu.set_de(value.value);
+        case Value::kPC: cpu.pc = value.value; return;
+        case Value::kShown: game.patches.messages.shown = value.value; return;
+        case Value::kHold: spawn.resume = value.value; return;
+        case Value::kMatching: spawn.matching = value.value; return;
+        case Value::kFlameShift: spawn.flames[0] = {.pending = 1, .shift = value.value}; return;
+        case Value::kDive: game.run.facts.boat_screens_less_one = value.value; return game::run_step(game);
+        default:
+            if (value.word) return game.machine.set_ram_word(value.place, value.value);
+            byte_of(game.machine, value.place) = value.value;
     }
 }
 
@@ -81,9 +128,9 @@ TEST(Patches, EachHookActsOnlyWhileItsPatchIsOn) {
             game->machine.cpu.ix = kFlame;
             game->machine.hooks.patch_on.fill(on);
             for (const Value& value : each.before) write(*game, value);
-            const int untouched = read(game->machine, each.after);
+            const int untouched = read(*game, each.after);
             std::ranges::for_each(each.sites, reach);
-            EXPECT_EQ(read(game->machine, each.after), on ? each.after.value : untouched) << "case " << &each - kCases;
+            EXPECT_EQ(read(*game, each.after), on ? each.after.value : untouched) << "case " << &each - kCases;
         }
     }
 }

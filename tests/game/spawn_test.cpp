@@ -36,7 +36,13 @@ Entities entities(const tss::Machine& machine) {
 }  // namespace
 
 TEST(Spawn, EachEntityComesEarlyOnceAndEndsUpWhereTheGamePutsIt) {
-    for (const int level : {2, 3, 5, 7, 13}) {  // on foot, swimming, by boat, among flames and leftward
+    struct Play {
+        int level;
+        bool turn_back;  ///< for a while, once the first entities stand early
+    };
+    // On foot, swimming, by boat, among flames and leftward; and on foot again, turning back.
+    for (const auto [level, turn_back] :
+         {Play{2, false}, Play{3, false}, Play{5, false}, Play{7, false}, Play{13, false}, Play{2, true}}) {
         const auto narrow = test::game_in_level(level), wide = test::game_in_level(level);
         const auto route = test::find_route(narrow->machine);
         ASSERT_TRUE(route) << level;
@@ -44,11 +50,18 @@ TEST(Spawn, EachEntityComesEarlyOnceAndEndsUpWhereTheGamePutsIt) {
         narrow->machine.quiet = wide->machine.quiet = true;
 
         int frames_ahead = 0, loads = 0;
-        bool was_ahead = false;
+        bool was_ahead = false, turned_back = false;
         for (std::size_t frame = 0; frame < route->size(); ++frame) {
             if (frame % 97 == 96) {  // every so often, go back and play the same again
                 for (int back = 0; back < 40; ++back) wide->rewind_step();
                 for (std::size_t again = frame - 40; again < frame; ++again) test::hold(*wide, (*route)[again]);
+            }
+            if (turn_back && wide->patches.state.spawn.active && !turned_back) {
+                turned_back = true;
+                for (const u8 pads : {tss::pad::kLeft, tss::pad::kRight}) {
+                    test::hold(*narrow, pads, 12);
+                    test::hold(*wide, pads, 12);
+                }
             }
             test::hold(*narrow, (*route)[frame]);
             test::hold(*wide, (*route)[frame]);
@@ -69,6 +82,7 @@ TEST(Spawn, EachEntityComesEarlyOnceAndEndsUpWhereTheGamePutsIt) {
         }
         EXPECT_GT(frames_ahead, 30) << level;
         EXPECT_GE(loads, 1) << level;
+        EXPECT_EQ(turned_back, turn_back) << level;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "base/file.h"
 #include "base/fnv.h"
+#include "base/switch.h"
 #include "game/state_file.h"
 #include "support/game.h"
 
@@ -120,4 +121,21 @@ TEST(Timer, CountsFramesOfPlayAndFollowsRewindAndStates) {
     game::restore_state_bytes(*game, state);
     EXPECT_EQ(game->prepare_job().timer_text, "0:02.00");
     EXPECT_EQ(game::timer_text({.frames = 216'000}), "60:04.64");  // 216,000 / 59.922743 = 3,604.641 s
+}
+
+TEST(States, ARestoreTellsThePicturesWhatToForget) {
+    const auto game = test::game_in_level(2);
+    const Bytes file = game::state_bytes(*game);
+    for (const bool keep_builder : {false, true}) {
+        const base::SwitchOverride keep("VO_LOAD_KEEP_BUILDER", keep_builder ? std::optional{"1"} : std::nullopt);
+        const render::ResetCounts before = game->job.resets;
+        ASSERT_EQ(game::restore_state_bytes(*game, file), StateResult::Ok);
+        const render::ResetCounts& after = game->job.resets;
+        EXPECT_GT(after.tracker_resets, before.tracker_resets);
+        EXPECT_EQ(after.frame_invalidations, before.frame_invalidations + 1);
+        EXPECT_EQ(after.builder_remakes, before.builder_remakes + (keep_builder ? 0 : 1));
+    }
+    const int remakes = game->job.resets.builder_remakes;
+    game->reset();
+    EXPECT_EQ(game->job.resets.builder_remakes, remakes + 1);
 }
