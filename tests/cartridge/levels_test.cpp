@@ -1,6 +1,8 @@
 // Whole levels played to their goals, with the picture held against a decoding of the level data.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "cartridge/stage.h"
 #include "support/level_data.h"
 #include "support/player.h"
@@ -123,6 +125,89 @@ TEST(Levels, AStageInBankEightWearsABorrowedLookAndPlaysEitherWay) {
         EXPECT_TRUE(std::equal(&machine->vdp.vram[0], &machine->vdp.vram[0x2000], &lender->vdp.vram[0]));
         play_to_goal(*machine);
     }
+}
+
+using ram::Mode;
+
+bool in_mode(const Machine& machine, Mode mode) { return machine.ram_at(ram::kGameState) == ram::running(mode); }
+
+/// Runs right with a jump now and then, answering a text box with button 2, until the game is in `mode`.
+bool run_until(Machine& machine, Mode mode, int limit) {
+    for (int frame = 0; frame < limit; ++frame) {
+        if (in_mode(machine, mode)) return true;
+        const bool answer = frame % 2 && in_mode(machine, Mode::TextBox);
+        test::hold(machine, answer ? kButton2 : frame % 32 < 16 ? kRight | kButton1 : kRight);
+    }
+    return false;
+}
+
+/// A route from where the level stands to its goal, replayed. `watch` sees every frame.
+void win_level(
+    Machine& machine, int level, const std::function<void(Machine&)>& watch = [](Machine&) {}) {
+    SCOPED_TRACE(level);
+    ASSERT_TRUE(test::hold_until(machine, 0, ram::running(Mode::Play)));
+    ASSERT_EQ(machine.ram_at(ram::kLevel), level);
+    const auto route = test::find_route(machine);
+    ASSERT_TRUE(route);
+    for (const u8 pads : *route) {
+        test::hold(machine, pads);
+        watch(machine);
+    }
+    ASSERT_TRUE(test::hold_until(machine, 0, ram::entering(Mode::LevelStart), 300));
+}
+
+TEST(Journey, InputAloneLeadsFromPowerOnThroughEveryScreenOfAGame) {
+    constexpr int kSignLevel = 2, kShopLevel = 6, kLivesOfANewGo = 3;
+    const auto machine = test::power_on();
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Boot), 400));
+    ASSERT_TRUE(test::hold_until(*machine, kButton1, ram::entering(Mode::LevelStart), 10));
+    win_level(*machine, 1);
+
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Play)));
+    test::hold(*machine, 0, 60);
+    test::tap_pause(*machine);
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Paused), 60));
+    test::hold(*machine, 0, 60);
+    test::tap_pause(*machine);
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Play), 120));
+
+    // Running on without care costs every life, and then the game offers to go on.
+    const int lives = machine->ram_at(ram::kLives);
+    ASSERT_LT(lives, 10);
+    for (int life = lives; life > 0; --life) {
+        SCOPED_TRACE(life);
+        ASSERT_EQ(machine->ram_at(ram::kLives), life);
+        ASSERT_TRUE(run_until(*machine, Mode::LifeLost, 1500));
+        ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(life > 1 ? Mode::Play : Mode::LifeLost), 300));
+    }
+    test::hold(*machine, 0, 150);
+    EXPECT_TRUE(in_mode(*machine, Mode::LifeLost));
+    ASSERT_TRUE(test::hold_until(*machine, kButton1, ram::running(Mode::Play), 100));
+    EXPECT_EQ(machine->ram_at(ram::kLives), kLivesOfANewGo);
+
+    // On the way, the sign on the second screen speaks of its level.
+    int read = 0;
+    win_level(*machine, kSignLevel,
+              [&](Machine& m) { read += in_mode(m, Mode::TextBox) && m.ram_at(ram::kMessageNumber) == kSignLevel; });
+    EXPECT_GT(read, 0);
+    for (int level = kSignLevel + 1; level < kShopLevel; ++level) win_level(*machine, level);
+
+    // Somewhere on the way to the goal, up leads through the shop's door.
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Play)));
+    const auto route = test::find_route(*machine);
+    ASSERT_TRUE(route);
+    const auto shop = std::make_unique<Machine>(*machine);
+    bool entered = false;
+    for (std::size_t frame = 0; frame < route->size() && !entered; ++frame) {
+        test::hold(*machine, (*route)[frame]);
+        if (frame % 4 == 0 && test::hero_byte(*machine, ram::entity::kState) < test::hero_state::kDying) {
+            *shop = *machine;
+            entered = test::hold_until(*shop, kUp, ram::running(Mode::Shop), 30);
+        }
+    }
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(shop->ram_at(ram::kLevel), kShopLevel);
+    EXPECT_TRUE(test::hold_until(*shop, kLeft, ram::running(Mode::Play), 300));
 }
 
 }  // namespace
