@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 
@@ -48,6 +49,64 @@ void run_timeline(Machine& machine, int level, int end, const std::function<u8(i
     }
 }
 
+/// The whole stored name table, 256 by 224, as console colours.
+std::vector<u8> stored_picture(const Machine& machine) {
+    constexpr int kWidth = 256, kHeight = 224;
+    std::vector<u8> picture(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const u16 word = cell(machine, y / 8, x / 8);
+            const int row = word & 0x400 ? 7 - y % 8 : y % 8, bit = word & 0x200 ? x % 8 : 7 - x % 8;
+            const unsigned pattern = (word & 0x1FF) * tss::kPatternBytes + 4 * row;
+            int value = 0;
+            for (int plane = 0; plane < 4; ++plane) value |= (machine.vdp.vram[pattern + plane] >> bit & 1) << plane;
+            picture[y * kWidth + x] = machine.vdp.cram[(word & 0x800 ? 16 : 0) + value];
+        }
+    }
+    return picture;
+}
+
+/// A console colour's red, green and blue on the scale of 255.
+std::array<int, 3> rgb_of(u8 colour) { return {85 * (colour & 3), 85 * (colour >> 2 & 3), 85 * (colour >> 4 & 3)}; }
+
+/// What a run 80 frames after the first press takes its mound from: in (99, 40, 125, 64), one figure, on the picture's
+/// commonest colour, which is greener than red; the figure is not greener than red, and not dark.
+testing::AssertionResult shows_the_mound(const Machine& machine) {
+    constexpr int kLeft = 99, kTop = 40, kRight = 125, kBottom = 64;
+    const std::vector<u8> picture = stored_picture(machine);
+    std::array<int, 64> counts{};
+    for (const u8 colour : picture) ++counts[colour & 63];
+    const u8 ground = static_cast<u8>(std::ranges::max_element(counts) - counts.begin());
+    if (rgb_of(ground)[1] <= rgb_of(ground)[0]) return testing::AssertionFailure() << "ground " << int{ground};
+    std::vector<std::pair<int, int>> figure, todo;
+    std::vector<bool> seen(picture.size());
+    const auto part = [&](int x, int y) {
+        return x >= kLeft && x < kRight && y >= kTop && y < kBottom && picture[y * 256 + x] != ground;
+    };
+    for (int y = kTop; y < kBottom; ++y)
+        for (int x = kLeft; x < kRight; ++x)
+            if (part(x, y) && figure.empty()) todo.emplace_back(x, y), seen[y * 256 + x] = true;
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        figure.emplace_back(x, y);
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+            if (part(x + dx, y + dy) && !seen[(y + dy) * 256 + x + dx])
+                todo.emplace_back(x + dx, y + dy), seen[(y + dy) * 256 + x + dx] = true;
+    }
+    std::array<int, 3> sum{};
+    int others = 0;
+    for (int y = kTop; y < kBottom; ++y)
+        for (int x = kLeft; x < kRight; ++x) others += part(x, y) && !seen[y * 256 + x];
+    for (const auto& [x, y] : figure)
+        for (int channel = 0; channel < 3; ++channel) sum[channel] += rgb_of(picture[y * 256 + x])[channel];
+    if (figure.empty() || others) return testing::AssertionFailure() << others << " pixels beside the figure";
+    const auto n = static_cast<int>(figure.size());
+    if (sum[1] > sum[0] || (sum[0] + sum[1] + sum[2]) / n < 121)
+        return testing::AssertionFailure() << "figure " << sum[0] / n << "," << sum[1] / n << "," << sum[2] / n;
+    return testing::AssertionSuccess();
+}
+
 TEST(Timeline, EveryLevelStandsStillForItsFirstFortyFramesAndPlaysBy640) {
     const auto title = test::power_on();
     run_timeline(*title, 0, 200);
@@ -58,6 +117,7 @@ TEST(Timeline, EveryLevelStandsStillForItsFirstFortyFramesAndPlaysBy640) {
         *machine = *title;
         run_timeline(*machine, level, 281);
         EXPECT_TRUE(shows(*machine, Mode::LevelStart));
+        EXPECT_TRUE(shows_the_mound(*machine));
         while (state_of(*machine) != ram::running(Mode::Play) && machine->frame < 640)
             run_timeline(*machine, level, static_cast<int>(machine->frame) + 1);
         const u8 x = test::hero_byte(*machine, ram::entity::kX), y = test::hero_byte(*machine, ram::entity::kY);
