@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "cartridge/stage.h"
+#include "core/rom_map.h"
 #include "support/level_data.h"
 #include "support/player.h"
 #include "support/route.h"
@@ -45,8 +46,19 @@ testing::AssertionResult view_matches_level(const Machine& machine) {
     return testing::AssertionSuccess();
 }
 
+/// The level's tables in RAM are those of its header, so that the decoding starts from the ROM alone.
+testing::AssertionResult tables_match_header(const Machine& machine) {
+    const unsigned header = test::word_at(machine.rom, rom::kLevelHeaders + 2 * machine.ram_at(ram::kLevel));
+    const auto word = [&](int at) { return test::word_at(machine.rom, header + at); };
+    if (machine.ram_at(ram::kLayoutBank) != machine.rom[header] || machine.ram_word(ram::kRowTable) != word(1) ||
+        machine.ram_word(ram::kColumnTable) != word(3) || machine.ram_word(ram::kBlockTable) != word(10))
+        return testing::AssertionFailure() << "header at " << header;
+    return testing::AssertionSuccess();
+}
+
 void play_to_goal(Machine& machine) {
     constexpr int kCheckPeriod = 13;
+    ASSERT_TRUE(tables_match_header(machine));
     ASSERT_TRUE(view_matches_level(machine));
     const auto route = test::find_route(machine);
     ASSERT_TRUE(route);
