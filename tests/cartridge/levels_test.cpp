@@ -56,12 +56,44 @@ testing::AssertionResult tables_match_header(const Machine& machine) {
     return testing::AssertionSuccess();
 }
 
-void play_to_goal(Machine& machine) {
+/// Frames of play whose interrupt came while the game was still at work, or did not come at all.
+struct Interrupts {
+    int frames = 0, late = 0, missing = 0;
+    int taken = 0;  ///< in the frame that runs
+    bool playing = false;
+};
+
+bool playing(const Machine& machine) { return machine.ram_at(ram::kGameState) == ram::running(ram::Mode::Play); }
+
+/// Runs the machine on the interpreter, looking at each interrupt as it is taken. The game calls no restart 0x38.
+void watch_interrupts(Machine& machine, Interrupts& seen) {
+    constexpr u16 kWaiting = 0xC008;  ///< Non-zero while the main loop waits for the interrupt.
+    machine.before_frame = [&seen](Machine& m) {
+        if (seen.playing && playing(m)) {
+            ++seen.frames;
+            seen.missing += seen.taken == 0;
+        }
+        seen.playing = playing(m);
+        seen.taken = 0;
+    };
+    machine.set_run_callback([&seen](Machine& m, u64 target) {
+        return tss::run_until(m, target, [&] {
+            if (m.cpu.pc == tss::kIrqVector) {
+                ++seen.taken;
+                seen.late += seen.playing && m.ram_at(kWaiting) == 0;
+            }
+            m.cpu.step();
+        });
+    });
+}
+
+void play_to_goal(Machine& machine, Interrupts* interrupts = nullptr) {
     constexpr int kCheckPeriod = 13;
     ASSERT_TRUE(tables_match_header(machine));
     ASSERT_TRUE(view_matches_level(machine));
     const auto route = test::find_route(machine);
     ASSERT_TRUE(route);
+    if (interrupts) watch_interrupts(machine, *interrupts);
     const u8 level = machine.ram_at(ram::kLevel);
     for (const u8 pads : *route) {
         test::hold(machine, pads);
@@ -78,8 +110,12 @@ class EachLevel : public testing::TestWithParam<int> {};
 TEST_P(EachLevel, IsWonFromAColdStartWithTheRightPictureAndNoLateFrame) {
     const auto machine = test::playing_level(GetParam());
     ASSERT_TRUE(machine);
-    play_to_goal(*machine);
+    Interrupts interrupts;
+    play_to_goal(*machine, &interrupts);
     EXPECT_EQ(machine->ram_at(kLateFrames), 0);
+    EXPECT_GT(interrupts.frames, 300);
+    EXPECT_EQ(interrupts.late, 0);
+    EXPECT_EQ(interrupts.missing, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EachLevel, testing::Range(1, 18), testing::PrintToStringParamName());
