@@ -221,6 +221,9 @@ TEST(Screens, ATextBoxWritesItsMessageAndLeavesNoTrace) {
     machine->ram_at(ram::kMessageNumber) = kMessage;
     machine->ram_at(ram::kGameState) = ram::entering(Mode::TextBox);
     test::hold(*machine, 0, 130);
+    // Over a sky the window asks for the sky's own pair of colours, and the song running meanwhile leaves that be.
+    EXPECT_NE(machine->ram_at(ram::kSkyWindowOpen), 0);
+    EXPECT_EQ(machine->ram_at(ram::kSkyWindowOpen + 1), 0);
     const u16 text = test::word_at(machine->rom, rom::kMessages + 2 * kMessage);
     EXPECT_EQ(machine->ram_word(ram::kMessagePointer), text + kLength);
     const int first_column = (-machine->vdp.regs.scroll_x() + 7 + 256) / 8 + 4;
@@ -229,6 +232,7 @@ TEST(Screens, ATextBoxWritesItsMessageAndLeavesNoTrace) {
 
     ASSERT_TRUE(test::hold_until(*machine, kButton1, ram::running(Mode::Play), 20));
     EXPECT_TRUE(names_match_copy(*machine));
+    EXPECT_EQ(machine->ram_word(ram::kSkyWindowOpen), 0);
 }
 
 TEST(Screens, LivesRunOutIntoTheOfferToContinue) {
