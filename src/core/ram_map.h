@@ -47,6 +47,7 @@ inline constexpr u16 kScrollY = 0xC0BD;          ///< word
 inline constexpr u16 kScrollYPixel = 0xC0BE;
 inline constexpr u16 kPlaceInScreenY = 0xC0C2;  ///< word: 0x80 a tile
 inline constexpr u16 kScreenRow = 0xC0C4;
+inline constexpr u16 kNameTableRow = 0xC0C5;  ///< word: 0x7800 + 64 x row
 inline constexpr u16 kScrollFlags = 0xC0C9;  ///< the directions that are open now
 inline constexpr u16 kEntityCount = 0xC0F8;
 inline constexpr u16 kEntityTablePointer = 0xC0F9;  ///< word

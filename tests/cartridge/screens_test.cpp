@@ -133,6 +133,35 @@ TEST(Timeline, EveryLevelStandsStillForItsFirstFortyFramesAndPlaysBy640) {
     }
 }
 
+TEST(Timeline, EachLevelLoadsFromItsHeaderAlone) {
+    constexpr int kShaft = 1, kLeftward = 13;
+    constexpr u16 kNameTableStart = 0x7800;
+    const auto title = test::power_on();
+    ASSERT_TRUE(test::hold_until(*title, kButton1, ram::entering(Mode::LevelStart)));
+    for (int level = 1; level <= kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        const auto machine = std::make_unique<Machine>(*title);
+        machine->ram_at(ram::kLevel) = static_cast<u8>(level);
+        ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Play), 300));
+        const u8* header = &machine->rom[test::word_at(machine->rom, rom::kLevelHeaders + 2 * level)];
+        // The shaft asks for its first list at once, and the loader has already taken it.
+        const int request = level == kShaft ? 1 : level == kLeftward ? 7 : header[6];
+        EXPECT_EQ(machine->ram_at(ram::kObjectRequest), request);
+        EXPECT_EQ(machine->ram_at(ram::kScreenColumn), header[5] - 1);
+        EXPECT_EQ(machine->ram_at(ram::kScreenRow), level == kShaft ? 0 : header[6]);
+        EXPECT_EQ(machine->ram_at(ram::kLastColumn), header[7]);
+        EXPECT_EQ(machine->ram_at(ram::kRowLimit), header[8]);
+        EXPECT_EQ(machine->ram_at(ram::kScrollFlags), header[9]);
+        for (const u16 still : {ram::kScrollSpeedX, ram::kScrollX, ram::kPlaceInScreenX})
+            EXPECT_EQ(machine->ram_word(still), 0) << std::hex << still;
+        EXPECT_EQ(machine->ram_word(ram::kNameTableColumn), kNameTableStart);
+        EXPECT_EQ(machine->ram_word(ram::kNameTableRow), kNameTableStart);
+        if (level == kShaft) {
+            EXPECT_EQ(machine->vdp.regs[0], 0x06);
+        }
+    }
+}
+
 /// The art pack's run through a level: right all the way, with short jumps and punches.
 u8 capture_run(int frame) {
     const bool jumps = frame >= 660 && (frame - 660) % 12 < 3, punches = frame >= 680 && (frame - 680) % 45 < 14;
