@@ -120,6 +120,25 @@ TEST_P(EachLevel, IsWonFromAColdStartWithTheRightPictureAndNoLateFrame) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, EachLevel, testing::Range(1, 18), testing::PrintToStringParamName());
 
+TEST(Levels, TheShaftTurnsRightAlongItsBottomRow) {
+    constexpr u8 kLastColumnOfTheBottom = 2;
+    const auto machine = test::playing_level(1);
+    ASSERT_TRUE(machine);
+    const auto route = test::find_route(*machine);
+    ASSERT_TRUE(route);
+    int turned_at = -1;
+    for (std::size_t frame = 0; frame < route->size() && turned_at < 0; ++frame) {
+        test::hold(*machine, (*route)[frame]);
+        if (machine->ram_at(ram::kScrollFlags) == ram::scroll::kRight) turned_at = static_cast<int>(frame);
+    }
+    ASSERT_GE(turned_at, 0);
+    // The bottom run is row 0 of the table by rows, and the view is at its first screen.
+    EXPECT_EQ(machine->ram_at(ram::kScreenRow), 0);
+    EXPECT_EQ(machine->ram_at(ram::kScreenColumn), 0);
+    EXPECT_EQ(machine->ram_at(ram::kLastColumn), kLastColumnOfTheBottom);
+    play_to_goal(*machine);
+}
+
 TEST(Levels, ACrashedBoatDivesToWaterThatLeadsToTheGoal) {
     for (const int level : {5, 9}) {
         SCOPED_TRACE(level);
