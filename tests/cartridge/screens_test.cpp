@@ -168,7 +168,7 @@ u8 capture_run(int frame) {
     return (frame >= 640 ? kRight : 0) | (jumps ? kButton1 : 0) | (punches ? kButton2 : 0);
 }
 
-TEST(Timeline, ACaptureRunStaysInItsLevelWithTheSceneryWhereItIsCutOut) {
+TEST(Timeline, ACaptureRunStaysInItsLevelWithTheSceneryWhereItIsCutOutAndItsColoursAt2000) {
     // The frame at which a level's scenery is cut out of the name table, which must still hold the first screen.
     const std::map<int, int> cut_at{{2, 960},  {3, 1200},  {4, 1200},  {6, 1200},  {7, 1200},
                                     {8, 1200}, {11, 1200}, {12, 1200}, {14, 1200}, {17, 1200}};
@@ -176,9 +176,15 @@ TEST(Timeline, ACaptureRunStaysInItsLevelWithTheSceneryWhereItIsCutOut) {
         SCOPED_TRACE(level);
         const auto machine = test::power_on();
         run_timeline(*machine, level, 640);
+        int left_play = 0;  // frames in the shop or past the goal
+        const auto run = [&](int frame) -> u8 {
+            const Mode mode = ram::mode_of(state_of(*machine));
+            left_play += mode == Mode::Shop || mode == Mode::LevelWon;
+            return capture_run(frame);
+        };
         if (cut_at.contains(level)) {
             const auto start = std::make_unique<Machine>(*machine);
-            run_timeline(*machine, level, cut_at.at(level), capture_run);
+            run_timeline(*machine, level, cut_at.at(level), run);
             EXPECT_TRUE(shows(*machine, Mode::Play));
             int changed = 0;
             for (int row = 0; row < 24; ++row)
@@ -186,9 +192,15 @@ TEST(Timeline, ACaptureRunStaysInItsLevelWithTheSceneryWhereItIsCutOut) {
                     changed += level != 11 || row >= 22 ? cell(*machine, row, column) != cell(*start, row, column) : 0;
             EXPECT_EQ(changed, 0);
         }
-        run_timeline(*machine, level, 2001, capture_run);
+        run_timeline(*machine, level, 2001, run);
         EXPECT_TRUE(shows(*machine, Mode::Play));
         EXPECT_EQ(machine->ram_at(ram::kLevel), level);
+        EXPECT_EQ(left_play, 0);
+        // The level's own colours, for the pictures taken now.
+        constexpr unsigned kPaletteBank = 7;
+        const unsigned palette =
+            test::in_bank(kPaletteBank, test::word_at(machine->rom, rom::kLevelPalettes + 2 * (level - 1)));
+        EXPECT_TRUE(std::equal(machine->vdp.cram.begin(), machine->vdp.cram.end(), &machine->rom[palette]));
     }
 }
 
