@@ -227,6 +227,24 @@ TEST(Timeline, TheShopIsOnScreenFrom800To999AndSellsWhatHeCanPayFor) {
     EXPECT_TRUE(names_match_copy(*machine));
 }
 
+TEST(Timeline, WithEveryItemOwnedTheItemScreenIsCompleteBy900) {
+    constexpr int kItems = 10;
+    const auto machine = test::power_on();
+    const auto script = [&](int frame) -> u8 {
+        if (frame == 700) std::fill_n(&machine->ram_at(ram::kItemsOwned), kItems, 1);
+        machine->pause = frame == 800;
+        return 0;
+    };
+    run_timeline(*machine, 1, 900, script);
+    ASSERT_TRUE(shows(*machine, Mode::Paused));
+    const tss::Vram complete = machine->vdp.vram;
+    const tss::Cram colours = machine->vdp.cram;
+    run_timeline(*machine, 1, 1000, script);
+    EXPECT_TRUE(shows(*machine, Mode::Paused));
+    EXPECT_TRUE(std::equal(&complete[kNameTable], &complete[kNameTable + 0x700], &machine->vdp.vram[kNameTable]));
+    EXPECT_EQ(colours, machine->vdp.cram);
+}
+
 TEST(Timeline, PauseOpensTheItemsAndOneStepRightTheCloseUp) {
     const auto machine = test::power_on();
     const auto script = [&](int frame) -> u8 {
