@@ -1,6 +1,7 @@
 // Whole levels played to their goals, with the picture held against a decoding of the level data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "cartridge/stage.h"
@@ -56,11 +57,12 @@ testing::AssertionResult tables_match_header(const Machine& machine) {
     return testing::AssertionSuccess();
 }
 
-/// Frames of play whose interrupt came while the game was still at work, or did not come at all.
+/// Frames of play whose interrupt came while the game was still at work, or did not come at all; and the stack.
 struct Interrupts {
     int frames = 0, late = 0, missing = 0;
     int taken = 0;  ///< in the frame that runs
     bool playing = false;
+    u16 lowest_stack = 0xFFFF;
 };
 
 bool playing(const Machine& machine) { return machine.ram_at(ram::kGameState) == ram::running(ram::Mode::Play); }
@@ -83,6 +85,7 @@ void watch_interrupts(Machine& machine, Interrupts& seen) {
                 seen.late += seen.playing && m.ram_at(kWaiting) == 0;
             }
             m.cpu.step();
+            seen.lowest_stack = std::min(seen.lowest_stack, m.cpu.sp);
         });
     });
 }
@@ -116,6 +119,8 @@ TEST_P(EachLevel, IsWonFromAColdStartWithTheRightPictureAndNoLateFrame) {
     EXPECT_GT(interrupts.frames, 300);
     EXPECT_EQ(interrupts.late, 0);
     EXPECT_EQ(interrupts.missing, 0);
+    constexpr u16 kAboveTheRoomLists = 0xDF00;  // the castles' lists of removed blocks end below it
+    EXPECT_GE(interrupts.lowest_stack, kAboveTheRoomLists);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EachLevel, testing::Range(1, 18), testing::PrintToStringParamName());
