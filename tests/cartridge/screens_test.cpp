@@ -108,6 +108,7 @@ testing::AssertionResult shows_the_mound(const Machine& machine) {
 }
 
 TEST(Timeline, EveryLevelStandsStillForItsFirstFortyFramesAndPlaysBy640) {
+    constexpr u8 kHeldAtTheStart = 17;
     const auto title = test::power_on();
     run_timeline(*title, 0, 200);
     EXPECT_TRUE(shows(*title, Mode::Boot));
@@ -126,6 +127,13 @@ TEST(Timeline, EveryLevelStandsStillForItsFirstFortyFramesAndPlaysBy640) {
         EXPECT_TRUE(names_match_copy(*machine));
         EXPECT_EQ(test::hero_byte(*machine, ram::entity::kX), x);
         EXPECT_EQ(test::hero_byte(*machine, ram::entity::kY), y);
+        // The picture is final: it stays as it is while the hero is held.
+        const tss::Vram names = machine->vdp.vram;
+        const tss::Cram colours = machine->vdp.cram;
+        while (test::hero_byte(*machine, ram::entity::kState) == kHeldAtTheStart && machine->frame < 640)
+            run_timeline(*machine, level, static_cast<int>(machine->frame) + 1);
+        EXPECT_TRUE(std::equal(&names[kNameTable], &names[kNameTable + 0x700], &machine->vdp.vram[kNameTable]));
+        EXPECT_EQ(colours, machine->vdp.cram);
         run_timeline(*machine, level, 640);
         EXPECT_TRUE(shows(*machine, Mode::Play));
         EXPECT_EQ(machine->ram_at(ram::kLevel), level);
