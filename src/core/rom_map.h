@@ -8,6 +8,7 @@ namespace rom {
 inline constexpr u32 kBankSize = 0x4000;
 inline constexpr u32 kWorkingSize = 256 * 1024;  ///< the image is extended to this, to make room for generated stages
 
+inline constexpr u32 kLevelPalettes = 0x1112;  ///< a word a level, level 1 first, to 32 colours in bank 7
 inline constexpr u32 kTileAnimators = 0x156D;  ///< a word a level, level 1 first
 inline constexpr u32 kLevelHeaders = 0x66D4;   ///< a word a level, indexed by its number
 inline constexpr u32 kMessages = 0x7F4E;       ///< a word a message, indexed by its number

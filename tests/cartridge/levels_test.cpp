@@ -1,7 +1,11 @@
 // Whole levels played to their goals, with the picture held against a decoding of the level data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "cartridge/stage.h"
+#include "core/rom_map.h"
 #include "support/level_data.h"
 #include "support/player.h"
 #include "support/route.h"
@@ -43,11 +47,56 @@ testing::AssertionResult view_matches_level(const Machine& machine) {
     return testing::AssertionSuccess();
 }
 
-void play_to_goal(Machine& machine) {
+/// The level's tables in RAM are those of its header, so that the decoding starts from the ROM alone.
+testing::AssertionResult tables_match_header(const Machine& machine) {
+    const unsigned header = test::word_at(machine.rom, rom::kLevelHeaders + 2 * machine.ram_at(ram::kLevel));
+    const auto word = [&](int at) { return test::word_at(machine.rom, header + at); };
+    if (machine.ram_at(ram::kLayoutBank) != machine.rom[header] || machine.ram_word(ram::kRowTable) != word(1) ||
+        machine.ram_word(ram::kColumnTable) != word(3) || machine.ram_word(ram::kBlockTable) != word(10))
+        return testing::AssertionFailure() << "header at " << header;
+    return testing::AssertionSuccess();
+}
+
+/// Frames of play whose interrupt came while the game was still at work, or did not come at all; and the stack.
+struct Interrupts {
+    int frames = 0, late = 0, missing = 0;
+    int taken = 0;  ///< in the frame that runs
+    bool playing = false;
+    u16 lowest_stack = 0xFFFF;
+};
+
+bool playing(const Machine& machine) { return machine.ram_at(ram::kGameState) == ram::running(ram::Mode::Play); }
+
+/// Runs the machine on the interpreter, looking at each interrupt as it is taken. The game calls no restart 0x38.
+void watch_interrupts(Machine& machine, Interrupts& seen) {
+    constexpr u16 kWaiting = 0xC008;  ///< Non-zero while the main loop waits for the interrupt.
+    machine.before_frame = [&seen](Machine& m) {
+        if (seen.playing && playing(m)) {
+            ++seen.frames;
+            seen.missing += seen.taken == 0;
+        }
+        seen.playing = playing(m);
+        seen.taken = 0;
+    };
+    machine.set_run_callback([&seen](Machine& m, u64 target) {
+        return tss::run_until(m, target, [&] {
+            if (m.cpu.pc == tss::kIrqVector) {
+                ++seen.taken;
+                seen.late += seen.playing && m.ram_at(kWaiting) == 0;
+            }
+            m.cpu.step();
+            seen.lowest_stack = std::min(seen.lowest_stack, m.cpu.sp);
+        });
+    });
+}
+
+void play_to_goal(Machine& machine, Interrupts* interrupts = nullptr) {
     constexpr int kCheckPeriod = 13;
+    ASSERT_TRUE(tables_match_header(machine));
     ASSERT_TRUE(view_matches_level(machine));
     const auto route = test::find_route(machine);
     ASSERT_TRUE(route);
+    if (interrupts) watch_interrupts(machine, *interrupts);
     const u8 level = machine.ram_at(ram::kLevel);
     for (const u8 pads : *route) {
         test::hold(machine, pads);
@@ -64,11 +113,36 @@ class EachLevel : public testing::TestWithParam<int> {};
 TEST_P(EachLevel, IsWonFromAColdStartWithTheRightPictureAndNoLateFrame) {
     const auto machine = test::playing_level(GetParam());
     ASSERT_TRUE(machine);
-    play_to_goal(*machine);
+    Interrupts interrupts;
+    play_to_goal(*machine, &interrupts);
     EXPECT_EQ(machine->ram_at(kLateFrames), 0);
+    EXPECT_GT(interrupts.frames, 300);
+    EXPECT_EQ(interrupts.late, 0);
+    EXPECT_EQ(interrupts.missing, 0);
+    constexpr u16 kAboveTheRoomLists = 0xDF00;  // the castles' lists of removed blocks end below it
+    EXPECT_GE(interrupts.lowest_stack, kAboveTheRoomLists);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, EachLevel, testing::Range(1, 18), testing::PrintToStringParamName());
+
+TEST(Levels, TheShaftTurnsRightAlongItsBottomRow) {
+    constexpr u8 kLastColumnOfTheBottom = 2;
+    const auto machine = test::playing_level(1);
+    ASSERT_TRUE(machine);
+    const auto route = test::find_route(*machine);
+    ASSERT_TRUE(route);
+    int turned_at = -1;
+    for (std::size_t frame = 0; frame < route->size() && turned_at < 0; ++frame) {
+        test::hold(*machine, (*route)[frame]);
+        if (machine->ram_at(ram::kScrollFlags) == ram::scroll::kRight) turned_at = static_cast<int>(frame);
+    }
+    ASSERT_GE(turned_at, 0);
+    // The bottom run is row 0 of the table by rows, and the view is at its first screen.
+    EXPECT_EQ(machine->ram_at(ram::kScreenRow), 0);
+    EXPECT_EQ(machine->ram_at(ram::kScreenColumn), 0);
+    EXPECT_EQ(machine->ram_at(ram::kLastColumn), kLastColumnOfTheBottom);
+    play_to_goal(*machine);
+}
 
 TEST(Levels, ACrashedBoatDivesToWaterThatLeadsToTheGoal) {
     for (const int level : {5, 9}) {
@@ -123,6 +197,89 @@ TEST(Levels, AStageInBankEightWearsABorrowedLookAndPlaysEitherWay) {
         EXPECT_TRUE(std::equal(&machine->vdp.vram[0], &machine->vdp.vram[0x2000], &lender->vdp.vram[0]));
         play_to_goal(*machine);
     }
+}
+
+using ram::Mode;
+
+bool in_mode(const Machine& machine, Mode mode) { return machine.ram_at(ram::kGameState) == ram::running(mode); }
+
+/// Runs right with a jump now and then, answering a text box with button 2, until the game is in `mode`.
+bool run_until(Machine& machine, Mode mode, int limit) {
+    for (int frame = 0; frame < limit; ++frame) {
+        if (in_mode(machine, mode)) return true;
+        const bool answer = frame % 2 && in_mode(machine, Mode::TextBox);
+        test::hold(machine, answer ? kButton2 : frame % 32 < 16 ? kRight | kButton1 : kRight);
+    }
+    return false;
+}
+
+/// A route from where the level stands to its goal, replayed. `watch` sees every frame.
+void win_level(
+    Machine& machine, int level, const std::function<void(Machine&)>& watch = [](Machine&) {}) {
+    SCOPED_TRACE(level);
+    ASSERT_TRUE(test::hold_until(machine, 0, ram::running(Mode::Play)));
+    ASSERT_EQ(machine.ram_at(ram::kLevel), level);
+    const auto route = test::find_route(machine);
+    ASSERT_TRUE(route);
+    for (const u8 pads : *route) {
+        test::hold(machine, pads);
+        watch(machine);
+    }
+    ASSERT_TRUE(test::hold_until(machine, 0, ram::entering(Mode::LevelStart), 300));
+}
+
+TEST(Journey, InputAloneLeadsFromPowerOnThroughEveryScreenOfAGame) {
+    constexpr int kSignLevel = 2, kShopLevel = 6, kLivesOfANewGo = 3;
+    const auto machine = test::power_on();
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Boot), 400));
+    ASSERT_TRUE(test::hold_until(*machine, kButton1, ram::entering(Mode::LevelStart), 10));
+    win_level(*machine, 1);
+
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Play)));
+    test::hold(*machine, 0, 60);
+    test::tap_pause(*machine);
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Paused), 60));
+    test::hold(*machine, 0, 60);
+    test::tap_pause(*machine);
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Play), 120));
+
+    // Running on without care costs every life, and then the game offers to go on.
+    const int lives = machine->ram_at(ram::kLives);
+    ASSERT_LT(lives, 10);
+    for (int life = lives; life > 0; --life) {
+        SCOPED_TRACE(life);
+        ASSERT_EQ(machine->ram_at(ram::kLives), life);
+        ASSERT_TRUE(run_until(*machine, Mode::LifeLost, 1500));
+        ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(life > 1 ? Mode::Play : Mode::LifeLost), 300));
+    }
+    test::hold(*machine, 0, 150);
+    EXPECT_TRUE(in_mode(*machine, Mode::LifeLost));
+    ASSERT_TRUE(test::hold_until(*machine, kButton1, ram::running(Mode::Play), 100));
+    EXPECT_EQ(machine->ram_at(ram::kLives), kLivesOfANewGo);
+
+    // On the way, the sign on the second screen speaks of its level.
+    int read = 0;
+    win_level(*machine, kSignLevel,
+              [&](Machine& m) { read += in_mode(m, Mode::TextBox) && m.ram_at(ram::kMessageNumber) == kSignLevel; });
+    EXPECT_GT(read, 0);
+    for (int level = kSignLevel + 1; level < kShopLevel; ++level) win_level(*machine, level);
+
+    // Somewhere on the way to the goal, up leads through the shop's door.
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Play)));
+    const auto route = test::find_route(*machine);
+    ASSERT_TRUE(route);
+    const auto shop = std::make_unique<Machine>(*machine);
+    bool entered = false;
+    for (std::size_t frame = 0; frame < route->size() && !entered; ++frame) {
+        test::hold(*machine, (*route)[frame]);
+        if (frame % 4 == 0 && test::hero_byte(*machine, ram::entity::kState) < test::hero_state::kDying) {
+            *shop = *machine;
+            entered = test::hold_until(*shop, kUp, ram::running(Mode::Shop), 30);
+        }
+    }
+    ASSERT_TRUE(entered);
+    EXPECT_EQ(shop->ram_at(ram::kLevel), kShopLevel);
+    EXPECT_TRUE(test::hold_until(*shop, kLeft, ram::running(Mode::Play), 300));
 }
 
 }  // namespace

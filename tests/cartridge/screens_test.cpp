@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 
@@ -48,7 +49,66 @@ void run_timeline(Machine& machine, int level, int end, const std::function<u8(i
     }
 }
 
+/// The whole stored name table, 256 by 224, as console colours.
+std::vector<u8> stored_picture(const Machine& machine) {
+    constexpr int kWidth = 256, kHeight = 224;
+    std::vector<u8> picture(kWidth * kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const u16 word = cell(machine, y / 8, x / 8);
+            const int row = word & 0x400 ? 7 - y % 8 : y % 8, bit = word & 0x200 ? x % 8 : 7 - x % 8;
+            const unsigned pattern = (word & 0x1FF) * tss::kPatternBytes + 4 * row;
+            int value = 0;
+            for (int plane = 0; plane < 4; ++plane) value |= (machine.vdp.vram[pattern + plane] >> bit & 1) << plane;
+            picture[y * kWidth + x] = machine.vdp.cram[(word & 0x800 ? 16 : 0) + value];
+        }
+    }
+    return picture;
+}
+
+/// A console colour's red, green and blue on the scale of 255.
+std::array<int, 3> rgb_of(u8 colour) { return {85 * (colour & 3), 85 * (colour >> 2 & 3), 85 * (colour >> 4 & 3)}; }
+
+/// What a run 80 frames after the first press takes its mound from: in (99, 40, 125, 64), one figure, on the picture's
+/// commonest colour, which is greener than red; the figure is not greener than red, and not dark.
+testing::AssertionResult shows_the_mound(const Machine& machine) {
+    constexpr int kLeft = 99, kTop = 40, kRight = 125, kBottom = 64;
+    const std::vector<u8> picture = stored_picture(machine);
+    std::array<int, 64> counts{};
+    for (const u8 colour : picture) ++counts[colour & 63];
+    const u8 ground = static_cast<u8>(std::ranges::max_element(counts) - counts.begin());
+    if (rgb_of(ground)[1] <= rgb_of(ground)[0]) return testing::AssertionFailure() << "ground " << int{ground};
+    std::vector<std::pair<int, int>> figure, todo;
+    std::vector<bool> seen(picture.size());
+    const auto part = [&](int x, int y) {
+        return x >= kLeft && x < kRight && y >= kTop && y < kBottom && picture[y * 256 + x] != ground;
+    };
+    for (int y = kTop; y < kBottom; ++y)
+        for (int x = kLeft; x < kRight; ++x)
+            if (part(x, y) && figure.empty()) todo.emplace_back(x, y), seen[y * 256 + x] = true;
+    while (!todo.empty()) {
+        const auto [x, y] = todo.back();
+        todo.pop_back();
+        figure.emplace_back(x, y);
+        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+            if (part(x + dx, y + dy) && !seen[(y + dy) * 256 + x + dx])
+                todo.emplace_back(x + dx, y + dy), seen[(y + dy) * 256 + x + dx] = true;
+    }
+    std::array<int, 3> sum{};
+    int others = 0;
+    for (int y = kTop; y < kBottom; ++y)
+        for (int x = kLeft; x < kRight; ++x) others += part(x, y) && !seen[y * 256 + x];
+    for (const auto& [x, y] : figure)
+        for (int channel = 0; channel < 3; ++channel) sum[channel] += rgb_of(picture[y * 256 + x])[channel];
+    if (figure.empty() || others) return testing::AssertionFailure() << others << " pixels beside the figure";
+    const auto n = static_cast<int>(figure.size());
+    if (sum[1] > sum[0] || (sum[0] + sum[1] + sum[2]) / n < 121)
+        return testing::AssertionFailure() << "figure " << sum[0] / n << "," << sum[1] / n << "," << sum[2] / n;
+    return testing::AssertionSuccess();
+}
+
 TEST(Timeline, EveryLevelStandsStillForItsFirstFortyFramesAndPlaysBy640) {
+    constexpr u8 kHeldAtTheStart = 17;
     const auto title = test::power_on();
     run_timeline(*title, 0, 200);
     EXPECT_TRUE(shows(*title, Mode::Boot));
@@ -58,6 +118,7 @@ TEST(Timeline, EveryLevelStandsStillForItsFirstFortyFramesAndPlaysBy640) {
         *machine = *title;
         run_timeline(*machine, level, 281);
         EXPECT_TRUE(shows(*machine, Mode::LevelStart));
+        EXPECT_TRUE(shows_the_mound(*machine));
         while (state_of(*machine) != ram::running(Mode::Play) && machine->frame < 640)
             run_timeline(*machine, level, static_cast<int>(machine->frame) + 1);
         const u8 x = test::hero_byte(*machine, ram::entity::kX), y = test::hero_byte(*machine, ram::entity::kY);
@@ -66,10 +127,46 @@ TEST(Timeline, EveryLevelStandsStillForItsFirstFortyFramesAndPlaysBy640) {
         EXPECT_TRUE(names_match_copy(*machine));
         EXPECT_EQ(test::hero_byte(*machine, ram::entity::kX), x);
         EXPECT_EQ(test::hero_byte(*machine, ram::entity::kY), y);
+        // The picture is final: it stays as it is while the hero is held.
+        const tss::Vram names = machine->vdp.vram;
+        const tss::Cram colours = machine->vdp.cram;
+        while (test::hero_byte(*machine, ram::entity::kState) == kHeldAtTheStart && machine->frame < 640)
+            run_timeline(*machine, level, static_cast<int>(machine->frame) + 1);
+        EXPECT_TRUE(std::equal(&names[kNameTable], &names[kNameTable + 0x700], &machine->vdp.vram[kNameTable]));
+        EXPECT_EQ(colours, machine->vdp.cram);
         run_timeline(*machine, level, 640);
         EXPECT_TRUE(shows(*machine, Mode::Play));
         EXPECT_EQ(machine->ram_at(ram::kLevel), level);
         EXPECT_LT(test::hero_byte(*machine, ram::entity::kState), test::hero_state::kDying);
+    }
+}
+
+TEST(Timeline, EachLevelLoadsFromItsHeaderAlone) {
+    constexpr int kShaft = 1, kLeftward = 13;
+    constexpr u16 kNameTableStart = 0x7800;
+    const auto title = test::power_on();
+    ASSERT_TRUE(test::hold_until(*title, kButton1, ram::entering(Mode::LevelStart)));
+    for (int level = 1; level <= kLevelCount; ++level) {
+        SCOPED_TRACE(level);
+        const auto machine = std::make_unique<Machine>(*title);
+        machine->ram_at(ram::kLevel) = static_cast<u8>(level);
+        ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Play), 300));
+        const u8* header = &machine->rom[test::word_at(machine->rom, rom::kLevelHeaders + 2 * level)];
+        // The shaft asks for its first list at once, and the loader has already taken it.
+        const int request = level == kShaft ? 1 : level == kLeftward ? 7 : header[6];
+        EXPECT_EQ(machine->ram_at(ram::kObjectRequest), request);
+        EXPECT_EQ(machine->ram_at(ram::kScreenColumn), header[5] - 1);
+        EXPECT_EQ(machine->ram_at(ram::kScreenRow), level == kShaft ? 0 : header[6]);
+        EXPECT_EQ(machine->ram_at(ram::kLastColumn), header[7]);
+        EXPECT_EQ(machine->ram_at(ram::kRowLimit), header[8]);
+        EXPECT_EQ(machine->ram_at(ram::kScrollFlags), header[9]);
+        for (const u16 still : {ram::kScrollSpeedX, ram::kScrollX, ram::kPlaceInScreenX})
+            EXPECT_EQ(machine->ram_word(still), 0) << std::hex << still;
+        EXPECT_EQ(machine->ram_word(ram::kNameTableColumn), kNameTableStart);
+        EXPECT_EQ(machine->ram_word(ram::kNameTableRow), kNameTableStart);
+        if (level == kShaft) {
+            EXPECT_EQ(machine->vdp.regs[0], 0x06);
+        }
     }
 }
 
@@ -79,7 +176,7 @@ u8 capture_run(int frame) {
     return (frame >= 640 ? kRight : 0) | (jumps ? kButton1 : 0) | (punches ? kButton2 : 0);
 }
 
-TEST(Timeline, ACaptureRunStaysInItsLevelWithTheSceneryWhereItIsCutOut) {
+TEST(Timeline, ACaptureRunStaysInItsLevelWithTheSceneryWhereItIsCutOutAndItsColoursAt2000) {
     // The frame at which a level's scenery is cut out of the name table, which must still hold the first screen.
     const std::map<int, int> cut_at{{2, 960},  {3, 1200},  {4, 1200},  {6, 1200},  {7, 1200},
                                     {8, 1200}, {11, 1200}, {12, 1200}, {14, 1200}, {17, 1200}};
@@ -87,9 +184,15 @@ TEST(Timeline, ACaptureRunStaysInItsLevelWithTheSceneryWhereItIsCutOut) {
         SCOPED_TRACE(level);
         const auto machine = test::power_on();
         run_timeline(*machine, level, 640);
+        int left_play = 0;  // frames in the shop or past the goal
+        const auto run = [&](int frame) -> u8 {
+            const Mode mode = ram::mode_of(state_of(*machine));
+            left_play += mode == Mode::Shop || mode == Mode::LevelWon;
+            return capture_run(frame);
+        };
         if (cut_at.contains(level)) {
             const auto start = std::make_unique<Machine>(*machine);
-            run_timeline(*machine, level, cut_at.at(level), capture_run);
+            run_timeline(*machine, level, cut_at.at(level), run);
             EXPECT_TRUE(shows(*machine, Mode::Play));
             int changed = 0;
             for (int row = 0; row < 24; ++row)
@@ -97,9 +200,15 @@ TEST(Timeline, ACaptureRunStaysInItsLevelWithTheSceneryWhereItIsCutOut) {
                     changed += level != 11 || row >= 22 ? cell(*machine, row, column) != cell(*start, row, column) : 0;
             EXPECT_EQ(changed, 0);
         }
-        run_timeline(*machine, level, 2001, capture_run);
+        run_timeline(*machine, level, 2001, run);
         EXPECT_TRUE(shows(*machine, Mode::Play));
         EXPECT_EQ(machine->ram_at(ram::kLevel), level);
+        EXPECT_EQ(left_play, 0);
+        // The level's own colours, for the pictures taken now.
+        constexpr unsigned kPaletteBank = 7;
+        const unsigned palette =
+            test::in_bank(kPaletteBank, test::word_at(machine->rom, rom::kLevelPalettes + 2 * (level - 1)));
+        EXPECT_TRUE(std::equal(machine->vdp.cram.begin(), machine->vdp.cram.end(), &machine->rom[palette]));
     }
 }
 
@@ -124,6 +233,24 @@ TEST(Timeline, TheShopIsOnScreenFrom800To999AndSellsWhatHeCanPayFor) {
 
     ASSERT_TRUE(test::hold_until(*machine, kLeft, ram::running(Mode::Play)));
     EXPECT_TRUE(names_match_copy(*machine));
+}
+
+TEST(Timeline, WithEveryItemOwnedTheItemScreenIsCompleteBy900) {
+    constexpr int kItems = 10;
+    const auto machine = test::power_on();
+    const auto script = [&](int frame) -> u8 {
+        if (frame == 700) std::fill_n(&machine->ram_at(ram::kItemsOwned), kItems, 1);
+        machine->pause = frame == 800;
+        return 0;
+    };
+    run_timeline(*machine, 1, 900, script);
+    ASSERT_TRUE(shows(*machine, Mode::Paused));
+    const tss::Vram complete = machine->vdp.vram;
+    const tss::Cram colours = machine->vdp.cram;
+    run_timeline(*machine, 1, 1000, script);
+    EXPECT_TRUE(shows(*machine, Mode::Paused));
+    EXPECT_TRUE(std::equal(&complete[kNameTable], &complete[kNameTable + 0x700], &machine->vdp.vram[kNameTable]));
+    EXPECT_EQ(colours, machine->vdp.cram);
 }
 
 TEST(Timeline, PauseOpensTheItemsAndOneStepRightTheCloseUp) {
@@ -161,6 +288,9 @@ TEST(Screens, ATextBoxWritesItsMessageAndLeavesNoTrace) {
     machine->ram_at(ram::kMessageNumber) = kMessage;
     machine->ram_at(ram::kGameState) = ram::entering(Mode::TextBox);
     test::hold(*machine, 0, 130);
+    // Over a sky the window asks for the sky's own pair of colours, and the song running meanwhile leaves that be.
+    EXPECT_NE(machine->ram_at(ram::kSkyWindowOpen), 0);
+    EXPECT_EQ(machine->ram_at(ram::kSkyWindowOpen + 1), 0);
     const u16 text = test::word_at(machine->rom, rom::kMessages + 2 * kMessage);
     EXPECT_EQ(machine->ram_word(ram::kMessagePointer), text + kLength);
     const int first_column = (-machine->vdp.regs.scroll_x() + 7 + 256) / 8 + 4;
@@ -169,6 +299,7 @@ TEST(Screens, ATextBoxWritesItsMessageAndLeavesNoTrace) {
 
     ASSERT_TRUE(test::hold_until(*machine, kButton1, ram::running(Mode::Play), 20));
     EXPECT_TRUE(names_match_copy(*machine));
+    EXPECT_EQ(machine->ram_word(ram::kSkyWindowOpen), 0);
 }
 
 TEST(Screens, LivesRunOutIntoTheOfferToContinue) {

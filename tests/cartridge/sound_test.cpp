@@ -76,4 +76,94 @@ TEST(Sound, LevelSongsAndTheShowerGoOnUntilStopped) {
     }
 }
 
+u8 flags_of(const tss::Machine& machine, unsigned record) { return machine.ram_at(channel::address(record)); }
+
+void frames(tss::Machine& machine, int count) {
+    for (int frame = 0; frame < count; ++frame) EXPECT_TRUE(tss::call_sound_routine(machine, 0xDEFE, 0xFFF0));
+}
+
+void request(tss::Machine& machine, u8 id, int count = 1) {
+    machine.ram_at(ram::kSoundRequest) = id;
+    frames(machine, count);
+}
+
+bool all_idle(const tss::Machine& machine) {
+    for (unsigned record = 0; record < channel::kCount; ++record)
+        if (flags_of(machine, record) & channel::kActive) return false;
+    return true;
+}
+
+TEST(Sound, ARequestOutsideTheSoundsSilencesEverythingAndStays) {
+    constexpr u8 kSong = 0x82, kEffect = 0x8D;
+    for (const u8 stop : {u8{0x00}, u8{0x7F}, u8{0xB4}, u8{0xFF}}) {
+        SCOPED_TRACE(int{stop});
+        const auto machine = test::power_on();
+        machine->reset();
+        request(*machine, kSong, 30);
+        request(*machine, kEffect, 2);
+        request(*machine, stop, 3);
+        EXPECT_TRUE(all_idle(*machine));
+        EXPECT_EQ(machine->ram_at(ram::kSoundRequest), stop);
+        EXPECT_TRUE(std::ranges::all_of(machine->psg.attenuations, [](auto level) { return level == kSilent; }));
+    }
+}
+
+TEST(Sound, AnEffectTakesAChannelFromTheSongAndGivesItBackWhenItEnds) {
+    constexpr u8 kSong = 0x82, kHit = 0x8D, kPunch = 0x8A, kHitPriority = 0x60;
+    const auto machine = test::power_on();
+    machine->reset();
+    request(*machine, kSong, 30);
+    request(*machine, kHit);
+    EXPECT_EQ(machine->ram_at(ram::kEffectPriority), kHitPriority);
+    int silenced = 0;
+    for (unsigned record = 0; record < channel::kSongCount; ++record)
+        silenced += (flags_of(*machine, record) & (channel::kActive | channel::kSilenced)) ==
+                    (channel::kActive | channel::kSilenced);
+    EXPECT_GT(silenced, 0);
+
+    // A weaker effect is turned away while it plays, and the request is answered all the same.
+    request(*machine, kPunch);
+    EXPECT_EQ(machine->ram_at(ram::kSoundRequest), kIdle);
+    EXPECT_EQ(machine->ram_at(ram::kEffectPriority), kHitPriority);
+
+    frames(*machine, 240);
+    EXPECT_EQ(machine->ram_at(ram::kEffectPriority), 0);
+    for (unsigned record = 0; record < channel::kSongCount; ++record) {
+        EXPECT_TRUE(flags_of(*machine, record) & channel::kActive) << record;
+        EXPECT_FALSE(flags_of(*machine, record) & channel::kSilenced) << record;
+    }
+}
+
+TEST(Sound, TheShowerStopsCleanlyAsTheArenaStopsItAndTheRoundsSongsReplaceIt) {
+    constexpr u8 kSong = 0x82, kShowerRecord = 6, kWon = 0x86, kMatchOver = 0xB3;
+    constexpr unsigned kMarked[] = {2, 3, 5};  // the records whose channels the shower's tone and noise take
+    const auto start = [] {
+        auto machine = test::power_on();
+        machine->reset();
+        request(*machine, kSong, 30);
+        request(*machine, kShower, 30);
+        return machine;
+    };
+    const auto machine = start();
+    EXPECT_TRUE(flags_of(*machine, kShowerRecord) & channel::kActive);
+    for (const unsigned record : kMarked) EXPECT_TRUE(flags_of(*machine, record) & channel::kSilenced) << record;
+
+    machine->ram_at(channel::address(kShowerRecord)) = 0;
+    machine->ram_at(ram::kLoopingEffect) = 0;
+    for (const unsigned record : kMarked) machine->ram_at(channel::address(record)) &= ~channel::kSilenced;
+    frames(*machine, 60);
+    EXPECT_FALSE(flags_of(*machine, kShowerRecord) & channel::kActive);
+    for (unsigned record = 0; record < channel::kSongCount; ++record)
+        EXPECT_EQ(flags_of(*machine, record) & (channel::kActive | channel::kSilenced), channel::kActive) << record;
+
+    for (const u8 song : {kWon, kMatchOver}) {
+        SCOPED_TRACE(int{song});
+        const auto ended = start();
+        request(*ended, song, 600);
+        EXPECT_TRUE(all_idle(*ended));
+        EXPECT_EQ(ended->ram_at(ram::kLoopingEffect), 0);
+        EXPECT_TRUE(std::ranges::all_of(ended->psg.attenuations, [](auto level) { return level == kSilent; }));
+    }
+}
+
 }  // namespace
