@@ -216,5 +216,27 @@ TEST(Bags, KeepTheGamesDrawingAndGetLinesOnTheirBrightFaces) {
     EXPECT_EQ(stage.level_rgb(321, 19), 0xCECECEu);
 }
 
+TEST(Atlas, APatternStopsFlashingWithItsMarkWhileAnotherGoesOn) {
+    constexpr u32 kAlpha = 0xFF000000, kFlashingAlpha = 0xFE000000;
+    constexpr int kCleared = kGrass, kStill = kSand;  // both filled with their colour index
+    Stage stage;
+    stage.use_art();
+    stage.inputs.arena = true;
+    for (const int cell : {kCleared, kStill}) {
+        stage.inputs.arena_flash_masks[cell] = ~u64{0};
+        stage.inputs.arena_flash_values[cell] = static_cast<u8>(cell);
+    }
+    const auto alpha = [&](int cell) { return stage.frame().atlas[atlas_index(cell, 3) + 4] & kAlpha; };
+    stage.next();
+    ASSERT_EQ(alpha(kCleared), kFlashingAlpha);
+    stage.inputs.arena_flash_masks[kCleared] = 0;
+    stage.inputs.arena_flash_values[kCleared] = 0;
+    for (int picture = 0; picture < 3; ++picture) {
+        stage.next();
+        EXPECT_EQ(alpha(kCleared), kAlpha) << picture;
+        EXPECT_EQ(alpha(kStill), kFlashingAlpha) << picture;
+    }
+}
+
 }  // namespace
 }  // namespace test
