@@ -112,6 +112,26 @@ TEST(Cartridge, ScreensThatReplaceALevelAtItsStartDoNotShowItBesideThem) {
     }
 }
 
+TEST(Cartridge, ALevelOfMoreThanSixtyFourScreensGetsNoMap) {
+    struct Case {
+        int last_column, row_limit;
+        bool mapped;
+    };
+    for (const Case& c : {Case{-1, -1, true}, Case{9, 8, false}, Case{65, 1, false}}) {
+        const auto machine = playing_level(2);
+        PictureStream stream;
+        hold(*machine, 0);
+        ASSERT_TRUE(stream.run_job(*machine, {}).map);
+        for (int frame = 0; frame < 3; ++frame) {
+            if (c.last_column >= 0) machine->ram_at(ram::kLastColumn) = static_cast<u8>(c.last_column);
+            if (c.row_limit >= 0) machine->ram_at(ram::kRowLimit) = static_cast<u8>(c.row_limit);
+            hold(*machine, 0);
+            stream.run_job(*machine, {});
+        }
+        EXPECT_EQ(stream.tracker()->map != nullptr, c.mapped) << c.last_column << " by " << c.row_limit;
+    }
+}
+
 #ifndef VASKORLO_SANITIZED
 TEST(Cartridge, AWarmBuildAllocatesNothing) {
     for (const bool with_art : {false, true}) {
