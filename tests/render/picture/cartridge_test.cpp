@@ -112,6 +112,49 @@ TEST(Cartridge, ScreensThatReplaceALevelAtItsStartDoNotShowItBesideThem) {
     }
 }
 
+TEST(Cartridge, ReplayingAfterARewindGivesThePicturesAgain) {
+    for (const bool with_art : {false, true}) {
+        const auto machine = playing_level(2);
+        const ArtPack art = sample_art(*machine);
+        PictureStream stream;
+        BuildJob job;
+        job.inputs.art = with_art ? &art : nullptr;
+        std::unique_ptr<tss::Machine> at_90;
+        std::vector<std::vector<u32>> canvases;
+        for (int frame = 0; frame <= 100; ++frame) {
+            if (frame == 90) at_90 = std::make_unique<tss::Machine>(*machine);
+            play_on(*machine, frame);
+            const Frame& built = stream.run_job(*machine, job);
+            if (frame >= 90) canvases.emplace_back(built.canvas.begin(), built.canvas.end());
+        }
+        *machine = *at_90;
+        for (int frame = 90; frame <= 100; ++frame) {
+            play_on(*machine, frame);
+            ASSERT_TRUE(std::ranges::equal(stream.run_job(*machine, job).canvas, canvases[frame - 90]))
+                << "art " << with_art << ", frame " << frame;
+        }
+    }
+}
+
+TEST(Cartridge, ARewindBeyondTheHistoryFindsTheLevelAgain) {
+    const auto machine = playing_level(2);
+    PictureStream stream, fresh;
+    std::unique_ptr<tss::Machine> early;
+    for (int frame = 0; frame < static_cast<int>(kHistoryFrames) + 100; ++frame) {
+        if (frame == 20) early = std::make_unique<tss::Machine>(*machine);
+        hold(*machine, frame % 200 < 150 ? tss::pad::kRight : tss::pad::kLeft);
+        stream.run_job(*machine, {});
+    }
+    *machine = *early;
+    for (int frame = 0; frame < 30; ++frame) {
+        hold(*machine, tss::pad::kRight);
+        const Frame& back = stream.run_job(*machine, {});
+        const Frame& anew = fresh.run_job(*machine, {});
+        ASSERT_NE(back.map, nullptr) << frame;
+        ASSERT_EQ(std::pair(back.cam_x, back.cam_y), std::pair(anew.cam_x, anew.cam_y)) << frame;
+    }
+}
+
 TEST(Cartridge, ALevelOfMoreThanSixtyFourScreensGetsNoMap) {
     struct Case {
         int last_column, row_limit;
