@@ -56,6 +56,45 @@ TEST(Scene, TitleBeginsWithTwoBlankPictures) {
     }
 }
 
+TEST(Scene, TitleChangesLastTheirFramesAndRunOnFromTheLastItemToTheFirst) {
+    for (const bool with_art : {false, true}) {
+        Stage stage;
+        stage.following = false;
+        if (with_art) stage.use_art();
+        stage.set_state(ram::running(Title));
+        stage.inputs.title_cursor = 4;
+        stage.run(3);
+        const TitleState& title = stage.builder->carried.title;
+        ASSERT_EQ(title.title_shown, 4);
+        stage.run(40);
+        ASSERT_FALSE(title.changing());
+
+        stage.inputs.title_cursor = 0;
+        int changing = 0;
+        for (int picture = 0; picture < 40; ++picture) changing += stage.next().valid && title.changing();
+        EXPECT_EQ(changing, with_art ? 34 : 36);
+        EXPECT_EQ(title.title_direction, 1);
+        stage.inputs.title_cursor = 4;
+        stage.next();
+        EXPECT_EQ(title.title_direction, -1);
+    }
+}
+
+TEST(Scene, TitleCaptionStartsOnceTheGameHasShownItsSixPictures) {
+    Stage stage;
+    stage.following = false;
+    stage.set_state(ram::running(Title));
+    const TitleState& title = stage.builder->carried.title;
+    for (const int shown : {0, 5, 5, 6, 6, 6}) {
+        stage.machine->ram_at(ram::kTitlePicturesShown) = static_cast<u8>(shown);
+        stage.next();
+    }
+    EXPECT_EQ(title.caption_time, 2);
+    stage.machine->ram_at(ram::kTitlePicturesShown) = 5;
+    stage.next();
+    EXPECT_EQ(title.caption_time, TitleState::kIdle);
+}
+
 TEST(Scene, ColourWithSceneryWinsAndLevelStartHasNone) {
     Stage stage;
     stage.fill(0, 4, 128, 20, kRock);
