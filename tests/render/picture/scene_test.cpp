@@ -29,6 +29,20 @@ TEST(Scene, ExtentsAndStepsFollowTheCamera) {
     EXPECT_EQ(stage.frame().map, nullptr);
 }
 
+TEST(Scene, TheViewWidthSetsThePaintedPartWithAMarginOnEachSide) {
+    struct Case {
+        int width, left, right;
+    };
+    for (const Case& c : {Case{256, -24, 280}, Case{688, -240, 496}, Case{400, -96, 352}}) {
+        BuildInputs inputs;
+        set_view_width(inputs, c.width);
+        EXPECT_EQ(std::pair(inputs.view_left, inputs.view_right), std::pair(c.left, c.right)) << c.width;
+    }
+    BuildInputs unchanged;
+    set_view_width(unchanged, 0);
+    EXPECT_EQ(std::pair(unchanged.view_left, unchanged.view_right), std::pair(kWideLeft, kWideRight));
+}
+
 TEST(Scene, VerticalStepWrapsWithTheNameTable) {
     Stage stage{32, 96};
     stage.look_at(0, 220);
