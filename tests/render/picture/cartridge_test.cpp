@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/switch.h"
+#include "cartridge/stage.h"
 #include "render/builder.h"
 #include "render/picture_stream.h"
 #include "support/player.h"
@@ -153,6 +154,37 @@ TEST(Cartridge, ARewindBeyondTheHistoryFindsTheLevelAgain) {
         ASSERT_NE(back.map, nullptr) << frame;
         ASSERT_EQ(std::pair(back.cam_x, back.cam_y), std::pair(anew.cam_x, anew.cam_y)) << frame;
     }
+}
+
+TEST(Cartridge, ATakenBagAndABrokenBlockStayGoneBehindTheHero) {
+    constexpr int kBagColumn = 8, kBlockColumn = 12, kRow = 18;  // in cells; the screen's name table starts the level
+    constexpr int kBag = 2, kBreakable = 6;                      // the kinds of block in a word's top bits
+    const std::string air(32, ' '), ground(32, '#');
+    const auto machine = playing_level(2, install(Stage{.rows = {"    $ x" + air.substr(7), ground, ground}}));
+    ASSERT_TRUE(machine);
+    const auto game_word = [&](int column) { return machine->ram_word(ram::kNameTableCopy + kRow * 64 + 2 * column); };
+    ASSERT_EQ(game_word(kBagColumn) >> 13, kBag);
+    ASSERT_EQ(game_word(kBlockColumn) >> 13, kBreakable);
+
+    PictureStream stream;
+    stream.run_job(*machine, {});
+    std::optional<u16> bag_left, block_left;  // what the game shows in their place once they are gone
+    const auto step = [&](u8 pads) {
+        hold(*machine, pads);
+        if (!bag_left && game_word(kBagColumn) >> 13 != kBag) bag_left = game_word(kBagColumn);
+        if (!block_left && game_word(kBlockColumn) >> 13 != kBreakable) block_left = game_word(kBlockColumn);
+        stream.run_job(*machine, {});
+    };
+    // Up to the block, taking the bag; then punches until the block breaks; then on until both lie behind.
+    for (int frame = 0; frame < 60; ++frame) step(tss::pad::kRight);
+    for (int frame = 0; frame < 240 && !block_left; ++frame) step(frame % 8 == 0 ? tss::pad::kButton2 : 0);
+    for (int frame = 0; frame < 600 && stream.tracker()->camera_x <= 160; ++frame) step(tss::pad::kRight);
+    ASSERT_TRUE(bag_left && block_left);
+    const WideTracker& tracker = *stream.tracker();
+    ASSERT_TRUE(tracker.following);
+    ASSERT_GT(tracker.camera_x, 8 * kBlockColumn + 16) << "both lie beside the game's picture";
+    EXPECT_EQ(tracker.cell(kBagColumn, kRow), *bag_left);
+    EXPECT_EQ(tracker.cell(kBlockColumn, kRow), *block_left);
 }
 
 TEST(Cartridge, ALevelOfMoreThanSixtyFourScreensGetsNoMap) {
