@@ -156,7 +156,7 @@ TEST(Cartridge, ARewindBeyondTheHistoryFindsTheLevelAgain) {
     }
 }
 
-TEST(Cartridge, ATakenBagAndABrokenBlockStayGoneBehindTheHero) {
+TEST(Cartridge, ATakenBagAndABrokenBlockStayGoneBehindTheHeroUntilARewind) {
     constexpr int kBagColumn = 8, kBlockColumn = 12, kRow = 18;  // in cells; the screen's name table starts the level
     constexpr int kBag = 2, kBreakable = 6;                      // the kinds of block in a word's top bits
     const std::string air(32, ' '), ground(32, '#');
@@ -168,6 +168,8 @@ TEST(Cartridge, ATakenBagAndABrokenBlockStayGoneBehindTheHero) {
 
     PictureStream stream;
     stream.run_job(*machine, {});
+    const tss::Machine before = *machine;
+    const u16 bag = game_word(kBagColumn), block = game_word(kBlockColumn);
     std::optional<u16> bag_left, block_left;  // what the game shows in their place once they are gone
     const auto step = [&](u8 pads) {
         hold(*machine, pads);
@@ -185,6 +187,14 @@ TEST(Cartridge, ATakenBagAndABrokenBlockStayGoneBehindTheHero) {
     ASSERT_GT(tracker.camera_x, 8 * kBlockColumn + 16) << "both lie beside the game's picture";
     EXPECT_EQ(tracker.cell(kBagColumn, kRow), *bag_left);
     EXPECT_EQ(tracker.cell(kBlockColumn, kRow), *block_left);
+
+    // Going back to before them brings both back.
+    *machine = before;
+    hold(*machine, 0);
+    stream.run_job(*machine, {});
+    ASSERT_TRUE(stream.tracker()->following);
+    EXPECT_EQ(stream.tracker()->cell(kBagColumn, kRow), bag);
+    EXPECT_EQ(stream.tracker()->cell(kBlockColumn, kRow), block);
 }
 
 TEST(Cartridge, ALevelOfMoreThanSixtyFourScreensGetsNoMap) {
