@@ -197,6 +197,33 @@ TEST(Cartridge, ATakenBagAndABrokenBlockStayGoneBehindTheHeroUntilARewind) {
     EXPECT_EQ(stream.tracker()->cell(kBlockColumn, kRow), block);
 }
 
+TEST(Cartridge, AnArtSwitchKeepsTheLevelAndItsObjects) {
+    constexpr int kSwitch = 200;
+    const auto machine = playing_level(2);
+    const ArtPack art = sample_art(*machine);
+    PictureStream switched, always;  // the art comes on at kSwitch, or is there from the start
+    BuildJob later, from_start;
+    from_start.inputs.art = &art;
+    const auto extra_sprites = [](const Frame& frame) {
+        return std::ranges::count_if(frame.sprites, [](const Sprite& sprite) { return sprite.extra; });
+    };
+    u64 serial = 0;
+    for (int frame = 0; frame < kSwitch + 40; ++frame) {
+        play_on(*machine, frame);
+        later.inputs.art = frame >= kSwitch ? &art : nullptr;
+        const Frame& now = switched.run_job(*machine, later);
+        const Frame& same = always.run_job(*machine, from_start);
+        ASSERT_NE(now.map, nullptr) << frame;
+        if (frame < kSwitch) {
+            serial = switched.tracker()->map->serial;
+            continue;
+        }
+        EXPECT_EQ(switched.tracker()->map->serial, serial) << frame;
+        EXPECT_EQ(std::pair(now.cam_x, now.cam_y), std::pair(same.cam_x, same.cam_y)) << frame;
+        EXPECT_EQ(extra_sprites(now), extra_sprites(same)) << frame;
+    }
+}
+
 TEST(Cartridge, ALevelOfMoreThanSixtyFourScreensGetsNoMap) {
     struct Case {
         int last_column, row_limit;
