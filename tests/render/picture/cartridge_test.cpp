@@ -224,6 +224,36 @@ TEST(Cartridge, AnArtSwitchKeepsTheLevelAndItsObjects) {
     }
 }
 
+TEST(Cartridge, AnObjectFirstSeenBesideThePictureFadesInOverTwelvePictures) {
+    constexpr int kFadePictures = 12;
+    const std::string air(32, ' '), ground(32, '#');
+    Stage stage{.rows = {air, ground, ground}};
+    stage.lists = {{}, {1, 0x54, 0x20, 0x30, 0}};  // a walker near the start of the second screen
+    const auto machine = playing_level(2, install(stage));
+    ASSERT_TRUE(machine);
+    PictureStream stream;
+    std::vector<std::vector<float>> alphas;  // of the added sprites, picture by picture from the first
+    for (int frame = 0; frame < 150 && alphas.size() < kFadePictures + 2; ++frame) {
+        hold(*machine, tss::pad::kRight);
+        const Frame& built = stream.run_job(*machine, {});
+        std::vector<float> shown;
+        for (const Sprite& sprite : built.sprites) {
+            if (!sprite.extra) continue;
+            shown.push_back(sprite.alpha);
+            if (alphas.empty()) {
+                EXPECT_GE(sprite.x, kGameWidth + 32) << "first seen well beside the picture";
+            }
+        }
+        if (!shown.empty() || !alphas.empty()) alphas.push_back(shown);
+    }
+    ASSERT_EQ(alphas.size(), kFadePictures + 2u);
+    for (int picture = 0; picture < kFadePictures + 2; ++picture) {
+        const float expected = std::min(1.0f, static_cast<float>(picture + 1) / kFadePictures);
+        ASSERT_FALSE(alphas[picture].empty()) << picture;
+        for (const float alpha : alphas[picture]) EXPECT_FLOAT_EQ(alpha, expected) << picture;
+    }
+}
+
 TEST(Cartridge, ALevelOfMoreThanSixtyFourScreensGetsNoMap) {
     struct Case {
         int last_column, row_limit;
