@@ -108,6 +108,11 @@ TEST_F(GameText, AMessageIsTypedAsBlanksUnderItsTranslationAndFollowsTheLanguage
     EXPECT_EQ(shown_message(), "ラディッシュは泳げる。/魚に気をつけろ！");
     EXPECT_EQ(picture.placements[1].column, 2);
 
+    lang::set_language(lang::kRussian);
+    keep();
+    // Capitals that look like Latin ones are drawn with those.
+    EXPECT_EQ(shown_message(), "PEДИCKAOTЛИЧHOПЛABAET./БEPEГИCЬPЫБ!");
+
     lang::set_language(lang::kEnglish);
     keep();
     EXPECT_TRUE(image_untouched());
@@ -167,6 +172,10 @@ TEST_F(GameText, TheEndingShowsOnlyWhileItsLinesAreOnScreen) {
     endtext::placements(ending, *machine, placements);
     EXPECT_EQ(placements.back().row, 13);
     EXPECT_EQ(placements.back().column, 17);
+
+    lang::set_language(lang::kRussian);
+    keep();
+    EXPECT_EQ(shown_ending(), "ЛУHHЫЙПEЛЬMEHЬ/CHOBAHAHEБE./CПPИГИДËTДOMOЙ/KГOPЯЧEMУУЖИHУ./CПACИБOЗAИГPУ!/KOHEЦ");
 
     lang::set_language(lang::kEnglish);
     keep();

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "base/switch.h"
+#include "cartridge/stage.h"
 #include "render/builder.h"
 #include "render/picture_stream.h"
 #include "support/player.h"
@@ -109,6 +110,167 @@ TEST(Cartridge, ScreensThatReplaceALevelAtItsStartDoNotShowItBesideThem) {
         }
         ASSERT_TRUE(stream.current()->display_on);
         EXPECT_EQ(stream.current()->map, nullptr) << static_cast<int>(mode);
+    }
+}
+
+TEST(Cartridge, ReplayingAfterARewindGivesThePicturesAgain) {
+    for (const bool with_art : {false, true}) {
+        const auto machine = playing_level(2);
+        const ArtPack art = sample_art(*machine);
+        PictureStream stream;
+        BuildJob job;
+        job.inputs.art = with_art ? &art : nullptr;
+        std::unique_ptr<tss::Machine> at_90;
+        std::vector<std::vector<u32>> canvases;
+        for (int frame = 0; frame <= 100; ++frame) {
+            if (frame == 90) at_90 = std::make_unique<tss::Machine>(*machine);
+            play_on(*machine, frame);
+            const Frame& built = stream.run_job(*machine, job);
+            if (frame >= 90) canvases.emplace_back(built.canvas.begin(), built.canvas.end());
+        }
+        *machine = *at_90;
+        for (int frame = 90; frame <= 100; ++frame) {
+            play_on(*machine, frame);
+            ASSERT_TRUE(std::ranges::equal(stream.run_job(*machine, job).canvas, canvases[frame - 90]))
+                << "art " << with_art << ", frame " << frame;
+        }
+    }
+}
+
+TEST(Cartridge, ARewindBeyondTheHistoryFindsTheLevelAgain) {
+    const auto machine = playing_level(2);
+    PictureStream stream, fresh;
+    std::unique_ptr<tss::Machine> early;
+    for (int frame = 0; frame < static_cast<int>(kHistoryFrames) + 100; ++frame) {
+        if (frame == 20) early = std::make_unique<tss::Machine>(*machine);
+        hold(*machine, frame % 200 < 150 ? tss::pad::kRight : tss::pad::kLeft);
+        stream.run_job(*machine, {});
+    }
+    *machine = *early;
+    for (int frame = 0; frame < 30; ++frame) {
+        hold(*machine, tss::pad::kRight);
+        const Frame& back = stream.run_job(*machine, {});
+        const Frame& anew = fresh.run_job(*machine, {});
+        ASSERT_NE(back.map, nullptr) << frame;
+        ASSERT_EQ(std::pair(back.cam_x, back.cam_y), std::pair(anew.cam_x, anew.cam_y)) << frame;
+    }
+}
+
+TEST(Cartridge, ATakenBagAndABrokenBlockStayGoneBehindTheHeroUntilARewind) {
+    constexpr int kBagColumn = 8, kBlockColumn = 12, kRow = 18;  // in cells; the screen's name table starts the level
+    constexpr int kBag = 2, kBreakable = 6;                      // the kinds of block in a word's top bits
+    const std::string air(32, ' '), ground(32, '#');
+    const auto machine = playing_level(2, install(Stage{.rows = {"    $ x" + air.substr(7), ground, ground}}));
+    ASSERT_TRUE(machine);
+    const auto game_word = [&](int column) { return machine->ram_word(ram::kNameTableCopy + kRow * 64 + 2 * column); };
+    ASSERT_EQ(game_word(kBagColumn) >> 13, kBag);
+    ASSERT_EQ(game_word(kBlockColumn) >> 13, kBreakable);
+
+    PictureStream stream;
+    stream.run_job(*machine, {});
+    const tss::Machine before = *machine;
+    const u16 bag = game_word(kBagColumn), block = game_word(kBlockColumn);
+    std::optional<u16> bag_left, block_left;  // what the game shows in their place once they are gone
+    const auto step = [&](u8 pads) {
+        hold(*machine, pads);
+        if (!bag_left && game_word(kBagColumn) >> 13 != kBag) bag_left = game_word(kBagColumn);
+        if (!block_left && game_word(kBlockColumn) >> 13 != kBreakable) block_left = game_word(kBlockColumn);
+        stream.run_job(*machine, {});
+    };
+    // Up to the block, taking the bag; then punches until the block breaks; then on until both lie behind.
+    for (int frame = 0; frame < 60; ++frame) step(tss::pad::kRight);
+    for (int frame = 0; frame < 240 && !block_left; ++frame) step(frame % 8 == 0 ? tss::pad::kButton2 : 0);
+    for (int frame = 0; frame < 600 && stream.tracker()->camera_x <= 160; ++frame) step(tss::pad::kRight);
+    ASSERT_TRUE(bag_left && block_left);
+    const WideTracker& tracker = *stream.tracker();
+    ASSERT_TRUE(tracker.following);
+    ASSERT_GT(tracker.camera_x, 8 * kBlockColumn + 16) << "both lie beside the game's picture";
+    EXPECT_EQ(tracker.cell(kBagColumn, kRow), *bag_left);
+    EXPECT_EQ(tracker.cell(kBlockColumn, kRow), *block_left);
+
+    // Going back to before them brings both back.
+    *machine = before;
+    hold(*machine, 0);
+    stream.run_job(*machine, {});
+    ASSERT_TRUE(stream.tracker()->following);
+    EXPECT_EQ(stream.tracker()->cell(kBagColumn, kRow), bag);
+    EXPECT_EQ(stream.tracker()->cell(kBlockColumn, kRow), block);
+}
+
+TEST(Cartridge, AnArtSwitchKeepsTheLevelAndItsObjects) {
+    constexpr int kSwitch = 200;
+    const auto machine = playing_level(2);
+    const ArtPack art = sample_art(*machine);
+    PictureStream switched, always;  // the art comes on at kSwitch, or is there from the start
+    BuildJob later, from_start;
+    from_start.inputs.art = &art;
+    const auto extra_sprites = [](const Frame& frame) {
+        return std::ranges::count_if(frame.sprites, [](const Sprite& sprite) { return sprite.extra; });
+    };
+    u64 serial = 0;
+    for (int frame = 0; frame < kSwitch + 40; ++frame) {
+        play_on(*machine, frame);
+        later.inputs.art = frame >= kSwitch ? &art : nullptr;
+        const Frame& now = switched.run_job(*machine, later);
+        const Frame& same = always.run_job(*machine, from_start);
+        ASSERT_NE(now.map, nullptr) << frame;
+        if (frame < kSwitch) {
+            serial = switched.tracker()->map->serial;
+            continue;
+        }
+        EXPECT_EQ(switched.tracker()->map->serial, serial) << frame;
+        EXPECT_EQ(std::pair(now.cam_x, now.cam_y), std::pair(same.cam_x, same.cam_y)) << frame;
+        EXPECT_EQ(extra_sprites(now), extra_sprites(same)) << frame;
+    }
+}
+
+TEST(Cartridge, AnObjectFirstSeenBesideThePictureFadesInOverTwelvePictures) {
+    constexpr int kFadePictures = 12;
+    const std::string air(32, ' '), ground(32, '#');
+    Stage stage{.rows = {air, ground, ground}};
+    stage.lists = {{}, {1, 0x54, 0x20, 0x30, 0}};  // a walker near the start of the second screen
+    const auto machine = playing_level(2, install(stage));
+    ASSERT_TRUE(machine);
+    PictureStream stream;
+    std::vector<std::vector<float>> alphas;  // of the added sprites, picture by picture from the first
+    for (int frame = 0; frame < 150 && alphas.size() < kFadePictures + 2; ++frame) {
+        hold(*machine, tss::pad::kRight);
+        const Frame& built = stream.run_job(*machine, {});
+        std::vector<float> shown;
+        for (const Sprite& sprite : built.sprites) {
+            if (!sprite.extra) continue;
+            shown.push_back(sprite.alpha);
+            if (alphas.empty()) {
+                EXPECT_GE(sprite.x, kGameWidth + 32) << "first seen well beside the picture";
+            }
+        }
+        if (!shown.empty() || !alphas.empty()) alphas.push_back(shown);
+    }
+    ASSERT_EQ(alphas.size(), kFadePictures + 2u);
+    for (int picture = 0; picture < kFadePictures + 2; ++picture) {
+        const float expected = std::min(1.0f, static_cast<float>(picture + 1) / kFadePictures);
+        ASSERT_FALSE(alphas[picture].empty()) << picture;
+        for (const float alpha : alphas[picture]) EXPECT_FLOAT_EQ(alpha, expected) << picture;
+    }
+}
+
+TEST(Cartridge, ALevelOfMoreThanSixtyFourScreensGetsNoMap) {
+    struct Case {
+        int last_column, row_limit;
+        bool mapped;
+    };
+    for (const Case& c : {Case{-1, -1, true}, Case{9, 8, false}, Case{65, 1, false}}) {
+        const auto machine = playing_level(2);
+        PictureStream stream;
+        hold(*machine, 0);
+        ASSERT_TRUE(stream.run_job(*machine, {}).map);
+        for (int frame = 0; frame < 3; ++frame) {
+            if (c.last_column >= 0) machine->ram_at(ram::kLastColumn) = static_cast<u8>(c.last_column);
+            if (c.row_limit >= 0) machine->ram_at(ram::kRowLimit) = static_cast<u8>(c.row_limit);
+            hold(*machine, 0);
+            stream.run_job(*machine, {});
+        }
+        EXPECT_EQ(stream.tracker()->map != nullptr, c.mapped) << c.last_column << " by " << c.row_limit;
     }
 }
 

@@ -216,5 +216,49 @@ TEST(Bags, KeepTheGamesDrawingAndGetLinesOnTheirBrightFaces) {
     EXPECT_EQ(stage.level_rgb(321, 19), 0xCECECEu);
 }
 
+TEST(Motion, ASpriteThatMovedHasMovedFromWhereItWas) {
+    constexpr u16 kTable = 0x3F00;
+    Stage stage;
+    stage.set_colour(16 + kRock, 0x03);
+    for (tss::LineRecord& line : stage.machine->vdp.lines) line.regs[5] = kTable >> 7;
+    stage.machine->vdp.regs[5] = kTable >> 7;
+    const auto place = [&](int x, int y) {
+        tss::Vram& vram = stage.machine->vdp.frame_vram;
+        vram[kTable] = static_cast<u8>(y - 1);
+        vram[kTable + 1] = tss::kSpriteListEnd;
+        vram[kTable + tss::kSpritePairsOffset] = static_cast<u8>(x);
+        vram[kTable + tss::kSpritePairsOffset + 1] = kRock;
+    };
+    place(100, 80);
+    ASSERT_EQ(stage.next().sprites.size(), 1u);
+    place(103, 78);
+    const Frame& moved = stage.next();
+    ASSERT_EQ(moved.sprites.size(), 1u);
+    EXPECT_EQ(moved.sprites[0].x, 103);
+    EXPECT_EQ(std::pair(moved.sprites[0].from_x, moved.sprites[0].from_y), std::pair(3.0f, -2.0f));
+}
+
+TEST(Atlas, APatternStopsFlashingWithItsMarkWhileAnotherGoesOn) {
+    constexpr u32 kAlpha = 0xFF000000, kFlashingAlpha = 0xFE000000;
+    constexpr int kCleared = kGrass, kStill = kSand;  // both filled with their colour index
+    Stage stage;
+    stage.use_art();
+    stage.inputs.arena = true;
+    for (const int cell : {kCleared, kStill}) {
+        stage.inputs.arena_flash_masks[cell] = ~u64{0};
+        stage.inputs.arena_flash_values[cell] = static_cast<u8>(cell);
+    }
+    const auto alpha = [&](int cell) { return stage.frame().atlas[atlas_index(cell, 3) + 4] & kAlpha; };
+    stage.next();
+    ASSERT_EQ(alpha(kCleared), kFlashingAlpha);
+    stage.inputs.arena_flash_masks[kCleared] = 0;
+    stage.inputs.arena_flash_values[kCleared] = 0;
+    for (int picture = 0; picture < 3; ++picture) {
+        stage.next();
+        EXPECT_EQ(alpha(kCleared), kAlpha) << picture;
+        EXPECT_EQ(alpha(kStill), kFlashingAlpha) << picture;
+    }
+}
+
 }  // namespace
 }  // namespace test

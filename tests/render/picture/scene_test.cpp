@@ -29,6 +29,20 @@ TEST(Scene, ExtentsAndStepsFollowTheCamera) {
     EXPECT_EQ(stage.frame().map, nullptr);
 }
 
+TEST(Scene, TheViewWidthSetsThePaintedPartWithAMarginOnEachSide) {
+    struct Case {
+        int width, left, right;
+    };
+    for (const Case& c : {Case{256, -24, 280}, Case{688, -240, 496}, Case{400, -96, 352}}) {
+        BuildInputs inputs;
+        set_view_width(inputs, c.width);
+        EXPECT_EQ(std::pair(inputs.view_left, inputs.view_right), std::pair(c.left, c.right)) << c.width;
+    }
+    BuildInputs unchanged;
+    set_view_width(unchanged, 0);
+    EXPECT_EQ(std::pair(unchanged.view_left, unchanged.view_right), std::pair(kWideLeft, kWideRight));
+}
+
 TEST(Scene, VerticalStepWrapsWithTheNameTable) {
     Stage stage{32, 96};
     stage.look_at(0, 220);
@@ -54,6 +68,45 @@ TEST(Scene, TitleBeginsWithTwoBlankPictures) {
         EXPECT_EQ(stage.next().display_on, shown);
         EXPECT_EQ(stage.word(0, 0) != 0, shown);
     }
+}
+
+TEST(Scene, TitleChangesLastTheirFramesAndRunOnFromTheLastItemToTheFirst) {
+    for (const bool with_art : {false, true}) {
+        Stage stage;
+        stage.following = false;
+        if (with_art) stage.use_art();
+        stage.set_state(ram::running(Title));
+        stage.inputs.title_cursor = 4;
+        stage.run(3);
+        const TitleState& title = stage.builder->carried.title;
+        ASSERT_EQ(title.title_shown, 4);
+        stage.run(40);
+        ASSERT_FALSE(title.changing());
+
+        stage.inputs.title_cursor = 0;
+        int changing = 0;
+        for (int picture = 0; picture < 40; ++picture) changing += stage.next().valid && title.changing();
+        EXPECT_EQ(changing, with_art ? 34 : 36);
+        EXPECT_EQ(title.title_direction, 1);
+        stage.inputs.title_cursor = 4;
+        stage.next();
+        EXPECT_EQ(title.title_direction, -1);
+    }
+}
+
+TEST(Scene, TitleCaptionStartsOnceTheGameHasShownItsSixPictures) {
+    Stage stage;
+    stage.following = false;
+    stage.set_state(ram::running(Title));
+    const TitleState& title = stage.builder->carried.title;
+    for (const int shown : {0, 5, 5, 6, 6, 6}) {
+        stage.machine->ram_at(ram::kTitlePicturesShown) = static_cast<u8>(shown);
+        stage.next();
+    }
+    EXPECT_EQ(title.caption_time, 2);
+    stage.machine->ram_at(ram::kTitlePicturesShown) = 5;
+    stage.next();
+    EXPECT_EQ(title.caption_time, TitleState::kIdle);
 }
 
 TEST(Scene, ColourWithSceneryWinsAndLevelStartHasNone) {
