@@ -105,7 +105,7 @@ ChosenPack choose_tiles(const std::set<u64>& repainted_keys, TileVariants& varia
     consolidate(repainted_keys, variants, pass_tiles, pack);
     choose_seen_most(variants, pack);
     put_rule_tiles(pass_tiles, pack);
-    pack.curtain_tiles = shade_curtains(pack.tiles, captures.shop_dumps, captures.curtain_keys);
+    pack.curtains = shade_curtains(pack.tiles, captures.shop_dumps, captures.curtain_keys);
     edit_pixels(keys, pack);
     for (const u64 key : tablet_keys) {
         pack.material_keys.insert(key);

@@ -8,6 +8,7 @@
 
 #include "packgen/capture/handler.h"
 #include "packgen/capture/redraw_pool.h"
+#include "packgen/passes/curtains.h"
 
 namespace packgen {
 
@@ -17,7 +18,7 @@ struct ChosenPack {
     std::set<u64> material_keys;  ///< all show material 0
     int rounded_corners = 0;
     int differing_keys = 0;  ///< keys that were repainted differently in different places
-    int curtain_tiles = 0;
+    CurtainCounts curtains;
     int edited_pixels = 0;
 };
 

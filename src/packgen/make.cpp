@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/sha1.h"
+#include "base/strings.h"
 #include "base/switch.h"
 #include "packgen/capture/handler.h"
 #include "packgen/capture/redraw_pool.h"
@@ -49,10 +50,11 @@ struct Generation {
     PassTiles pass_tiles;
     Image tablet;
     std::vector<u64> tablet_keys;
+    Tally tally;
 
     bool cancelled() const { return progress.cancel; }
 
-    [[gnu::format(printf, 2, 3)]] void log(const char* format, ...) const {
+    BASE_PRINTF(2) void log(const char* format, ...) const {
         if (!options.verbose) return;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         char message[512];
@@ -117,15 +119,21 @@ bool paint_backdrops(Generation& g, std::string& error) {
 
 bool make_rule_tiles(Generation& g, std::string& error) {
     g.progress.set_step("The water, slime and lava");
+    Tally& tally = g.tally;
     const LiquidCounts liquids = make_liquid_tiles(g.rom, g.captures, level_colours, g.pass_tiles);
+    tally.bodies = liquids.bodies;
+    tally.bog = liquids.bog;
     g.log("liquids: %zu tiles so far (%zu bodies, %zu bog)", g.pass_tiles.size(), liquids.bodies, liquids.bog);
-    g.log("clouds: %zu tiles", make_cloud_tiles(g.captures, g.pass_tiles));
-    int items = 0;
-    if (!make_item_tiles(g.captures, level_colours, g.pass_tiles, items, error)) return false;
-    g.log("items: %d inventory tiles", items);
-    g.log("bricks17: %d tiles", make_brick_tiles(g.keys, g.pass_tiles));
-    if (!base::Switch{"VO_HALL14_OLD"}.present())
-        g.log("hall14: %zu tiles", make_hall_tiles(g.captures, g.keys, g.pass_tiles));
+    tally.clouds = make_cloud_tiles(g.captures, g.pass_tiles);
+    g.log("clouds: %zu tiles", tally.clouds);
+    if (!make_item_tiles(g.captures, level_colours, g.pass_tiles, tally.items, error)) return false;
+    g.log("items: %d inventory tiles", tally.items);
+    tally.bricks = make_brick_tiles(g.keys, g.pass_tiles);
+    g.log("bricks17: %d tiles", tally.bricks);
+    if (!base::Switch{"VO_HALL14_OLD"}.present()) {
+        tally.hall = make_hall_tiles(g.captures, g.keys, g.pass_tiles);
+        g.log("hall14: %zu tiles", tally.hall);
+    }
     if (!g.options.dump_folder.empty()) write_pass_tiles(g.options.dump_folder, g.pass_tiles);
 
     const auto tablet = g.captures.named_dumps.find("tablet");
@@ -140,9 +148,15 @@ bool write_pack(Generation& g, std::string& error) {
     RedrawResults& repainted = g.pool.results;
     const ChosenPack pack =
         choose_tiles(repainted.keys, repainted.tiles, g.pass_tiles, g.captures, g.keys, g.tablet_keys);
+    g.tally.rounded_corners = pack.rounded_corners;
+    g.tally.marked_curtains = pack.curtains.marked;
+    g.tally.flat_curtains = pack.curtains.flat;
+    g.tally.edited_pixels = pack.edited_pixels;
+    g.tally.edit_pixels = g.keys.edit_pixel_count();
     g.log("%d box corners rounded", pack.rounded_corners);
-    g.log("curtains: %d tiles", pack.curtain_tiles);
-    g.log("edits: %d of %d pixels", pack.edited_pixels, g.keys.edit_pixel_count());
+    g.log("curtains: %d tiles (%d in the shop, %d flat)", pack.curtains.total(), pack.curtains.marked,
+          pack.curtains.flat);
+    g.log("edits: %d of %d pixels", pack.edited_pixels, g.tally.edit_pixels);
     if (!save_pack(g.path, pack_bytes(pack, level_colours, g.tablet, g.backdrops), error)) return false;
     g.log("%s: %zu tiles, 1 materials, %zu backdrops, a palette; %d tiles redrawn differently in different places",
           g.path.c_str(), pack.tiles.size(), g.backdrops.size(), pack.differing_keys);
@@ -173,6 +187,7 @@ bool make(ByteSpan rom, const std::string& path, Progress& progress, const Optio
     if (g.cancelled()) return fail(error, "cancelled");
 
     if (!write_pack(g, error)) return false;
+    if (options.tally) *options.tally = g.tally;
     progress.done = progress.total.load();
     return true;
 }

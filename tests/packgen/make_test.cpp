@@ -5,8 +5,12 @@
 
 #include "base/bytes.h"
 #include "base/file.h"
+#include "base/sha1.h"
+#include "packgen/choose.h"
 #include "packgen/colour.h"
 #include "packgen/make.h"
+#include "packgen/passes/fixed_tiles.h"
+#include "render/art_keys.h"
 #include "render/art_pack.h"
 #include "render/colour.h"
 #include "support/files.h"
@@ -20,13 +24,17 @@ class CartridgePack : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = new test::TempFolder;
-        ok_ = packgen::make(test::cartridge(), folder_->path("art.pack"), progress_, {.threads = 1}, error_);
+        ok_ = packgen::make(test::cartridge(), folder_->path("art.pack"), progress_, {.threads = 1, .tally = &tally_},
+                            error_);
         bytes_ = test::read_file(folder_->path("art.pack"));
+        // For comparing builds for other platforms: the XML report of each run holds it.
+        RecordProperty("pack_sha1", base::sha1_hex(bytes_));
     }
     static void TearDownTestSuite() { delete folder_; }
 
     static inline test::TempFolder* folder_ = nullptr;
     static inline packgen::Progress progress_;
+    static inline packgen::Tally tally_;
     static inline bool ok_ = false;
     static inline std::string error_;
     static inline Bytes bytes_;
@@ -60,6 +68,55 @@ TEST_F(CartridgePack, LoadsAsThePacksThatTheProgramWrites) {
     };
     EXPECT_TRUE(std::ranges::all_of(pack.pixels, painted_on_levels));
     EXPECT_TRUE(std::ranges::all_of(pack.materials[0].pixels, painted_on_levels));
+
+    // The layers of the 27 backdrops, in the order in which the scenery lists them.
+    const std::vector<std::size_t> layers{7, 7, 2, 7, 7, 7, 8, 9, 7, 6, 6, 6, 7, 2,
+                                          2, 2, 1, 2, 2, 5, 2, 3, 2, 1, 1, 2, 3};
+    std::vector<std::size_t> made;
+    for (const render::ArtPack::Backdrop& backdrop : pack.backdrops) {
+        made.push_back(backdrop.layers.size());
+        for (const render::ArtPack::Layer& layer : backdrop.layers) {
+            EXPECT_TRUE(std::ranges::any_of(layer.pixels, [](u32 pixel) { return pixel >> 24 != 0; }))
+                << "a wholly clear layer of backdrop " << made.size() - 1;
+            EXPECT_TRUE(std::ranges::all_of(layer.pixels, painted_on_levels)) << "backdrop " << made.size() - 1;
+        }
+    }
+    EXPECT_EQ(made, layers);
+}
+
+TEST_F(CartridgePack, EveryPassFindsWhatItNeeds) {
+    ASSERT_TRUE(ok_) << error_;
+    const packgen::Tally& t = tally_;
+    for (const auto& [pass, count] : std::initializer_list<std::pair<const char*, std::size_t>>{
+             {"bodies", t.bodies},
+             {"bog", t.bog},
+             {"clouds", t.clouds},
+             {"items", std::size_t(t.items)},
+             {"hall", t.hall},
+             {"shop curtains", std::size_t(t.marked_curtains)},
+             {"flat curtains", std::size_t(t.flat_curtains)},
+             {"edits", std::size_t(t.edited_pixels)},
+             {"rounded corners", std::size_t(t.rounded_corners)}})
+        EXPECT_GT(count, 0u) << pass;
+    EXPECT_EQ(t.edited_pixels, t.edit_pixels) << "every pixel of the record's edits";
+
+    // The cartridge's record names its own bricks, and the pack keeps the template for them.
+    EXPECT_EQ(t.bricks, 4);
+    const render::ArtKeys& keys = render::art_keys_for(base::sha1_hex(test::cartridge()));
+    packgen::PassTiles bricks;
+    packgen::make_brick_tiles(keys, bricks);
+    render::ArtPack pack;
+    ASSERT_TRUE(pack.parse(bytes_));
+    for (const auto& [key, picture] : bricks) {
+        const auto found = pack.tiles.find(key);
+        ASSERT_NE(found, pack.tiles.end()) << std::hex << key;
+        ASSERT_EQ(found->second.kind, render::ArtPack::Kind::Frames) << std::hex << key;
+        ASSERT_EQ(found->second.count, 1u) << std::hex << key;
+        for (int i = 0; i < 64; ++i) {
+            EXPECT_EQ(pack.pixels[found->second.index + i], packgen::tile_word(picture.at(i % 8, i / 8)))
+                << std::hex << key << " at " << i;
+        }
+    }
 }
 
 TEST_F(CartridgePack, DependsOnTheImageAlone) {

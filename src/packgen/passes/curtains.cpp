@@ -88,21 +88,22 @@ void shade_flat(TileWords& words) {
 
 }  // namespace
 
-int shade_curtains(ChosenTiles& tiles, const std::vector<Dump>& shop_dumps, const std::set<u64>& curtain_keys) {
-    if (base::Switch{"VO_CURTAIN_OLD"}.present()) return 0;
+CurtainCounts shade_curtains(ChosenTiles& tiles, const std::vector<Dump>& shop_dumps,
+                             const std::set<u64>& curtain_keys) {
+    CurtainCounts count;
+    if (base::Switch{"VO_CURTAIN_OLD"}.present()) return count;
     const Marked marked = find_marked(shop_dumps);
-    int count = 0;
     for (const auto& [key, sightings] : marked) {
         const auto tile = tiles.find(key);
         if (tile == tiles.end()) continue;
         shade_marked(tile->second, sightings);
-        ++count;
+        ++count.marked;
     }
     for (const u64 key : curtain_keys) {
         const auto tile = tiles.find(key);
         if (tile == tiles.end() || marked.contains(key)) continue;
         shade_flat(tile->second);
-        ++count;
+        ++count.flat;
     }
     return count;
 }

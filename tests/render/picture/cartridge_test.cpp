@@ -7,6 +7,7 @@
 #include "cartridge/stage.h"
 #include "render/builder.h"
 #include "render/picture_stream.h"
+#include "render/title/pictures.h"
 #include "support/player.h"
 #include "support/sample_art.h"
 
@@ -272,6 +273,41 @@ TEST(Cartridge, ALevelOfMoreThanSixtyFourScreensGetsNoMap) {
         }
         EXPECT_EQ(stream.tracker()->map != nullptr, c.mapped) << c.last_column << " by " << c.row_limit;
     }
+}
+
+TEST(Cartridge, TheTitlesFramesHoldTheirOwnPictureWithArt) {
+    const auto machine = power_on();
+    machine->quiet = false;  // for the console's own picture
+    // The box under the edition's caption is a plain tile, which a pack may leave see-through.
+    const ArtPack art = sample_art(*machine);
+    PictureStream stream;
+    BuildJob job;
+    job.inputs.art = &art;
+    int pale_in_frames = 0;  // before the game has drawn them
+    for (int frame = 0; frame < 250; ++frame) {
+        hold(*machine, 0);
+        const Frame& picture = stream.run_job(*machine, job);
+        if (frame > 1 && picture.display_on &&
+            machine->vdp.picture[9 * kGameWidth + 9] == (console_rgb(0x2F) | kOpaque))
+            pale_in_frames += is_open(picture.canvas[game_index(9, 9)]) ? 1 : -1000;
+    }
+    EXPECT_GT(pale_in_frames, 0) << "an empty frame shows the backdrop as the screen around it does";
+    ASSERT_EQ(machine->ram_at(ram::kGameState) & 0x0E, 0) << "on the title";
+    const Frame& frame = *stream.current();
+    for (const TitleRect& rect : kTitleRects) {
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
+                const u32 console = machine->vdp.picture[y * kGameWidth + x] & kRgbMask;
+                if (console == console_rgb(kPaleYellow)) continue;
+                ASSERT_FALSE(is_open(frame.canvas[game_index(x, y)])) << x << ", " << y;
+                const bool under_caption = y >= 128 && y < 134;
+                if (console == console_rgb(kNightBlue) && !under_caption) {
+                    EXPECT_EQ(frame.canvas[game_index(x, y)] & kRgbMask, art.colour(kNightBlue)) << x << ", " << y;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(frame.canvas[game_index(127 + 1, 128)] & kRgbMask, 0xFFFFFFu) << "the top of the caption's A";
 }
 
 #ifndef VASKORLO_SANITIZED
