@@ -321,6 +321,9 @@ TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
     EXPECT_EQ(arena.match.wins[static_cast<std::size_t>(arena.match.winner)], 2);
     EXPECT_GE(arena.round_count - first, 1);
     EXPECT_FALSE(arena.graphics.sprites.empty());
+    // The panel shows each player's portrait.
+    for (const render::Portrait& picture : arena.graphics.pictures)
+        EXPECT_TRUE(std::ranges::any_of(picture, [](u32 pixel) { return pixel != 0; }));
     // Each new round starts the pictures afresh.
     EXPECT_GT(game.job.resets.builder_remakes, remakes);
 }
