@@ -137,11 +137,6 @@ struct Arena : Round {
     bool teammates(int a, int b) const { return a != b && a >= 0 && b >= 0 && team_of(a) == team_of(b); }
 };
 
-/// Begins a match on `image`, the untouched ROM, under `arena.settings`. The machine gets the stage's image and is
-/// held still until its run callback is replaced. On failure `error` says why and `running` is clear.
-bool start_match(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, const PerPlayer<PlayerKind>& kinds,
-                 std::string& error);
-
 /// One frame, before the machine's. `pads` are the seats' bytes in the console's layout. It may start the next round;
 /// `running` is cleared when that fails, and `match.leave` is set when the players have had enough.
 void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads);

@@ -2,6 +2,7 @@
 #include <array>
 
 #include "arena/arena.h"
+#include "arena/draw/layouts.h"
 #include "arena/draw/sprite_pass.h"
 #include "arena/match.h"
 #include "arena/player_step.h"
@@ -82,7 +83,10 @@ void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads) {
     }
     if (arena.pause > 0) {
         if (arena.pause == 1) {
-            if (end_pause(arena)) next_round(arena, machine);
+            if (end_pause(arena))
+                next_round(arena, machine);
+            else
+                make_pictures(arena, machine);  // for the match-over panel
             return;
         }
         --arena.pause;

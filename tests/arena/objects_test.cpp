@@ -126,6 +126,35 @@ TEST(ArenaBoxes, ASkullBoxStunsOnlyItsBreaker) {
     EXPECT_EQ(play.arena.items.size(), 4u);  // and nothing in it
 }
 
+TEST(ArenaBoxes, BlocksBrokenNearADiggersBoxCountAndTheBoxItselfStartsItsDiggersAfresh) {
+    BoxPlay play;
+    constexpr BlockWords kRock{0xC010, 0xC011, 0xC012, 0xC013};
+    play.block(96, 80, kRock);    // beside the box
+    play.block(224, 80, kRock);   // 152 px away
+    play.block(112, 112, kRock);  // broken by nobody
+    play.block(64, 112, kRock);   // under the box, broken by the idle one
+    cpu::DigPlan& digger = play.seat(0, 40, 110, PlayerKind::Computer).brain.dig;
+    cpu::DigPlan& idle = play.seat(1, 200, 110, PlayerKind::Computer).brain.dig;
+    for (cpu::DigPlan* plan : {&digger, &idle}) {
+        plan->box_x = 72;
+        plan->box_y = 88;
+        plan->broken = 2;
+    }
+    digger.next_row = 5;  // the other one has no block to dig next
+
+    EXPECT_TRUE(break_block(play.arena, play.machine, 100, 85, 0));
+    EXPECT_TRUE(break_block(play.arena, play.machine, 230, 85, 0));
+    EXPECT_FALSE(break_block(play.arena, play.machine, 100, 85, 0));  // already broken
+    EXPECT_TRUE(break_block(play.arena, play.machine, 70, 116, 1));
+    EXPECT_TRUE(break_block(play.arena, play.machine, 116, 116, kNobody));
+    EXPECT_EQ(digger.broken, 3);
+    EXPECT_EQ(idle.broken, 2);
+
+    EXPECT_TRUE(break_block(play.arena, play.machine, 70, 85, 1));
+    EXPECT_EQ(digger.broken, 0);
+    EXPECT_EQ(idle.broken, 0);
+}
+
 TEST(ArenaObjects, AThrownCapsuleBecomesATurretThatFiresEightShots) {
     Play play;
     play.floor(160);

@@ -321,8 +321,74 @@ TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
     EXPECT_EQ(arena.match.wins[static_cast<std::size_t>(arena.match.winner)], 2);
     EXPECT_GE(arena.round_count - first, 1);
     EXPECT_FALSE(arena.graphics.sprites.empty());
+    // The panel shows each player's portrait.
+    for (const render::Portrait& picture : arena.graphics.pictures)
+        EXPECT_TRUE(std::ranges::any_of(picture, [](u32 pixel) { return pixel != 0; }));
     // Each new round starts the pictures afresh.
     EXPECT_GT(game.job.resets.builder_remakes, remakes);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace arena;
+
+constexpr game::SeatKinds kFourComputers{game::SeatKind::Computer, game::SeatKind::Computer, game::SeatKind::Computer,
+                                         game::SeatKind::Computer};
+
+/// How a match of four computer players went, to the frame its winner is known.
+struct Outcome {
+    bool over = false, under_water = false, castle = false;  ///< the last two of its first round
+    int frames = 0, winner = kNobody, rounds = 0;
+    u32 rng = 0;
+    PerPlayer<int> wins{}, kos{};
+    bool operator==(const Outcome&) const = default;
+};
+
+Outcome play_match(game::Game& game, u32 seed, const game::ArenaOptions& options, int frame_limit = 60000) {
+    std::string error;
+    Outcome outcome;
+    if (!game.start_arena(seed, kFourComputers, options, error)) return outcome;
+    const Arena& arena = *game.match.arena;
+    const int first_round = arena.round_count;
+    outcome.under_water = arena.field.under_water;
+    outcome.castle = arena.field.castle_level > 0;
+    while (outcome.frames < frame_limit && game.in_arena() && !arena.match.over) {
+        test::hold(game, 0);
+        ++outcome.frames;
+    }
+    outcome.over = arena.match.over;
+    outcome.winner = arena.match.winner;
+    outcome.rounds = arena.round_count - first_round + 1;
+    outcome.rng = arena.rng;
+    outcome.wins = arena.match.wins;
+    for (int seat = 0; seat < kPlayers; ++seat) outcome.kos[seat] = arena.match.stats[seat].kos;
+    return outcome;
+}
+
+TEST(ArenaMatches, FourComputersFinishOnLandWaterAndCastleAndASeedReplaysItsMatch) {
+    struct Case {
+        u32 seed;
+        bool under_water, castle;
+    };
+    const game::ArenaOptions options{.lives = 2, .best_to = 2, .cpu_level = 2};
+    std::unique_ptr<game::Game> game = test::new_game();
+    std::vector<Outcome> first;
+    for (const Case c : {Case{500, false, false}, Case{3, true, false}, Case{2, false, true}}) {
+        const Outcome outcome = play_match(*game, c.seed, options);
+        ASSERT_TRUE(outcome.over) << "seed " << c.seed << " after " << outcome.frames << " frames";
+        EXPECT_EQ(outcome.under_water, c.under_water);
+        EXPECT_EQ(outcome.castle, c.castle);
+        EXPECT_GE(outcome.winner, 0);
+        EXPECT_EQ(outcome.wins[static_cast<std::size_t>(outcome.winner)], 2);
+        first.push_back(outcome);
+    }
+    // Started again, after other matches and in another order, each seed plays its match over again.
+    const std::array seeds{2u, 500u, 3u};
+    const std::array at{2, 0, 1};
+    for (std::size_t k = 0; k < seeds.size(); ++k)
+        EXPECT_EQ(play_match(*game, seeds[k], options), first[static_cast<std::size_t>(at[k])]) << "seed " << seeds[k];
 }
 
 }  // namespace

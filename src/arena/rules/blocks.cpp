@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "arena/cpu/cpu.h"
 #include "arena/name_table.h"
 #include "arena/rules/hits.h"
 #include "arena/rules/items.h"
@@ -128,8 +129,9 @@ bool break_block(Arena& arena, tss::Machine& machine, float x, float y, int brea
     throw_debris(arena, middle, rubble);
 
     const std::optional<BoxKind> kind = box_kind(arena.field, top_left, top_right);
+    if (kind && breaker >= 0 && breaker < kPlayers) ++arena.match.stats[breaker].boxes_broken;
+    cpu::note_broken_block(arena, middle, kind, breaker);
     if (!kind) return true;
-    if (breaker >= 0 && breaker < kPlayers) ++arena.match.stats[breaker].boxes_broken;
     const Box box{middle.x, middle.y, *kind};
     arena.field.box_returns.push_back({box, arena.frame + kBoxReturnFrames, corner.row, corner.column});
     std::erase_if(arena.field.boxes, [&](const Box& other) {
