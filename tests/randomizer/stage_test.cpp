@@ -13,6 +13,7 @@
 #include "randomizer/level/pack.h"
 #include "randomizer/rng.h"
 #include "randomizer/schedule.h"
+#include "randomizer/stage/analysis.h"
 #include "randomizer/stage/arena.h"
 #include "randomizer/stage/passes.h"
 #include "randomizer/verify/written_stage.h"
@@ -248,6 +249,28 @@ TEST(Arena, TheIslandIsFourColumnsNarrowerInANarrowLevel) {
             frame_stage(draft);
             lay_arena_island(draft);
             widths.insert(island_span(draft).width());
+        }
+        EXPECT_EQ(widths, (narrow ? std::set{12, 14} : std::set{16, 18}));
+    }
+}
+
+TEST(Arena, EveryKindOfSeedLaysItsIslandToItsWidth) {
+    // Each residue of the round seed gives another kind of level: land, castle and water among them.
+    for (const bool narrow : {false, true}) {
+        std::set<int> widths;
+        for (u32 seed = 0; seed < 16; ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (narrow ? " narrow" : ""));
+            Draft draft{make_plan(arena_request(seed, narrow)), {u64{seed} << 20 ^ seed}};
+            std::string error;
+            ASSERT_TRUE(unpack_level(test::cartridge(), draft.plan.base_level, draft.base, error, draft.plan.base_row));
+            ASSERT_TRUE(analyse_level(draft.base, {true, draft.plan.water_level, false}, draft.analysis, error))
+                << error;
+            frame_stage(draft);
+            ASSERT_EQ(draft.columns(), 48);
+            lay_arena_island(draft);
+            // The middle gap, when there is one, lies on one side and may take that side's last two columns.
+            const Span island = island_span(draft);
+            widths.insert(2 * std::max(24 - island.first, island.end - 24));
         }
         EXPECT_EQ(widths, (narrow ? std::set{12, 14} : std::set{16, 18}));
     }
