@@ -6,12 +6,14 @@
 #include <set>
 
 #include "base/bytes.h"
+#include "base/fnv.h"
 #include "core/ram_map.h"
 #include "fixtures.h"
 #include "randomizer/level/bank_space.h"
 #include "randomizer/level/pack.h"
 #include "randomizer/rng.h"
 #include "randomizer/schedule.h"
+#include "randomizer/stage/analysis.h"
 #include "randomizer/stage/arena.h"
 #include "randomizer/stage/passes.h"
 #include "randomizer/verify/written_stage.h"
@@ -69,25 +71,29 @@ TEST(Stages, AShortSweepBuildsAndMostlyVerifies) {
     int built_count = 0;
     int failed_checks = 0;
     for (u32 seed = 0; seed < 12; ++seed) {
-        for (const int stage : {0, 2, 3, 8, 30}) {
-            if (!is_from_base_level(seed, stage)) continue;
+        for (const int stage : {0, 2, 3, 5, 8, 30}) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " stage " << stage);
             const Built built = build_run_stage(seed, stage);
             ASSERT_TRUE(built.ok) << built.error;
             EXPECT_EQ(built.info.level_slot, stage_level(seed, stage));
+            const StageCheck check = verify_stage(built.rom, built.info);
+            kinds.insert(check.kind_name);
+            if (!is_from_base_level(seed, stage)) {
+                // Castles and shafts are played through before they are written.
+                EXPECT_TRUE(check.ok) << check.problems;
+                continue;
+            }
             EXPECT_TRUE(base::within(built.info.screens - std::min(stage, 8) / 2, 12, 17));
             EXPECT_GE(built.info.enemy_count, built.info.screens - 2);
             EXPECT_EQ(built.info.buried.count + built.info.holes.count, 0);
 
-            const StageCheck check = verify_stage(built.rom, built.info);
             EXPECT_TRUE(check.ok || check.warned) << check.problems;
             EXPECT_EQ(check.inside_list + check.walker_list + check.end_list, "");
-            kinds.insert(check.kind_name);
             ++built_count;
             failed_checks += !check.ok;
         }
     }
-    EXPECT_EQ(kinds, (std::set<std::string>{"boat", "flown", "land", "leftward", "water"}));
+    EXPECT_EQ(kinds, (std::set<std::string>{"boat", "castle", "flown", "land", "leftward", "shaft", "water"}));
     EXPECT_LE(failed_checks * 20, built_count);
 }
 
@@ -101,6 +107,19 @@ TEST(Stages, AreTheSameOnATaskInPlaceAndAfterANarrowArena) {
         EXPECT_TRUE(made->rom == in_place.rom);
         EXPECT_TRUE(made->base_rom == test::working_image());
         EXPECT_EQ(made->info.description, in_place.info.description);
+    }
+}
+
+TEST(Stages, AreTheSameOnEveryPlatform) {
+    // Seed 15's run of nine stages and its finale, as the Linux build makes them. A platform whose arithmetic, sort or
+    // library differs anywhere that a generator reads makes another image.
+    constexpr u64 kImages[] = {0xAC28A21802E5863E, 0x3E4FF569F96F5044, 0x746030D6C1A40FF3, 0xD44731E354703435,
+                               0x56763F478DAF7B46, 0x5ECA7039C99A2A6E, 0xB970D46AA838E459, 0xE77138F4328C7B97,
+                               0xD7727A4443978085, 0xB479569219F66093};
+    for (int stage = 0; stage < std::ssize(kImages); ++stage) {
+        const auto made = make_stage(test::working_image(), 15, stage, 9);
+        ASSERT_TRUE(made->ok) << made->error;
+        EXPECT_EQ(base::fnv1a(made->rom), kImages[stage]) << "stage " << stage << ": " << made->info.description;
     }
 }
 
@@ -230,6 +249,28 @@ TEST(Arena, TheIslandIsFourColumnsNarrowerInANarrowLevel) {
             frame_stage(draft);
             lay_arena_island(draft);
             widths.insert(island_span(draft).width());
+        }
+        EXPECT_EQ(widths, (narrow ? std::set{12, 14} : std::set{16, 18}));
+    }
+}
+
+TEST(Arena, EveryKindOfSeedLaysItsIslandToItsWidth) {
+    // Each residue of the round seed gives another kind of level: land, castle and water among them.
+    for (const bool narrow : {false, true}) {
+        std::set<int> widths;
+        for (u32 seed = 0; seed < 16; ++seed) {
+            SCOPED_TRACE(testing::Message() << "seed " << seed << (narrow ? " narrow" : ""));
+            Draft draft{make_plan(arena_request(seed, narrow)), {u64{seed} << 20 ^ seed}};
+            std::string error;
+            ASSERT_TRUE(unpack_level(test::cartridge(), draft.plan.base_level, draft.base, error, draft.plan.base_row));
+            ASSERT_TRUE(analyse_level(draft.base, {true, draft.plan.water_level, false}, draft.analysis, error))
+                << error;
+            frame_stage(draft);
+            ASSERT_EQ(draft.columns(), 48);
+            lay_arena_island(draft);
+            // The middle gap, when there is one, lies on one side and may take that side's last two columns.
+            const Span island = island_span(draft);
+            widths.insert(2 * std::max(24 - island.first, island.end - 24));
         }
         EXPECT_EQ(widths, (narrow ? std::set{12, 14} : std::set{16, 18}));
     }

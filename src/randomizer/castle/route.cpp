@@ -1,5 +1,4 @@
-#include <cstdio>
-
+#include "base/file.h"
 #include "base/strings.h"
 #include "base/switch.h"
 #include "randomizer/castle/parts.h"
@@ -32,11 +31,11 @@ constexpr FightLine kGrumokLines[] = {
 void write_route_file(const std::string& route) {
     const std::string& path = base::Switch{"VO_CASTLE_ROUTE"}.text();
     if (path.empty()) return;
-    // "x": an existing file is never overwritten.
-    std::FILE* file = std::fopen(path.c_str(), "wbx");
-    if (!file) return;
-    std::fwrite(route.data(), 1, route.size(), file);
-    std::fclose(file);
+    // An existing file is never overwritten: it holds the route of the first castle built. The C library's "x" mode
+    // is not honoured everywhere, so this asks first.
+    if (base::file_exists(path)) return;
+    const base::File file = base::open_file(path, "wb");
+    if (file) std::fwrite(route.data(), 1, route.size(), file.get());
 }
 
 }  // namespace
