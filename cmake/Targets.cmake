@@ -50,3 +50,31 @@ function(vaskorlo_test name)
     endif()
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 900)
 endfunction()
+
+# vaskorlo_handover(NAME TEST test WRITE filter [READ filter] [FROM_LINUX filter])
+# Runs a test program's cases as processes of their own, which hand files over in HANDOVER: WRITE fills it, READ then
+# reads it in a new process, and on Windows FROM_LINUX reads what the Linux build's WRITE left, which `check` runs
+# first (it is skipped where there is none). A case that skips where it should run fails.
+function(vaskorlo_handover name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "TEST;WRITE;READ;FROM_LINUX" "")
+    if(NOT TEST ${arg_TEST})
+        return()
+    endif()
+    get_test_property(${arg_TEST} LABELS labels)
+    set(command ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${arg_TEST}>)
+    set(skipped "\\[  SKIPPED \\]")
+    set(folder "HANDOVER=${CMAKE_BINARY_DIR}/handover/${name}")
+    add_test(NAME ${name}_write COMMAND ${command} --gtest_filter=${arg_WRITE})
+    set_tests_properties(${name}_write PROPERTIES LABELS "${labels}" FAIL_REGULAR_EXPRESSION "${skipped}"
+        ENVIRONMENT "${folder}" FIXTURES_SETUP ${name})
+    if(arg_READ)
+        add_test(NAME ${name}_read COMMAND ${command} --gtest_filter=${arg_READ})
+        set_tests_properties(${name}_read PROPERTIES LABELS "${labels}" FAIL_REGULAR_EXPRESSION "${skipped}"
+            ENVIRONMENT "${folder}" FIXTURES_REQUIRED ${name})
+    endif()
+    if(WIN32 AND arg_FROM_LINUX)
+        add_test(NAME ${name}_from_linux COMMAND ${command} --gtest_filter=${arg_FROM_LINUX})
+        set_tests_properties(${name}_from_linux PROPERTIES LABELS "${labels}" SKIP_REGULAR_EXPRESSION "${skipped}"
+            ENVIRONMENT "HANDOVER_FROM=${PROJECT_SOURCE_DIR}/build/linux/handover/${name}")
+    endif()
+endfunction()

@@ -1,9 +1,8 @@
 // A state file is handed from one process to another, and from the Linux program to the Windows one. ctest runs the
-// writer and then the readers as processes of their own, each told the folder by STATE_HANDOVER; STATE_HANDOVER_FROM
+// writer and then the readers as processes of their own, each told the folder by HANDOVER; HANDOVER_FROM
 // names a folder that another build's writer filled, when there is one. Run alone, without them, these skip.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 
 #include "base/file.h"
@@ -29,11 +28,6 @@ u64 fingerprint_after(game::Game& game) {
     return base::fnv1a({reinterpret_cast<const u8*>(samples.data()), samples.size() * sizeof samples[0]}, hash);
 }
 
-const char* folder_of(const char* variable) {
-    const char* folder = std::getenv(variable);
-    return folder && *folder ? folder : nullptr;
-}
-
 /// Loads the folder's state into a new record and plays on as its writer did.
 void replay(const std::string& folder) {
     const auto game = test::new_game();
@@ -47,25 +41,25 @@ void replay(const std::string& folder) {
 }  // namespace
 
 TEST(StateHandover, Write) {
-    const char* folder = folder_of("STATE_HANDOVER");
-    if (!folder) GTEST_SKIP() << "STATE_HANDOVER names no folder";
+    const std::string folder = test::handover_folder();
+    if (folder.empty()) GTEST_SKIP() << "HANDOVER names no folder";
     const auto game = test::game_in_level(2);
     game->view_width = 688;
     for (int frame = 0; frame < kFramesBefore; ++frame) game->step_frame(test::restless_pads(frame), 0, false);
     ASSERT_TRUE(base::make_folders(folder));
-    ASSERT_EQ(game::save_state(*game, std::string(folder) + "/quicksave.state"), StateResult::Ok);
-    std::ofstream{std::string(folder) + "/expected.txt"} << std::hex << fingerprint_after(*game) << '\n';
+    ASSERT_EQ(game::save_state(*game, folder + "/quicksave.state"), StateResult::Ok);
+    std::ofstream{folder + "/expected.txt"} << std::hex << fingerprint_after(*game) << '\n';
 }
 
 TEST(StateHandover, ReadInAnotherProcess) {
-    const char* folder = folder_of("STATE_HANDOVER");
-    if (!folder) GTEST_SKIP() << "STATE_HANDOVER names no folder";
+    const std::string folder = test::handover_folder();
+    if (folder.empty()) GTEST_SKIP() << "HANDOVER names no folder";
     replay(folder);
 }
 
 TEST(StateHandover, ReadFromAnotherBuild) {
-    const char* folder = folder_of("STATE_HANDOVER_FROM");
-    if (!folder || !base::file_exists(std::string(folder) + "/expected.txt"))
+    const std::string folder = test::handover_folder(true);
+    if (folder.empty() || !base::file_exists(folder + "/expected.txt"))
         GTEST_SKIP() << "no other build has written a state";
     replay(folder);
 }

@@ -1,11 +1,14 @@
 // Whole stages, built on the test cartridge.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <future>
 #include <ranges>
 #include <set>
 
 #include "base/bytes.h"
+#include "base/file.h"
 #include "base/fnv.h"
 #include "core/ram_map.h"
 #include "fixtures.h"
@@ -110,17 +113,30 @@ TEST(Stages, AreTheSameOnATaskInPlaceAndAfterANarrowArena) {
     }
 }
 
-TEST(Stages, AreTheSameOnEveryPlatform) {
-    // Seed 15's run of nine stages and its finale, as the Linux build makes them. A platform whose arithmetic, sort or
-    // library differs anywhere that a generator reads makes another image.
-    constexpr u64 kImages[] = {0xAC28A21802E5863E, 0x3E4FF569F96F5044, 0x746030D6C1A40FF3, 0xD44731E354703435,
-                               0x56763F478DAF7B46, 0x5ECA7039C99A2A6E, 0xB970D46AA838E459, 0xE77138F4328C7B97,
-                               0xD7727A4443978085, 0xB479569219F66093};
-    for (int stage = 0; stage < std::ssize(kImages); ++stage) {
+/// Seed 15's run of nine stages and its finale, one hash of each image a line. A platform whose arithmetic, sort or
+/// library differs anywhere that a generator reads makes other images.
+std::string seed_15_images() {
+    std::string hashes;
+    for (int stage = 0; stage <= 9; ++stage) {
         const auto made = make_stage(test::working_image(), 15, stage, 9);
-        ASSERT_TRUE(made->ok) << made->error;
-        EXPECT_EQ(base::fnv1a(made->rom), kImages[stage]) << "stage " << stage << ": " << made->info.description;
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(base::fnv1a(made->rom)));
+        hashes += (made->ok ? std::string(hash) : made->error) + "\n";
     }
+    return hashes;
+}
+
+TEST(StageHandover, Write) {
+    const std::string folder = test::handover_folder();
+    if (folder.empty()) GTEST_SKIP() << "HANDOVER names no folder";
+    ASSERT_TRUE(base::make_folders(folder));
+    std::ofstream{folder + "/images.txt"} << seed_15_images();
+}
+
+TEST(StageHandover, AreTheSameAsAnotherBuildsImages) {
+    const std::string folder = test::handover_folder(true);
+    if (folder.empty() || !base::file_exists(folder + "/images.txt")) GTEST_SKIP() << "no other build made the images";
+    EXPECT_EQ(seed_15_images(), test::read_text(folder + "/images.txt"));
 }
 
 TEST(Stages, ChangeOnlyTheirOwnPlacesInTheImage) {

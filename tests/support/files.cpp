@@ -1,5 +1,7 @@
 #include "support/files.h"
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <random>
 
@@ -32,6 +34,11 @@ TempFolder::TempFolder() : path_(build_path(base::format("scratch/試験-%08x", 
 TempFolder::~TempFolder() {
     std::error_code error;
     std::filesystem::remove_all(base::native_path(path_), error);
+}
+
+std::string handover_folder(bool from) {
+    const char* folder = std::getenv(from ? "HANDOVER_FROM" : "HANDOVER");
+    return folder ? folder : "";
 }
 
 }  // namespace test

@@ -14,6 +14,10 @@ std::string source_path(const std::string& relative);
 Bytes read_file(const std::string& path);
 std::string read_text(const std::string& path);
 
+/// The folder that a test run hands files over in (see `vaskorlo_handover`): the environment's HANDOVER, or with
+/// `from` HANDOVER_FROM; empty when it names none.
+std::string handover_folder(bool from = false);
+
 /// The test cartridge's 128 KB.
 const Bytes& cartridge();
 
