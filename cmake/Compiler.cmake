@@ -13,6 +13,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     list(APPEND VASKORLO_WARNINGS
         -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds -Wno-maybe-uninitialized)
 endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Only the fuzzing build uses clang; these two are questions of style that g++ does not ask.
+    list(APPEND VASKORLO_WARNINGS -Wno-bitwise-conditional-parentheses -Wno-unused-private-field)
+endif()
 
 if(VASKORLO_SANITIZE)
     add_compile_options(-fsanitize=${VASKORLO_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)

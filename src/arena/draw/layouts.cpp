@@ -17,7 +17,6 @@ const base::Switch kFlashOld{"VO_INVINC_FLASH_OLD"};
 
 constexpr int kSetBank = static_cast<int>(rom::kHeroTileSets);
 constexpr u16 kBankOffset = 0x3FFF;
-constexpr int kTileBytes3 = 24;
 
 int signed_byte(ByteSpan rom, u32 offset) { return static_cast<s8>(base::byte_at(rom, offset)); }
 

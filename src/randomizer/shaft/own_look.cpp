@@ -15,7 +15,6 @@
 namespace stagegen {
 namespace {
 
-constexpr int kSectionShapes = 4;
 constexpr int kHourglass = 2;
 constexpr int kWallsOnly = 3;
 constexpr int kNarrowFromRow = 104;  ///< The shaft's last rows before the bottom have walls 2 wide.

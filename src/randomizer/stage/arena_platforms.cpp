@@ -105,8 +105,9 @@ void place_boxes(Draft& draft, const PatchBlocks& blocks) {
         if (!draft.empty(row, x) && !draft.ground.get(row, x) && draft.empty(row - 1, x)) tops.push_back({row, x});
     });
     draft.rng.shuffle(tops);
-    std::ranges::stable_partition(
-        tops, [&](Cell top) { return draft.empty(top.row, top.column - 1) || draft.empty(top.row, top.column + 1); });
+    std::stable_partition(tops.begin(), tops.end(), [&](Cell top) {
+        return draft.empty(top.row, top.column - 1) || draft.empty(top.row, top.column + 1);
+    });
     tops.resize(std::min<std::size_t>(tops.size(), 4 + draft.rng.below(2)));
     if (tops.empty()) return;
 
