@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "base/sha1.h"
+#include "base/strings.h"
 #include "base/switch.h"
 #include "packgen/capture/handler.h"
 #include "packgen/capture/redraw_pool.h"
@@ -52,7 +53,7 @@ struct Generation {
 
     bool cancelled() const { return progress.cancel; }
 
-    [[gnu::format(printf, 2, 3)]] void log(const char* format, ...) const {
+    BASE_PRINTF(2) void log(const char* format, ...) const {
         if (!options.verbose) return;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         char message[512];
