@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# usage: run_program.sh FOLDER INPUT LINE... -- COMMAND... PROGRAM
+# usage: run_program.sh [--earlier-rules] FOLDER INPUT LINE... -- COMMAND... PROGRAM
 # Starts the real program in a fresh portable data folder beside a copy of it, with the test cartridge in its roms/,
 # plays INPUT to it (see docs/switches/app.md), and passes when it quits cleanly with each LINE, in order, in its log.
+# --earlier-rules turns on every switch of an earlier rule (`VO_..._OLD`) that the sources name, all at once.
 set -euo pipefail
+if [[ $1 == --earlier-rules ]]; then
+    shift
+    sources=$(dirname "$0")/../../src
+    for name in $(grep -rhoE '"VO_[A-Z0-9_]+_OLD[A-Z0-9_]*"|"VO_ARENA_OLD_[A-Z0-9_]+"' "$sources" | tr -d '"' | sort -u); do
+        export "$name=1"
+    done
+fi
 folder=$1 input=$2
 shift 2
 expected=()
