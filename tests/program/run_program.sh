@@ -29,7 +29,7 @@ cp "$(dirname "$program")/roms/test.tss" "$folder/roms/"
 touch "$folder/portable.txt"
 
 status=0
-SCREEN=800x600 VO_MAKEPACK=0 VO_INPUT=$input timeout 240 "${command[@]}" "$folder/$(basename "$program")" \
+SCREEN=800x600 VO_MAKEPACK=0 VO_INPUT=$input timeout 150 "${command[@]}" "$folder/$(basename "$program")" \
     >"$folder/output.txt" 2>&1 || status=$?
 log=$folder/vaskorlo.log
 if ((status != 0)); then
