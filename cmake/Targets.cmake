@@ -21,7 +21,8 @@ endfunction()
 # vaskorlo_test(NAME SOURCES file... [LINKS library...] [THREADS] [DISPLAY] [LONG]) makes one GoogleTest program, which
 # is one ctest test, labelled with its folder's name.
 #   THREADS  it also runs under ThreadSanitizer
-#   DISPLAY  it runs on an X server of its own
+#   DISPLAY  it runs on an X server of its own; under Wine, one such test at a time, since Wine's programs share
+#            the display of the first
 #   LONG     it runs in the optimised Linux build only
 function(vaskorlo_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "THREADS;DISPLAY;LONG" "" "SOURCES;LINKS")
@@ -49,6 +50,9 @@ function(vaskorlo_test name)
         list(APPEND labels windows)
     endif()
     set_tests_properties(${name} PROPERTIES LABELS "${labels}" TIMEOUT 900)
+    if(arg_DISPLAY AND WIN32)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK wine_display)
+    endif()
 endfunction()
 
 # vaskorlo_handover(NAME TEST test WRITE filter [READ filter] [FROM_LINUX filter])

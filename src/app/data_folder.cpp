@@ -25,7 +25,7 @@ void write_log_line(const char* message) {
 
 std::string user_folder() {
     char* path = SDL_GetPrefPath("quoddart", "vaskorlo-recomp");
-    const std::string folder = path ? path : "";
+    std::string folder = path ? path : "";
     SDL_free(path);
     return folder;
 }

@@ -77,6 +77,7 @@ void run_turn(App& app) {
     advance_transitions(app);
 
     step_frames(app);
+    note_milestones(app.capture.milestones, app.game);
     update_rumble(app);
     take_picture(app);
     draw_and_present(app);

@@ -9,9 +9,9 @@
 
 /// Has the compiler check a function's printf format, which is its argument number `index`.
 #ifdef __clang__
-#define BASE_PRINTF(index) __attribute__((format(printf, index, index + 1)))
+#define BASE_PRINTF(index) __attribute__((format(printf, (index), (index) + 1)))
 #else
-#define BASE_PRINTF(index) __attribute__((format(gnu_printf, index, index + 1)))
+#define BASE_PRINTF(index) __attribute__((format(gnu_printf, (index), (index) + 1)))
 #endif
 
 namespace base {

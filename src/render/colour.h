@@ -57,7 +57,7 @@ constexpr u32 map_channels(u32 a, u32 b, Combine combine) {
 constexpr u32 console_rgb(int colour) { return tss::expand_colour(static_cast<u8>(colour)) & kRgbMask; }
 
 /// The eight values that a channel of the redrawn art takes.
-inline constexpr std::array kLevels{0, 52, 87, 116, 144, 172, 206, 255};
+constexpr std::array kLevels{0, 52, 87, 116, 144, 172, 206, 255};
 
 /// The index of the entry of `kLevels` nearest to a channel value; the lower one on a tie.
 constexpr int nearest_level(int value) {

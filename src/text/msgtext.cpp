@@ -32,9 +32,9 @@ void blank_only(State& state, tss::Machine& machine, int number) {
 
 /// The stored letters on their own cells: what the game would have typed had the message not been blanked.
 void place_stored(ByteSpan stored, RenderState& picture) {
-    for (u16 cell = 0; cell < stored.size(); ++cell)
+    for (std::size_t cell = 0; cell < stored.size(); ++cell)
         if (stored[cell] != text::kBlankTile)
-            picture.placements.push_back({cell, static_cast<u8>(cell / picture.columns),
+            picture.placements.push_back({static_cast<u16>(cell), static_cast<u8>(cell / picture.columns),
                                           static_cast<u8>(cell % picture.columns), 0, kExtraTile | stored[cell]});
 }
 

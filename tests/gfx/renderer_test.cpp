@@ -1,25 +1,12 @@
 // What the renderer asks of its device.
 #include "gfx/renderer.h"
 
-#include <cstdlib>
 #include <utility>
 
 #include "base/switch.h"
 #include "frames.h"
 #include "recording_device.h"
-
-namespace {
-int allocations = 0;
-}
-
-#ifndef VASKORLO_SANITIZED
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    return std::malloc(size);
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-#endif
+#include "support/allocations.h"
 
 namespace gfx_test {
 namespace {
@@ -119,14 +106,15 @@ TEST_F(RendererTest, AWarmRefreshAllocatesNothing) {
     frame->texts.push_back({.text = "a label too long for a short string", .group = 0});
     ASSERT_TRUE(renderer.load_preset(2, error));
     device.recording = false;
+    std::size_t before = 0;  // of the last refresh
     for (int refresh = 0; refresh < 3; ++refresh) {
-        allocations = 0;
+        before = support::allocations();
         ++frame->canvas[refresh];
         renderer.take_frame(*frame, screen.data());
         renderer.draw_scene(&window, {.wipe = 0.5f, .hold = true, .dissolve = 0.5f, .iris = 0.5f}, refresh);
         renderer.draw_window();
     }
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(support::allocations(), before);
 }
 
 TEST_F(RendererTest, KeepsTheSixSceneriesUsedLast) {

@@ -55,7 +55,7 @@ std::string pad_name_text(const App& app) {
 std::string bind_text(App& app, Action action) {
     const int number = static_cast<int>(action);
     if (app.menus.capture.action == number) return lang::tr(Id::BIND_WAITING);
-    const auto or_dash = [](std::string name) { return name.empty() ? "-" : name; };
+    const auto or_dash = [](const std::string& name) { return name.empty() ? "-" : name; };
     return beside_keyboard(
         app, or_dash(key_label(app.settings.keys[number])),
         or_dash(button_label(pad_of(app.input, shown_player(app)), shown_controls(app).buttons[number])));

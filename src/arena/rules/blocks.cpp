@@ -44,6 +44,7 @@ void throw_debris(Arena& arena, Point middle, Rubble rubble) {
         Item piece;
         piece.kind = ItemKind::Debris;
         piece.x = middle.x - 4 + static_cast<float>(8 * (i % 2));
+        // NOLINTNEXTLINE(bugprone-integer-division): two pieces a row
         piece.y = middle.y - 4 + static_cast<float>(8 * (i / 2));
         piece.vx = kDebris[i].vx;
         piece.vy = kDebris[i].vy;

@@ -215,6 +215,7 @@ void add_puffs(Arena& arena, float x, float y) {
         Item puff;
         puff.kind = ItemKind::Debris;
         puff.x = x - 4 + static_cast<float>(8 * (i % 2));
+        // NOLINTNEXTLINE(bugprone-integer-division): two puffs a row
         puff.y = y - 12 + static_cast<float>(8 * (i / 2));
         puff.vx = i % 2 ? 1.2f : -1.2f;
         puff.vy = i < 2 ? -3.2f : -2.0f;

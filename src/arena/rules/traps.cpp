@@ -44,6 +44,7 @@ void move_trap_column(Arena& arena, tss::Machine& machine, bool opening) {
             write_cell(field, machine, grid, word_for(field.backdrop, grid), false);
             continue;
         }
+        // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a cell of a small grid
         const std::size_t index = static_cast<std::size_t>(trap.columns_done - 1 + width * (row - first_row));
         const Trapdoor::Cell kept = index < trap.cells.size() ? trap.cells[index] : Trapdoor::Cell{};
         write_cell(field, machine, grid, kept.word, kept.solid);

@@ -38,6 +38,7 @@ struct FactGrid {
 
     bool solid(int row, int column) const {
         if (width <= 0 || column < 0 || column >= width || row < 0) return false;
+        // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a cell of a small grid
         const auto index = static_cast<std::size_t>(row * width + column);
         return index < cells.size() && cells[index] != 0;
     }
@@ -149,6 +150,7 @@ void scan_layout(Arena& arena, tss::Vdp& vdp, const stagegen::ArenaFacts& facts)
     const BlockWords pipe = words_of(facts.strip_tiles);
     for (int m = 0; m < rows; ++m) {
         for (int n = 0; n < width; ++n) {
+            // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a cell of a small grid
             const int block = facts.block_map[static_cast<std::size_t>(m * width + n)];
             if (has_rule(block)) {
                 if (deadly(field, block)) mark_hazard(field, m, n);

@@ -25,6 +25,7 @@
 
 namespace gfx::gl {
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a name, qualified and declared, not a value
 #define GFX_GL_DECLARE(name) inline decltype(&::name) name = nullptr;
 GFX_GL_ENTRY_POINTS(GFX_GL_DECLARE)
 #undef GFX_GL_DECLARE

@@ -152,8 +152,10 @@ void GLDevice::point_at_vertices() const {
         const u32 stride = attribute.slot == 0 ? pipeline_->desc.stride : pipeline_->desc.instance_stride;
         glBindBuffer(GL_ARRAY_BUFFER, buffer->id);
         glEnableVertexAttribArray(location);
+        // NOLINTBEGIN(performance-no-int-to-ptr): GL takes a buffer offset as a pointer
         glVertexAttribPointer(location, static_cast<GLint>(attribute.components), GL_FLOAT, GL_FALSE,
                               static_cast<GLsizei>(stride), reinterpret_cast<void*>(std::uintptr_t{attribute.offset}));
+        // NOLINTEND(performance-no-int-to-ptr)
         glVertexAttribDivisor(location, attribute.slot);
     }
 }

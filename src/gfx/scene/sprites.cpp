@@ -35,6 +35,7 @@ void add_sprite(std::vector<SpriteVertex>& out, const Sprite& sprite, const Quad
     for (int down = 0; down < sprite.height(); down += kTile) {
         const int cell = sprite.cell + down / kTile;
         const float u = float(cell % kTilesPerRow * kTile);
+        // NOLINTNEXTLINE(bugprone-integer-division): the atlas row of the cell
         const float v = float(cell / kTilesPerRow * kTile);
         for (const auto [right, bottom] : kCorners) {
             out.push_back({.x = quad.position[0] + (right ? kTile : 0),

@@ -152,6 +152,7 @@ void paint_cloud_layers(std::vector<Layer>& out, const SceneryContext& context, 
     int tallest_cloud = 0;
     for (const Image& cloud : context.clouds) tallest_cloud = std::max(tallest_cloud, trim_picture(cloud).height);
     double at = 4.0;
+    // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a small number, as a seed
     const u64 strip_seed = static_cast<u64>(7 * variant + 600);
 
     // 0.7^m and 0.6^m by repeated multiplication, which gives the same bits everywhere.

@@ -110,6 +110,7 @@ std::optional<Walk> choose_prefix(Castle& castle, const std::vector<Walk>& prefi
     for (int tolerance = 0; tolerance <= 7; ++tolerance) {
         std::vector<const Walk*> near;
         for (const Walk& prefix : prefixes) {
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative; the castles of a seed rest on it
             const int target = static_cast<int>((static_cast<double>(prefix.size()) - 1) * 0.4 + 0.5);
             if (std::abs(vertical_steps(prefix) - target) <= tolerance) near.push_back(&prefix);
         }

@@ -201,7 +201,7 @@ CreaturePools own_look_pools(ByteSpan rom) {
 }
 
 std::vector<ObjectList> place_shaft_creatures(ShaftLook look, const std::array<BlockGrid, kStageScreens>& screens,
-                                              CreaturePools pools, const BlockTable& table, int air, int stage,
+                                              const CreaturePools& pools, const BlockTable& table, int air, int stage,
                                               u64& state, StageInfo& facts) {
     Placing placing{look, screens, pools, table, air, static_cast<u32>(stage), state};
     for (int screen = kFirstCreatureScreen; screen <= kLastCreatureScreen && !pools.fliers.empty(); ++screen) {

@@ -133,7 +133,7 @@ enum class ShaftLook { Own, Other };
 /// The twelve lists, screen 11's the end list, trimmed to fit. In level 1's own look screen 0's is left empty, since
 /// it keeps the level's own. Fills in the walker check's findings.
 std::vector<ObjectList> place_shaft_creatures(ShaftLook look, const std::array<BlockGrid, kStageScreens>& screens,
-                                              CreaturePools pools, const BlockTable& table, int air, int stage,
+                                              const CreaturePools& pools, const BlockTable& table, int air, int stage,
                                               u64& state, StageInfo& facts);
 
 // ---- The level record

@@ -90,6 +90,7 @@ int scatter_bags(Draft& draft, int missing) {
 /// A stage pays as well, screen for screen, as its base level.
 void top_up_bags(Draft& draft) {
     const double per_screen = draft.analysis.counts[block::kBag] * 16.0 / draft.base.columns();
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative; the stages of a seed rest on it
     const int target = static_cast<int>(per_screen * draft.end_column * 0.0625 + 0.5);
     int bags = count_blocks(draft.cells, {0, 0, kRows, draft.end_column})[block::kBag];
     for (int tried = 0; tried < 600 && bags < target; ++tried) bags += scatter_bags(draft, target - bags);

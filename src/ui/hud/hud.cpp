@@ -14,11 +14,13 @@ bool has_centre_text(const render::HudInfo& hud) { return hud.countdown >= 0 || 
 void draw_pinned_icon(const Surface& surface, const render::Overlay& overlay) {
     const GameScreen screen(surface.picture);
     const float side = std::max(1.0f, std::round(screen.pixel));
+    // NOLINTBEGIN(bugprone-integer-division): whole icon rows
     for (int i = 0; i < std::ssize(overlay.money_icon); ++i)
         if (overlay.money_icon[i] != 0)
             surface.fill({std::round(screen.x(overlay.pin_x + i % render::kIconSize)),
                           std::round(screen.y(overlay.pin_y + i / render::kIconSize)), side, side},
                          overlay.money_icon[i]);
+    // NOLINTEND(bugprone-integer-division)
 }
 
 /// The seed in the bottom right corner, and left of it the rewind or fast-forward mark.

@@ -122,8 +122,10 @@ void draw_wins(const Layout& layout, const Card& card, const Rect& box) {
     const int counted = std::clamp(layout.age - kCountStart, 0, kCountFrames) * wins / kCountFrames;
     const bool popping = card.winner && layout.between(kWinnerPop, kWinnerPop + 5);
     const bool gold = card.winner && !layout.between(kWinnerPop, kWinnerPop + 1);
+    // NOLINTBEGIN(bugprone-integer-division): the pop grows in whole steps
     draw_line(layout, box, box.y + 110 * u, gold ? colour::kGold : colour::kWhite, std::to_string(counted),
               popping ? u + (kWinnerPop + 7 - layout.age) / 2 * u : u, true);
+    // NOLINTEND(bugprone-integer-division)
     draw_centred(layout.surface, box.x, box.w, 4 * u, box.y + 137 * u, colour::kGrey, wins_word(wins), u);
 }
 

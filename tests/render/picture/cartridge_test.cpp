@@ -1,28 +1,14 @@
 // Whole pictures of the test cartridge.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "base/switch.h"
 #include "cartridge/stage.h"
 #include "render/builder.h"
 #include "render/picture_stream.h"
 #include "render/title/pictures.h"
+#include "support/allocations.h"
 #include "support/player.h"
 #include "support/sample_art.h"
-
-#ifndef VASKORLO_SANITIZED
-namespace {
-std::size_t allocations = 0;
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) {
-    ++allocations;
-    return std::malloc(size);
-}
-[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
-[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
-#endif
 
 namespace test {
 namespace {
@@ -323,9 +309,9 @@ TEST(Cartridge, AWarmBuildAllocatesNothing) {
         std::size_t made = 0;
         for (int frame = 0; frame < kWarm + 100; ++frame) {
             hold(*machine, frame % 20 < 10 ? tss::pad::kRight : tss::pad::kLeft);
-            const std::size_t before = allocations;
+            const std::size_t before = support::allocations();
             ASSERT_NE(stream.run_job(*machine, job).map, nullptr);
-            if (frame >= kWarm) made += allocations - before;
+            if (frame >= kWarm) made += support::allocations() - before;
         }
         EXPECT_EQ(made, 0u);
     }
