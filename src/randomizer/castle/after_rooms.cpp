@@ -247,19 +247,8 @@ std::vector<Pixel> frog_places(const Castle& castle, Cell at, int gap) {
     const bool below_way = room.path_index >= 1 && grid.path[room.path_index - 1] == Cell{at.row - 1, at.column};
     std::vector<Pixel> places;
     for_each_cell(spanning(2, 11, 3, 12), [&](int r, int c) {
-        const int block = cells.get(r, c);
-        if (!table.solid(block) || table.flag(block) != kFlagSolid) return;
+        if (!walker_has_room(cells, table, background, gap, r, c)) return;
         const int y = 16 * r - gap;
-        if (y < 16) return;
-        for (int row = std::max(0, y - 36) / 16; row <= (y - 1) / 16; ++row) {
-            if (table.solid(cells.get(row, c))) return;
-        }
-        for (int row = y < 68 ? 1 : (y - 36) / 16; row <= r - 1; ++row) {
-            if (cells.get(row, c) != background) return;
-        }
-        for (int row = 0; row <= r - 1; ++row) {
-            if (table.flag(cells.get(row, c)) == kFlagHazard) return;
-        }
         if (!castle.switches.walkrun_old) {
             const int narrowest = castle.switches.frogwalk_old ? 2 : 3;
             if (flag4_surface_width(cells, table, r, c) < narrowest) return;

@@ -103,20 +103,9 @@ std::vector<Cell> walker_candidates(Filler& f, int gap) {
     const Entries entries = screen_entries(f.room.list);
     std::vector<Cell> candidates;
     for_each_cell(spanning(2, 11, 1, 14), [&](int r, int c) {
-        const int block = cells.get(r, c);
-        if (!table.solid(block) || table.flag(block) != kFlagSolid) return;
+        if (!walker_has_room(cells, table, background, gap, r, c)) return;
         if (flag4_surface_width(cells, table, r, c) < 2) return;
         const int y = 16 * r - gap;
-        if (y < 16) return;
-        for (int row = std::max(0, y - 36) / 16; row <= (y - 1) / 16; ++row) {
-            if (table.solid(cells.get(row, c))) return;
-        }
-        for (int row = y < 68 ? 1 : (y - 36) / 16; row <= r - 1; ++row) {
-            if (cells.get(row, c) != background) return;
-        }
-        for (int row = 0; row <= r - 1; ++row) {
-            if (table.flag(cells.get(row, c)) == kFlagHazard) return;
-        }
         const auto door_blocks = [&](const Doors& door) {
             if (door.top < 0 || r < door.top - 2) return false;
             return y < 52 || door.bottom >= (y - 36) / 16;

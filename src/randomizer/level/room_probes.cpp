@@ -93,6 +93,23 @@ bool ledge_near_hazard(const BlockGrid& room, const BlockTable& table, int exemp
     return false;
 }
 
+bool walker_has_room(const BlockGrid& room, const BlockTable& table, int backdrop, int gap, int row, int column) {
+    const int block = room.get(row, column);
+    if (!table.solid(block) || table.flag(block) != kFlagSolid) return false;
+    const int y = 16 * row - gap;
+    if (y < 16) return false;
+    for (int r = std::max(0, y - 36) / 16; r <= (y - 1) / 16; ++r) {
+        if (table.solid(room.get(r, column))) return false;
+    }
+    for (int r = y < 68 ? 1 : (y - 36) / 16; r <= row - 1; ++r) {
+        if (room.get(r, column) != backdrop) return false;
+    }
+    for (int r = 0; r <= row - 1; ++r) {
+        if (table.flag(room.get(r, column)) == kFlagHazard) return false;
+    }
+    return true;
+}
+
 int flag4_surface_width(const BlockGrid& room, const BlockTable& table, int row, int column) {
     const auto is_surface = [&](int x) {
         return is_ledge_top(room, table, row, x) && table.flag(room.get(row, x)) == kFlagSolid;

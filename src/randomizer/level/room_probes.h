@@ -35,6 +35,11 @@ bool ledge_near_hazard(const BlockGrid& room, const BlockTable& table, int exemp
 /// The width of the plain solid surface through the cell; 0 when the cell is none.
 int flag4_surface_width(const BlockGrid& room, const BlockTable& table, int row, int column);
 
+/// Whether a creature whose feet stand `gap` pixels above the top of this plain solid cell has room there: nothing
+/// solid for 36 pixels above its feet, only backdrop from row 1 (or 36 pixels above it) down to the cell, and no hazard
+/// anywhere above the cell. False for a cell that is not plain solid, or whose feet would be above y 16.
+bool walker_has_room(const BlockGrid& room, const BlockTable& table, int backdrop, int gap, int row, int column);
+
 /// The ceiling and the sides stop a walker, the open bottom does not; breakable blocks let it through.
 bool cell_stops_walker(const BlockGrid& room, const BlockTable& table, int exempt, int row, int column);
 

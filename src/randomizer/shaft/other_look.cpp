@@ -389,17 +389,9 @@ bool build_shaft(Bytes& rom, u32 seed, int stage, int look_level, StageInfo* inf
     u64 state = static_cast<u64>(static_cast<u32>(stage)) * kGoldenGamma ^ static_cast<u64>(look_level) ^
                 u64 { seed } << 26 ^ 0xB10E;
 
-    std::optional<ShaftGrids> made;
     int tries = 0;
-    while (!made && tries < kShaftTries) {
-        Try attempt{look, state};
-        const bool down = attempt.run();
-        if (kVerticalDebug.present()) {
-            base::trace("vertical (level %d's look) try %d: %s\n", look_level, tries, down ? "down" : "stuck");
-        }
-        ++tries;
-        if (down) made = std::move(attempt.grids);
-    }
+    const std::optional<ShaftGrids> made =
+        first_try_down<Try>(look, state, tries, base::format("vertical (level %d's look)", look_level));
     if (!made) {
         if (error) *error = "no shaft came together";
         return false;

@@ -401,15 +401,8 @@ bool build_vertical_stage(Bytes& rom, u32 seed, int stage, StageInfo* info, std:
         return false;
     }
     u64 state = static_cast<u64>(static_cast<u32>(stage)) * kGoldenGamma ^ u64 { seed } << 24 ^ 0x5EA7;
-    std::optional<ShaftGrids> made;
     int tries = 0;
-    while (!made && tries < kShaftTries) {
-        Try attempt{look, state};
-        const bool down = attempt.run();
-        if (kVerticalDebug.present()) base::trace("vertical try %d: %s\n", tries, down ? "down" : "stuck");
-        ++tries;
-        if (down) made = std::move(attempt.grids);
-    }
+    const std::optional<ShaftGrids> made = first_try_down<Try>(look, state, tries, "vertical");
     if (!made) {
         if (error) *error = "no shaft came together";
         return false;

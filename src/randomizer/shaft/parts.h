@@ -2,7 +2,10 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 
+#include "base/log.h"
 #include "randomizer/level/kinds.h"
 #include "randomizer/level/probes.h"
 #include "randomizer/level/unpack.h"
@@ -115,6 +118,21 @@ bool reaches_bottom(const Mask& solid, const Mask& hazard, int start);
 bool mouth_leads_down(const BlockGrid& shaft, const BlockTable& table);
 
 std::array<BlockGrid, kStageScreens> cut_screens(const ShaftGrids& grids);
+
+/// Tries `Attempt`s on the look, each going on from the last one's draws, until one gets down or `kShaftTries` have
+/// failed. `tries` counts them; `label` begins each try's trace.
+template <class Attempt, class Look>
+std::optional<ShaftGrids> first_try_down(Look& look, u64& state, int& tries, const std::string& label) {
+    std::optional<ShaftGrids> made;
+    for (tries = 0; !made && tries < kShaftTries;) {
+        Attempt attempt{look, state};
+        const bool down = attempt.run();
+        if (kVerticalDebug.present()) base::trace("%s try %d: %s\n", label.c_str(), tries, down ? "down" : "stuck");
+        ++tries;
+        if (down) made = std::move(attempt.grids);
+    }
+    return made;
+}
 
 // ---- Creatures
 
