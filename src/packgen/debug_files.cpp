@@ -30,7 +30,7 @@ bool rgba_to_png(const std::string& path, const Image& image, bool alpha) {
 
 void write_colour_file(const std::string& folder, std::span<const u32, 64> colours) {
     make_dirs(folder);
-    const base::File file = base::open_file(folder + "/colours.txt", "w");
+    const base::File file = base::open_file(folder + "/colours.txt", "wb");
     if (!file) return;
     std::fputs("# console colour, then what the art paints for it, each channel on one of the eight levels\n",
                file.get());
@@ -42,7 +42,7 @@ void write_dump_files(const std::string& folder, const Dump& dump) {
     const std::string base_path = folder + "/dump/" + dump.identity();
     make_dirs(folder + "/dump/" + dump.name);
     rgba_to_png(base_path + ".png", dump.image, false);
-    const base::File file = base::open_file(base_path + ".txt", "w");
+    const base::File file = base::open_file(base_path + ".txt", "wb");
     if (!file) return;
     std::fputs("# cram ", file.get());
     for (const u8 colour : dump.cram) std::fprintf(file.get(), "%02x", colour);
@@ -56,7 +56,7 @@ void write_dump_files(const std::string& folder, const Dump& dump) {
 void write_backdrop_files(const std::string& folder, const std::vector<Backdrop>& backdrops) {
     const std::string path = folder + "/backdrops";
     make_dirs(path);
-    const base::File file = base::open_file(path + "/backdrops.txt", "w");
+    const base::File file = base::open_file(path + "/backdrops.txt", "wb");
     if (!file) return;
     for (const Backdrop& backdrop : backdrops) {
         const auto& a = backdrop.group_a;
@@ -85,7 +85,7 @@ void write_tablet_files(const std::string& folder, const Image& picture, const s
     const std::string path = folder + "/tablet";
     make_dirs(path);
     rgba_to_png(path + "/tablet.png", picture, false);
-    const base::File file = base::open_file(path + "/keys.txt", "w");
+    const base::File file = base::open_file(path + "/keys.txt", "wb");
     if (!file) return;
     for (std::size_t i = 0; i < keys.size(); ++i)
         std::fprintf(file.get(), "%s%s", i ? "," : "", key_text(keys[i]).c_str());
