@@ -120,4 +120,15 @@ namespace test {
 /// Every layout, table and tile that the sprite pass reads, drawn for this fixture.
 RomFixture arena_art();
 
+/// A human player standing at (x, y), already beamed in.
+inline arena::Player& seat_human(arena::Arena& arena, int index, float x, float y) {
+    arena::Player& player = arena.players[index];
+    player.kind = arena::PlayerKind::Human;
+    player.x = player.prev_x = x;
+    player.y = player.prev_y = y;
+    player.on_ground = true;
+    player.entry_delay = 0;
+    return player;
+}
+
 }  // namespace test

@@ -97,15 +97,7 @@ struct Showcase : test::DrawScene {
         draw(a, *machine);
     }
 
-    Player& seat(int p, float x, float y) {
-        Player& player = arena->players[p];
-        player.kind = PlayerKind::Human;
-        player.x = player.prev_x = x;
-        player.y = player.prev_y = y;
-        player.on_ground = true;
-        player.entry_delay = 0;
-        return player;
-    }
+    Player& seat(int p, float x, float y) { return test::seat_human(*arena, p, x, y); }
 };
 
 std::vector<u32> console_picture(tss::Machine& machine) {

@@ -19,15 +19,7 @@ struct Scene : test::DrawScene {
         arena->countdown = 0;
     }
 
-    Player& seat(int p, float x = 100, float y = 120) {
-        Player& player = arena->players[p];
-        player.kind = PlayerKind::Human;
-        player.x = player.prev_x = x;
-        player.y = player.prev_y = y;
-        player.on_ground = true;
-        player.entry_delay = 0;
-        return player;
-    }
+    Player& seat(int p, float x = 100, float y = 120) { return test::seat_human(*arena, p, x, y); }
 
     const std::vector<SpriteEntry>& draw() {
         arena::draw(*arena, *machine);

@@ -390,8 +390,9 @@ bool build_shaft(Bytes& rom, u32 seed, int stage, int look_level, StageInfo* inf
                 u64 { seed } << 26 ^ 0xB10E;
 
     int tries = 0;
-    const std::optional<ShaftGrids> made =
-        first_try_down<Try>(look, state, tries, base::format("vertical (level %d's look)", look_level));
+    const std::optional<ShaftGrids> made = first_try_down<Try>(look, state, tries, [&](int tried, bool down) {
+        base::trace("vertical (level %d's look) try %d: %s\n", look_level, tried, down ? "down" : "stuck");
+    });
     if (!made) {
         if (error) *error = "no shaft came together";
         return false;

@@ -402,7 +402,9 @@ bool build_vertical_stage(Bytes& rom, u32 seed, int stage, StageInfo* info, std:
     }
     u64 state = static_cast<u64>(static_cast<u32>(stage)) * kGoldenGamma ^ u64 { seed } << 24 ^ 0x5EA7;
     int tries = 0;
-    const std::optional<ShaftGrids> made = first_try_down<Try>(look, state, tries, "vertical");
+    const std::optional<ShaftGrids> made = first_try_down<Try>(look, state, tries, [](int tried, bool down) {
+        base::trace("vertical try %d: %s\n", tried, down ? "down" : "stuck");
+    });
     if (!made) {
         if (error) *error = "no shaft came together";
         return false;

@@ -3,9 +3,7 @@
 
 #include <array>
 #include <optional>
-#include <string>
 
-#include "base/log.h"
 #include "randomizer/level/kinds.h"
 #include "randomizer/level/probes.h"
 #include "randomizer/level/unpack.h"
@@ -120,14 +118,14 @@ bool mouth_leads_down(const BlockGrid& shaft, const BlockTable& table);
 std::array<BlockGrid, kStageScreens> cut_screens(const ShaftGrids& grids);
 
 /// Tries `Attempt`s on the look, each going on from the last one's draws, until one gets down or `kShaftTries` have
-/// failed. `tries` counts them; `label` begins each try's trace.
-template <class Attempt, class Look>
-std::optional<ShaftGrids> first_try_down(Look& look, u64& state, int& tries, const std::string& label) {
+/// failed. `tries` counts them; `trace(try, down)` is called for each under VO_VERT_DEBUG.
+template <class Attempt, class Look, class Trace>
+std::optional<ShaftGrids> first_try_down(Look& look, u64& state, int& tries, Trace trace) {
     std::optional<ShaftGrids> made;
     for (tries = 0; !made && tries < kShaftTries;) {
         Attempt attempt{look, state};
         const bool down = attempt.run();
-        if (kVerticalDebug.present()) base::trace("%s try %d: %s\n", label.c_str(), tries, down ? "down" : "stuck");
+        if (kVerticalDebug.present()) trace(tries, down);
         ++tries;
         if (down) made = std::move(attempt.grids);
     }
