@@ -1,0 +1,240 @@
+// The game's objects in the side areas, and how the picture's sprites move from one picture to the next.
+#include <gtest/gtest.h>
+
+#include "base/switch.h"
+#include "render/picture/stage.h"
+
+namespace test {
+namespace {
+
+using namespace render;
+
+constexpr u16 kTable = 0xC300;
+constexpr u16 kWalker = 0x9000;  ///< a layout of one sprite, pattern 5, one line below the object
+constexpr u8 kWalkerTile = 5;
+
+std::pair<int, int> place(const Sprite& sprite) { return {sprite.x, sprite.y}; }
+std::pair<int, int> place(int x, int y) { return {x, y}; }
+
+/// A stage whose game keeps an object table and draws sprites.
+struct Field : Stage {
+    Field() {
+        for (tss::LineRecord& line : machine->vdp.lines) line.regs[5] = 0x7E;  // sprites at 0x3F00
+        end_sprites(0);
+        machine->set_ram_word(ram::kEntityTablePointer, kTable);
+        machine->ram_at(ram::kEntityCount) = 2;
+        write_layout(kWalker, {{0, 0, kWalkerTile}});
+    }
+
+    struct PieceBytes {
+        s8 x, y;
+        u8 tile;
+    };
+    /// At a Z80 address of the layouts' bank.
+    void write_layout(u16 address, std::initializer_list<PieceBytes> pieces) {
+        u8* bytes = &machine->rom[0x8000 + (address & 0x3FFF)];
+        const auto count = static_cast<int>(pieces.size());
+        bytes[0] = static_cast<u8>(count);
+        int i = 0;
+        for (const PieceBytes& piece : pieces) {
+            bytes[2 + i] = static_cast<u8>(piece.y);
+            bytes[2 + count + 2 * i] = static_cast<u8>(piece.x);
+            bytes[3 + count + 2 * i] = piece.tile;
+            ++i;
+        }
+    }
+
+    /// An object at a game position, which may lie off the game's screen.
+    void set_object(int slot, u8 type, int x, int y, u16 layout = kWalker) {
+        u8* record = &machine->ram_at(kTable + slot * ram::entity::kSize);
+        const int page_x = x >= 0 ? -(x / kGameWidth) : (kGameWidth - 1 - x) / kGameWidth;
+        const int page_y = y >= 0 ? y / kGameHeight : -((kGameHeight - 1 - y) / kGameHeight);
+        record[ram::entity::kKind] = type;
+        record[ram::entity::kLayout] = static_cast<u8>(layout);
+        record[ram::entity::kLayout + 1] = static_cast<u8>(layout >> 8);
+        record[ram::entity::kPageX] = static_cast<u8>(page_x);
+        record[ram::entity::kX] = static_cast<u8>(x + page_x * kGameWidth);
+        record[ram::entity::kPageY] = static_cast<u8>(page_y);
+        record[ram::entity::kY] = static_cast<u8>(y - page_y * kGameHeight);
+    }
+    void clear_object(int slot) { machine->ram_at(kTable + slot * ram::entity::kSize) = 0; }
+
+    /// Sprite `index` of the console's table, with its top-left corner at a game position.
+    void set_sprite(int index, int x, int y, u8 tile) {
+        u8* table = &machine->vdp.frame_vram[0x3F00];
+        table[index] = static_cast<u8>(y - 1);
+        table[tss::kSpritePairsOffset + 2 * index] = static_cast<u8>(x);
+        table[tss::kSpritePairsOffset + 2 * index + 1] = tile;
+    }
+    void end_sprites(int count) { machine->vdp.frame_vram[0x3F00 + count] = tss::kSpriteListEnd; }
+
+    /// The sprites that the builder added beside the game's own.
+    std::vector<Sprite> added() const {
+        std::vector<Sprite> sprites;
+        std::ranges::copy_if(frame().sprites, std::back_inserter(sprites), &Sprite::extra);
+        return sprites;
+    }
+};
+
+TEST(Objects, OneFirstSeenBesideTheScreenFadesInOverTwelvePicturesAndDissolvesInTwelveWhenDropped) {
+    Field stage;
+    stage.look_at(200, 0);
+    stage.set_object(1, 0x30, 300, 100);
+    EXPECT_TRUE(stage.next().sprites.empty()) << "the table is read a picture late";
+    for (int picture = 1; picture <= 13; ++picture) {
+        stage.next();
+        const std::vector<Sprite> added = stage.added();
+        ASSERT_EQ(added.size(), 1u) << picture;
+        EXPECT_EQ(place(added[0]), place(300, 101));
+        EXPECT_FLOAT_EQ(added[0].alpha, std::min(picture, 12) / 12.0f) << picture;
+        EXPECT_EQ(added[0].alpha_x, 300);
+    }
+
+    stage.clear_object(1);
+    EXPECT_EQ(stage.next().sprites.at(0).alpha, 1) << "the game still had it in the last picture";
+    for (int picture = 1; picture <= 12; ++picture) {
+        stage.next();
+        const std::vector<Sprite> added = stage.added();
+        ASSERT_EQ(added.size(), 1u) << picture;
+        EXPECT_EQ(place(added[0]), place(300, 101)) << "it stays where it was";
+        EXPECT_FLOAT_EQ(added[0].alpha, 1 - picture / 12.0f) << picture;
+    }
+    EXPECT_TRUE(stage.next().sprites.empty());
+    EXPECT_TRUE(stage.builder->entities.ghosts.empty());
+}
+
+TEST(Objects, OneOnTheGamesScreenOrSeenRightAfterAResetShowsAtOnce) {
+    Field stage;
+    stage.set_object(1, 0x30, 100, 100);
+    stage.set_sprite(0, 100, 101, kWalkerTile);
+    stage.end_sprites(1);
+    stage.run(2);
+    for (int picture = 0; picture < 3; ++picture) {
+        const Frame& frame = stage.next();
+        ASSERT_EQ(frame.sprites.size(), 1u) << "the game draws it";
+        EXPECT_FALSE(frame.sprites[0].extra);
+        EXPECT_EQ(frame.sprites[0].alpha, 1);
+        EXPECT_EQ(frame.sprites[0].object_id, 1u) << "the game's sprite is known as the object's";
+    }
+
+    // The same object beside the screen, but first seen in a new level's map.
+    Field fresh;
+    fresh.look_at(200, 0);
+    fresh.set_object(1, 0x30, 300, 100);
+    fresh.next();
+    fresh.builder->tracker.map = make_level_map(128, 24);
+    fresh.next();
+    ASSERT_EQ(fresh.added().size(), 1u);
+    EXPECT_EQ(fresh.added()[0].alpha, 1);
+}
+
+/// The octopus waits on screen 3 with its arm's root at (40, 100) of that screen. The game is on screen 2 and has no
+/// ball of the arm yet. Each angle of 192 steps 3 left and 2 down.
+struct OctopusAhead : Field {
+    OctopusAhead() {
+        rom_bytes(0x06CA + 126, {2 << 5, 3 << 5});
+        rom_bytes(0x7100 + 2, {0x80, 0x71});
+        rom_bytes(0x7180 + 3, {100, 40});
+        machine->set_ram_word(ram::kObjectTable, 0x9100);
+        rom_bytes(0x9100 + 2 * 3, {0x00, 0x92});
+        rom_bytes(0x9200, {0x82, 1, 0x00});
+        write_layout(0x84E3, {{0, 0, 9}});
+        machine->ram_at(ram::kObjectRequest) = 2;
+        machine->ram_at(ram::kLastColumn) = 5;
+        machine->ram_at(ram::kEntityCount) = 1;
+    }
+    void rom_bytes(int offset, std::initializer_list<u8> bytes) { std::ranges::copy(bytes, &machine->rom[offset]); }
+
+    static constexpr int kRootX = 3 * kGameWidth + 40;
+};
+
+TEST(Objects, ArmToComeWaitsForItsHeadAndFadesInOverEightPictures) {
+    const base::SwitchOverride straight{"VO_OCTO_CURL", "0"};
+    OctopusAhead stage;
+    BuildInputs& inputs = stage.inputs;
+    set_view_width(inputs, 400);  // the player sees to game x 328
+    stage.look_at(OctopusAhead::kRootX - 330, 0);
+    for (int picture = 0; picture < 3; ++picture) EXPECT_TRUE(stage.next().sprites.empty()) << "the head is at 334";
+
+    stage.look_at(OctopusAhead::kRootX - 310, 0);
+    for (int picture = 1; picture <= 9; ++picture) {
+        stage.next();
+        const std::vector<Sprite> balls = stage.added();
+        ASSERT_EQ(balls.size(), 8u) << picture;
+        for (int ball = 0; ball < 8; ++ball) {
+            const int steps = ball + 1;
+            EXPECT_EQ(place(balls[ball]), place(310 - 3 * steps, 101 + 2 * steps)) << "every ball at angle 192";
+            EXPECT_FLOAT_EQ(balls[ball].alpha, std::min(picture, 8) / 8.0f) << picture;
+        }
+    }
+
+    stage.rom_bytes(0x9201, {3});
+    EXPECT_TRUE(stage.next().sprites.empty()) << "an arm of another kind";
+}
+
+TEST(Motion, ASpriteThatComesIntoViewWithTheScrollMovesWithTheLevel) {
+    Field stage;
+    stage.look_at(200, 0);
+    stage.next();
+    stage.look_at(202, 0);
+    stage.set_sprite(0, 250, 60, kWalkerTile);
+    stage.end_sprites(1);
+    const Frame& frame = stage.next();
+    ASSERT_EQ(frame.sprites.size(), 1u);
+    EXPECT_EQ(std::pair(frame.sprites[0].from_x, frame.sprites[0].from_y), std::pair(-2.0f, 0.0f));
+}
+
+/// Eight sprites side by side on one line, of patterns 1 to 8, the first at game x 40.
+struct CrowdedLine : Field {
+    explicit CrowdedLine(int count = 8) : count(count) { show_all(); }
+
+    void show_all() { show_all_but(-1); }
+    void show_all_but(int missing) {
+        int index = 0;
+        for (int sprite = 0; sprite < count; ++sprite) {
+            if (sprite != missing) set_sprite(index++, 40 + 8 * sprite, 80, static_cast<u8>(1 + sprite));
+        }
+        end_sprites(index);
+    }
+    /// Whether the picture shows pattern 4 in its place.
+    bool shows_fourth() const {
+        return std::ranges::any_of(stage().frame().sprites, [](const Sprite& sprite) {
+            return sprite.cell == 4 && place(sprite) == place(64, 80);
+        });
+    }
+    const Stage& stage() const { return *this; }
+
+    int count;
+};
+
+TEST(SpriteList, ASpriteThatFlickersIsHeldFromItsSecondAbsence) {
+    CrowdedLine line;
+    line.run(2);
+    line.show_all_but(3);
+    EXPECT_FALSE(line.next().sprites.size() > 7u || line.shows_fourth()) << "the first absence is only noted";
+    line.show_all();
+    EXPECT_TRUE(line.next().sprites.size() == 8u && line.shows_fourth());
+    line.show_all_but(3);
+    line.next();
+    EXPECT_TRUE(line.shows_fourth()) << "missing again two frames later";
+    EXPECT_EQ(line.frame().sprites.back().order, 63);
+
+    for (int picture = 0; picture < 5; ++picture) {
+        line.show_all();
+        line.next();
+    }
+    line.show_all_but(3);
+    EXPECT_FALSE(line.next().sprites.size() > 7u) << "the last absence is more than four frames old";
+
+    CrowdedLine sparse{7};
+    sparse.run(2);
+    for (int picture = 0; picture < 2; ++picture) {
+        sparse.show_all_but(3);
+        EXPECT_EQ(sparse.next().sprites.size(), 6u) << "six others leave room on the line";
+        sparse.show_all();
+        sparse.next();
+    }
+}
+
+}  // namespace
+}  // namespace test
