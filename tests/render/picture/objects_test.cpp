@@ -128,6 +128,53 @@ TEST(Objects, OneOnTheGamesScreenOrSeenRightAfterAResetShowsAtOnce) {
     EXPECT_EQ(fresh.added()[0].alpha, 1);
 }
 
+TEST(Objects, OneWaitingInsideRockBesideTheScreenShowsOnlyOnceItMovesAndThenFadesIn) {
+    Field stage;
+    stage.look_at(200, 0);
+    stage.fill(62, 12, 3, 3, kRock | kGround);  // around level (504, 105), the middle of its sprite
+    stage.set_object(1, 0x30, 300, 100);
+    for (int picture = 0; picture < 4; ++picture) EXPECT_TRUE(stage.next().sprites.empty()) << picture;
+
+    stage.set_object(1, 0x30, 297, 100);
+    stage.next();
+    for (const float alpha : {1 / 12.0f, 2 / 12.0f}) {
+        stage.next();
+        ASSERT_EQ(stage.added().size(), 1u);
+        EXPECT_FLOAT_EQ(stage.added()[0].alpha, alpha);
+    }
+}
+
+TEST(Objects, ADroppedWalkerGoesOnUntilItMeetsAWallOrALedge) {
+    const base::SwitchOverride go_on{"VO_GHOST_GO_ON"};
+    struct Case {
+        const char* name;
+        int floor_columns;
+        bool wall;
+        int last_x;  ///< where it dissolves
+    };
+    for (const Case& c :
+         {Case{"wall", 128, true, 256}, Case{"ledge", 33, false, 256}, Case{"open", 128, false, 10000}}) {
+        Field stage;
+        stage.fill(0, 20, c.floor_columns, 4, kRock | kGround);
+        if (c.wall) stage.fill(33, 19, 1, 1, kRock | kGround);  // level x 264 to 271, at the middle of its sprite
+        for (int x = 236; x <= 250; ++x) {
+            stage.set_object(1, 0x23, x, 151);
+            stage.next();
+        }
+        stage.clear_object(1);
+        stage.next();
+
+        for (int picture = 1; picture <= 8; ++picture) {
+            stage.next();
+            const std::vector<Sprite> ghost = stage.added();
+            ASSERT_EQ(ghost.size(), 1u) << c.name << " " << picture;
+            const int x = 250 + picture;
+            EXPECT_EQ(place(ghost[0]), place(std::min(x, c.last_x), 152)) << c.name << " " << picture;
+            EXPECT_FLOAT_EQ(ghost[0].alpha, x <= c.last_x ? 1 : 1 - (x - c.last_x) / 12.0f) << c.name << " " << picture;
+        }
+    }
+}
+
 /// The octopus waits on screen 3 with its arm's root at (40, 100) of that screen. The game is on screen 2 and has no
 /// ball of the arm yet. Each angle of 192 steps 3 left and 2 down.
 struct OctopusAhead : Field {
