@@ -231,6 +231,26 @@ TEST(Motion, ASpriteThatComesIntoViewWithTheScrollMovesWithTheLevel) {
     EXPECT_EQ(std::pair(frame.sprites[0].from_x, frame.sprites[0].from_y), std::pair(-2.0f, 0.0f));
 }
 
+TEST(Motion, TwoLikeSpritesThatSwapPlacesKeepTheirObjects) {
+    Field stage;
+    stage.machine->ram_at(ram::kEntityCount) = 3;
+    const auto show = [&](int first_x, int second_x) {
+        stage.set_object(1, 0x30, first_x, 100);
+        stage.set_object(2, 0x30, second_x, 100);
+        stage.next();  // the layer reads the objects a picture late, as the game's sprites show them
+        stage.set_sprite(0, first_x, 101, kWalkerTile);
+        stage.set_sprite(1, second_x, 101, kWalkerTile);
+        stage.end_sprites(2);
+        return stage.next();
+    };
+    show(100, 108);
+    const Frame& swapped = show(108, 100);
+    ASSERT_EQ(swapped.sprites.size(), 2u);
+    for (const Sprite& sprite : swapped.sprites) {
+        EXPECT_EQ(sprite.from_x, sprite.object_id == 1 ? 8 : -8) << sprite.object_id;
+    }
+}
+
 /// Eight sprites side by side on one line, of patterns 1 to 8, the first at game x 40.
 struct CrowdedLine : Field {
     explicit CrowdedLine(int count = 8) : count(count) { show_all(); }
