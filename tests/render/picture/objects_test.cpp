@@ -46,7 +46,7 @@ struct Field : Stage {
 
     /// An object at a game position, which may lie off the game's screen.
     void set_object(int slot, u8 type, int x, int y, u16 layout = kWalker) {
-        u8* record = &machine->ram_at(kTable + slot * ram::entity::kSize);
+        u8* record = &machine->ram_at(table + slot * ram::entity::kSize);
         const int page_x = x >= 0 ? -(x / kGameWidth) : (kGameWidth - 1 - x) / kGameWidth;
         const int page_y = y >= 0 ? y / kGameHeight : -((kGameHeight - 1 - y) / kGameHeight);
         record[ram::entity::kKind] = type;
@@ -57,7 +57,11 @@ struct Field : Stage {
         record[ram::entity::kPageY] = static_cast<u8>(page_y);
         record[ram::entity::kY] = static_cast<u8>(y - page_y * kGameHeight);
     }
-    void clear_object(int slot) { machine->ram_at(kTable + slot * ram::entity::kSize) = 0; }
+    void clear_object(int slot) { machine->ram_at(table + slot * ram::entity::kSize) = 0; }
+    void move_table(u16 address) {
+        table = address;
+        machine->set_ram_word(ram::kEntityTablePointer, address);
+    }
 
     /// Sprite `index` of the console's table, with its top-left corner at a game position.
     void set_sprite(int index, int x, int y, u8 tile) {
@@ -74,6 +78,8 @@ struct Field : Stage {
         std::ranges::copy_if(frame().sprites, std::back_inserter(sprites), &Sprite::extra);
         return sprites;
     }
+
+    u16 table = kTable;
 };
 
 TEST(Objects, OneFirstSeenBesideTheScreenFadesInOverTwelvePicturesAndDissolvesInTwelveWhenDropped) {
@@ -106,7 +112,7 @@ TEST(Objects, OneFirstSeenBesideTheScreenFadesInOverTwelvePicturesAndDissolvesIn
 TEST(Objects, OneOnTheGamesScreenOrSeenRightAfterAResetShowsAtOnce) {
     Field stage;
     stage.set_object(1, 0x30, 100, 100);
-    stage.set_sprite(0, 100, 101, kWalkerTile);
+    stage.set_sprite(0, 101, 102, kWalkerTile);  // a pixel off the object's piece on both axes
     stage.end_sprites(1);
     stage.run(2);
     for (int picture = 0; picture < 3; ++picture) {
@@ -126,6 +132,17 @@ TEST(Objects, OneOnTheGamesScreenOrSeenRightAfterAResetShowsAtOnce) {
     fresh.next();
     ASSERT_EQ(fresh.added().size(), 1u);
     EXPECT_EQ(fresh.added()[0].alpha, 1);
+}
+
+TEST(Objects, ATableThatRunsPastTheGamesMemoryIsNotRead) {
+    for (const auto& [address, read] : {std::pair<u16, bool>{0xDFC0, true}, {0xDFF0, false}}) {
+        Field stage;
+        stage.look_at(200, 0);
+        stage.move_table(address);
+        stage.set_object(1, 0x30, 300, 100);
+        stage.run(2);
+        EXPECT_EQ(stage.added().size(), read ? 1u : 0u) << address;
+    }
 }
 
 TEST(Objects, OneWaitingInsideRockBesideTheScreenShowsOnlyOnceItMovesAndThenFadesIn) {
