@@ -65,10 +65,10 @@ struct Field : Stage {
 
     /// Sprite `index` of the console's table, with its top-left corner at a game position.
     void set_sprite(int index, int x, int y, u8 tile) {
-        u8* table = &machine->vdp.frame_vram[0x3F00];
-        table[index] = static_cast<u8>(y - 1);
-        table[tss::kSpritePairsOffset + 2 * index] = static_cast<u8>(x);
-        table[tss::kSpritePairsOffset + 2 * index + 1] = tile;
+        u8* sprites = &machine->vdp.frame_vram[0x3F00];
+        sprites[index] = static_cast<u8>(y - 1);
+        sprites[tss::kSpritePairsOffset + 2 * index] = static_cast<u8>(x);
+        sprites[tss::kSpritePairsOffset + 2 * index + 1] = tile;
     }
     void end_sprites(int count) { machine->vdp.frame_vram[0x3F00 + count] = tss::kSpriteListEnd; }
 
@@ -282,12 +282,9 @@ struct CrowdedLine : Field {
     }
     /// Whether the picture shows pattern 4 in its place.
     bool shows_fourth() const {
-        return std::ranges::any_of(stage().frame().sprites, [](const Sprite& sprite) {
-            return sprite.cell == 4 && place(sprite) == place(64, 80);
-        });
+        return std::ranges::any_of(
+            frame().sprites, [](const Sprite& sprite) { return sprite.cell == 4 && place(sprite) == place(64, 80); });
     }
-    const Stage& stage() const { return *this; }
-
     int count;
 };
 
