@@ -116,6 +116,13 @@ TEST(MatchOver, WinsCountUpAndTheChoicesComeLast) {
     EXPECT_EQ(DrawnHud(results(-1)).texts(), expected);
 }
 
+TEST(MatchOver, TheChoicesAreCentredInOneColumn) {
+    const DrawnHud hud(results(200));  // a unit of 2
+    const test::Run again = hud.run("PLAY AGAIN"), end = hud.run("END");
+    EXPECT_EQ(end.box.x - again.box.x, (89 - 26) * 2 / 2.0f);
+    EXPECT_EQ(hud.fills_in(ui::colour::kYellow).at(0).x, again.box.x - 10 * 2);  // the arrow's first bar
+}
+
 TEST(MatchOver, OnlyAWinnerGetsRaysAndACrown) {
     const DrawnHud won(results(150)), drawn(results(150, -1));
     EXPECT_FALSE(won.fills_in(0xD80000FF).empty());
