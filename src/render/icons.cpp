@@ -45,8 +45,8 @@ std::vector<IconPart> layout_parts(ByteSpan rom) {
     if (kLayoutPointer + 2 > rom.size()) return parts;
     const std::size_t layout = rom[kLayoutPointer] + 256u * rom[kLayoutPointer + 1];
     if (layout >= rom.size()) return parts;
-    const std::size_t count = std::min<std::size_t>(rom[layout], kMostEntries);
-    for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t count = rom[layout];  // the y offsets of all of them come before the first pair
+    for (std::size_t i = 0; i < std::min(count, kMostEntries); ++i) {
         const std::size_t pair = layout + 2 + count + 2 * i;
         if (pair + 2 > rom.size()) break;
         const int code = rom[pair + 1] - kFirstCode;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/switch.h"
 #include "support/language.h"
 #include "ui/drawing.h"
@@ -114,6 +116,13 @@ TEST(MatchOver, WinsCountUpAndTheChoicesComeLast) {
     EXPECT_EQ(DrawnHud(results(-1)).texts(), expected);
 }
 
+TEST(MatchOver, TheChoicesAreCentredInOneColumn) {
+    const DrawnHud hud(results(200));  // a unit of 2
+    const test::Run again = hud.run("PLAY AGAIN"), end = hud.run("END");
+    EXPECT_EQ(end.box.x - again.box.x, (89 - 26) * 2 / 2.0f);
+    EXPECT_EQ(hud.fills_in(ui::colour::kYellow).at(0).x, again.box.x - 10 * 2);  // the arrow's first bar
+}
+
 TEST(MatchOver, OnlyAWinnerGetsRaysAndACrown) {
     const DrawnHud won(results(150)), drawn(results(150, -1));
     EXPECT_FALSE(won.fills_in(0xD80000FF).empty());
@@ -121,6 +130,15 @@ TEST(MatchOver, OnlyAWinnerGetsRaysAndACrown) {
     EXPECT_EQ(won.fills_in(DrawnHud::kCrownColour).back().y, won.fills_in(0x808080FF).at(24).y);
     EXPECT_TRUE(drawn.fills_in(DrawnHud::kCrownColour).empty());
     EXPECT_EQ(drawn.texts().at(0), "MATCH OVER");
+}
+
+TEST(MatchOver, RaysReachBeyondThePicture) {
+    test::Drawing drawing(1280, 720);
+    drawing.surface.picture = {160, 0, 960, 720};  // they grow to 600 pixels, half its diagonal
+    ui::draw_hud(drawing.surface, results(134), false);
+    const std::vector<ui::Rect> dots = drawing.fills_in(0xD80000FF);
+    EXPECT_TRUE(std::ranges::any_of(dots, [](const ui::Rect& dot) { return dot.x < 160; }));
+    EXPECT_TRUE(std::ranges::any_of(dots, [](const ui::Rect& dot) { return dot.right() > 1120; }));
 }
 
 TEST(MatchOver, TheAgeAloneMakesThePicture) {

@@ -94,6 +94,12 @@ TEST(MenuStack, ACaptureEndsWithItsTabOrItsPage) {
         EXPECT_FALSE(menus.capture.waiting());
     }
     EXPECT_EQ(menus.controls.tab, 3);
+
+    menus.push(menus.controls);
+    menus.capture = {5, menus.controls.tab};
+    menus.messages.push_back("A message");
+    EXPECT_EQ(menus.active(), &menus.message_box);
+    EXPECT_FALSE(menus.capture.waiting());  // the press that closes the box is no binding
 }
 
 TEST(MenuDrawing, TheScaleFollowsTheHeightAndCompactRowsOnlyWhenThatGainsOne) {

@@ -64,6 +64,23 @@ TEST(Icons, ShortImagesAndHostileLayoutsBuildWhatTheyCan) {
     EXPECT_FALSE(ui::icon(icons, 12));
 }
 
+TEST(Icons, ALongLayoutKeepsItsPairsAfterAllItsYOffsets) {
+    // Nine entries, of which only the first is a tile: one pixel of colour 1 at the top left.
+    constexpr std::size_t kLayout = 0x9000, kTile = 126921, kPalette = 130206;
+    Bytes rom(kPalette + 32);
+    rom[35949] = kLayout & 0xFF, rom[35950] = kLayout >> 8;
+    const Bytes layout{9, 0, 3, 3, 3, 3, 3, 3, 3, 3, 3, 5, 32, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 33};
+    std::ranges::copy(layout, &rom[kLayout]);
+    rom[kTile] = 0x80;
+    rom[kTile + 32] = rom[kTile + 33] = 0xFF;  // code 33, the ninth, is never drawn
+    rom[kPalette + 16 + 1] = 0x03;
+    ui::IconTable icons;
+    ui::build_icons(icons, rom);
+    ASSERT_TRUE(ui::icon(icons, 12));
+    EXPECT_EQ(std::ranges::count(*ui::icon(icons, 12), 0xFF0000FF), 1);
+    EXPECT_EQ(std::ranges::count(*ui::icon(icons, 12), 0), 255);
+}
+
 TEST(Icons, Labels) {
     const std::pair<std::string_view, int> cases[]{
         {"back to title >", 11}, {"New seed", 8}, {"Rewinding", 7}, {"rewin", 0}, {" >", 0}, {"", 0}};

@@ -40,6 +40,7 @@ TEST(TextLayout, Footers) {
         {"Press a key (Esc: cancel)", narrow(18), {"Press a key", "(Esc: cancel)"}},
         {"(Esc: cancel) or", narrow(14), {"(Esc: cancel)", "or"}},
         {"aaa bbb ccc ddd", narrow(12), {"aaa bbb", "ccc ddd"}},
+        {"aaaaaaaaaa bb", narrow(10), {"aaaaaaaaaa", "bb"}},  // even lines, but no word cut to get them
         {"   ", 100, {}},
     };
     for (const Case& each : cases) EXPECT_EQ(ui::wrap_footer(each.text, each.width, 1), each.lines);

@@ -31,6 +31,17 @@ ui::MenuItem language_row(App& app) {
     return {lang::tr(Id::M_LANGUAGE), value, change};
 }
 
+// The state rows close the menu, so that the game shows at once what was saved or loaded.
+void menu_quicksave(App& app) {
+    quicksave(app);
+    app.menus.main.open = false;
+}
+
+void menu_quickload(App& app) {
+    quickload(app);
+    app.menus.main.open = false;
+}
+
 ui::MenuItem with_icon(int icon, ui::MenuItem row) {
     row.icon = icon;
     return row;
@@ -42,12 +53,6 @@ void build_main_page(App& app) {
     const auto open_picture = [&app] {
         app.menus.picture.tab = app.settings.enhanced;
         app.menus.push(app.menus.picture);
-    };
-    const auto and_close = [&app](void (*action)(App&)) {
-        return [&app, action] {
-            action(app);
-            app.menus.main.open = false;
-        };
     };
 
     ui::Menu& page = menus.main;
@@ -61,8 +66,8 @@ void build_main_page(App& app) {
         with_icon(ui::kIconSound, submenu_row(Id::M_SOUND, opens(menus.sound))),
         with_icon(ui::kIconControls, submenu_row(Id::M_CONTROLS, opens(menus.controls))),
         with_icon(ui::kIconOptions, language_row(app)),
-        with_icon(ui::kIconSave, action_row(Id::M_SAVE_STATE, and_close(quicksave))),
-        with_icon(ui::kIconFood, action_row(Id::M_LOAD_STATE, and_close(quickload))),
+        with_icon(ui::kIconSave, action_row(Id::M_SAVE_STATE, [&app] { menu_quicksave(app); })),
+        with_icon(ui::kIconFood, action_row(Id::M_LOAD_STATE, [&app] { menu_quickload(app); })),
         with_icon(ui::kIconTime, toggle_row(Id::M_REWIND, app.settings.rewind)),
         with_icon(ui::kIconCrown, action_row(Id::M_BACK_TO_TITLE, [&app] { back_to_title(app); })),
         with_icon(ui::kIconQuit, action_row(Id::M_QUIT, [&app] { quit(app); })),

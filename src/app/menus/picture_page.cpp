@@ -65,6 +65,8 @@ ui::MenuItem food_row(App& app) {
     return row;
 }
 
+void menu_open_shader(App& app) { open_shader_menu(app); }
+
 }  // namespace
 
 void build_picture_page(App& app) {
@@ -85,7 +87,7 @@ void build_picture_page(App& app) {
         food_row(app),
         {lang::tr(Id::SHADER), [&app] { return ui::upper(app.settings.shader); },
          [&app](int step) { step_shader(app, step); }},
-        submenu_row(Id::SHADER_SETTINGS, [&app] { open_shader_menu(app); }),
+        submenu_row(Id::SHADER_SETTINGS, [&app] { menu_open_shader(app); }),
         back_row(page),
     };
 }

@@ -1,8 +1,10 @@
 // The Screen page.
 #include <cmath>
+#include <vector>
 
 #include "app/app.h"
 #include "app/menus/rows.h"
+#include "base/numbers.h"
 #include "base/strings.h"
 #include "base/switch.h"
 
@@ -26,20 +28,31 @@ ui::MenuItem fullscreen_mode_row(App& app) {
     return {lang::tr(Id::FULLSCREEN_MODE), value, change};
 }
 
-/// Only a display faster than the game offers a choice between the two rates.
-bool has_rate_choice(const App& app) { return app.window.refresh_hz >= kGameRateFps + 0.5; }
+/// The frame rates to choose from: the game's own, only on a display faster than it, and 0 for the display's.
+std::vector<int> frame_rate_choices(const App& app) {
+    if (app.window.refresh_hz >= kGameRateFps + 0.5) return {kGameRateFps, 0};
+    return {0};
+}
+
+int frame_rate_choice(const App& app, const std::vector<int>& choices) {
+    return choices.size() == 2 && app.settings.fps == kGameRateFps ? 0 : static_cast<int>(choices.size()) - 1;
+}
 
 std::string frame_rate_text(const App& app) {
+    const std::vector<int> choices = frame_rate_choices(app);
     const double hz = app.window.refresh_hz;
-    if ((has_rate_choice(app) && app.settings.fps == kGameRateFps) || std::abs(hz - kGameRateFps) < 0.5)
+    if (choices[frame_rate_choice(app, choices)] == kGameRateFps || std::abs(hz - kGameRateFps) < 0.5)
         return lang::format_n(Id::V_FPS_ORIGINAL, kGameRateFps);
     const bool whole = std::abs(hz - std::round(hz)) < 0.05;
     return lang::format(Id::V_FPS_SCREEN, {{"n", base::format("%.*f", whole ? 0 : 2, hz)}});
 }
 
 ui::MenuItem frame_rate_row(App& app) {
-    const auto change = [&app](int) {
-        if (has_rate_choice(app)) app.settings.fps = app.settings.fps == kGameRateFps ? 0 : kGameRateFps;
+    const auto change = [&app](int step) {
+        const std::vector<int> choices = frame_rate_choices(app);
+        if (choices.size() < 2) return;
+        const int next = base::floor_mod(frame_rate_choice(app, choices) + step, static_cast<int>(choices.size()));
+        app.settings.fps = choices[next];
     };
     return {lang::tr(Id::FRAME_RATE), [&app] { return frame_rate_text(app); }, change};
 }

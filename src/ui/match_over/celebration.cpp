@@ -28,6 +28,7 @@ void draw_rays(const Layout& layout) {
     const float u = layout.u;
     const auto age = static_cast<float>(layout.age - kCrowned);
     const float length = std::min(1.0f, age / 20) * std::hypot(picture.w, picture.h) / 2;
+    const Rect window{-2 * u, -2 * u, layout.surface.width + 2 * u, layout.surface.height + 2 * u};
     const Rect hidden = layout.panel.inset(4 * u);
     for (int ray = 0; ray < kRays; ++ray) {
         const float angle = ray * kTurn / kRays + age * 0.006f;
@@ -37,8 +38,8 @@ void draw_rays(const Layout& layout) {
             for (float aside = -0.11f * out; aside <= 0.11f * out; aside += 3 * u) {
                 const float x = picture.x + picture.w / 2 + dx * out - dy * aside;
                 const float y = picture.y + picture.h / 2 + dy * out + dx * aside;
-                // Most of the dots lie outside the picture or behind the panel.
-                if (picture.contains(x, y) && !hidden.contains(x, y))
+                // They reach beyond the picture, but many of the dots lie outside the window or behind the panel.
+                if (window.contains(x, y) && !hidden.contains(x, y))
                     fill_snapped(layout.surface, {x, y, 2 * u, 2 * u}, colour, u);
             }
         }

@@ -42,9 +42,11 @@ void draw_choices(const Layout& layout) {
     constexpr int kPitch = 14;
     const Rect& panel = layout.panel;
     const float u = layout.u;
+    const float column = std::max(ink_width(lang::tr(kLabels[0]), u), ink_width(lang::tr(kLabels[1]), u));
+    const float column_left = snap(panel.x + (panel.w - column) / 2, u);
     for (int i = 0; i < std::ssize(kLabels); ++i) {
         const std::string& label = lang::tr(kLabels[i]);
-        const float x = snap(panel.x + (panel.w - ink_width(label, u)) / 2, u);
+        const float x = column_left + (column - ink_width(label, u)) / 2;
         const float y = panel.y + (kCardsTop + 216 + i * kPitch) * u;
         const bool chosen = i == layout.hud.choice;
         if (chosen) {
