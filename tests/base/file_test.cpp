@@ -88,6 +88,7 @@ TEST(Png, HoldsItsRowsInStoredBlocksWithTheirChecksum) {
         ASSERT_TRUE(file[at] == 0 || last) << "a block that is not stored";
         const unsigned size = file[at + 1] | file[at + 2] << 8;
         EXPECT_EQ(size ^ (file[at + 3] | file[at + 4] << 8), 0xFFFFu);
+        ASSERT_LE(at + 5 + size, end);
         stored.insert(stored.end(), file.begin() + at + 5, file.begin() + at + 5 + size);
         at += 5 + size;
     }
