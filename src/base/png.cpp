@@ -2,6 +2,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+
 #include "base/bytes.h"
 #include "base/file.h"
 
@@ -38,16 +40,28 @@ Bytes scanlines(const u32* pixels, int width, int height, bool alpha) {
     return rows;
 }
 
+/// A zlib stream of stored blocks: the same bytes from every build, whatever zlib it has.
+Bytes stored_zlib_stream(ByteSpan data) {
+    constexpr std::size_t kLargestBlock = 65535;
+    constexpr u8 kLastBlock = 1;
+    Bytes stream{0x78, 0x01};
+    Writer writer(stream);
+    for (std::size_t at = 0; at < data.size();) {
+        const std::size_t size = std::min(kLargestBlock, data.size() - at);
+        at += size;
+        writer.write<u8>(at == data.size() ? kLastBlock : 0);
+        writer.write<u16>(static_cast<u16>(size));
+        writer.write<u16>(static_cast<u16>(~size));
+        writer.bytes(data.subspan(at - size, size));
+    }
+    put_big_endian(stream, adler32(adler32(0, nullptr, 0), data.data(), data.size()));
+    return stream;
+}
+
 }  // namespace
 
 bool write_png(const std::string& path, const u32* pixels, int width, int height, bool alpha) {
     if (width <= 0 || height <= 0) return false;
-
-    const Bytes rows = scanlines(pixels, width, height, alpha);
-    uLongf packed_size = compressBound(rows.size());
-    Bytes packed(packed_size);
-    if (compress2(packed.data(), &packed_size, rows.data(), rows.size(), Z_BEST_SPEED) != Z_OK) return false;
-    packed.resize(packed_size);
 
     Bytes header;
     put_big_endian(header, width);
@@ -56,7 +70,7 @@ bool write_png(const std::string& path, const u32* pixels, int width, int height
 
     Bytes file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     put_chunk(file, "IHDR", header);
-    put_chunk(file, "IDAT", packed);
+    put_chunk(file, "IDAT", stored_zlib_stream(scanlines(pixels, width, height, alpha)));
     put_chunk(file, "IEND", {});
     return write_file(path, file);
 }

@@ -49,6 +49,54 @@ TEST(LoadFile, KeepsToItsLimit) {
     EXPECT_EQ(base::load_file(folder.path("five"), 5, bytes), base::LoadResult::Ok);
 }
 
+TEST(Png, HoldsItsRowsInStoredBlocksWithTheirChecksum) {
+    // 200 x 100 RGBA pixels make 80,100 bytes of rows: one whole block and one short one. They would pack well.
+    constexpr int kWidth = 200, kHeight = 100;
+    std::vector<u32> pixels(kWidth * kHeight);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0x80000000u | static_cast<u32>(i % 7 * 0x102030);
+    Bytes rows;
+    for (int y = 0; y < kHeight; ++y) {
+        rows.push_back(0);
+        for (int x = 0; x < kWidth; ++x) {
+            const u32 pixel = pixels[y * kWidth + x];
+            rows.insert(rows.end(), {u8(pixel >> 16), u8(pixel >> 8), u8(pixel), u8(pixel >> 24)});
+        }
+    }
+    u32 sum = 1, sum_of_sums = 0;
+    for (const u8 byte : rows) {
+        sum = (sum + byte) % 65521;
+        sum_of_sums = (sum_of_sums + sum) % 65521;
+    }
+
+    const test::TempFolder folder;
+    ASSERT_TRUE(base::write_png(folder.path("a.png"), pixels.data(), kWidth, kHeight, true));
+    const Bytes file = test::read_file(folder.path("a.png"));
+    const auto big_endian = [&](std::size_t at) {
+        return u32{file[at]} << 24 | u32{file[at + 1]} << 16 | u32{file[at + 2]} << 8 | file[at + 3];
+    };
+    const std::size_t idat = 8 + 12 + 13;  // the signature, then IHDR
+    ASSERT_EQ(std::string(file.begin() + idat + 4, file.begin() + idat + 8), "IDAT");
+    const std::size_t start = idat + 8, end = start + big_endian(idat);
+    ASSERT_EQ(file[start], 0x78);
+    ASSERT_EQ(file[start + 1], 0x01);
+
+    Bytes stored;
+    std::size_t at = start + 2;
+    for (bool last = false; !last;) {
+        ASSERT_LT(at + 5, end);
+        last = file[at] == 1;
+        ASSERT_TRUE(file[at] == 0 || last) << "a block that is not stored";
+        const unsigned size = file[at + 1] | file[at + 2] << 8;
+        EXPECT_EQ(size ^ (file[at + 3] | file[at + 4] << 8), 0xFFFFu);
+        ASSERT_LE(at + 5 + size, end);
+        stored.insert(stored.end(), file.begin() + at + 5, file.begin() + at + 5 + size);
+        at += 5 + size;
+    }
+    EXPECT_EQ(stored, rows);
+    EXPECT_EQ(at + 4, end);
+    EXPECT_EQ(big_endian(at), sum_of_sums << 16 | sum);
+}
+
 #ifndef _WIN32
 
 TEST(AtomicSave, KeepsTheOldFileOnAFullDisk) {
