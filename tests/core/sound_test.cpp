@@ -169,6 +169,13 @@ TEST(FmMusic, StandsInForTheSongAndLeavesEffectsAndTheMachineAlone) {
     const Signal effect = listen();
     EXPECT_GT(strength(effect, kPsgPitch), 4000);
     EXPECT_LT(strength(effect, kRecordPitch), 10);
+
+    // A load hushes the chip itself, and the records go on telling of the notes that were playing.
+    plain->ram_at(record) = voiced->ram_at(record) &= ~sound_channel::kSilenced;
+    plain->psg.write(0x9F), voiced->psg.write(0x9F);
+    const Signal hushed = listen();
+    EXPECT_LT(strength(hushed, kRecordPitch), 10);
+    EXPECT_LT(peak(hushed), 50);
 }
 
 }  // namespace

@@ -1,16 +1,26 @@
 #!/usr/bin/env bash
-# usage: run_program.sh [--earlier-rules] FOLDER INPUT LINE... -- COMMAND... PROGRAM
+# usage: run_program.sh [--earlier-rules] [--setting KEY=VALUE]... FOLDER INPUT LINE... -- COMMAND... PROGRAM
 # Starts the real program in a fresh portable data folder beside a copy of it, with the test cartridge in its roms/,
 # plays INPUT to it (see docs/switches/app.md), and passes when it quits cleanly with each LINE, in order, in its log.
 # --earlier-rules turns on every switch of an earlier rule (`VO_..._OLD`) that the sources name, all at once.
+# --setting puts that line into the folder's settings.ini before the start.
 set -euo pipefail
-if [[ $1 == --earlier-rules ]]; then
+settings=()
+while [[ $1 == --* ]]; do
+    if [[ $1 == --earlier-rules ]]; then
+        sources=$(dirname "$0")/../../src
+        for name in $(grep -rhoE '"VO_[A-Z0-9_]+_OLD[A-Z0-9_]*"|"VO_ARENA_OLD_[A-Z0-9_]+"' "$sources" | tr -d '"' | sort -u); do
+            export "$name=1"
+        done
+    elif [[ $1 == --setting ]]; then
+        settings+=("$2")
+        shift
+    else
+        echo "unknown option $1"
+        exit 2
+    fi
     shift
-    sources=$(dirname "$0")/../../src
-    for name in $(grep -rhoE '"VO_[A-Z0-9_]+_OLD[A-Z0-9_]*"|"VO_ARENA_OLD_[A-Z0-9_]+"' "$sources" | tr -d '"' | sort -u); do
-        export "$name=1"
-    done
-fi
+done
 folder=$1 input=$2
 shift 2
 expected=()
@@ -27,6 +37,9 @@ mkdir -p "$folder/roms"
 cp "$program" "$folder/"
 cp "$(dirname "$program")/roms/test.tss" "$folder/roms/"
 touch "$folder/portable.txt"
+if ((${#settings[@]} > 0)); then
+    printf '%s\n' "${settings[@]}" >"$folder/settings.ini"
+fi
 
 status=0
 SCREEN=800x600 VO_MAKEPACK=0 VO_INPUT=$input timeout 150 "${command[@]}" "$folder/$(basename "$program")" \

@@ -42,10 +42,12 @@ void key_on(Ym2413& chip, u8 channel, unsigned period) {
     chip.write(reg::kControl + channel, static_cast<u8>(reg::kKeyOn | octave << 1 | number >> 8));
 }
 
-void voice_record(Ym2413& chip, u8 channel, const Record& now, const Record& before) {
+/// `heard` is false while the PSG channel that the record plays on is silent on the chip itself.
+void voice_record(Ym2413& chip, u8 channel, const Record& now, const Record& before, bool heard) {
     const u8 control = reg::kControl + channel;
-    if (!now.sounds() || now.began_note_since(before)) chip.write(control, chip.regs[control] & ~reg::kKeyOn);
-    if (!now.sounds()) return;
+    const bool sounds = heard && now.sounds();
+    if (!sounds || now.began_note_since(before)) chip.write(control, chip.regs[control] & ~reg::kKeyOn);
+    if (!sounds) return;
     const int attenuation = (now.attenuation() * 2 + 1) / 3;  // From steps of 2 dB to steps of 3.
     chip.write(reg::kVoice + channel, static_cast<u8>(static_cast<int>(kVoices[now.psg_channel()]) << 4 | attenuation));
     key_on(chip, channel, now.period());
@@ -63,20 +65,24 @@ int interpolate(const std::array<int, 4>& p, s64 t) {
 
 unsigned Music::follow(const tss::Machine& machine) {
     const auto live = std::span{machine.ram}.subspan<field::kFirst % tss::kRamSize, Records{}.size()>();
-    if (std::equal(live.begin(), live.end(), records_.begin())) return replaced_channels_;
+    const auto& attenuations = machine.psg.attenuations;
+    if (std::ranges::equal(live, records_) && std::ranges::equal(attenuations, psg_attenuations_))
+        return replaced_channels_;
 
     replaced_channels_ = 0;
     for (u8 index = 0; index < field::kCount; ++index) {
         const Record record{live, index};
         const unsigned channel_bit = 1u << record.psg_channel();
         if (index < field::kSongCount) {
-            voice_record(chip_, index, record, Record{records_, index});
+            const bool heard = (attenuations[record.psg_channel()] & 0x0F) != tss::kPsgSilent;
+            voice_record(chip_, index, record, Record{records_, index}, heard);
             if (record.plays_tone()) replaced_channels_ |= channel_bit;
         } else if (record.plays()) {
             replaced_channels_ &= ~channel_bit;
         }
     }
     std::ranges::copy(live, records_.begin());
+    psg_attenuations_ = attenuations;
     return replaced_channels_;
 }
 

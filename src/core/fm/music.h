@@ -6,7 +6,9 @@
 namespace fm {
 
 /// Plays the game's songs on the FM unit in place of the PSG, by watching the sound driver's channel records.
-/// Effects and drums stay on the PSG. Switch it on and off, at any time, through `Machine::sound_extra`.
+/// Effects and drums stay on the PSG. A voice is silent while the game holds its PSG channel silent, as it does over a
+/// load, when the driver stands still and its records still tell of the notes it was playing. Switch it on and off, at
+/// any time, through `Machine::sound_extra`.
 class Music : public tss::SoundExtra {
 public:
     unsigned follow(const tss::Machine& machine) override;
@@ -20,6 +22,7 @@ private:
 
     Ym2413 chip_;
     Records records_{};
+    std::array<u8, tss::kPsgChannels> psg_attenuations_{};  ///< The chip's, as the records were last followed.
     unsigned replaced_channels_ = 0;
     std::array<int, 4> history_{};  ///< The chip's last samples, oldest first.
     u32 position_ = 0;              ///< Between the middle two of them.
