@@ -72,6 +72,18 @@ TEST(Analysis, FindsFloorsGapsStretchesAndClusters) {
     EXPECT_EQ(starts, (std::vector{17, 18, 27}));
 }
 
+TEST(Analysis, GroundThatDoesNotReachTheBottomRowIsNoGround) {
+    Level level;
+    level.level = 2;
+    level.blocks = BlockGrid(kRows, 3 * kScreenColumns, '.');
+    level.blocks.fill({9, 0, 2, level.blocks.columns}, 'W');
+    level.table = test::drawn_blocks();
+    Analysis analysis;
+    std::string error;
+    EXPECT_FALSE(analyse_level(level, {}, analysis, error));
+    EXPECT_EQ(error, "level 2 has no ground joined to its floor");
+}
+
 TEST(Laying, ACutStretchMeetsTheFloorAndBringsItsCreatures) {
     Draft draft = draft_of(land(4, 20, {"%", "W", "W"}));
     draft.base.column_objects[19] = {{0x54, 144, 0x35, 7}, {0x44, 144, 0x30, 0}};
