@@ -96,6 +96,31 @@ TEST(Laying, ACutStretchMeetsTheFloorAndBringsItsCreatures) {
     EXPECT_EQ(cursor.column, 39);
 }
 
+TEST(Laying, GroundStopsAtTheEndColumnAndAGapLandsOnThreeColumns) {
+    Draft draft = draft_of(land(4));
+    Cursor ground{draft, 46, 9};
+    lay_ground(ground, 5, false);
+    EXPECT_EQ(ground.column, 48);
+    EXPECT_EQ(std::tuple(draft.profile[46].floor, draft.profile[46].joined, draft.profile[47].joined),
+              std::tuple(9, false, true));
+    EXPECT_EQ(draft.profile[48].floor, kNoFloor);
+
+    Cursor gap{draft, 20, 8};
+    lay_gap(gap, 7, true);
+    EXPECT_EQ(gap.column, 30);
+    ASSERT_EQ(draft.floaters.size(), 1u);
+    EXPECT_EQ(
+        std::tuple(draft.floaters[0].column, draft.floaters[0].width, draft.floaters[0].row, draft.floaters[0].depth),
+        std::tuple(22, 3, 8, 3));
+    ASSERT_EQ(draft.gaps.size(), 1u);
+    EXPECT_EQ(std::tuple(draft.gaps[0].column, draft.gaps[0].width, draft.gaps[0].floor), std::tuple(20, 7, 8));
+    for (int x = 20; x < 30; ++x) {
+        EXPECT_EQ(std::tuple(draft.profile[x].floor, draft.profile[x].pit),
+                  x < 27 ? std::tuple(kNoFloor, true) : std::tuple(8, false))
+            << x;
+    }
+}
+
 TEST(Ceiling, TheCanopyRepeatsAndItsTrunksReachTheNewFloor) {
     BlockGrid wood = land(4);
     for (int column = 0; column < wood.columns; ++column) wood.fill({0, column, 2, 1}, 'a' + column % 3);
