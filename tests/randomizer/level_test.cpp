@@ -193,6 +193,15 @@ TEST(Kinds, AWalkerNeedsGroundUnderOneFoot) {
     EXPECT_EQ(entries, (Entries{straddling, flying}));
 }
 
+TEST(Kinds, LaidGroundIsGroundWhateverBlockItGot) {
+    // Here the backdrop is solid, as the ground of a level drawn in a single block would be.
+    const BlockGrid cells = draw({"W.#.", "#W.#"});
+    Mask laid(kRows, 4);
+    laid.set(kBottomRow, 0, 1);
+    const Mask ground = standing_ground(laid, cells, blocks, '#');
+    EXPECT_EQ(ground.part({kBottomRow - 1, 0, 2, 4}).cells, (std::vector<u8>{1, 0, 0, 0, 1, 1, 0, 0}));
+}
+
 TEST(Probes, OnlyAWalledInBoxTakesTheWallsBlock) {
     BlockGrid grid = draw({"?W.#?%?W.#?."});
     replace_flag7_blocks(grid, blocks);

@@ -72,6 +72,18 @@ TEST(Analysis, FindsFloorsGapsStretchesAndClusters) {
     EXPECT_EQ(starts, (std::vector{17, 18, 27}));
 }
 
+TEST(Analysis, GroundThatDoesNotReachTheBottomRowIsNoGround) {
+    Level level;
+    level.level = 2;
+    level.blocks = BlockGrid(kRows, 3 * kScreenColumns, '.');
+    level.blocks.fill({9, 0, 2, level.blocks.columns}, 'W');
+    level.table = test::drawn_blocks();
+    Analysis analysis;
+    std::string error;
+    EXPECT_FALSE(analyse_level(level, {}, analysis, error));
+    EXPECT_EQ(error, "level 2 has no ground joined to its floor");
+}
+
 TEST(Laying, ACutStretchMeetsTheFloorAndBringsItsCreatures) {
     Draft draft = draft_of(land(4, 20, {"%", "W", "W"}));
     draft.base.column_objects[19] = {{0x54, 144, 0x35, 7}, {0x44, 144, 0x30, 0}};
@@ -82,6 +94,31 @@ TEST(Laying, ACutStretchMeetsTheFloorAndBringsItsCreatures) {
     EXPECT_EQ(cursor.column, 39);
     EXPECT_FALSE(place_cut_stretch(cursor, true)) << "the others overlap the one that was used";
     EXPECT_EQ(cursor.column, 39);
+}
+
+TEST(Laying, GroundStopsAtTheEndColumnAndAGapLandsOnThreeColumns) {
+    Draft draft = draft_of(land(4));
+    Cursor ground{draft, 46, 9};
+    lay_ground(ground, 5, false);
+    EXPECT_EQ(ground.column, 48);
+    EXPECT_EQ(std::tuple(draft.profile[46].floor, draft.profile[46].joined, draft.profile[47].joined),
+              std::tuple(9, false, true));
+    EXPECT_EQ(draft.profile[48].floor, kNoFloor);
+
+    Cursor gap{draft, 20, 8};
+    lay_gap(gap, 7, true);
+    EXPECT_EQ(gap.column, 30);
+    ASSERT_EQ(draft.floaters.size(), 1u);
+    EXPECT_EQ(
+        std::tuple(draft.floaters[0].column, draft.floaters[0].width, draft.floaters[0].row, draft.floaters[0].depth),
+        std::tuple(22, 3, 8, 3));
+    ASSERT_EQ(draft.gaps.size(), 1u);
+    EXPECT_EQ(std::tuple(draft.gaps[0].column, draft.gaps[0].width, draft.gaps[0].floor), std::tuple(20, 7, 8));
+    for (int x = 20; x < 30; ++x) {
+        EXPECT_EQ(std::tuple(draft.profile[x].floor, draft.profile[x].pit),
+                  x < 27 ? std::tuple(kNoFloor, true) : std::tuple(8, false))
+            << x;
+    }
 }
 
 TEST(Ceiling, TheCanopyRepeatsAndItsTrunksReachTheNewFloor) {

@@ -340,6 +340,18 @@ TEST(Switches, TheFinaleCanBeBuiltAsOneRow) {
     EXPECT_EQ(level_list(made->rom, 16, made->info.screens - 1)[1], kind::kGrumok);
 }
 
+TEST(Switches, AForcedSkyStaysOffTheCaveLevel) {
+    const base::SwitchOverride sky{"VO_STYLE", "1"};
+    std::set<int> styles;
+    for (int stage = 0; stage < 7; ++stage) {
+        const Plan plan = make_plan(run_stage_request(15, stage, 30));
+        const int expected = land_level(15, stage) == 7 ? kCaves : kSky;
+        EXPECT_EQ(plan.style, expected) << "stage " << stage;
+        styles.insert(expected);
+    }
+    EXPECT_EQ(styles.size(), 2u) << "seven stages meet every land level";
+}
+
 TEST(Switches, TheEarlierRulesOfFillingGiveOtherCreaturesOnTheSameLand) {
     const WrittenStage present = read_back(build_run_stage(15, 7));
     for (const char* name : {"VO_KIND_MIX_OLD", "VO_FILL_OLD", "VO_SCREEN_CAP_OLD", "VO_STACK_OLD"}) {

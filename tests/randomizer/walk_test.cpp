@@ -160,13 +160,13 @@ TEST(ReachMap, ARoomIsCrossedOverAHopButNotOverAHighWall) {
 
 TEST(Walker, PacesInANotchTurnsAtWallsAndLeavesAtTheEdge) {
     const BlockGrid grid = draw({"..#.#....#..", "############"});
-    EXPECT_TRUE(walker_run(grid, blocks, {48, 160}, false).stuck);
-    EXPECT_TRUE(walker_run(grid, blocks, {96, 160}, false).fine());
+    EXPECT_TRUE(walk_run(grid, blocks, {48, 160}, false).stuck);
+    EXPECT_TRUE(walk_run(grid, blocks, {96, 160}, false).fine());
 
-    const WalkRun off_the_wall = walker_run(grid, blocks, {32, 144}, false);
+    const WalkRun off_the_wall = walk_run(grid, blocks, {32, 144}, false);
     EXPECT_TRUE(off_the_wall.fine());
     EXPECT_EQ(off_the_wall.end.x, -1);
     EXPECT_GT(off_the_wall.end.y, 144);
 
-    EXPECT_TRUE(walker_run(draw({"======", "======"}), blocks, {32, 152}, true).sunk());
+    EXPECT_TRUE(walk_run(draw({"======", "======"}), blocks, {32, 152}, true).sunk());
 }

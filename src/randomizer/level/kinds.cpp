@@ -87,6 +87,15 @@ bool far_from_objects(std::span<const ObjectEntry> entries, int y, int x, int sk
     return true;
 }
 
+Mask standing_ground(const Mask& laid, const BlockGrid& cells, const BlockTable& table, int backdrop) {
+    Mask ground(cells.rows, cells.columns);
+    for_each_cell(ground.whole(), [&](int row, int column) {
+        const int block = cells.get(row, column);
+        ground.set(row, column, laid.get(row, column) || (block != backdrop && table.solid(block)));
+    });
+    return ground;
+}
+
 void drop_unsupported_objects(Entries& entries, int screen, const Mask& ground, const KindSet& exempt) {
     std::erase_if(entries, [&](const ObjectEntry& entry) {
         if (is_airborne_kind(entry.kind) || exempt[entry.kind]) return false;

@@ -5,6 +5,7 @@
 
 #include "base/numbers.h"
 #include "base/switch.h"
+#include "randomizer/level/block_table.h"
 #include "randomizer/level/object_list.h"
 
 namespace stagegen {
@@ -88,6 +89,10 @@ constexpr int right_column(int screen, const ObjectEntry& entry) {
 
 /// The row under the feet of an object at `y`.
 constexpr int foot_row(int y) { return y / kBlockPixels + 1; }
+
+/// Where an object can stand: cells that the builder laid as ground, whatever block they got, and solid blocks other
+/// than the backdrop.
+Mask standing_ground(const Mask& laid, const BlockGrid& cells, const BlockTable& table, int backdrop);
 
 /// Drops the entries that have `ground` under neither foot, other than airborne and `exempt` kinds.
 void drop_unsupported_objects(Entries& entries, int screen, const Mask& ground, const KindSet& exempt);

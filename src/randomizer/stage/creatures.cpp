@@ -126,13 +126,6 @@ void fill_screen(Draft& draft, Census& census, int screen) {
     if (!old_fill_rule()) census.carry = std::clamp<int>(target - std::ssize(filling.entries), 0, kMostCarried);
 }
 
-Mask footholds(const Draft& draft) {
-    Mask firm(kRows, draft.columns());
-    for_each_cell(firm.whole(),
-                  [&](int row, int x) { firm.set(row, x, is_firm(draft, row, x) && !draft.empty(row, x)); });
-    return firm;
-}
-
 }  // namespace
 
 void place_creatures(Draft& draft, ByteSpan rom) {
@@ -143,7 +136,7 @@ void place_creatures(Draft& draft, ByteSpan rom) {
     }
     if (!draft.shop) draft.lists[0] = make_list();
     Census census = take_census(draft, rom);
-    const Mask firm = footholds(draft);
+    const Mask firm = standing_ground(draft.ground, draft.cells, draft.table(), draft.backdrop());
     for (int screen = 0; screen < draft.screens; ++screen) {
         if (!draft.lists[screen].empty()) continue;
         if (!draft.plan.water() && !piece_feet_old.present()) {

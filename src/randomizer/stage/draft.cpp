@@ -5,11 +5,16 @@
 namespace stagegen {
 namespace {
 
-int choose_style(const StageRequest& request, int land) {
-    if (const base::Switch forced{"VO_STYLE"}; forced.present()) return forced.number();
+int drawn_style(const StageRequest& request) {
     u32 hash = static_cast<u32>(request.stage) * 0x85EBCA6B ^ request.seed * 0x9E3779B1 ^ 0xC2B2AE35;
     hash = (hash >> 16 ^ hash) * 0x27D4EB2D;
-    const int style = hash >> 28 & 3;
+    return hash >> 28 & 3;
+}
+
+/// The cave level has no sky, even when the style is forced.
+int choose_style(const StageRequest& request, int land) {
+    const base::Switch forced{"VO_STYLE"};
+    const int style = forced.present() ? forced.number() : drawn_style(request);
     constexpr int kCaveLevel = 7;
     return style == kSky && land == kCaveLevel ? kCaves : style;
 }

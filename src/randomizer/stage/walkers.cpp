@@ -17,7 +17,7 @@ struct WalkerFix {
     std::optional<int> hero_walk;  ///< Before any fill.
 
     /// A walker sets out towards the hero.
-    WalkRun run(Pixel start) const { return walker_run(draft.cells, table, start, draft.plan.leftward); }
+    WalkRun run(Pixel start) const { return walk_run(draft.cells, table, start, draft.plan.leftward); }
     int measure_hero_walk() const { return furthest_column(draft.cells, table, draft.hero_start); }
 };
 

@@ -65,7 +65,7 @@ bool pixel_solid(const BlockGrid& cells, const BlockTable& table, int x, int y) 
     return x >= 0 && y >= 0 && (table.quarters(cells.get(y / kBlockPixels, x / kBlockPixels)) & quarter_bit(x, y)) != 0;
 }
 
-WalkRun walker_run(const BlockGrid& cells, const BlockTable& table, Pixel start, bool facing_right) {
+WalkRun walk_run(const BlockGrid& cells, const BlockTable& table, Pixel start, bool facing_right) {
     const int direction = facing_right ? 1 : -1;
     Walker walker{cells, table, start.x << kFractionBits, start.y << kFractionBits, kWalkSpeed * direction};
     const auto gone = [&] {

@@ -20,6 +20,6 @@ struct WalkRun {
 };
 
 /// Follows it for half a minute, or until it has left the map or come a screen's width.
-WalkRun walker_run(const BlockGrid& cells, const BlockTable& table, Pixel start, bool facing_right);
+WalkRun walk_run(const BlockGrid& cells, const BlockTable& table, Pixel start, bool facing_right);
 
 }  // namespace stagegen
