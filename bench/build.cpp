@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "render/builder.h"
 #include "render/picture_stream.h"
 #include "support/player.h"
 #include "support/route.h"
@@ -21,8 +22,9 @@ const Bytes& route() {
 
 /// Plays the level with a new builder, giving `took` the time of each picture for as long as it returns true.
 /// With `onwards` it goes on through the level's end and the map into the next level.
-template <class Took>
-bool play(bool with_art, bool onwards, Took took) {
+template <class Took, class Phases = void (*)(const render::PhaseTimes&)>
+bool play(
+    bool with_art, bool onwards, Took took, Phases phases = [](const render::PhaseTimes&) {}) {
     const auto machine = test::playing_level(kLevel);
     machine->quiet = false;
     const render::ArtPack art = test::sample_art(*machine);
@@ -36,6 +38,7 @@ bool play(bool with_art, bool onwards, Took took) {
         const auto start = std::chrono::steady_clock::now();
         const render::Frame& picture = stream.run_job(*machine, job);
         const Seconds time = std::chrono::steady_clock::now() - start;
+        phases(*stream.phase_times());
         if ((onwards || picture.cam_dx != 0) && !took(frame, time.count())) return false;
     }
     return true;
@@ -68,6 +71,27 @@ void build_slowest(benchmark::State& state) {
     }
 }
 
+/// A picture with art while the level scrolls, with the mean time of each phase as a share of the whole.
+void build_phases(benchmark::State& state) {
+    render::PhaseTimes sums;
+    double pictures = 0;
+    const auto took = [&](std::size_t, double seconds) {
+        if (!state.KeepRunning()) return false;
+        state.SetIterationTime(seconds);
+        return true;
+    };
+    const auto phases = [&](const render::PhaseTimes& times) {
+        for (std::size_t phase = 0; phase < times.ms.size(); ++phase) sums.ms[phase] += times.ms[phase];
+        ++pictures;
+    };
+    while (play(true, false, took, phases)) {
+    }
+    double whole = 0;
+    for (const double ms : sums.ms) whole += ms;
+    for (std::size_t phase = 0; phase < sums.ms.size(); ++phase)
+        state.counters[std::string(render::kPhaseNames[phase].substr(7))] = whole > 0 ? sums.ms[phase] / whole : 0;
+}
+
 void build_plain(benchmark::State& state) { build(state, false); }
 void build_art(benchmark::State& state) { build(state, true); }
 
@@ -75,4 +99,5 @@ void build_art(benchmark::State& state) { build(state, true); }
 
 BENCHMARK(build_plain)->UseManualTime();
 BENCHMARK(build_art)->UseManualTime();
+BENCHMARK(build_phases)->UseManualTime();
 BENCHMARK(build_slowest)->UseManualTime()->Iterations(1);

@@ -132,7 +132,8 @@ void analyse_scene(Builder& builder, Build& build) {
     prepare_row_cache(build, builder.paint.rows);
 }
 
-void finish_canvas(Builder& builder, Build& build) {
+/// Canvas edge finishing, the title, texts, the HUD's values and the screen shake.
+void finish_water_and_words(Builder& builder, Build& build) {
     Carried& carried = builder.carried;
     round_ground_edges(build);
     extend_wave_tops(build);
@@ -143,7 +144,10 @@ void finish_canvas(Builder& builder, Build& build) {
     draw_stage_banner(build, carried.banner_on);
     shift_view(build, carried.hud);
     fill_hud_values(build, carried.hud);
-    restore_material_details(build, builder.materials);
+}
+
+/// The status bar, box lines, special views, the scale-2 canvas and the rows' shifts.
+void finish_hi_and_lines(Builder& builder, Build& build) {
     redraw_status_bar(build);
     outline_bags(build, builder.bag_lines);
     open_lake_doors(build);
@@ -164,25 +168,34 @@ void settle_picture(Carried& carried, Build& build) {
 void build(Builder& builder, const tss::Machine& machine, const BuildInputs& inputs, const Frame* previous,
            Frame& out) {
     builder.tracker.dive_across = inputs.dive_across;
-    builder.tracker.update(machine);
+    timed(builder.phase_times, Phase::Following, [&] { builder.tracker.update(machine); });
     compose(builder, machine, inputs, previous, out);
 }
 
 void compose(Builder& builder, const tss::Machine& machine, const BuildInputs& inputs, const Frame* previous,
              Frame& out) {
     Build build{machine, inputs, builder.tracker, previous, out, builder.planes, machine.vdp.frame_number};
-    count_frames(builder, build);
-    take_position(builder.tracker, build);
-    decode(builder, build);
-    analyse_scene(builder, build);
-    paint_canvas(build, builder.cells, builder.paint);
-    finish_canvas(builder, build);
-    list_sprites(build, builder.carried.sprite_list, builder.entities.unseen_tiles);
-    show_backdrop_only(out);
-    build_atlas(build, builder.atlas);
-    settle_picture(builder.carried, build);
-    finish_sprites(build, builder.entities, builder.carried.title, builder.sprites);
-    remember(builder, out);
+    PhaseTimes& times = builder.phase_times;
+    timed(times, Phase::Decode, [&] {
+        count_frames(builder, build);
+        take_position(builder.tracker, build);
+        decode(builder, build);
+    });
+    timed(times, Phase::Setup, [&] { analyse_scene(builder, build); });
+    timed(times, Phase::Canvas, [&] { paint_canvas(build, builder.cells, builder.paint); });
+    timed(times, Phase::WaterWords, [&] { finish_water_and_words(builder, build); });
+    timed(times, Phase::Materials, [&] { restore_material_details(build, builder.materials); });
+    timed(times, Phase::HiLines, [&] { finish_hi_and_lines(builder, build); });
+    timed(times, Phase::Sprites, [&] {
+        list_sprites(build, builder.carried.sprite_list, builder.entities.unseen_tiles);
+        show_backdrop_only(out);
+    });
+    timed(times, Phase::Atlas, [&] { build_atlas(build, builder.atlas); });
+    timed(times, Phase::HoldsTint, [&] { settle_picture(builder.carried, build); });
+    timed(times, Phase::EntitiesMotion, [&] {
+        finish_sprites(build, builder.entities, builder.carried.title, builder.sprites);
+        remember(builder, out);
+    });
 }
 
 void carry_over(Builder& builder) {

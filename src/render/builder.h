@@ -5,6 +5,7 @@
 #include "render/finish/materials.h"
 #include "render/history.h"
 #include "render/paint/painter.h"
+#include "render/phase_times.h"
 #include "render/scene/backdrops.h"
 #include "render/scene/masks.h"
 #include "render/scene/wall_blocks.h"
@@ -45,6 +46,7 @@ struct Builder {
     TitleBackdrops title_backdrops;
     AtlasCache atlas;
     SpriteScratch sprites;
+    PhaseTimes phase_times;  ///< of the last picture
 };
 
 /// Fills `out`, whatever the machine holds. `previous` is the picture that this builder made last, or null, and is

@@ -8,6 +8,7 @@ PictureStream::PictureStream() = default;
 PictureStream::~PictureStream() = default;
 
 const WideTracker* PictureStream::tracker() const { return builder_ ? &builder_->tracker : nullptr; }
+const PhaseTimes* PictureStream::phase_times() const { return builder_ ? &builder_->phase_times : nullptr; }
 
 void PictureStream::apply_resets(const ResetCounts& resets) {
     const ResetCounts built = std::exchange(built_resets_, resets);

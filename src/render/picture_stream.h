@@ -11,6 +11,7 @@ namespace render {
 
 struct Builder;
 struct WideTracker;
+struct PhaseTimes;
 
 /// The game breaks a stream's continuity by raising one of these counts.
 struct ResetCounts {
@@ -39,6 +40,7 @@ public:
     /// The picture built last, and the tracker as that build left it. Null before the first job.
     const Frame* current() const { return current_.get(); }
     const WideTracker* tracker() const;
+    const PhaseTimes* phase_times() const;
 
 private:
     struct Settings {
