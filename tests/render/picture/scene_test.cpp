@@ -168,6 +168,18 @@ TEST(Water, SurfaceIsRoundedDownAndRememberedBelowIt) {
     EXPECT_EQ(lake.next().water_y, 32 - 200);
 }
 
+TEST(Water, APictureWithoutArtKeepsTheRememberedSurface) {
+    Lake lake;
+    EXPECT_EQ(lake.next().water_y, 32);
+    lake.inputs.art = nullptr;
+    lake.following = false;
+    EXPECT_EQ(lake.next().water_y, kNoLine);
+    lake.inputs.art = &lake.pack;
+    lake.following = true;
+    lake.look_at(256, 200);
+    EXPECT_EQ(lake.next().water_y, 32 - 200);
+}
+
 TEST(Water, OnlyWaterLevelsAndNotTheirSubAreasHaveASurface) {
     Lake dry;
     dry.set_level(2);
