@@ -180,6 +180,17 @@ TEST(Water, APictureWithoutArtKeepsTheRememberedSurface) {
     EXPECT_EQ(lake.next().water_y, 32 - 200);
 }
 
+TEST(Water, AnInterludeKeepsTheSkyOverTheWater) {
+    Lake lake;
+    const ArtPack::Backdrop& water = lake.add_backdrop(kWaterBlue, 1);  // the commoner colour, then, stays dominant
+    lake.set_state(ram::running(Interlude));
+    const Frame& frame = lake.next();
+    EXPECT_EQ(frame.backdrop, &water);
+    EXPECT_EQ(frame.backdrop_b, &lake.pack.backdrops[0]);
+    EXPECT_EQ(frame.backdrop_c, &water);
+    EXPECT_FALSE(frame.backdrop_lit) << "the sky and the water meet at the water line, not by colour";
+}
+
 TEST(Water, OnlyWaterLevelsAndNotTheirSubAreasHaveASurface) {
     Lake dry;
     dry.set_level(2);
