@@ -155,7 +155,8 @@ MapPiece EdgeExtension::edge_tile(int x, int y, int length) {
             beyond.length = x == -kShortWall ? 1 : length;
             return beyond;
         }
-        const int source = (end.left ? 0 : map.width * 8 - 16) + (x & 15);
+        // The block goes on in its own step, which is the map's width only when that is a whole number of blocks.
+        const int source = end.left ? x & 15 : map.width * 8 - 16 + ((x - map.width * 8) & 15);
         return {map.cell_at(source, y), source, y, length};
     }
 

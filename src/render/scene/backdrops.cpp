@@ -163,7 +163,8 @@ void choose_backdrops(Build& build) {
     choose_main_backdrop(build);
     if (scene.following) split_at_water_line(build);
     if (scene.following && !scene.split_backdrop) pair_palette_colours(build);
-    if (scene.pair_hold) pair_with_sky(build);
+    // The sky's own window replaces a pair of colours, but not the split at the water line.
+    if (scene.pair_hold && !scene.split_backdrop) pair_with_sky(build);
 }
 
 void light_lake_rooms(Build& build, Glow& glow) {

@@ -110,6 +110,19 @@ TEST(Edges, SeaAndItsFloorGoOnAboveScreensThatAreUnknown) {
     EXPECT_EQ(stage.word(400, 180) & kRgbMask, 0xFFAA00u);
 }
 
+TEST(Edges, AWallAtTheRightEndRepeatsItsLastSixteenPixelsInStepOnAnOddWidth) {
+    Stage stage{33};
+    stage.fill(28, 0, 3, 24, kSnow | kGround);
+    stage.fill(31, 0, 1, 24, kGrass | kGround);
+    stage.fill(32, 0, 1, 20, kRock | kGround);
+    stage.fill(32, 20, 1, 4, kSnow | kGround);  // repeats two columns in, so the rows above it are wall
+    stage.look_at(8, 0);
+    stage.next();
+    for (int x = 264; x < 300; ++x) {
+        ASSERT_EQ(stage.level_rgb(x, 40), stage.level_rgb(248 + (x - 264) % 16, 40)) << x;
+    }
+}
+
 /// How far from the page's right edge the wall reaches on a line.
 int wall_width(const Stage& stage, int y) {
     int width = 0;

@@ -168,6 +168,29 @@ TEST(Water, SurfaceIsRoundedDownAndRememberedBelowIt) {
     EXPECT_EQ(lake.next().water_y, 32 - 200);
 }
 
+TEST(Water, APictureWithoutArtKeepsTheRememberedSurface) {
+    Lake lake;
+    EXPECT_EQ(lake.next().water_y, 32);
+    lake.inputs.art = nullptr;
+    lake.following = false;
+    EXPECT_EQ(lake.next().water_y, kNoLine);
+    lake.inputs.art = &lake.pack;
+    lake.following = true;
+    lake.look_at(256, 200);
+    EXPECT_EQ(lake.next().water_y, 32 - 200);
+}
+
+TEST(Water, AnInterludeKeepsTheSkyOverTheWater) {
+    Lake lake;
+    const ArtPack::Backdrop& water = lake.add_backdrop(kWaterBlue, 1);  // the commoner colour, then, stays dominant
+    lake.set_state(ram::running(Interlude));
+    const Frame& frame = lake.next();
+    EXPECT_EQ(frame.backdrop, &water);
+    EXPECT_EQ(frame.backdrop_b, &lake.pack.backdrops[0]);
+    EXPECT_EQ(frame.backdrop_c, &water);
+    EXPECT_FALSE(frame.backdrop_lit) << "the sky and the water meet at the water line, not by colour";
+}
+
 TEST(Water, OnlyWaterLevelsAndNotTheirSubAreasHaveASurface) {
     Lake dry;
     dry.set_level(2);
