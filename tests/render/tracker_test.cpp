@@ -1,0 +1,123 @@
+// The wide tracker on a hand-made level, whose lists read two ways, and a console that shows one of its screens.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/machine.h"
+#include "core/ram_map.h"
+#include "render/track/tracker.h"
+#include "render/track/tracker_history.h"
+
+namespace test {
+namespace {
+
+using namespace render;
+
+constexpr int kLevelBank = 2;
+constexpr u16 kBlockTable = 0x8000;  ///< in the block bank
+constexpr u16 kBlockWords = 0x8200;  ///< block b's four tile words are at kBlockWords + 8b
+constexpr u16 kFirst = 0x8000, kSecond = 0x8040;
+constexpr unsigned kNameTable = 0x3800;
+
+/// The tile word of a cell of the one screen that the level has: every cell differs from every other.
+u16 screen_word(int column, int row) {
+    return static_cast<u16>(4 * (row / 2 * 16 + column / 2) + row % 2 * 2 + column % 2);
+}
+
+/// One screen across and three down. The rows' lists put the screen at the foot of a 72-row map; the columns' lists,
+/// which have a row more, put it in the same place of a 96-row map. So both read the level equally well.
+struct TallerReading {
+    std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
+    u16 next_free = 0x8400;
+
+    TallerReading() {
+        Bytes& rom = machine->rom;
+        rom.assign(0x18000, 0);
+        for (int block = 0; block < 256; ++block) {
+            put_word(banked_offset(kBlockBank, kBlockTable + 2 * block), kBlockWords + 8 * block);
+            for (int corner = 0; corner < 4; ++corner)
+                put_word(banked_offset(kBlockBank, kBlockWords + 8 * block + 2 * corner), 4 * block + corner);
+        }
+        Bytes blocks{0xFF};  // a literal of 127 blocks, then one of 65
+        for (int block = 0; block < kScreenBlocks; ++block) {
+            if (block == 127) blocks.push_back(0xC1);
+            blocks.push_back(static_cast<u8>(block));
+        }
+        blocks.push_back(0);
+        const u16 screen = add(blocks), broken = add({0x05, 1, 0});
+        put_list(kFirst, {add_list({broken, broken}), add_list({broken, broken}), add_list({screen, broken})});
+        put_list(kSecond, {add_list({broken, broken, screen, broken}), add_list({broken, broken, broken, broken})});
+
+        const auto set = [&](u16 address, int value) { machine->ram_at(address) = static_cast<u8>(value); };
+        set(ram::kGameState, ram::running(ram::Mode::Play));
+        set(ram::kLevel, 2);
+        set(ram::kLastColumn, 1);
+        set(ram::kRowLimit, 3);
+        set(ram::kLayoutBank, kLevelBank);
+        set(ram::kScreenRow, 2);
+        machine->set_ram_word(ram::kRowTable, kFirst);
+        machine->set_ram_word(ram::kColumnTable, kSecond);
+        machine->set_ram_word(ram::kBlockTable, kBlockTable);
+
+        // Name-table row n holds row n of the screen, which is map row 48 + n.
+        for (int row = 0; row < kScreenRows; ++row) {
+            for (int column = 0; column < kScreenColumns; ++column) {
+                const unsigned at = kNameTable + 2 * (row * tss::kNameTableColumns + column);
+                machine->vdp.frame_vram[at] = static_cast<u8>(screen_word(column, row));
+                machine->vdp.frame_vram[at + 1] = static_cast<u8>(screen_word(column, row) >> 8);
+            }
+        }
+        machine->vdp.frame_number = 100;
+    }
+
+    void put_word(int offset, int value) {
+        machine->rom[offset] = static_cast<u8>(value);
+        machine->rom[offset + 1] = static_cast<u8>(value >> 8);
+    }
+    u16 add(const Bytes& bytes) {
+        const u16 address = next_free;
+        std::ranges::copy(bytes, machine->rom.begin() + banked_offset(kLevelBank, address));
+        next_free += static_cast<u16>(bytes.size());
+        return address;
+    }
+    u16 add_list(const std::vector<u16>& words) {
+        Bytes bytes;
+        for (const u16 word : words) bytes.insert(bytes.end(), {static_cast<u8>(word), static_cast<u8>(word >> 8)});
+        return add(bytes);
+    }
+    void put_list(u16 address, const std::vector<u16>& words) {
+        for (std::size_t i = 0; i < words.size(); ++i) put_word(banked_offset(kLevelBank, address + 2 * i), words[i]);
+    }
+
+    /// Shows the name table scrolled down by `pixels`.
+    void scroll_down(int pixels) {
+        tss::LineRecord& line = machine->vdp.lines[tss::kScreenHeight / 2];
+        line.regs[1] = 0x40;
+        line.regs[2] = 0x0E;
+        line.vscroll = static_cast<u8>(pixels);
+    }
+};
+
+TEST(Tracker, TurnsToATallerReadingOnlyOnceTheScreenReachesPastTheFollowedMap) {
+    struct Case {
+        int scroll;    ///< the map row at the screen's top is 48 plus an eighth of it
+        int map_rows;  ///< of the map that is followed afterwards
+    };
+    // Scrolled by 8, the rows that the match was judged by are the map's last 23; scrolled by 16, the last of them lies
+    // below it, where only the taller reading can go on.
+    for (const Case c : {Case{8, 72}, Case{16, 96}}) {
+        TallerReading level;
+        level.scroll_down(c.scroll);
+        WideTracker tracker;
+        tracker.update(*level.machine);
+        ASSERT_TRUE(tracker.following) << c.scroll;
+        EXPECT_EQ(tracker.camera_y, 8 * (48 + c.scroll / 8)) << c.scroll;
+        EXPECT_EQ(tracker.camera_x, 0);
+        EXPECT_EQ(tracker.map->height, c.map_rows) << c.scroll;
+        EXPECT_EQ(tracker.candidates.size(), 2);
+    }
+}
+
+}  // namespace
+}  // namespace test
