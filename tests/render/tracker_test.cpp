@@ -119,5 +119,29 @@ TEST(Tracker, TurnsToATallerReadingOnlyOnceTheScreenReachesPastTheFollowedMap) {
     }
 }
 
+TEST(TrackerHistory, ARewindBringsBackTheCellsOfItsTimeWhateverTheirCountOfEdits) {
+    struct Case {
+        const char* what;
+        bool counted;
+    };
+    for (const Case c : {Case{"an edit that was counted", true}, Case{"one that was not", false}}) {
+        TrackerState tracker;
+        tracker.map = make_level_map(2, 1);
+        tracker.map->cells = {1, 2};
+        tracker.candidates.push_back({tracker.map, 1});
+        TrackerHistory history;
+        history.remember(10, tracker);
+
+        LevelMap& map = *tracker.map;
+        map.cells[1] = 7;
+        map.edits += c.counted;
+        const u64 edits = map.edits;
+        ASSERT_TRUE(history.restore(11, tracker)) << c.what;
+        EXPECT_EQ(map.cells, (Cells{1, 2})) << c.what;
+        EXPECT_GT(map.edits, edits) << c.what;
+        EXPECT_EQ(tracker.map.get(), &map) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace test
