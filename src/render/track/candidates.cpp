@@ -43,7 +43,8 @@ struct Piece {
     u16 cell(int column, int row) const { return map.cell(column - origin.column, row - origin.row); }
     u16 pristine_cell(int column, int row) const {
         const int x = column - origin.column, y = row - origin.row;
-        return map.pristine && map.inside(x, y) ? (*map.pristine)[y * map.width + x] : map.cell(x, y);
+        const bool decoded = map.pristine && map.pristine->size() == map.cells.size() && map.inside(x, y);
+        return decoded ? (*map.pristine)[y * map.width + x] : map.cell(x, y);
     }
 };
 
