@@ -62,13 +62,15 @@ struct TallerReading {
 
         // Name-table row n holds row n of the screen, which is map row 48 + n.
         for (int row = 0; row < kScreenRows; ++row) {
-            for (int column = 0; column < kScreenColumns; ++column) {
-                const unsigned at = kNameTable + 2 * (row * tss::kNameTableColumns + column);
-                machine->vdp.frame_vram[at] = static_cast<u8>(screen_word(column, row));
-                machine->vdp.frame_vram[at + 1] = static_cast<u8>(screen_word(column, row) >> 8);
-            }
+            for (int column = 0; column < kScreenColumns; ++column) set_name(column, row, screen_word(column, row));
         }
         machine->vdp.frame_number = 100;
+    }
+
+    void set_name(int column, int row, u16 word) {
+        const unsigned at = kNameTable + 2 * (row * tss::kNameTableColumns + column);
+        machine->vdp.frame_vram[at] = static_cast<u8>(word);
+        machine->vdp.frame_vram[at + 1] = static_cast<u8>(word >> 8);
     }
 
     void put_word(int offset, int value) {
@@ -90,14 +92,24 @@ struct TallerReading {
         for (std::size_t i = 0; i < words.size(); ++i) put_word(banked_offset(kLevelBank, address + 2 * i), words[i]);
     }
 
-    /// Shows the name table scrolled down by `pixels`.
-    void scroll_down(int pixels) {
+    /// Shows the name table scrolled down by `pixels`, and left by `left` pixels.
+    void scroll_down(int pixels, int left = 0) {
         tss::LineRecord& line = machine->vdp.lines[tss::kScreenHeight / 2];
         line.regs[1] = 0x40;
         line.regs[2] = 0x0E;
+        line.regs[8] = static_cast<u8>(-left);
         line.vscroll = static_cast<u8>(pixels);
     }
+
+    /// The next frame's picture.
+    void update(WideTracker& tracker) {
+        tracker.update(*machine);
+        ++machine->vdp.frame_number;
+    }
 };
+
+/// The screen's top-left cell is map cell (0, 49) while the name table is scrolled down by 8.
+constexpr int kTopRow = 49;
 
 TEST(Tracker, TurnsToATallerReadingOnlyOnceTheScreenReachesPastTheFollowedMap) {
     struct Case {
@@ -117,6 +129,81 @@ TEST(Tracker, TurnsToATallerReadingOnlyOnceTheScreenReachesPastTheFollowedMap) {
         EXPECT_EQ(tracker.map->height, c.map_rows) << c.scroll;
         EXPECT_EQ(tracker.candidates.size(), 2);
     }
+}
+
+TEST(Tracker, ATextBoxIsFollowedByItsScrollUpToFifteenPixelsAPicture) {
+    TallerReading level;
+    level.scroll_down(8);
+    WideTracker tracker;
+    level.update(tracker);
+    ASSERT_TRUE(tracker.following);
+    ASSERT_EQ(tracker.camera_y, 8 * kTopRow);
+
+    // Whatever the text box has drawn into the name table, only the registers count.
+    level.machine->ram_at(ram::kGameState) = ram::running(ram::Mode::TextBox);
+    level.set_name(5, 5, 0x1FF);
+    struct Step {
+        int vscroll, left;
+        int camera_x, camera_y;
+    };
+    const Step steps[]{
+        {16, 8, 8, 8 * kTopRow + 8},   // 8 down and 8 right
+        {32, 8, 8, 8 * kTopRow + 8},   // a jump of 16 is no scroll
+        {40, 8, 8, 8 * kTopRow + 16},  // and is measured from afresh
+        {40, 24, 8, 8 * kTopRow + 16},
+    };
+    for (const Step& step : steps) {
+        level.scroll_down(step.vscroll, step.left);
+        level.update(tracker);
+        EXPECT_TRUE(tracker.following) << step.vscroll;
+        EXPECT_EQ(tracker.camera_x, step.camera_x) << step.vscroll;
+        EXPECT_EQ(tracker.camera_y, step.camera_y) << step.vscroll;
+        EXPECT_EQ(tracker.camera_row, (step.camera_y - step.vscroll % 8) / 8) << step.vscroll;
+    }
+}
+
+TEST(Tracker, WhatTheGameDrawsReachesTheMapButNotInTheColumnItDrawsIncomingOnes) {
+    TallerReading level;
+    tss::Machine& machine = *level.machine;
+    level.scroll_down(8);
+    WideTracker tracker;
+    level.update(tracker);
+    ASSERT_TRUE(tracker.following);
+    const LevelMap& map = *tracker.map;
+
+    // A block is asked for at name-table cell (30, 10), beyond the columns that are compared, with its words in RAM.
+    constexpr u16 kWords = 0xD000;
+    const u16 drawn[4]{0x0101, 0x0102, 0x0103, 0x0104};
+    for (int i = 0; i < 4; ++i) machine.set_ram_word(kWords + 2 * i, drawn[i]);
+    machine.ram_at(ram::kBlockChangeRequest) = 0x80;
+    machine.set_ram_word(ram::kBlockChangePlace, ram::kNameTableCopy + 64 * 10 + 2 * 30);
+    machine.set_ram_word(ram::kBlockChangeWords, kWords);
+    // Another is asked for at once, and never drawn.
+    level.update(tracker);
+    machine.set_ram_word(ram::kBlockChangeWords, kWords + 8);
+    level.update(tracker);
+    machine.ram_at(ram::kBlockChangeRequest) = 0;
+    ASSERT_EQ(tracker.pending_blocks.size(), 2);
+    EXPECT_EQ(map.cell(30, kTopRow + 9), screen_word(30, 10)) << "kept before it shows";
+
+    // The game draws the first block, and changes a cell in each of the first two columns of the grid.
+    for (int i = 0; i < 4; ++i) level.set_name(30 + i % 2, 10 + i / 2, drawn[i]);
+    level.set_name(1, 3, 0x0105);
+    level.set_name(2, 3, 0x0106);
+    const u64 edits = map.edits;
+    level.update(tracker);
+    ASSERT_TRUE(tracker.following);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(map.cell(30 + i % 2, kTopRow + 9 + i / 2), drawn[i]) << i;
+    EXPECT_EQ(map.cell(1, kTopRow + 2), screen_word(1, 3));
+    EXPECT_EQ(map.cell(2, kTopRow + 2), 0x0106);
+    EXPECT_EQ(map.edits, edits + 1);
+    EXPECT_EQ(tracker.pending_blocks.size(), 1);
+
+    // The one that is never drawn waits 8 frames after the one in which it was asked for, and no more.
+    for (int picture = 0; picture < 7; ++picture) level.update(tracker);
+    EXPECT_EQ(tracker.pending_blocks.size(), 1);
+    level.update(tracker);
+    EXPECT_EQ(tracker.pending_blocks.size(), 0);
 }
 
 TEST(TrackerHistory, ARewindBringsBackTheCellsOfItsTimeWhateverTheirCountOfEdits) {
