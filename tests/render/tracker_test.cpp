@@ -206,6 +206,26 @@ TEST(Tracker, WhatTheGameDrawsReachesTheMapButNotInTheColumnItDrawsIncomingOnes)
     EXPECT_EQ(tracker.pending_blocks.size(), 0);
 }
 
+TEST(Tracker, ALevelThatDoesNotStateItsWidthIsAsWideAsTheGameHasGoneInIt) {
+    TallerReading level;
+    tss::Machine& machine = *level.machine;
+    level.scroll_down(8);
+    machine.ram_at(ram::kLastColumn) = 0xFF;
+    WideTracker tracker;
+    struct Step {
+        int level, screen_column;
+        int across;
+    };
+    const Step steps[]{{2, 0, 1}, {2, 2, 3}, {2, 1, 3}, {2, 0xFF, 3}, {4, 0, 1}};
+    for (const Step& step : steps) {
+        machine.ram_at(ram::kLevel) = static_cast<u8>(step.level);
+        machine.ram_at(ram::kScreenColumn) = static_cast<u8>(step.screen_column);
+        level.update(tracker);
+        EXPECT_EQ(tracker.learned_level, step.level);
+        EXPECT_EQ(tracker.learned_across, step.across) << step.level << " " << step.screen_column;
+    }
+}
+
 TEST(TrackerHistory, ARewindBringsBackTheCellsOfItsTimeWhateverTheirCountOfEdits) {
     struct Case {
         const char* what;
