@@ -226,6 +226,22 @@ TEST(Tracker, ALevelThatDoesNotStateItsWidthIsAsWideAsTheGameHasGoneInIt) {
     }
 }
 
+TEST(Tracker, ABlockTableElsewhereMakesANewLevelThoughItsAddressesLowByteIsTheSame) {
+    TallerReading level;
+    level.scroll_down(8);
+    WideTracker tracker;
+    level.update(tracker);
+    ASSERT_TRUE(tracker.following);
+    ASSERT_FALSE(tracker.provisional);
+    ASSERT_EQ(tracker.candidates.size(), 2);
+
+    level.machine->set_ram_word(ram::kBlockTable, kBlockTable + 0x100);
+    level.update(tracker);
+    // The map followed so far stays until another reading proves itself.
+    EXPECT_TRUE(tracker.provisional);
+    EXPECT_EQ(tracker.candidates.size(), 3);
+}
+
 TEST(TrackerHistory, ARewindBringsBackTheCellsOfItsTimeWhateverTheirCountOfEdits) {
     struct Case {
         const char* what;
