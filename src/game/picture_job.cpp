@@ -42,6 +42,8 @@ const render::BuildJob& Game::prepare_job() {
 void Game::fill_inputs() {
     static const base::Switch time_of_day{"VO_TIME"};
     render::BuildInputs& inputs = job.inputs;
+    inputs.view_left = render::kWideLeft;  // the whole canvas while there is no view
+    inputs.view_right = render::kWideRight;
     render::set_view_width(inputs, view_width);
     inputs.time_override = time_of_day.number();
 

@@ -172,6 +172,54 @@ TEST(LevelMap, ACastleLeavesARoomUnknownWhenItsPointerEqualsTheNext) {
     EXPECT_EQ(decoded.screens, 4);
 }
 
+TEST(LevelMap, ADivesRowsStartAtItsShiftAndRepeatNoScreenOfTheSurface) {
+    Image image;
+    const u16 broken = image.add({0x05, 1, 0});
+    const u16 surface_a = image.add_screen(30), surface_b = image.add_screen(31);
+    const u16 dive_a = image.add_screen(40), dive_b = image.add_screen(41);
+    image.put_word_at(kFirst, image.add_list({surface_a, surface_b, broken, broken}));
+    image.put_word_at(kFirst + 2, image.add_list({dive_a, surface_b, dive_b, broken}));
+    LevelSource source = image.source(1);
+    source.dive_rows = 2;
+    source.dive_shift = 1;
+
+    const DecodedMap decoded = decode_level_map(source, MapLayout::RowsFromFirst, 2);
+    const LevelMap& map = *decoded.map;
+    // Two across, one for what lies beyond, and one for the shift; the dive's last screen lies beyond.
+    ASSERT_EQ(map.width, 4 * kScreenColumns);
+    ASSERT_EQ(map.height, 2 * kScreenRows);
+    const int expected[2][4]{{30, 31, -1, -1}, {-1, 40, -1, 41}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column)
+            EXPECT_EQ(block_at(map, column, row), expected[row][column]) << column << "," << row;
+    }
+    EXPECT_EQ(decoded.screens, 4);
+}
+
+TEST(LevelMap, AShaftThatTurnsAtItsFootGoesOnAlongTheFirstListsFirstRow) {
+    for (const bool turns : {true, false}) {
+        SCOPED_TRACE(turns);
+        Image image;
+        const u16 broken = image.add({0x05, 1, 0});
+        const u16 top = image.add_screen(50), foot = image.add_screen(51);
+        const u16 along_a = image.add_screen(52), along_b = image.add_screen(53);
+        image.put_word_at(kSecond, image.add_list({top, foot, broken}));
+        image.put_word_at(kSecond + 2, image.add_list({broken, broken, broken}));
+        image.put_word_at(kSecond + 4, image.add_list({broken, broken, broken}));
+        image.put_word_at(kFirst, image.add_list({turns ? foot : top, along_a, along_b}));
+
+        const DecodedMap decoded = decode_level_map(image.source(2), MapLayout::ColumnsFromSecond, 2);
+        const LevelMap& map = *decoded.map;
+        ASSERT_EQ(map.height, 3 * kScreenRows);
+        ASSERT_EQ(map.width, (turns ? 3 : 2) * kScreenColumns);
+        EXPECT_EQ(block_at(map, 0, 0), 50);
+        EXPECT_EQ(block_at(map, 0, 1), 51);
+        EXPECT_EQ(block_at(map, 1, 1), turns ? 52 : -1);
+        EXPECT_EQ(block_at(map, 2, 1), turns ? 53 : -1);
+        EXPECT_EQ(decoded.screens, turns ? 4 : 2);
+    }
+}
+
 TEST(LevelMap, PointersPastTheImageGiveUnknownScreens) {
     Image image;
     image.rom.resize(banked_offset(kLevelBank, 0x8100));

@@ -14,9 +14,10 @@ const base::Switch backdrop_only{"VO_BACKDROP_ONLY"};
 int hero_pattern_count(const Build& build) {
     constexpr int kTileSets = 48, kMostPatterns = 16;
     const int set = build.ram(ram::kHeroTileSet) & 0x7F;
-    if (!build.scene.following || set >= kTileSets) return 0;
-    const u32 record = base::word_at(build.rom(), rom::kHeroTileSets + 2 * set) % rom::kBankSize;
-    return std::min<int>(base::byte_at(build.rom(), rom::kHeroTileSets + record), kMostPatterns);
+    const u32 entry = rom::kHeroTileSets + 2 * set;
+    if (!build.scene.following || set >= kTileSets || entry + 1 >= build.rom().size()) return 0;
+    const u32 record = rom::kHeroTileSets + base::word_at(build.rom(), entry) % rom::kBankSize;
+    return record < build.rom().size() ? std::min<int>(build.rom()[record], kMostPatterns) : 0;
 }
 
 float view_right_edge(const BuildInputs& inputs) {

@@ -11,7 +11,13 @@ constexpr int kLookInterval = 120;
 /// What a candidate must score to be joined to a map that also matches.
 constexpr float kMergeScore = 0.95f;
 
+/// Whether the map has a whole screen of rows from `place` down.
 bool rows_fit(const LevelMap& map, MapPlace place) { return place.row >= 0 && place.row + kScreenRows <= map.height; }
+
+/// Whether the followed map holds the rows that a match at `place` was judged by: its own and those of the grid.
+bool rows_matched(const LevelMap& map, MapPlace place) {
+    return place.row >= 0 && place.row + 1 + Screen::kRows <= map.height;
+}
 
 bool matches_elsewhere(const Screen& screen, const LevelMap& map, MapPlace found) {
     bool elsewhere = false;
@@ -37,7 +43,8 @@ struct Piece {
     u16 cell(int column, int row) const { return map.cell(column - origin.column, row - origin.row); }
     u16 pristine_cell(int column, int row) const {
         const int x = column - origin.column, y = row - origin.row;
-        return map.pristine && map.inside(x, y) ? (*map.pristine)[y * map.width + x] : map.cell(x, y);
+        const bool decoded = map.pristine && map.pristine->size() == map.cells.size() && map.inside(x, y);
+        return decoded ? (*map.pristine)[y * map.width + x] : map.cell(x, y);
     }
 };
 
@@ -89,7 +96,7 @@ std::optional<Offer> extend_into(Tracking& tracking, const LevelMap& candidate) 
 std::optional<Offer> consider(Tracking& tracking, const TrackerState::Candidate& candidate) {
     const TrackerState& tracker = tracking.tracker;
     const LevelMap& map = *candidate.map;
-    if (tracking.matched() && rows_fit(tracking.map(), tracking.match.place)) {
+    if (tracking.matched() && rows_matched(tracking.map(), tracking.match.place)) {
         if (candidate.screens <= tracker.candidates[tracker.candidate].screens) return std::nullopt;
     } else if (tracking.matched()) {
         if (map.height > tracking.map().height) return extend_into(tracking, map);
@@ -118,7 +125,8 @@ void take(Tracking& tracking, int index, const Offer& offer) {
 void look_at_other_candidates(Tracking& tracking) {
     TrackerState& tracker = tracking.tracker;
     if (!tracking.searchable()) return;
-    const bool steady = tracking.matched() && rows_fit(tracking.map(), tracking.match.place) && !tracker.provisional;
+    const bool steady =
+        tracking.matched() && rows_matched(tracking.map(), tracking.match.place) && !tracker.provisional;
     if (steady && ++tracker.steady_frames < kLookInterval) return;
     tracker.steady_frames = 0;
 

@@ -73,7 +73,7 @@ void add_left_columns(Tracking& tracking, int count, const std::vector<Pair>& pa
 /// Makes the cells that differ from `before` count as decoded rather than as the game's edits.
 void rebase_pristine(LevelMap& map, const Cells& before) {
     ++map.edits;
-    if (!map.pristine) return;
+    if (!map.pristine || map.pristine->size() != map.cells.size() || before.size() != map.cells.size()) return;
     Cells pristine = *map.pristine;
     for (std::size_t i = 0; i < pristine.size(); ++i) {
         if (map.cells[i] != before[i]) pristine[i] = map.cells[i];

@@ -59,11 +59,12 @@ bool apply_room_blocks(const Tracking& tracking, MapPlace room) {
 /// A room that the hero enters is drawn anew, and whatever is not on its list grows back.
 bool redraw_room(const Tracking& tracking, MapPlace room) {
     LevelMap& map = tracking.map();
-    if (!holds_room(map, room)) return false;
+    const std::shared_ptr<const Cells>& as_drawn = tracking.tracker.castle_cells;
+    if (!holds_room(map, room) || !as_drawn || as_drawn->size() != map.cells.size()) return false;
     bool changed = false;
     for (int row = room.row * kScreenRows; row < (room.row + 1) * kScreenRows; ++row) {
         for (int column = room.column * kScreenColumns; column < (room.column + 1) * kScreenColumns; ++column) {
-            changed |= map.put(column, row, (*tracking.tracker.castle_cells)[row * map.width + column]);
+            changed |= map.put(column, row, (*as_drawn)[row * map.width + column]);
         }
     }
     if (wide_debug.present()) {

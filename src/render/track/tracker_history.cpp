@@ -33,7 +33,7 @@ bool TrackerHistory::restore(u32 frame, TrackerState& tracker) {
     tracker.restores = restores + 1;
     for (const KeptMap& kept : past.kept) {
         LevelMap& map = *kept.map;
-        if (map.edits == kept.edits) continue;
+        if (map.edits == kept.edits && map.cells == *kept.cells_copy) continue;
         map.cells = *kept.cells_copy;
         map.pristine = kept.pristine;
         ++map.edits;  // never back to the old count: others may have seen it go by with other cells

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "base/switch.h"
+#include "core/rom_map.h"
 #include "render/picture/stage.h"
 #include "render/tile_keys.h"
 
@@ -236,6 +237,32 @@ TEST(Motion, ASpriteThatMovedHasMovedFromWhereItWas) {
     ASSERT_EQ(moved.sprites.size(), 1u);
     EXPECT_EQ(moved.sprites[0].x, 103);
     EXPECT_EQ(std::pair(moved.sprites[0].from_x, moved.sprites[0].from_y), std::pair(3.0f, -2.0f));
+}
+
+TEST(Motion, TheHerosPatternsAreCountedOnlyFromAWholeRecordOfTheImage) {
+    constexpr int kSet = 10;
+    struct Case {
+        const char* what;
+        std::size_t image_size;
+        int limit;
+    };
+    // The set's record begins at 0x10040 with a count of 5, and the first set's with a count of 3.
+    const Case cases[]{
+        {"the whole image", rom::kWorkingSize, 5},
+        {"an image that ends before the set's pointer", rom::kHeroTileSets + 2 * kSet, 0},
+        {"one that ends within it", rom::kHeroTileSets + 2 * kSet + 1, 0},
+    };
+    for (const Case& c : cases) {
+        Stage stage;
+        Bytes& rom = stage.machine->rom;
+        rom[rom::kHeroTileSets] = 3;
+        rom[rom::kHeroTileSets + 2 * kSet] = 0x40;
+        rom[rom::kHeroTileSets + 2 * kSet + 1] = 0x80;
+        rom[rom::kHeroTileSets + 0x40] = 5;
+        rom.resize(c.image_size);
+        stage.machine->ram_at(ram::kHeroTileSet) = kSet;
+        EXPECT_EQ(stage.next().sprite_tile_limit, c.limit) << c.what;
+    }
 }
 
 TEST(Atlas, APatternStopsFlashingWithItsMarkWhileAnotherGoesOn) {

@@ -1,0 +1,270 @@
+// The wide tracker on a hand-made level, whose lists read two ways, and a console that shows one of its screens.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "core/machine.h"
+#include "core/ram_map.h"
+#include "render/track/tracker.h"
+#include "render/track/tracker_history.h"
+
+namespace test {
+namespace {
+
+using namespace render;
+
+constexpr int kLevelBank = 2;
+constexpr u16 kBlockTable = 0x8000;  ///< in the block bank
+constexpr u16 kBlockWords = 0x8200;  ///< block b's four tile words are at kBlockWords + 8b
+constexpr u16 kFirst = 0x8000, kSecond = 0x8040;
+constexpr unsigned kNameTable = 0x3800;
+
+/// The tile word of a cell of the one screen that the level has: every cell differs from every other.
+u16 screen_word(int column, int row) {
+    return static_cast<u16>(4 * (row / 2 * 16 + column / 2) + row % 2 * 2 + column % 2);
+}
+
+/// One screen across and three down. The rows' lists put the screen at the foot of a 72-row map; the columns' lists,
+/// which have a row more, put it in the same place of a 96-row map. So both read the level equally well.
+struct TallerReading {
+    std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
+    u16 next_free = 0x8400;
+
+    TallerReading() {
+        Bytes& rom = machine->rom;
+        rom.assign(0x18000, 0);
+        for (int block = 0; block < 256; ++block) {
+            put_word(banked_offset(kBlockBank, kBlockTable + 2 * block), kBlockWords + 8 * block);
+            for (int corner = 0; corner < 4; ++corner)
+                put_word(banked_offset(kBlockBank, kBlockWords + 8 * block + 2 * corner), 4 * block + corner);
+        }
+        Bytes blocks{0xFF};  // a literal of 127 blocks, then one of 65
+        for (int block = 0; block < kScreenBlocks; ++block) {
+            if (block == 127) blocks.push_back(0xC1);
+            blocks.push_back(static_cast<u8>(block));
+        }
+        blocks.push_back(0);
+        const u16 screen = add(blocks), broken = add({0x05, 1, 0});
+        put_list(kFirst, {add_list({broken, broken}), add_list({broken, broken}), add_list({screen, broken})});
+        put_list(kSecond, {add_list({broken, broken, screen, broken}), add_list({broken, broken, broken, broken})});
+
+        const auto set = [&](u16 address, int value) { machine->ram_at(address) = static_cast<u8>(value); };
+        set(ram::kGameState, ram::running(ram::Mode::Play));
+        set(ram::kLevel, 2);
+        set(ram::kLastColumn, 1);
+        set(ram::kRowLimit, 3);
+        set(ram::kLayoutBank, kLevelBank);
+        set(ram::kScreenRow, 2);
+        machine->set_ram_word(ram::kRowTable, kFirst);
+        machine->set_ram_word(ram::kColumnTable, kSecond);
+        machine->set_ram_word(ram::kBlockTable, kBlockTable);
+
+        // Name-table row n holds row n of the screen, which is map row 48 + n.
+        for (int row = 0; row < kScreenRows; ++row) {
+            for (int column = 0; column < kScreenColumns; ++column) set_name(column, row, screen_word(column, row));
+        }
+        machine->vdp.frame_number = 100;
+    }
+
+    void set_name(int column, int row, u16 word) {
+        const unsigned at = kNameTable + 2 * (row * tss::kNameTableColumns + column);
+        machine->vdp.frame_vram[at] = static_cast<u8>(word);
+        machine->vdp.frame_vram[at + 1] = static_cast<u8>(word >> 8);
+    }
+
+    void put_word(int offset, int value) {
+        machine->rom[offset] = static_cast<u8>(value);
+        machine->rom[offset + 1] = static_cast<u8>(value >> 8);
+    }
+    u16 add(const Bytes& bytes) {
+        const u16 address = next_free;
+        std::ranges::copy(bytes, machine->rom.begin() + banked_offset(kLevelBank, address));
+        next_free += static_cast<u16>(bytes.size());
+        return address;
+    }
+    u16 add_list(const std::vector<u16>& words) {
+        Bytes bytes;
+        for (const u16 word : words) bytes.insert(bytes.end(), {static_cast<u8>(word), static_cast<u8>(word >> 8)});
+        return add(bytes);
+    }
+    void put_list(u16 address, const std::vector<u16>& words) {
+        for (std::size_t i = 0; i < words.size(); ++i) put_word(banked_offset(kLevelBank, address + 2 * i), words[i]);
+    }
+
+    /// Shows the name table scrolled down by `pixels`, and left by `left` pixels.
+    void scroll_down(int pixels, int left = 0) {
+        tss::LineRecord& line = machine->vdp.lines[tss::kScreenHeight / 2];
+        line.regs[1] = 0x40;
+        line.regs[2] = 0x0E;
+        line.regs[8] = static_cast<u8>(-left);
+        line.vscroll = static_cast<u8>(pixels);
+    }
+
+    /// The next frame's picture.
+    void update(WideTracker& tracker) {
+        tracker.update(*machine);
+        ++machine->vdp.frame_number;
+    }
+};
+
+/// The screen's top-left cell is map cell (0, 49) while the name table is scrolled down by 8.
+constexpr int kTopRow = 49;
+
+TEST(Tracker, TurnsToATallerReadingOnlyOnceTheScreenReachesPastTheFollowedMap) {
+    struct Case {
+        int scroll;    ///< the map row at the screen's top is 48 plus an eighth of it
+        int map_rows;  ///< of the map that is followed afterwards
+    };
+    // Scrolled by 8, the rows that the match was judged by are the map's last 23; scrolled by 16, the last of them lies
+    // below it, where only the taller reading can go on.
+    for (const Case c : {Case{8, 72}, Case{16, 96}}) {
+        TallerReading level;
+        level.scroll_down(c.scroll);
+        WideTracker tracker;
+        tracker.update(*level.machine);
+        ASSERT_TRUE(tracker.following) << c.scroll;
+        EXPECT_EQ(tracker.camera_y, 8 * (48 + c.scroll / 8)) << c.scroll;
+        EXPECT_EQ(tracker.camera_x, 0);
+        EXPECT_EQ(tracker.map->height, c.map_rows) << c.scroll;
+        EXPECT_EQ(tracker.candidates.size(), 2);
+    }
+}
+
+TEST(Tracker, ATextBoxIsFollowedByItsScrollUpToFifteenPixelsAPicture) {
+    TallerReading level;
+    level.scroll_down(8);
+    WideTracker tracker;
+    level.update(tracker);
+    ASSERT_TRUE(tracker.following);
+    ASSERT_EQ(tracker.camera_y, 8 * kTopRow);
+
+    // Whatever the text box has drawn into the name table, only the registers count.
+    level.machine->ram_at(ram::kGameState) = ram::running(ram::Mode::TextBox);
+    level.set_name(5, 5, 0x1FF);
+    struct Step {
+        int vscroll, left;
+        int camera_x, camera_y;
+    };
+    const Step steps[]{
+        {16, 8, 8, 8 * kTopRow + 8},   // 8 down and 8 right
+        {32, 8, 8, 8 * kTopRow + 8},   // a jump of 16 is no scroll
+        {40, 8, 8, 8 * kTopRow + 16},  // and is measured from afresh
+        {40, 24, 8, 8 * kTopRow + 16},
+    };
+    for (const Step& step : steps) {
+        level.scroll_down(step.vscroll, step.left);
+        level.update(tracker);
+        EXPECT_TRUE(tracker.following) << step.vscroll;
+        EXPECT_EQ(tracker.camera_x, step.camera_x) << step.vscroll;
+        EXPECT_EQ(tracker.camera_y, step.camera_y) << step.vscroll;
+        EXPECT_EQ(tracker.camera_row, (step.camera_y - step.vscroll % 8) / 8) << step.vscroll;
+    }
+}
+
+TEST(Tracker, WhatTheGameDrawsReachesTheMapButNotInTheColumnItDrawsIncomingOnes) {
+    TallerReading level;
+    tss::Machine& machine = *level.machine;
+    level.scroll_down(8);
+    WideTracker tracker;
+    level.update(tracker);
+    ASSERT_TRUE(tracker.following);
+    const LevelMap& map = *tracker.map;
+
+    // A block is asked for at name-table cell (30, 10), beyond the columns that are compared, with its words in RAM.
+    constexpr u16 kWords = 0xD000;
+    const u16 drawn[4]{0x0101, 0x0102, 0x0103, 0x0104};
+    for (int i = 0; i < 4; ++i) machine.set_ram_word(kWords + 2 * i, drawn[i]);
+    machine.ram_at(ram::kBlockChangeRequest) = 0x80;
+    machine.set_ram_word(ram::kBlockChangePlace, ram::kNameTableCopy + 64 * 10 + 2 * 30);
+    machine.set_ram_word(ram::kBlockChangeWords, kWords);
+    // Another is asked for at once, and never drawn.
+    level.update(tracker);
+    machine.set_ram_word(ram::kBlockChangeWords, kWords + 8);
+    level.update(tracker);
+    machine.ram_at(ram::kBlockChangeRequest) = 0;
+    ASSERT_EQ(tracker.pending_blocks.size(), 2);
+    EXPECT_EQ(map.cell(30, kTopRow + 9), screen_word(30, 10)) << "kept before it shows";
+
+    // The game draws the first block, and changes a cell in each of the first two columns of the grid.
+    for (int i = 0; i < 4; ++i) level.set_name(30 + i % 2, 10 + i / 2, drawn[i]);
+    level.set_name(1, 3, 0x0105);
+    level.set_name(2, 3, 0x0106);
+    const u64 edits = map.edits;
+    level.update(tracker);
+    ASSERT_TRUE(tracker.following);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(map.cell(30 + i % 2, kTopRow + 9 + i / 2), drawn[i]) << i;
+    EXPECT_EQ(map.cell(1, kTopRow + 2), screen_word(1, 3));
+    EXPECT_EQ(map.cell(2, kTopRow + 2), 0x0106);
+    EXPECT_EQ(map.edits, edits + 1);
+    EXPECT_EQ(tracker.pending_blocks.size(), 1);
+
+    // The one that is never drawn waits 8 frames after the one in which it was asked for, and no more.
+    for (int picture = 0; picture < 7; ++picture) level.update(tracker);
+    EXPECT_EQ(tracker.pending_blocks.size(), 1);
+    level.update(tracker);
+    EXPECT_EQ(tracker.pending_blocks.size(), 0);
+}
+
+TEST(Tracker, ALevelThatDoesNotStateItsWidthIsAsWideAsTheGameHasGoneInIt) {
+    TallerReading level;
+    tss::Machine& machine = *level.machine;
+    level.scroll_down(8);
+    machine.ram_at(ram::kLastColumn) = 0xFF;
+    WideTracker tracker;
+    struct Step {
+        int level, screen_column;
+        int across;
+    };
+    const Step steps[]{{2, 0, 1}, {2, 2, 3}, {2, 1, 3}, {2, 0xFF, 3}, {4, 0, 1}};
+    for (const Step& step : steps) {
+        machine.ram_at(ram::kLevel) = static_cast<u8>(step.level);
+        machine.ram_at(ram::kScreenColumn) = static_cast<u8>(step.screen_column);
+        level.update(tracker);
+        EXPECT_EQ(tracker.learned_level, step.level);
+        EXPECT_EQ(tracker.learned_across, step.across) << step.level << " " << step.screen_column;
+    }
+}
+
+TEST(Tracker, ABlockTableElsewhereMakesANewLevelThoughItsAddressesLowByteIsTheSame) {
+    TallerReading level;
+    level.scroll_down(8);
+    WideTracker tracker;
+    level.update(tracker);
+    ASSERT_TRUE(tracker.following);
+    ASSERT_FALSE(tracker.provisional);
+    ASSERT_EQ(tracker.candidates.size(), 2);
+
+    level.machine->set_ram_word(ram::kBlockTable, kBlockTable + 0x100);
+    level.update(tracker);
+    // The map followed so far stays until another reading proves itself.
+    EXPECT_TRUE(tracker.provisional);
+    EXPECT_EQ(tracker.candidates.size(), 3);
+}
+
+TEST(TrackerHistory, ARewindBringsBackTheCellsOfItsTimeWhateverTheirCountOfEdits) {
+    struct Case {
+        const char* what;
+        bool counted;
+    };
+    for (const Case c : {Case{"an edit that was counted", true}, Case{"one that was not", false}}) {
+        TrackerState tracker;
+        tracker.map = make_level_map(2, 1);
+        tracker.map->cells = {1, 2};
+        tracker.candidates.push_back({tracker.map, 1});
+        TrackerHistory history;
+        history.remember(10, tracker);
+
+        LevelMap& map = *tracker.map;
+        map.cells[1] = 7;
+        map.edits += c.counted;
+        const u64 edits = map.edits;
+        ASSERT_TRUE(history.restore(11, tracker)) << c.what;
+        EXPECT_EQ(map.cells, (Cells{1, 2})) << c.what;
+        EXPECT_GT(map.edits, edits) << c.what;
+        EXPECT_EQ(tracker.map.get(), &map) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace test
