@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -350,6 +351,38 @@ TEST(DigSearch, CountsTheBlocksBesideTheBox) {
     EXPECT_LT(left.dist[static_cast<std::size_t>(start)], right_frames);
     // The same box and side again comes from the cache.
     EXPECT_EQ(&dig_search(*level.arena, 136.5f, 152, -1), &level.arena->cpu.dig_searches[1]);
+}
+
+TEST(DigMap, ListsTheBlocksOfAWalkOrADropFromTheFeetUp) {
+    struct Case {
+        const char* what;
+        int from_row;               ///< the floor that the step leaves at column 29, for column 30 of row 20
+        int low_brick, high_brick;  ///< block rows of two bricks stacked over block column 15, in the step's way
+        float cost;
+    };
+    constexpr std::array kCases{Case{"a walk", 20, 9, 8, 120 + 16.0f / 3.0f},
+                                Case{"a drop", 14, 6, 5, 120 + 40 + 2 * 6}};
+    for (const Case& c : kCases) {
+        Level level;
+        level.floor(20, 20, 40);
+        level.floor(c.from_row, 20, 29);
+        level.block(c.low_brick, 15, kBrick);
+        level.block(c.high_brick, 15, kBrick);
+        build_dig_map(*level.arena);
+        const DigMap& map = level.arena->cpu.dig;
+        const int from = dig_node_at(map, cell_middle(29), row_top(c.from_row));
+        const int to = dig_node_at(map, cell_middle(30), 160);
+        ASSERT_GE(from, 0) << c.what;
+        ASSERT_GE(to, 0) << c.what;
+        const std::vector<DigEdge>& moves = map.edges[static_cast<std::size_t>(from)];
+        const auto move = std::ranges::find_if(moves, [&](const DigEdge& edge) { return edge.to == to; });
+        ASSERT_NE(move, moves.end()) << c.what;
+        EXPECT_FLOAT_EQ(move->cost, c.cost) << c.what;
+        ASSERT_EQ(move->blocks, 2) << c.what;
+        // The brick at the feet comes first, so that it is the first one punched.
+        EXPECT_EQ(move->block[0], c.low_brick * 64 + 15) << c.what;
+        EXPECT_EQ(move->block[1], c.high_brick * 64 + 15) << c.what;
+    }
 }
 
 /// P1 between two people on one floor, P2 50 pixels to its right and P3 50 to its left.

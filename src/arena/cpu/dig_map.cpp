@@ -146,6 +146,10 @@ struct CellList {
     void add_rows(int column, int top, int bottom) {
         for (int row = top; row <= bottom; ++row) add(row, column);
     }
+    /// From the feet up, so that the block at the feet is listed, and punched, first.
+    void add_rows_up(int column, int bottom, int top) {
+        for (int row = bottom; row >= top; --row) add(row, column);
+    }
 };
 
 void add_dig_edge(DigMap& map, int dir, const CellList& cells, int from, int to, float base_cost) {
@@ -184,7 +188,7 @@ void grid_moves(DigMap& map, const Field& field, int from) {
         // Walk.
         if (next >= 0 && next < kColumns && node_on(map, R, next) >= 0) {
             CellList cells;
-            cells.add_rows(next, R - 3, R - 1);
+            cells.add_rows_up(next, R - 1, R - 3);
             add_dig_edge(map, d, cells, from, node_on(map, R, next), 16.0f / 3.0f);
         }
         // Jump up.
@@ -221,7 +225,7 @@ void grid_moves(DigMap& map, const Field& field, int from) {
             const int to = landing < 0 ? -1 : node_on(map, landing, next);
             if (to >= 0) {
                 CellList cells;
-                cells.add_rows(next, R - 3, R - 1);
+                cells.add_rows_up(next, R - 1, R - 3);
                 add_dig_edge(map, d, cells, from, to, 40.0f + 2.0f * static_cast<float>(landing - R));
             }
         }
