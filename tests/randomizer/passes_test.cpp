@@ -244,3 +244,38 @@ TEST(ListPlacing, TrimsTheMiddleScreensInTurnFromTheLast) {
     EXPECT_FALSE(trim_to_fit(lists, {}, {}, error));
     EXPECT_EQ(error, "the stage's enemies don't fit");
 }
+
+TEST(Description, NamesTheStageAndItsCreaturesInItsFixedOrder) {
+    Draft draft = draft_of(land(14));
+    draft.plan = {.stage = 3, .base_level = 6, .style = kSky};
+    draft.base.level = 6;
+    draft.facts.features = 5;
+    draft.used_stretches.resize(3);
+    draft.analysis.stretches.resize(7);
+    draft.floaters.resize(2);
+    draft.flown = true;
+    draft.lists[2] = make_list({{0x2A, 144, 64, 0}, {0x30, 80, 96, 0}});
+    draft.lists[5] = make_list({{0x2A, 144, 32, 0}});
+    describe_stage(draft);
+    EXPECT_EQ(
+        draft.facts.description,
+        "level 6 tiles, 14 screens, 5 features (3 set pieces of the level's 7), 2 islands, the sky, by whirlskiff");
+    EXPECT_EQ(draft.facts.enemy_count, 3);
+    EXPECT_EQ(draft.facts.enemy_kinds, "2a 30");
+
+    // Only a land stage after the first shows its style; a boat stage says how it is crossed.
+    const auto described = [&](Plan plan) {
+        Draft other = draft_of(land(12));
+        other.plan = plan;
+        other.base.level = plan.base_level;
+        describe_stage(other);
+        return other.facts;
+    };
+    EXPECT_EQ(described({.stage = 0, .base_level = 2, .style = kCaves}).description,
+              "level 2 tiles, 12 screens, 0 features (0 set pieces of the level's 0)");
+    const StageInfo boat = described({.stage = 4, .base_level = 9, .water_level = 9, .style = kFort, .boat = true});
+    EXPECT_EQ(boat.description, "level 9 tiles, 12 screens, 0 features (0 set pieces of the level's 0), by boat");
+    EXPECT_EQ(boat.boat_screens_less_one, 11);
+    EXPECT_EQ(boat.enemy_count, 0);
+    EXPECT_EQ(boat.enemy_kinds, "");
+}

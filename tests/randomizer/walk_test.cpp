@@ -170,3 +170,16 @@ TEST(Walker, PacesInANotchTurnsAtWallsAndLeavesAtTheEdge) {
 
     EXPECT_TRUE(walk_run(draw({"======", "======"}), blocks, {32, 152}, true).sunk());
 }
+
+TEST(Walker, TheCheckFeelsForTheLedgeOneStepLater) {
+    // Walking left off a ledge at x 16 with 3/8 pixel a step, its trailing foot (14 pixels in) stands on the ledge
+    // for 38 steps where it stood before each step, or 37 where it stepped to; falling from 64/256 pixel a step, 16
+    // faster each time, it leaves the map in step 43.
+    const BlockGrid grid = draw({".#####"});
+    const WalkRun before = walk_run(grid, blocks, {16, 160}, false);
+    const WalkRun after = walker_run(grid, blocks, {16, 160}, false);
+    EXPECT_EQ(before.end.x, -1);
+    EXPECT_EQ(before.end.y, 161) << "(64 + 80 + 96 + 112 + 128) / 256 pixels lower";
+    EXPECT_EQ(after.end.x, -1);
+    EXPECT_EQ(after.end.y, 162) << "(64 + ... + 144) / 256 pixels lower";
+}

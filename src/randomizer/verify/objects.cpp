@@ -105,7 +105,7 @@ void trace_walker(const WrittenStage& stage, Pixel start, const char* heading, c
 
 void check_walker(const WrittenStage& stage, Pixel start, StageCheck& check) {
     static const base::Switch check_walkers{"VO_CHECK_WALKERS"};
-    const WalkRun run = walk_run(stage.cells, stage.table, start, stage.leftward);
+    const WalkRun run = walker_run(stage.cells, stage.table, start, stage.leftward);
     ++check.walker_count;
     if (run.fine()) return;
     check.stuck_count += run.stuck;

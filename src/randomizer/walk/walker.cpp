@@ -22,6 +22,7 @@ constexpr int kRightProbe = 14;
 struct Walker {
     const BlockGrid& cells;
     const BlockTable& table;
+    bool feels_after_step = false;  ///< For the ground under the trailing foot's new place rather than its old.
     int fine_x = 0;
     int fine_y = 0;
     int speed = 0;
@@ -48,7 +49,8 @@ void step(Walker& walker) {
         walker.speed = -walker.speed;
         standing = walker.fall_speed == 0;
     } else {
-        standing = walker.feels(behind, 17);
+        const int foot = (walker.fine_x + (walker.feels_after_step ? walker.speed : 0)) >> kFractionBits;
+        standing = pixel_solid(walker.cells, walker.table, foot + behind, walker.y() + 17);
         if (!standing) walker.fall_speed = std::max(walker.fall_speed + kGravity, kFirstFallSpeed);
     }
     walker.fine_x += walker.speed;
@@ -59,15 +61,12 @@ void step(Walker& walker) {
     }
 }
 
-}  // namespace
-
-bool pixel_solid(const BlockGrid& cells, const BlockTable& table, int x, int y) {
-    return x >= 0 && y >= 0 && (table.quarters(cells.get(y / kBlockPixels, x / kBlockPixels)) & quarter_bit(x, y)) != 0;
-}
-
-WalkRun walk_run(const BlockGrid& cells, const BlockTable& table, Pixel start, bool facing_right) {
+WalkRun run_walker(Walker walker, Pixel start, bool facing_right) {
     const int direction = facing_right ? 1 : -1;
-    Walker walker{cells, table, start.x << kFractionBits, start.y << kFractionBits, kWalkSpeed * direction};
+    walker.fine_x = start.x << kFractionBits;
+    walker.fine_y = start.y << kFractionBits;
+    walker.speed = kWalkSpeed * direction;
+    const BlockGrid& cells = walker.cells;
     const auto gone = [&] {
         return walker.x() < 0 || walker.x() >= (cells.columns - 1) * kBlockPixels ||
                walker.y() >= cells.rows * kBlockPixels || (walker.x() - start.x) * direction >= kScreenPixels;
@@ -80,6 +79,20 @@ WalkRun walk_run(const BlockGrid& cells, const BlockTable& table, Pixel start, b
     }
     const bool stuck = !gone() && std::ranges::max(watched) - std::ranges::min(watched) <= kStuckSpan;
     return {stuck, walker.sunk_frames, {walker.x(), walker.y()}, walker.speed};
+}
+
+}  // namespace
+
+bool pixel_solid(const BlockGrid& cells, const BlockTable& table, int x, int y) {
+    return x >= 0 && y >= 0 && (table.quarters(cells.get(y / kBlockPixels, x / kBlockPixels)) & quarter_bit(x, y)) != 0;
+}
+
+WalkRun walk_run(const BlockGrid& cells, const BlockTable& table, Pixel start, bool facing_right) {
+    return run_walker({cells, table}, start, facing_right);
+}
+
+WalkRun walker_run(const BlockGrid& cells, const BlockTable& table, Pixel start, bool facing_right) {
+    return run_walker({cells, table, true}, start, facing_right);
 }
 
 }  // namespace stagegen

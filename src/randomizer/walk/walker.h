@@ -19,7 +19,11 @@ struct WalkRun {
     bool fine() const { return !stuck && !sunk(); }
 };
 
-/// Follows it for half a minute, or until it has left the map or come a screen's width.
+/// Follows it for half a minute, or until it has left the map or come a screen's width. It feels for the ground under
+/// its trailing foot where that stood before the step.
 WalkRun walk_run(const BlockGrid& cells, const BlockTable& table, Pixel start, bool facing_right);
+
+/// The same, but feeling for the ground where the trailing foot has just stepped to, as a stage is checked.
+WalkRun walker_run(const BlockGrid& cells, const BlockTable& table, Pixel start, bool facing_right);
 
 }  // namespace stagegen
