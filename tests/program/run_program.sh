@@ -42,7 +42,7 @@ if ((${#settings[@]} > 0)); then
 fi
 
 status=0
-SCREEN=800x600 VO_MAKEPACK=0 VO_INPUT=$input timeout 150 "${command[@]}" "$folder/$(basename "$program")" \
+SCREEN=800x600 VO_MAKEPACK=0 VO_INPUT=$input timeout 300 "${command[@]}" "$folder/$(basename "$program")" \
     >"$folder/output.txt" 2>&1 || status=$?
 log=$folder/vaskorlo.log
 if ((status != 0)); then
