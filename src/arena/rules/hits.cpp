@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "arena/switches.h"
 #include "base/bytes.h"
@@ -81,7 +82,9 @@ int layout_height(const Arena& arena, const Enemy& enemy) {
     const int frames = std::max<int>(base::byte_at(arena.rom, table), 1);
     const u32 layout = base::word_at(arena.rom, table + 1 + 2 * static_cast<u32>(enemy.anim_frame % frames));
     const int pieces = std::min<int>(base::byte_at(arena.rom, layout), kLayoutPiecesRead);
-    int height = 0;
+    if (pieces == 0) return 0;
+    // The lowest piece's bottom edge, which lies above the feet when every piece does.
+    int height = std::numeric_limits<int>::min();
     for (int i = 0; i < pieces; ++i)
         height = std::max(height, static_cast<s8>(base::byte_at(arena.rom, layout + 2 + i)) + 8);
     return height;
