@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -32,7 +33,10 @@ inline bool inside(float dx, float dy, float half_width, float half_height) {
     return std::abs(dx) < half_width && std::abs(dy) < half_height;
 }
 
+/// Exact for every float that an int holds; beyond them, and for NaN, a value that lies in no cell.
 constexpr int floor_to_int(float value) {
+    constexpr float kIntRange = 2147483648.0f;
+    if (!(value >= -kIntRange && value < kIntRange)) return value > 0 ? INT_MAX : INT_MIN;
     const int whole = static_cast<int>(value);
     return whole - (static_cast<float>(whole) > value);
 }

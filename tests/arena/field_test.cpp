@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "arena/name_table.h"
 #include "arena/rules/traps.h"
 #include "fixtures.h"
@@ -26,6 +28,21 @@ TEST(ArenaGrid, PointsBelongToTheCellsThatHoldThem) {
         {-0.01f, 40, false},    {7.99f, 47.99f, true},
     };
     for (const Case& c : cases) EXPECT_EQ(field.solid_at(c.x, c.y), c.solid) << c.x << "," << c.y;
+}
+
+TEST(ArenaGrid, FarPointsLieInNoCell) {
+    Field field;
+    for (auto& row : field.solid.cells) row.fill(1);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const auto& [x, y] : {std::pair{-1e10f, 40.0f},
+                               {1e10f, 40.0f},
+                               {0.0f, -1e10f},
+                               {0.0f, 1e10f},
+                               {nan, 40.0f},
+                               {0.0f, nan},
+                               {-2147483904.0f, 40.0f}})
+        EXPECT_FALSE(field.solid_at(x, y)) << x << "," << y;
+    EXPECT_TRUE(field.solid_at(-256, 191.99f));
 }
 
 TEST(ArenaGrid, CrushersHurtOnlyWhileTheyMove) {

@@ -413,6 +413,40 @@ TEST(ArenaEnemies, ABikeRunsDownAllButTheSpikyOnes) {
     EXPECT_EQ(edge.arena.enemies[0].x, 96);
 }
 
+TEST(ArenaEnemies, TheDefeatPictureStandsOnTheFeetOfTheEnemysFrame) {
+    struct Case {
+        const char* what;
+        int frames;             ///< in the walker's table
+        std::vector<int> rows;  ///< y offsets of the frame's pieces
+        int top;                ///< of the picture, for feet at 101
+    };
+    const Case cases[] = {
+        {"two pieces, the frame of the animation", 2, {0, 8}, 85},
+        {"a count of 0 counts as one frame", 0, {0, 8}, 85},
+        {"every piece above the feet", 2, {-24, -16}, 109},
+        {"no pieces", 2, {}, 101},
+    };
+    for (const Case& c : cases) {
+        Play play;
+        play.arena.rom = Bytes(0x10000);
+        Bytes& rom = play.arena.rom;
+        constexpr u32 kTable = 0x8286, kFirst = 0x9000, kSecond = 0x9100;  // a walker moving right
+        rom[kTable] = static_cast<u8>(c.frames);
+        rom[kTable + 1] = kFirst & 0xFF, rom[kTable + 2] = kFirst >> 8;
+        rom[kTable + 3] = kSecond & 0xFF, rom[kTable + 4] = kSecond >> 8;
+        const u32 layout = c.frames == 0 ? kFirst : kSecond;
+        rom[layout] = static_cast<u8>(c.rows.size());
+        for (std::size_t i = 0; i < c.rows.size(); ++i) rom[layout + 2 + i] = static_cast<u8>(c.rows[i]);
+        play.arena.frame = 300;
+        Enemy walker{.kind = Enemy::Kind::Walker, .x = 60.5f, .y = 100.5f, .vx = 0.5f, .anim_frame = 3};
+        enemy_defeated(play.arena, walker);
+        EXPECT_EQ(walker.dead, kEnemyAway) << c.what;
+        EXPECT_EQ(walker.defeat_frame, 300) << c.what;
+        EXPECT_EQ(walker.defeat_x, 53) << c.what;  // halves round away from 0
+        EXPECT_EQ(walker.defeat_y, c.top) << c.what;
+    }
+}
+
 TEST(ArenaTiles, TheLevelsAnimationIsCopiedEveryEighteenFrames) {
     Play play;
     Bytes& rom = play.arena.rom;

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
+#include "arena/rom_layout.h"
+#include "arena/start/enemy_setup.h"
 #include "arena/switches.h"
 #include "base/bytes.h"
 
@@ -12,13 +15,6 @@ namespace {
 
 constexpr int kSafeFrames = 150;
 constexpr float kLaunchSpeed = 9.5f;
-
-// The game's sprite layouts of an enemy's frames, by kind and direction.
-constexpr u32 kWalkerLeftLayouts = 0x826B;
-constexpr u32 kWalkerRightLayouts = 0x8286;
-constexpr u32 kSpikyLayouts = 0x85A6;
-constexpr u32 kFlyerLayouts = 0x8BBD;
-constexpr int kLayoutPiecesRead = 8;
 
 void forget_target(Arena& arena, int attacker) {
     if (attacker >= 0 && attacker < kPlayers && arena.players[attacker].is_computer())
@@ -75,13 +71,13 @@ int teams_with_lives(const Arena& arena) {
 
 /// The height of an enemy's present frame, from the top of its picture to its feet.
 int layout_height(const Arena& arena, const Enemy& enemy) {
-    const u32 table = enemy.kind == Enemy::Kind::Walker  ? enemy.vx < 0 ? kWalkerLeftLayouts : kWalkerRightLayouts
-                      : enemy.kind == Enemy::Kind::Spiky ? kSpikyLayouts
-                                                         : kFlyerLayouts;
+    const u32 table = enemy_sprite_set(enemy);
     const int frames = std::max<int>(base::byte_at(arena.rom, table), 1);
     const u32 layout = base::word_at(arena.rom, table + 1 + 2 * static_cast<u32>(enemy.anim_frame % frames));
-    const int pieces = std::min<int>(base::byte_at(arena.rom, layout), kLayoutPiecesRead);
-    int height = 0;
+    const int pieces = std::min<int>(base::byte_at(arena.rom, layout), rom_layout::sprite_set::kMostPieces);
+    if (pieces == 0) return 0;
+    // The lowest piece's bottom edge, which lies above the feet when every piece does.
+    int height = std::numeric_limits<int>::min();
     for (int i = 0; i < pieces; ++i)
         height = std::max(height, static_cast<s8>(base::byte_at(arena.rom, layout + 2 + i)) + 8);
     return height;
