@@ -154,8 +154,7 @@ bool write_pack(Generation& g, std::string& error) {
     g.tally.edited_pixels = pack.edited_pixels;
     g.tally.edit_pixels = g.keys.edit_pixel_count();
     g.log("%d box corners rounded", pack.rounded_corners);
-    g.log("curtains: %d tiles (%d in the shop, %d flat)", pack.curtains.total(), pack.curtains.marked,
-          pack.curtains.flat);
+    g.log("curtains: %d tiles", pack.curtains.total());
     g.log("edits: %d of %d pixels", pack.edited_pixels, g.tally.edit_pixels);
     if (!save_pack(g.path, pack_bytes(pack, level_colours, g.tablet, g.backdrops), error)) return false;
     g.log("%s: %zu tiles, 1 materials, %zu backdrops, a palette; %d tiles redrawn differently in different places",

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <regex>
 #include <thread>
 
 #include "base/bytes.h"
@@ -24,8 +25,10 @@ class CartridgePack : public testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = new test::TempFolder;
-        ok_ = packgen::make(test::cartridge(), folder_->path("art.pack"), progress_, {.threads = 1, .tally = &tally_},
-                            error_);
+        testing::internal::CaptureStderr();
+        ok_ = packgen::make(test::cartridge(), folder_->path("art.pack"), progress_,
+                            {.threads = 1, .verbose = true, .tally = &tally_}, error_);
+        log_ = testing::internal::GetCapturedStderr();
         bytes_ = test::read_file(folder_->path("art.pack"));
         // For comparing builds for other platforms: the XML report of each run holds it.
         RecordProperty("pack_sha1", base::sha1_hex(bytes_));
@@ -37,6 +40,7 @@ protected:
     static inline packgen::Tally tally_;
     static inline bool ok_ = false;
     static inline std::string error_;
+    static inline std::string log_;  ///< what the generation wrote on standard error
     static inline Bytes bytes_;
 };
 
@@ -117,6 +121,34 @@ TEST_F(CartridgePack, EveryPassFindsWhatItNeeds) {
                 << std::hex << key << " at " << i;
         }
     }
+}
+
+TEST_F(CartridgePack, LogsEachStageWithTheSecondsSinceItsStart) {
+    ASSERT_TRUE(ok_) << error_;
+    const packgen::Tally& t = tally_;
+    const auto n = [](auto value) { return std::to_string(value); };
+    std::vector<std::string> expected;
+    for (int level = 1; level <= 17; ++level) expected.push_back("running l" + n(level));
+    for (const char* run : {"shop", "tablet", "items"}) expected.push_back(std::string("running ") + run);
+    expected.insert(
+        expected.end(),
+        {R"(dumps and redraws done \(\d+ redrawn, \d+\.\d s redrawing\))", "scenery: 27 backdrops",
+         R"(liquids: \d+ tiles so far \()" + n(t.bodies) + " bodies, " + n(t.bog) + R"( bog\))",
+         "clouds: " + n(t.clouds) + " tiles", "items: " + n(t.items) + " inventory tiles", "bricks17: 4 tiles",
+         "hall14: " + n(t.hall) + " tiles", n(t.rounded_corners) + " box corners rounded",
+         "curtains: " + n(t.marked_curtains + t.flat_curtains) + " tiles",
+         "edits: " + n(t.edited_pixels) + " of " + n(t.edit_pixels) + " pixels",
+         ".*art\\.pack: \\d+ tiles, 1 materials, 27 backdrops, a palette; \\d+ tiles redrawn differently in "
+         "different places"});
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < log_.size();) {
+        const std::size_t end = log_.find('\n', start);
+        lines.push_back(log_.substr(start, end - start));
+        start = end == std::string::npos ? log_.size() : end + 1;
+    }
+    ASSERT_EQ(lines.size(), expected.size()) << log_;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(std::regex_match(lines[i], std::regex("pack: [ \\d]{2}\\d\\.\\d s: " + expected[i]))) << lines[i];
 }
 
 TEST_F(CartridgePack, DependsOnTheImageAlone) {
