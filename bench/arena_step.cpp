@@ -6,13 +6,16 @@
 #include "frame_loop.h"
 #include "support/game.h"
 
+namespace {
+constexpr std::array<u32, 3> kSeeds{500, 3, 2};
+constexpr int kMatchFrames = 1800;
+}  // namespace
+
 /// One arena frame of four hard computer players: their thinking, the rules, and the console's frame with its picture
-/// and sound. Matches go on seeds whose first levels are on land, under water and in a castle, each for at most a
-/// minute; starting a match is left out, starting its later rounds is not. Reports the 99th percentile and the slowest
-/// frame beside the mean, in the same unit, and the frame's hand-over to the picture builder.
+/// and sound. Matches go on seeds whose first levels are on land, under water and in a castle, each for at most half
+/// a minute; starting a match is left out, starting its later rounds is not. Reports the 99th percentile and the
+/// slowest frame beside the mean, in the same unit, and the frame's hand-over to the picture builder.
 static void arena_step(benchmark::State& state) {
-    constexpr std::array<u32, 3> kSeeds{500, 3, 2};
-    constexpr int kMatchFrames = 3600;
     constexpr game::SeatKinds kFourComputers{game::SeatKind::Computer, game::SeatKind::Computer,
                                              game::SeatKind::Computer, game::SeatKind::Computer};
     const game::ArenaOptions options{.cpu_level = static_cast<int>(arena::CpuLevel::Hard)};
@@ -42,4 +45,4 @@ static void arena_step(benchmark::State& state) {
     state.counters["max_us"] = times.back() * 1e6;
     state.counters["handover_us"] = loop.handover() * 1e6;
 }
-BENCHMARK(arena_step)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(arena_step)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(kSeeds.size() * kMatchFrames);
