@@ -4,19 +4,15 @@
 #include "randomizer/build_stage.h"
 #include "support/files.h"
 
-/// One castle of a run, each of another seed, with the copy of the image that the stage task makes.
+/// One castle, each of another seed, by the stage task: the finale of a run of one stage, whose castle is the larger
+/// of the two kinds.
 static void stage_castle(benchmark::State& state) {
-    using namespace stagegen;
     Bytes image = test::cartridge();
     image.resize(rom::kWorkingSize);
     u32 seed = 0;
     for (auto _ : state) {
-        ++seed;
-        Bytes rom = image;
-        StageInfo info;
-        std::string error;
-        // The finale of a run of one stage; its castle is the larger of the two.
-        if (!build_stage(rom, run_stage_request(seed, 1, 1), &info, error)) state.SkipWithError(error.c_str());
+        const auto made = stagegen::make_stage(image, ++seed, 1, 1);
+        if (!made->ok) state.SkipWithError(made->error.c_str());
     }
 }
 BENCHMARK(stage_castle)->Unit(benchmark::kMillisecond);

@@ -15,7 +15,8 @@ TEST(Food, ChangesInVideoMemoryAtOnceAndChangesBackExactly) {
     game->keep_edits();
     const auto& tiles = game->foods.chosen().tiles;
     EXPECT_NE(game->machine.vdp.vram, before);
-    EXPECT_FALSE(std::ranges::search(game->machine.vdp.frame_vram, tiles).empty());
+    const tss::Vram& shown = game->machine.vdp.frame_vram;
+    EXPECT_NE(std::search(shown.begin(), shown.end(), tiles.begin(), tiles.end()), shown.end());
     EXPECT_TRUE(std::equal(tiles.begin(), tiles.end(), &game->machine.rom[rom::kFoodTiles]));
     EXPECT_EQ(game->prepare_job().inputs.food_tiles, tiles.data());
 

@@ -75,7 +75,10 @@ public:
 
     /// Every picture in one colour.
     void flatten(u32 colour) {
-        for (auto& [name, picture] : pictures) picture.each([&](int x, int y) { picture.set(x, y, colour); });
+        for (auto& entry : pictures) {
+            packgen::Image& picture = entry.second;
+            picture.each([&](int x, int y) { picture.set(x, y, colour); });
+        }
     }
 
     void remove(const std::string& run, const std::string& name) { pictures.erase(run + "/" + name); }

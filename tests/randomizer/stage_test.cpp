@@ -1,10 +1,10 @@
 // Whole stages, built on the test cartridge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <future>
-#include <ranges>
 #include <set>
 
 #include "base/bytes.h"
@@ -188,7 +188,8 @@ TEST(Stages, ALeftwardStageStartsAtTheRightOnTheCartridgeWithItsCreaturesInPlace
     // order, at the same distances from each other.
     const auto placed = [](std::vector<std::tuple<int, int, int>> objects) {
         std::ranges::sort(objects);
-        for (auto& [x, kind, y] : std::views::reverse(objects)) x -= std::get<0>(objects.front());
+        for (auto object = objects.rbegin(); object != objects.rend(); ++object)
+            std::get<0>(*object) -= std::get<0>(objects.front());
         return objects;
     };
     const auto shown = [&] {

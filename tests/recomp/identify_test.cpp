@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "base/bytes.h"
@@ -55,7 +56,7 @@ TEST(Identify, TheGamesShapePlaysOnTheSteppingRunner) {
 
 TEST(Identify, RefusesOtherImages) {
     Bytes shifted = test::synthetic_image(), bad_site = shifted, short_one = shifted;
-    std::ranges::rotate(shifted, shifted.end() - 1);
+    std::rotate(shifted.begin(), shifted.end() - 1, shifted.end());
     bad_site[0x410B] = 0x00;
     short_one.resize(base::kRomSize / 2);
     for (const Bytes& image : {Bytes(base::kRomSize), Bytes(base::kRomSize, 0xC9),

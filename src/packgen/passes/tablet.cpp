@@ -175,7 +175,8 @@ void place_marks(Tablet& t) {
 
     std::vector<std::pair<int, int>> placed;
     Grid<int> marks(t.width, t.height, 0);
-    for (const auto& [x, y] : candidates) {
+    for (const auto& candidate : candidates) {
+        const int x = candidate.first, y = candidate.second;
         if (placed.size() >= kMostMarks) break;
         const bool apart = std::ranges::all_of(placed, [&](const auto& mark) {
             return std::abs(mark.second - y) > kMarkSpacing || std::abs(mark.first - x) > kMarkSpacing;

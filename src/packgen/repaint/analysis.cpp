@@ -109,7 +109,7 @@ bool on_tile_edge(int x, int y, int side) {
 
 void find_tile_aware_neighbours(RepaintState& state) {
     for (int side = kUp; side <= kRight; ++side) {
-        const auto [dx, dy] = kSideSteps[side];
+        const int dx = kSideSteps[side].dx, dy = kSideSteps[side].dy;
         state.tile_aware[side] = make_grid<int>(state.width, state.height, [&](int x, int y) {
             const int next = state.clamped(x + dx, y + dy), own = state.colour(x, y);
             if (!on_tile_edge(x, y, side) || own < 0) return next;

@@ -157,7 +157,9 @@ void shade_balls(ColourWork& work) {
         bool light;
         int from, to;
     };
-    for (const auto [light, from, to] : {Cleaning{true, 1, 0}, Cleaning{false, -2, -1}}) {
+    for (const Cleaning cleaning : {Cleaning{true, 1, 0}, Cleaning{false, -2, -1}}) {
+        const bool light = cleaning.light;
+        const int from = cleaning.from, to = cleaning.to;
         std::vector<int> fallen;
         work.with_mask(
             work.scratch.first,

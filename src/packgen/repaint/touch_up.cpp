@@ -50,7 +50,9 @@ void tint_outlines(RepaintState& state) {
     };
     const int dark = state.dark;
     std::map<int, Tint> tints;
-    for (const auto [step, weight] : kDirections) {
+    for (const Direction& direction : kDirections) {
+        const Step step = direction.step;
+        const double weight = direction.weight;
         const auto at = [&](int x, int y, int times) {
             return state.clamped(x + times * step.dx, y + times * step.dy);
         };
@@ -112,8 +114,11 @@ void rim_gold(RepaintState& state) {
     };
     constexpr std::array kRims{Rim{kYellow, {Step{0, -1}, Step{-1, 0}}, {7, 7, 4}},
                                Rim{kOrange, {Step{0, 1}, Step{1, 0}}, {6, 4, 0}}};
-    for (const auto& [gold, steps, levels] : kRims) {
-        for (const auto [dx, dy] : steps) {
+    for (const Rim& rim : kRims) {
+        const int gold = rim.colour;
+        const Levels& levels = rim.levels;
+        for (const Step& step : rim.steps) {
+            const int dx = step.dx, dy = step.dy;
             state.colours.each([&](int x, int y) {
                 if (state.colour(x, y) != gold) return;
                 const int next = state.clamped(x + dx, y + dy);
@@ -145,7 +150,8 @@ void cut_gold_corners(RepaintState& state) {
         return colour >= 0 && render::holds(set, colour);
     };
     const ColourSet ground = render::colour_set(background);
-    for (const auto [dx, dy] : {Step{-1, -1}, Step{1, -1}, Step{-1, 1}, Step{1, 1}}) {
+    for (const Step step : {Step{-1, -1}, Step{1, -1}, Step{-1, 1}, Step{1, 1}}) {
+        const int dx = step.dx, dy = step.dy;
         state.colours.each([&](int x, int y) {
             if (!is(x, y, gold)) return;
             if (is(x, y + dy, ground) && is(x + dx, y, ground) && is(x + dx, y + dy, ground) &&
