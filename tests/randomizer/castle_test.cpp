@@ -479,6 +479,17 @@ TEST(Castles, WriteTheirRouteFileOnlyWhereNoneIsYet) {
     std::fclose(file);
     std::filesystem::remove(path);
     EXPECT_EQ(read, written);
+
+#ifndef _WIN32
+    // A link left at the path is something there too: nothing is written where it points.
+    const test::TempFolder folder;
+    const std::string link = folder.path("route");
+    const std::string target = folder.path("elsewhere");
+    std::filesystem::create_symlink(target, link);
+    const base::SwitchOverride linked_file{"VO_CASTLE_ROUTE", link};
+    castle_route(first.castle);
+    EXPECT_FALSE(std::filesystem::exists(target));
+#endif
 }
 
 /// Points the screen at `variant`, `screen` of the level's rows at a byte that does not unpack.
