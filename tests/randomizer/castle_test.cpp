@@ -533,6 +533,23 @@ TEST(Castles, FailWhenTheRoomsTheyTakeFromTheGameAreMissing) {
     EXPECT_EQ(make_castle(1, kCastleSlot, 5, image).error, "Grumok's Castle's blocks weren't found");
 }
 
+TEST(Castles, TakeTheListsOfTheGamesRoomsFromTheTableEvenPastItsLength) {
+    // Another level's table just above the castle's leaves it four lists, fewer than its rooms have.
+    Bytes image = test::working_image();
+    const int table = base::word_at(image, 0xB503 + 2 * kCastleSlot);
+    put_word(image, 0xB503 + 2 * 18, table + 2 * 4);
+    ASSERT_EQ(object_table_length(image, kCastleSlot), 4);
+    const render::LevelHeader header = render::read_level_header(image, kCastleSlot);
+    ObjectList start_room = level_list(image, kCastleSlot, header.start_row * header.last_column);
+    ASSERT_GE(header.start_row * header.last_column, 4);
+    drop_kind_51_52(start_room);
+
+    const Made made = make_castle(1, kCastleSlot, 5, image);
+    ASSERT_TRUE(made.ok) << made.error;
+    const int per_row = render::read_level_header(made.rom, kCastleSlot).last_column;
+    EXPECT_EQ(level_list(made.rom, kCastleSlot, per_row), start_room);
+}
+
 TEST(Castles, LeaveTheEdgeOfAShowerOpenWithoutASecondWallBlock) {
     // Breakable blocks become plain walls, so that the finale has no second wall block.
     Bytes image = test::working_image();
