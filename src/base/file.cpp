@@ -5,8 +5,11 @@
 
 #include "base/strings.h"
 
+#include <fcntl.h>
+
 #ifdef _WIN32
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -61,11 +64,28 @@ File open_file(const std::string& path, const char* mode) {
     return File{_wfopen(native_path(path).c_str(), native_path(mode).c_str())};
 }
 
+File create_new_file(const std::string& path) {
+    const int descriptor =
+        _wopen(native_path(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) return nullptr;
+    File file{_fdopen(descriptor, "wb")};
+    if (!file) _close(descriptor);
+    return file;
+}
+
 #else
 
 NativePath native_path(std::string_view path) { return NativePath(path); }
 std::string utf8_path(const NativePath& path) { return path; }
 File open_file(const std::string& path, const char* mode) { return File{std::fopen(path.c_str(), mode)}; }
+
+File create_new_file(const std::string& path) {
+    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) return nullptr;
+    File file{fdopen(descriptor, "wb")};
+    if (!file) ::close(descriptor);
+    return file;
+}
 
 #endif
 

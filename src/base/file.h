@@ -28,6 +28,10 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 /// fopen. Null on failure.
 File open_file(const std::string& path, const char* mode);
 
+/// Makes a new file for writing, in one step with the test that nothing is there yet: null when the path names a
+/// file, a folder or a link already, or cannot be made.
+File create_new_file(const std::string& path);
+
 enum class LoadResult { Ok, CannotOpen, CannotRead, TooLarge };
 
 /// Reads a whole file of at most `limit` bytes. `out` is empty after a failure.

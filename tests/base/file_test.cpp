@@ -40,6 +40,20 @@ TEST(AtomicSave, LeavesNothingBehindWhenItFails) {
     EXPECT_TRUE(base::list_files(folder.path()).empty());
 }
 
+TEST(CreateNewFile, MakesAFileOnlyWhereNothingIsYet) {
+    const test::TempFolder folder;
+    {
+        const base::File file = base::create_new_file(folder.path("経路"));
+        ASSERT_TRUE(file);
+        std::fputs("first", file.get());
+    }
+    EXPECT_FALSE(base::create_new_file(folder.path("経路")));
+    EXPECT_EQ(test::read_text(folder.path("経路")), "first");
+    base::make_folders(folder.path("folder"));
+    EXPECT_FALSE(base::create_new_file(folder.path("folder")));
+    EXPECT_FALSE(base::create_new_file(folder.path("no/folder")));
+}
+
 TEST(LoadFile, KeepsToItsLimit) {
     const test::TempFolder folder;
     Bytes bytes;

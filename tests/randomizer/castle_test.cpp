@@ -479,6 +479,17 @@ TEST(Castles, WriteTheirRouteFileOnlyWhereNoneIsYet) {
     std::fclose(file);
     std::filesystem::remove(path);
     EXPECT_EQ(read, written);
+
+#ifndef _WIN32
+    // A link left at the path is something there too: nothing is written where it points.
+    const test::TempFolder folder;
+    const std::string link = folder.path("route");
+    const std::string target = folder.path("elsewhere");
+    std::filesystem::create_symlink(target, link);
+    const base::SwitchOverride linked_file{"VO_CASTLE_ROUTE", link};
+    castle_route(first.castle);
+    EXPECT_FALSE(std::filesystem::exists(target));
+#endif
 }
 
 /// Points the screen at `variant`, `screen` of the level's rows at a byte that does not unpack.
@@ -520,6 +531,23 @@ TEST(Castles, FailWhenTheRoomsTheyTakeFromTheGameAreMissing) {
         for (int word = 0; word < 4; ++word) image[offset + 2 * word + 1] &= 0x1F;
     }
     EXPECT_EQ(make_castle(1, kCastleSlot, 5, image).error, "Grumok's Castle's blocks weren't found");
+}
+
+TEST(Castles, TakeTheListsOfTheGamesRoomsFromTheTableEvenPastItsLength) {
+    // Another level's table just above the castle's leaves it four lists, fewer than its rooms have.
+    Bytes image = test::working_image();
+    const int table = base::word_at(image, 0xB503 + 2 * kCastleSlot);
+    put_word(image, 0xB503 + 2 * 18, table + 2 * 4);
+    ASSERT_EQ(object_table_length(image, kCastleSlot), 4);
+    const render::LevelHeader header = render::read_level_header(image, kCastleSlot);
+    ObjectList start_room = level_list(image, kCastleSlot, header.start_row * header.last_column);
+    ASSERT_GE(header.start_row * header.last_column, 4);
+    drop_kind_51_52(start_room);
+
+    const Made made = make_castle(1, kCastleSlot, 5, image);
+    ASSERT_TRUE(made.ok) << made.error;
+    const int per_row = render::read_level_header(made.rom, kCastleSlot).last_column;
+    EXPECT_EQ(level_list(made.rom, kCastleSlot, per_row), start_room);
 }
 
 TEST(Castles, LeaveTheEdgeOfAShowerOpenWithoutASecondWallBlock) {

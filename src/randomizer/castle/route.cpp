@@ -31,10 +31,9 @@ constexpr FightLine kGrumokLines[] = {
 void write_route_file(const std::string& route) {
     const std::string& path = base::Switch{"VO_CASTLE_ROUTE"}.text();
     if (path.empty()) return;
-    // An existing file is never overwritten: it holds the route of the first castle built. The C library's "x" mode
-    // is not honoured everywhere, so this asks first.
-    if (base::file_exists(path)) return;
-    const base::File file = base::open_file(path, "wb");
+    // An existing file is never overwritten: it holds the route of the first castle built. Two builds may finish at
+    // once, so the test and the making are one step.
+    const base::File file = base::create_new_file(path);
     if (file) std::fwrite(route.data(), 1, route.size(), file.get());
 }
 

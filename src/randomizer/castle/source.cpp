@@ -119,7 +119,7 @@ void read_rooms(Reading& reading) {
         out.second_room = screens >= 1 ? reading.grid(start_variant, 1) : -1;
     }
     for (GameRoom& room : out.rooms) {
-        if (base::within(room.list_index, 0, out.list_count - 1)) {
+        if (room.list_index >= 0) {
             room.list = level_list(reading.rom, out.level, room.list_index);
         }
     }
