@@ -91,5 +91,29 @@ TEST_F(StartUp, UploadsDoNotPileUpWhileThereIsNoImage) {
     device->free_texture(texture);
 }
 
+TEST_F(StartUp, VertexBuffersGrowByHalfAndNeverShrink) {
+    std::string error;
+    const auto device = gfx::make_sdl_device(nullptr, nullptr, true, error);
+    ASSERT_TRUE(device) << error;
+    auto* buffer = static_cast<gfx::gpu::GBuf*>(device->make_buffer());
+    const std::vector<u8> bytes(200);
+    const struct {
+        std::size_t upload;
+        std::size_t size;
+        u32 capacity;
+    } steps[] = {{100, 100, 100}, {120, 120, 150}, {40, 40, 150}, {0, 40, 150}, {200, 200, 225}};
+    for (const auto& [upload, size, capacity] : steps) {
+        device->upload_buffer(buffer, bytes.data(), upload);
+        EXPECT_EQ(std::pair(buffer->size, buffer->capacity), std::pair(size, capacity)) << upload;
+    }
+    device->free_buffer(buffer);
+
+    EXPECT_EQ(device->frames_in_flight(), 2) << "without a window";
+    for (const auto& [asked, taken] : {std::pair{0, 1}, {7, 3}, {2, 2}}) {
+        EXPECT_TRUE(device->set_frames_in_flight(asked));
+        EXPECT_EQ(device->frames_in_flight(), taken);
+    }
+}
+
 }  // namespace
 }  // namespace gfx_test

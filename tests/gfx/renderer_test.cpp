@@ -72,6 +72,27 @@ TEST_F(RendererTest, UploadsOnlyWhatChanged) {
     EXPECT_EQ(take(screen.data()), "688x1+0+50 128x128+0+0 256x192+0+0 ");
 }
 
+TEST_F(RendererTest, KeepsTheDoubleSizePicturesWhileAPictureHasNone) {
+    take();
+    frame->scale = 2;
+    frame->canvas_hi.assign(4 * frame->canvas.size(), kOpaque);
+    frame->atlas_hi.assign(4 * frame->atlas.size(), kOpaque);
+    EXPECT_EQ(take(), "1376x448+0+0 256x256+0+0 ");
+    scene();
+    EXPECT_EQ(composite("uHiScale")[0], 2);
+
+    frame->scale = 1;
+    frame->canvas_hi.clear();
+    EXPECT_EQ(take(), "");
+    scene();
+    EXPECT_EQ(composite("uHiScale")[0], 1);
+
+    frame->scale = 2;
+    frame->canvas_hi.assign(4 * frame->canvas.size(), kOpaque);
+    frame->canvas_hi[1376 * 7 + 9] = 0;
+    EXPECT_EQ(take(), "1x1+9+7 ") << "the textures still hold the earlier pictures";
+}
+
 TEST_F(RendererTest, UploadsTheConsolePictureOnlyForAPassThatShowsIt) {
     take();
     EXPECT_EQ(take(screen.data()), "");

@@ -146,6 +146,21 @@ TEST_P(Window, CapturesKeepTheirOwnSizesThroughResizes) {
     }
 }
 
+TEST_P(Window, CapturesNoRowsWhenTheLastComesFirst) {
+    take();
+    for (const auto& [first, last] : {std::pair{10, 5}, {192, 400}, {-50, 0}}) {
+        display.device->set_capture_rows(true, first, last);
+        draw_plainly();
+        display.device->set_capture_rows(false, 0, 0);
+        std::vector<gfx::Capture> captures;
+        const bool taken = display.device->take_capture(captures);
+        // OpenGL keeps an empty picture for the refresh, where the GPU device downloads nothing.
+        EXPECT_EQ(taken, display.gl_context != nullptr) << first << ".." << last;
+        for (const gfx::Capture& capture : captures)
+            EXPECT_EQ(std::tuple(capture.width, capture.rows, capture.pixels.size()), std::tuple(kWidth, 0, 0u));
+    }
+}
+
 TEST_P(Window, OnlyADrawnPictureCountsAsKept) {
     frame->clear_colour = kRed;
     take();
