@@ -2,6 +2,7 @@
 
 #include "base/switch.h"
 #include "render/picture/stage.h"
+#include "render/title/pictures.h"
 
 namespace test {
 namespace {
@@ -107,6 +108,60 @@ TEST(Scene, TitleCaptionStartsOnceTheGameHasShownItsSixPictures) {
     stage.machine->ram_at(ram::kTitlePicturesShown) = 5;
     stage.next();
     EXPECT_EQ(title.caption_time, TitleState::kIdle);
+}
+
+/// The title on its pale ground, with an art pack that has the sea behind the run's item.
+Stage title_with_art() {
+    Stage stage;
+    stage.following = false;
+    stage.set_colour(kSky, kPaleYellow);
+    stage.use_art();
+    stage.add_backdrop(0x30, 5).layers[0].flags = layer_flag::kWater | layer_flag::kClampsRows;
+    stage.set_state(ram::running(Title));
+    return stage;
+}
+
+TEST(Scene, TitleSceneryIsNeverShownAsWaterUnlessTheOldRuleKeepsIt) {
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule);
+        const std::optional<base::SwitchOverride> water =
+            old_rule ? std::optional<base::SwitchOverride>{std::in_place, "VO_TITLE_WATER_OLD"} : std::nullopt;
+        Stage stage = title_with_art();
+        stage.inputs.title_cursor = 1;
+        const Frame& frame = stage.run(45);
+        ASSERT_FALSE(stage.builder->carried.title.changing());
+        ASSERT_NE(frame.backdrop, nullptr);
+        const ArtPack::Layer& sea = frame.backdrop->layers.at(0);
+        EXPECT_EQ(sea.pixels.at(0) & kRgbMask, 0x100000u) << "the sea's own pixels";
+        EXPECT_EQ(sea.row_offset, 7);
+        EXPECT_EQ(sea.flags, old_rule ? layer_flag::kWater | layer_flag::kClampsRows : layer_flag::kClampsRows);
+    }
+}
+
+TEST(Scene, TitlePicturesSlidingInFlashTheirFramesAtTheEndOnlyUnderTheOldRule) {
+    const TitleRect& first = kTitleRects[4];  // they go in the order 4, 2, 3, 1, 0
+    constexpr u32 kFlash = 0x84FFFFFF;
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule);
+        const base::SwitchOverride flash{"VO_TITLE_FLASH_OLD", old_rule ? "1" : "0"};
+        Stage stage = title_with_art();
+        stage.inputs.icon_pack = title_pictures();
+        ASSERT_NE(stage.inputs.icon_pack, nullptr);
+        stage.inputs.title_cursor = 0;
+        stage.run(45);
+        stage.inputs.title_cursor = 1;
+        std::string flashed;  // by the slide's frame
+        for (int time = 0; time <= 17; ++time) {
+            stage.next();
+            ASSERT_EQ(stage.builder->carried.title.title_time, time);
+            const bool all_round = stage.word(first.left - 1, first.top - 1) == kFlash &&
+                                   stage.word(first.right, first.bottom) == kFlash &&
+                                   stage.word(first.left - 1, first.bottom - 1) == kFlash &&
+                                   stage.word(first.right, first.top) == kFlash;
+            flashed += all_round ? 'F' : '.';
+        }
+        EXPECT_EQ(flashed, old_rule ? "..............FF.." : "..................");
+    }
 }
 
 TEST(Scene, ColourWithSceneryWinsAndLevelStartHasNone) {
