@@ -164,6 +164,42 @@ TEST(Scene, TitlePicturesSlidingInFlashTheirFramesAtTheEndOnlyUnderTheOldRule) {
     }
 }
 
+TEST(Scene, TheLakeMapsDoorRoomGlowsUnderAVignetteAsItsSwitchesAllow) {
+    const struct {
+        const char* old_rule;
+        bool entering;  ///< the game is still setting the map up
+        float vignette;
+        bool glow;
+    } cases[]{
+        {nullptr, false, 0.55f, true},
+        {"VO_ROOM_VIGNETTE_OLD", false, 0, true},
+        {"VO_SMEER_GLOW_OLD", false, 0.55f, false},
+        {nullptr, true, 0, false},
+        {"VO_SMEER_MAP_OLD", true, 0.55f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.old_rule ? c.old_rule : "present rules")
+                                        << (c.entering ? ", entering" : ""));
+        std::optional<base::SwitchOverride> old_rule;
+        if (c.old_rule) old_rule.emplace(c.old_rule);
+        Stage stage;
+        stage.following = false;
+        stage.use_art();
+        stage.set_level(17);
+        stage.set_colour(kSky, kCaveRed);
+        stage.fill(0, 12, 128, 12, kWater);  // more than an eighth of the cave's count
+        stage.fill(0, 0, 1, 1, kRock);       // a corner of another colour: the map, not one of its rooms
+        stage.look_at(0, 0);
+        stage.set_state(c.entering ? ram::entering(Play) : ram::running(Play));
+        const Frame& frame = stage.run(3);
+        EXPECT_FLOAT_EQ(frame.vignette, c.vignette);
+        const Light& door = frame.lights[0];
+        EXPECT_EQ(std::tuple(door.x, door.y, door.width, door.height),
+                  c.glow ? std::tuple(224.0f, 160.0f, 64.0f, 64.0f) : std::tuple(0.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(frame.lights[1].width, 0) << "no treasure glows in the door's room";
+    }
+}
+
 TEST(Scene, ColourWithSceneryWinsAndLevelStartHasNone) {
     Stage stage;
     stage.fill(0, 4, 128, 20, kRock);
