@@ -200,6 +200,31 @@ TEST(Scene, TheLakeMapsDoorRoomGlowsUnderAVignetteAsItsSwitchesAllow) {
     }
 }
 
+TEST(Scene, AfterTheCrashTheHeroSwimsInOpenWaterUnlessTheOldRuleKeepsTheLevels) {
+    const struct {
+        int level;
+        bool following, old_rule;
+        u8 variant;  ///< of the backdrop shown
+    } cases[]{{5, true, false, 0}, {5, true, true, 5}, {5, false, false, 5}, {6, true, false, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.following ? "" : ", not following")
+                                        << (c.old_rule ? ", old rule" : ""));
+        const base::SwitchOverride crash_water{"VO_CRASHWATER_OLD",
+                                               c.old_rule ? std::optional<std::string>{"1"} : std::nullopt};
+        Stage stage;
+        stage.following = c.following;
+        stage.use_art();
+        stage.set_level(static_cast<u8>(c.level));
+        stage.add_backdrop(kWaterBlue, 0, 0x100000);
+        stage.add_backdrop(kWaterBlue, static_cast<u8>(c.level), 0x200000);
+        stage.fill(0, 0, 128, 24, kWater);
+        stage.look_at(0, 0);
+        const Frame& frame = stage.run(3);
+        ASSERT_NE(frame.backdrop, nullptr);
+        EXPECT_EQ(frame.backdrop->variant, c.variant);
+    }
+}
+
 TEST(Scene, ColourWithSceneryWinsAndLevelStartHasNone) {
     Stage stage;
     stage.fill(0, 4, 128, 20, kRock);
