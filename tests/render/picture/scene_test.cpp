@@ -164,6 +164,19 @@ TEST(Scene, TitlePicturesSlidingInFlashTheirFramesAtTheEndOnlyUnderTheOldRule) {
     }
 }
 
+/// The map of the lake's rooms, with art: a cave with water in its door room.
+Stage lake_map() {
+    Stage stage;
+    stage.following = false;
+    stage.use_art();
+    stage.set_level(17);
+    stage.set_colour(kSky, kCaveRed);
+    stage.fill(0, 12, 128, 12, kWater);  // more than an eighth of the cave's count
+    stage.fill(0, 0, 1, 1, kRock);       // a corner of another colour: the map, not one of its rooms
+    stage.look_at(0, 0);
+    return stage;
+}
+
 TEST(Scene, TheLakeMapsDoorRoomGlowsUnderAVignetteAsItsSwitchesAllow) {
     const struct {
         const char* old_rule;
@@ -182,14 +195,7 @@ TEST(Scene, TheLakeMapsDoorRoomGlowsUnderAVignetteAsItsSwitchesAllow) {
                                         << (c.entering ? ", entering" : ""));
         std::optional<base::SwitchOverride> old_rule;
         if (c.old_rule) old_rule.emplace(c.old_rule);
-        Stage stage;
-        stage.following = false;
-        stage.use_art();
-        stage.set_level(17);
-        stage.set_colour(kSky, kCaveRed);
-        stage.fill(0, 12, 128, 12, kWater);  // more than an eighth of the cave's count
-        stage.fill(0, 0, 1, 1, kRock);       // a corner of another colour: the map, not one of its rooms
-        stage.look_at(0, 0);
+        Stage stage = lake_map();
         stage.set_state(c.entering ? ram::entering(Play) : ram::running(Play));
         const Frame& frame = stage.run(3);
         EXPECT_FLOAT_EQ(frame.vignette, c.vignette);
@@ -197,6 +203,29 @@ TEST(Scene, TheLakeMapsDoorRoomGlowsUnderAVignetteAsItsSwitchesAllow) {
         EXPECT_EQ(std::tuple(door.x, door.y, door.width, door.height),
                   c.glow ? std::tuple(224.0f, 160.0f, 64.0f, 64.0f) : std::tuple(0.0f, 0.0f, 0.0f, 0.0f));
         EXPECT_EQ(frame.lights[1].width, 0) << "no treasure glows in the door's room";
+    }
+}
+
+TEST(Scene, SpritesAreClippedAtTheBlankedColumnUnlessTheWidePictureDrawsIt) {
+    const struct {
+        bool lake, narrow_follow, old_rule;
+        int clip;
+    } cases[]{
+        {false, true, false, 8},
+        {true, true, false, kNoSpriteClip},
+        {true, true, true, 8},
+        {true, false, false, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.lake ? "lake map" : "a screen") << (c.narrow_follow ? ", narrow" : "")
+                                        << (c.old_rule ? ", old rule" : ""));
+        const base::SwitchOverride column{"VO_SPRITE_COLUMN_OLD",
+                                          c.old_rule ? std::optional<std::string>{"1"} : std::nullopt};
+        Stage stage = c.lake ? lake_map() : Stage{};
+        stage.following = false;
+        for (tss::LineRecord& line : stage.machine->vdp.lines) line.regs[0] |= 0x20;  // the game blanks column 0
+        stage.inputs.narrow_follow = c.narrow_follow;
+        EXPECT_EQ(stage.run(3).sprite_clip_x, c.clip);
     }
 }
 
