@@ -206,6 +206,26 @@ TEST(Scene, TheLakeMapsDoorRoomGlowsUnderAVignetteAsItsSwitchesAllow) {
     }
 }
 
+TEST(Scene, TheDoorOnTheLakeMapOpensOnTheGoldRoomUnlessTheOldRuleLeavesIt) {
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule);
+        const base::SwitchOverride door_view{"VO_DOOR_VIEW_OLD",
+                                             old_rule ? std::optional<std::string>{"1"} : std::nullopt};
+        Stage stage = lake_map();
+        stage.add_backdrop(kCaveRed, 35, 0x100000);  // the gold room, seen through the door
+        stage.set_colour(kNight, kSkyBlue);
+        stage.fill(10, 4, 2, 3, kNight);  // the door: cells that show nothing but colour 0x30
+        stage.look_at(0, 0);
+        stage.set_state(ram::running(Play));
+        stage.run(3);
+        for (const auto& [x, y] : {std::pair{80, 32}, {95, 55}, {84, 40}}) {
+            const u32 beyond = 0x100000 + 256 * y + x % 60;
+            EXPECT_EQ(stage.word(x, y) & kRgbMask, old_rule ? console_rgb(kSkyBlue) & kRgbMask : beyond)
+                << x << ", " << y;
+        }
+    }
+}
+
 TEST(Scene, SpritesAreClippedAtTheBlankedColumnUnlessTheWidePictureDrawsIt) {
     const struct {
         bool lake, narrow_follow, old_rule;
