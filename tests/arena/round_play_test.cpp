@@ -328,6 +328,27 @@ TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
     EXPECT_GT(game.job.resets.builder_remakes, remakes);
 }
 
+TEST(ArenaRounds, ANewRoundStartsThePicturesAfreshUnlessTheOldRuleKeepsThem) {
+    const game::SeatKinds four{game::SeatKind::Computer, game::SeatKind::Computer, game::SeatKind::Computer,
+                               game::SeatKind::Computer};
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule);
+        const base::SwitchOverride round_wide{"VO_ARENA_ROUND_WIDE_OLD",
+                                              old_rule ? std::optional<std::string>{"1"} : std::nullopt};
+        Started round(500, {.lives = 1, .best_to = 2}, true, four);
+        ASSERT_TRUE(round.ok) << round.error;
+        game::Game& game = *round.game;
+        const int first = round.arena().round_count;
+        const render::ResetCounts before = game.job.resets;
+        for (int frames = 0; frames < 30000 && round.arena().round_count == first; ++frames) test::hold(game, 0);
+        ASSERT_NE(round.arena().round_count, first);
+        const render::ResetCounts& after = game.job.resets;
+        EXPECT_EQ(after.tracker_resets - before.tracker_resets, old_rule ? 0 : 1);
+        EXPECT_EQ(after.builder_remakes - before.builder_remakes, old_rule ? 0 : 1);
+        EXPECT_EQ(after.frame_invalidations - before.frame_invalidations, old_rule ? 0 : 1);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -368,19 +368,30 @@ TEST(ArenaActions, AShieldStopsThePunchAndTheWhirlskiffFiresAndLeaves) {
     EXPECT_EQ(rider.cooldown, 14);
 }
 
-TEST(ArenaContacts, APlainPunchPushesAndABigFistLaunches) {
-    for (const bool fist : {false, true}) {
+TEST(ArenaContacts, APlainPunchPushesAndABigFistLaunchesUnlessTheOldRuleOnlyKnocks) {
+    const struct {
+        bool fist, old_rule;
+        int lives, launch_frames, pit_pushes;
+    } cases[]{
+        {false, false, 3, 0, 1},
+        {true, false, 3, 1, 0},
+        {true, true, 2, 0, 0},  // a blow like any other, which costs a life
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "fist " << c.fist << ", old rule " << c.old_rule);
+        const base::SwitchOverride fist_old{"VO_FIST_OLD", c.old_rule ? std::optional<std::string>{"1"} : std::nullopt};
         Play play;
         play.floor(160);
         Player& puncher = play.seat(0, 100, 160);
         Player& victim = play.seat(1, 112, 160);
-        puncher.fist = fist ? 100 : 0;
+        puncher.fist = c.fist ? 100 : 0;
         puncher.punch = 9;
         punch_step(play.arena, play.machine, 0);
-        EXPECT_EQ(victim.lives, 3) << fist;
-        EXPECT_EQ(victim.launch_frames, fist ? 1 : 0) << fist;
-        EXPECT_EQ(play.arena.match.stats[0].pit_pushes, fist ? 0 : 1) << fist;
-        EXPECT_EQ(puncher.punch, 3) << fist;
+        EXPECT_EQ(victim.lives, c.lives);
+        EXPECT_EQ(victim.launch_frames, c.launch_frames);
+        EXPECT_GT(std::abs(victim.vx), 0) << "knocked back";
+        EXPECT_EQ(play.arena.match.stats[0].pit_pushes, c.pit_pushes);
+        EXPECT_EQ(puncher.punch, 3);
     }
 }
 

@@ -125,6 +125,32 @@ TEST(ArenaStep, AComputerTurnedAgainWithinTenFramesKeepsItsFacing) {
     EXPECT_EQ(player.brain.turn_frames, 0);
 }
 
+TEST(ArenaStep, AComputerAskingBackSoonAfterATurnIsHeldUnlessTheOldRulesLetItGo) {
+    const struct {
+        const char* old_rule;
+        int turn_frames;
+        u8 sideways;  ///< of the pad that comes out
+    } cases[]{
+        {"VO_NONE", 5, 0},
+        {"VO_NONE", 10, pad::kLeft},
+        {"VO_ARENA_FACE_OLD", 5, pad::kLeft},
+        {"VO_ARENA_WOBBLE_OLD", 5, pad::kLeft},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.old_rule << " after " << c.turn_frames << " frames");
+        const base::SwitchOverride old_rule{c.old_rule};
+        Play play;
+        Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
+        player.facing = 1;
+        player.turn = {.move_dir = -1,
+                       .move_frames = 20,
+                       .want_dir = -1,
+                       .want_frames = 20};  // already walking left: the turn filter lets it by
+        player.brain.turn_frames = c.turn_frames;
+        EXPECT_EQ(computer_pad(play.arena, 0, pad::kLeft, 1) & pad::kSideways, c.sideways);
+    }
+}
+
 TEST(ArenaStep, AnEasyComputerPunchesInOneWindowOfThreeAndStandsStillAWhile) {
     Play play;
     play.arena.settings.cpu_level = CpuLevel::Easy;

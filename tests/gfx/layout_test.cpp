@@ -28,6 +28,7 @@ TEST(Layout, PlacesAndScalesTheScene) {
         {1920, 1080, {.aspect = kWide, .scale = 2}, "1920x1080+0+0 x2 682x384"},
         {1920, 1080, {.aspect = kWide}, "1920x1080+0+0 x4 1364x768", 2},
         {1920, 1080, {.aspect = kWide}, "1920x1080+0+0 x5 1705x960", 2, "VO_SHIMMER_OLD"},
+        {1920, 1080, {.aspect = kWide}, "1920x1080+0+0 x5 1705x960", 2, "VO_EVEN_SCALE_OLD"},
         {1920, 1080, {.aspect = kWide, .integer_scale = true}, "1705x960+107+60 x5 1705x960", 2},
         {1920, 1080, {.aspect = kWide, .fx = kFxSideBySide}, "1920x1080+0+0 x5 2046x960"},
         {1920, 1080, {.widescreen = false, .aspect = kWide, .fx = kFxSideBySide}, "1440x1080+240+0 x5 1280x960"},

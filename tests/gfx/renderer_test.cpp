@@ -187,11 +187,24 @@ TEST_F(RendererTest, RecognisesSkyAndSeaDither) {
     cloud_on_flat_sky.extra1 = 0.1f;
     const Backdrop backdrop{.layers = {sky, drifting(0, {0, kB, kWhite, 0}), cloud_on_flat_sky,
                                        drifting(9, {kWhite, kA}), drifting(9, {kWhite, 0}), drifting(9, {kWhite})}};
-    show(backdrop);
-    take();
-    std::vector<float> flags;
-    for (int i = 0; i < 6; ++i) flags.push_back(renderer.scenery.current().movements[i].flags);
-    EXPECT_EQ(flags, (std::vector<float>{1, 1024, 0, 2048, 0, 0}));
+    const struct {
+        const char* old_rule;
+        std::vector<float> flags;
+    } cases[]{
+        {"VO_NONE", {1, 1024, 0, 2048, 0, 0}},
+        {"VO_SKY_DITHER_OLD", {1, 0, 0, 2048, 0, 0}},
+        {"VO_SEA_DITHER_OLD", {1, 1024, 0, 0, 0, 0}},
+    };
+    const std::vector<Backdrop> copies(std::size(cases), backdrop);  // each is listed anew
+    for (std::size_t at = 0; at < copies.size(); ++at) {
+        const auto& [old_rule, expected] = cases[at];
+        const base::SwitchOverride without{old_rule};
+        show(copies[at]);
+        take();
+        std::vector<float> flags;
+        for (int i = 0; i < 6; ++i) flags.push_back(renderer.scenery.current().movements[i].flags);
+        EXPECT_EQ(flags, expected) << old_rule;
+    }
 }
 
 TEST_F(RendererTest, KeepsDriftAndTitlePanExactAfterHours) {
@@ -206,6 +219,12 @@ TEST_F(RendererTest, KeepsDriftAndTitlePanExactAfterHours) {
     EXPECT_EQ(composite("uBdCam")[0], 10.25f);
     EXPECT_EQ(composite("uBdDrift")[0], 200.125f);  // 30,000,000.125 - 10,240,000, modulo 300
     EXPECT_EQ(composite("uTime")[0], 0.5f);
+
+    const base::SwitchOverride unfolded{"VO_TITLE_PAN_OLD"};
+    frame->bd_cam_x = 3;
+    take();
+    scene({.phase = 0.5f});
+    EXPECT_EQ(composite("uBdCam")[0], 3) << "the picture's own camera, and the pan is not folded";
 }
 
 TEST(BackdropClock, MovesItsBaseOnlyWhenNobodySeesIt) {

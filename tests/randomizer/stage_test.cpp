@@ -367,6 +367,47 @@ TEST(Switches, TheEarlierRulesOfFillingGiveOtherCreaturesOnTheSameLand) {
     }
 }
 
+TEST(Switches, EveryEarlierRuleOfTheLandAndTheArenaStillBuildsStagesThatVerify) {
+    // Each of these rules is met by one of these stages at least.
+    struct Request {
+        const char* what;
+        StageRequest request;
+        bool arena = false;  ///< it has no way through to verify
+    };
+    std::vector<Request> requests;
+    for (u32 seed = 1; seed <= 6; ++seed) {
+        for (int stage = 0; stage < 9; ++stage)
+            requests.push_back({"run stage", run_stage_request(seed, stage, stage + 1)});
+    }
+    for (u32 seed = 0; seed < 48; ++seed) requests.push_back({"arena", arena_request(seed, seed >= 24), true});
+    std::vector<Built> present;
+    for (const Request& each : requests) present.push_back(build(each.request));
+
+    const struct {
+        const char* name;
+        bool changes;  ///< any of those stages, on the test cartridge
+    } rules[]{
+        {"VO_GRASS_OLD", true},
+        {"VO_STORM_STACK_OLD", true},
+        {"VO_ARENA_TRAP_OLD", true},
+        {"VO_MIRROR_OLD", false},  // met, but on these stages both rules place every object alike
+    };
+    for (const auto& rule : rules) {
+        const base::SwitchOverride old_rule{rule.name};
+        bool changed = false;
+        for (std::size_t at = 0; at < requests.size(); ++at) {
+            const Built earlier = build(requests[at].request);
+            ASSERT_EQ(earlier.ok, present[at].ok) << rule.name << ", " << requests[at].what << ": " << earlier.error;
+            if (!earlier.ok) continue;
+            if (!requests[at].arena) {
+                EXPECT_TRUE(verify_stage(earlier.rom, earlier.info).ok) << rule.name << ", " << requests[at].what;
+            }
+            changed |= earlier.rom != present[at].rom;
+        }
+        EXPECT_EQ(changed, rule.changes) << rule.name;
+    }
+}
+
 TEST(Verifier, TellsWhatIsWrong) {
     EXPECT_EQ(verify_stage({}, {.level_slot = 19}).problems, "no level");
     EXPECT_EQ(verify_stage({}, {.level_slot = 2}).problems, "screen 0,0 doesn't unpack");

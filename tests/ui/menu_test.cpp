@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "base/switch.h"
 #include "support/language.h"
+#include "text/glyphs.h"
 #include "ui/drawing.h"
 #include "ui/pages/menu_stack.h"
 
@@ -141,6 +143,31 @@ TEST(MenuDrawing, RowsValuesAndTheBlinkingCursorStandInTheirPlaces) {
     drawing.batch.vertices.clear();
     menu.draw(drawing.surface);
     EXPECT_EQ(drawing.fills_in(ui::colour::kYellow).size(), 4u);
+}
+
+TEST(MenuDrawing, AFooterWidensThePageByUpToAQuarterToStayOnOneLineUnlessTheOldRuleIsOn) {
+    // At scale 2 the content is 205 units wide; a footer of n wide letters wants 9n - 1 - 20 units of it.
+    constexpr float kScale = 2, kContent = 205 * kScale, kFrame = 32 * kScale;
+    const struct {
+        int letters;
+        float width;
+    } cases[]{
+        {20, kContent + kFrame},              // it wants less than there is
+        {28, 9 * 28 * kScale - 42 + kFrame},  // widened to its own width
+        {31, kContent + kFrame},              // that would be more than a quarter wider
+    };
+    for (const bool old_rule : {false, true}) {
+        const base::SwitchOverride foot{"VO_MENU_FOOT_OLD", old_rule ? "1" : "0"};
+        for (const auto& [letters, width] : cases) {
+            SCOPED_TRACE(testing::Message() << letters << " letters, old rule " << old_rule);
+            ui::Menu menu = page_of(1);
+            menu.footer = std::string(letters, 'M');
+            ASSERT_EQ(text::text_width(menu.footer, kScale), 9 * letters * kScale);
+            test::Drawing drawing(1920, 600);
+            ASSERT_EQ(menu.draw(drawing.surface), kScale);
+            EXPECT_EQ(drawing.panels(kScale).at(0).w, old_rule ? kContent + kFrame : width);
+        }
+    }
 }
 
 TEST(MenuDrawing, OverlongTextsStayInThePanel) {

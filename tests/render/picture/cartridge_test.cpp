@@ -241,6 +241,43 @@ TEST(Cartridge, AnObjectFirstSeenBesideThePictureFadesInOverTwelvePictures) {
     }
 }
 
+TEST(Cartridge, ThePauseScreenFadesInWithArtUnlessTheOldRuleShowsItAtOnce) {
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule);
+        const base::SwitchOverride pause_fade{"VO_PAUSE_FADE_OLD",
+                                              old_rule ? std::optional<std::string>{"1"} : std::nullopt};
+        const auto machine = playing_level(2);
+        const ArtPack art = sample_art(*machine);
+        PictureStream stream;
+        BuildJob job;
+        job.inputs.art = &art;
+        for (int frame = 0; frame < 30; ++frame) {
+            hold(*machine, 0);
+            stream.run_job(*machine, job);
+        }
+        tap_pause(*machine);
+        std::vector<float> fades;
+        for (int frame = 0; frame < 60; ++frame) {
+            hold(*machine, 0);
+            fades.push_back(stream.run_job(*machine, job).eye);
+        }
+        if (old_rule) {
+            EXPECT_EQ(std::ranges::max(fades), 0) << "the item screen shows at once";
+            continue;
+        }
+        // A twelfth a frame, from the two frames of the press on, while the item screen keeps the game's own look;
+        // then a sixteenth a frame back, since it rose over a pause.
+        for (int picture = 0; picture < 12; ++picture) {
+            EXPECT_FLOAT_EQ(fades[picture], std::min(1.0f, static_cast<float>(picture + 3) / 12)) << picture;
+        }
+        const auto falling = std::ranges::adjacent_find(fades, std::greater{});
+        ASSERT_NE(falling, fades.end());
+        for (auto fade = falling; fade + 1 != fades.end() && *fade > 0; ++fade) {
+            EXPECT_NEAR(fade[0] - fade[1], 1.0f / 16, 1e-5) << fade - fades.begin();
+        }
+    }
+}
+
 TEST(Cartridge, ALevelOfMoreThanSixtyFourScreensGetsNoMap) {
     struct Case {
         int last_column, row_limit;

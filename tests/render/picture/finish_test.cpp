@@ -115,6 +115,32 @@ TEST(Fades, PauseFadesThePictureOutInTwelveFramesAndItsOwnScreenInInSixteen) {
     EXPECT_EQ(stage.word(100, 170) & kRgbMask, 0xFF0000u);
 }
 
+TEST(Fades, TheCrownFadesOutLikeThePauseAndTheirOldRulesShowBothLive) {
+    const struct {
+        ram::Mode mode;
+        bool crown;
+        const char* old_rule;
+        float eye;  ///< after twelve pictures
+    } cases[]{
+        {Paused, false, nullptr, 1}, {Paused, false, "VO_PAUSE_FADE_OLD", 0},
+        {Room, true, nullptr, 1},    {Room, true, "VO_CROWN_FADE_OLD", 0},
+        {Room, false, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << (c.crown ? " with the crown " : " ")
+                                        << (c.old_rule ? c.old_rule : ""));
+        std::optional<base::SwitchOverride> old_rule;
+        if (c.old_rule) old_rule.emplace(c.old_rule);
+        Meadow stage;
+        stage.run(5);
+        stage.set_state(ram::running(c.mode));
+        stage.machine->ram_at(ram::kRoomFlags) = c.crown;
+        if (c.mode == Paused) stage.set_colour(kRock, 0x03);  // the item screen keeps the game's own look
+        EXPECT_FLOAT_EQ(stage.run(11).eye, std::min(c.eye, 11.0f / 12));
+        EXPECT_EQ(stage.next().eye, c.eye);
+    }
+}
+
 TEST(Fades, ChangeOfScreensHoldsThePictureAndFadesInSixFrames) {
     Meadow stage;
     stage.run(5);

@@ -123,6 +123,31 @@ TEST(Edges, AWallAtTheRightEndRepeatsItsLastSixteenPixelsInStepOnAnOddWidth) {
     }
 }
 
+TEST(Edges, AWallBesideADiveGoesOnUnlessTheOldRuleEndsItShort) {
+    const struct {
+        int level, camera_y;
+        bool old_rule, far_wall;
+    } cases[]{
+        {5, 192, false, true},  {9, 192, false, true},  {5, 192, true, false},
+        {5, 184, false, false}, {2, 192, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << " at " << c.camera_y << ", old rule " << c.old_rule);
+        const base::SwitchOverride dive_wall{"VO_DIVE_WALL_OLD",
+                                             c.old_rule ? std::optional<std::string>{"1"} : std::nullopt};
+        Stage stage{64, 48};
+        stage.set_level(static_cast<u8>(c.level));
+        stage.fill(62, 30, 2, 18, kRock | kGround);  // a wall at the map's right edge, with open sky beside it
+        stage.look_at(256, c.camera_y);
+        stage.next();
+        const int y = 40 * 8 - c.camera_y;
+        const u32 rock = stage.word(250, y) & kRgbMask;
+        ASSERT_NE(rock, stage.word(250, y - 96) & kRgbMask) << "the sky above the wall";
+        EXPECT_EQ(stage.word(256 + 24, y) & kRgbMask, rock) << "near the edge the wall always goes on";
+        EXPECT_EQ((stage.word(256 + 48, y) & kRgbMask) == rock, c.far_wall);
+    }
+}
+
 /// How far from the page's right edge the wall reaches on a line.
 int wall_width(const Stage& stage, int y) {
     int width = 0;

@@ -2,6 +2,7 @@
 
 #include "base/switch.h"
 #include "render/picture/stage.h"
+#include "render/title/pictures.h"
 
 namespace test {
 namespace {
@@ -107,6 +108,170 @@ TEST(Scene, TitleCaptionStartsOnceTheGameHasShownItsSixPictures) {
     stage.machine->ram_at(ram::kTitlePicturesShown) = 5;
     stage.next();
     EXPECT_EQ(title.caption_time, TitleState::kIdle);
+}
+
+/// The title on its pale ground, with an art pack that has the sea behind the run's item.
+Stage title_with_art() {
+    Stage stage;
+    stage.following = false;
+    stage.set_colour(kSky, kPaleYellow);
+    stage.use_art();
+    stage.add_backdrop(0x30, 5).layers[0].flags = layer_flag::kWater | layer_flag::kClampsRows;
+    stage.set_state(ram::running(Title));
+    return stage;
+}
+
+TEST(Scene, TitleSceneryIsNeverShownAsWaterUnlessTheOldRuleKeepsIt) {
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule);
+        const std::optional<base::SwitchOverride> water =
+            old_rule ? std::optional<base::SwitchOverride>{std::in_place, "VO_TITLE_WATER_OLD"} : std::nullopt;
+        Stage stage = title_with_art();
+        stage.inputs.title_cursor = 1;
+        const Frame& frame = stage.run(45);
+        ASSERT_FALSE(stage.builder->carried.title.changing());
+        ASSERT_NE(frame.backdrop, nullptr);
+        const ArtPack::Layer& sea = frame.backdrop->layers.at(0);
+        EXPECT_EQ(sea.pixels.at(0) & kRgbMask, 0x100000u) << "the sea's own pixels";
+        EXPECT_EQ(sea.row_offset, 7);
+        EXPECT_EQ(sea.flags, old_rule ? layer_flag::kWater | layer_flag::kClampsRows : layer_flag::kClampsRows);
+    }
+}
+
+TEST(Scene, TitlePicturesSlidingInFlashTheirFramesAtTheEndOnlyUnderTheOldRule) {
+    const TitleRect& first = kTitleRects[4];  // they go in the order 4, 2, 3, 1, 0
+    constexpr u32 kFlash = 0x84FFFFFF;
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule);
+        const base::SwitchOverride flash{"VO_TITLE_FLASH_OLD", old_rule ? "1" : "0"};
+        Stage stage = title_with_art();
+        stage.inputs.icon_pack = title_pictures();
+        ASSERT_NE(stage.inputs.icon_pack, nullptr);
+        stage.inputs.title_cursor = 0;
+        stage.run(45);
+        stage.inputs.title_cursor = 1;
+        std::string flashed;  // by the slide's frame
+        for (int time = 0; time <= 17; ++time) {
+            stage.next();
+            ASSERT_EQ(stage.builder->carried.title.title_time, time);
+            const bool all_round = stage.word(first.left - 1, first.top - 1) == kFlash &&
+                                   stage.word(first.right, first.bottom) == kFlash &&
+                                   stage.word(first.left - 1, first.bottom - 1) == kFlash &&
+                                   stage.word(first.right, first.top) == kFlash;
+            flashed += all_round ? 'F' : '.';
+        }
+        EXPECT_EQ(flashed, old_rule ? "..............FF.." : "..................");
+    }
+}
+
+/// The map of the lake's rooms, with art: a cave with water in its door room.
+Stage lake_map() {
+    Stage stage;
+    stage.following = false;
+    stage.use_art();
+    stage.set_level(17);
+    stage.set_colour(kSky, kCaveRed);
+    stage.fill(0, 12, 128, 12, kWater);  // more than an eighth of the cave's count
+    stage.fill(0, 0, 1, 1, kRock);       // a corner of another colour: the map, not one of its rooms
+    stage.look_at(0, 0);
+    return stage;
+}
+
+TEST(Scene, TheLakeMapsDoorRoomGlowsUnderAVignetteAsItsSwitchesAllow) {
+    const struct {
+        const char* old_rule;
+        bool entering;  ///< the game is still setting the map up
+        float vignette;
+        bool glow;
+    } cases[]{
+        {nullptr, false, 0.55f, true},
+        {"VO_ROOM_VIGNETTE_OLD", false, 0, true},
+        {"VO_SMEER_GLOW_OLD", false, 0.55f, false},
+        {nullptr, true, 0, false},
+        {"VO_SMEER_MAP_OLD", true, 0.55f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.old_rule ? c.old_rule : "present rules")
+                                        << (c.entering ? ", entering" : ""));
+        std::optional<base::SwitchOverride> old_rule;
+        if (c.old_rule) old_rule.emplace(c.old_rule);
+        Stage stage = lake_map();
+        stage.set_state(c.entering ? ram::entering(Play) : ram::running(Play));
+        const Frame& frame = stage.run(3);
+        EXPECT_FLOAT_EQ(frame.vignette, c.vignette);
+        const Light& door = frame.lights[0];
+        EXPECT_EQ(std::tuple(door.x, door.y, door.width, door.height),
+                  c.glow ? std::tuple(224.0f, 160.0f, 64.0f, 64.0f) : std::tuple(0.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(frame.lights[1].width, 0) << "no treasure glows in the door's room";
+    }
+}
+
+TEST(Scene, TheDoorOnTheLakeMapOpensOnTheGoldRoomUnlessTheOldRuleLeavesIt) {
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule);
+        const base::SwitchOverride door_view{"VO_DOOR_VIEW_OLD",
+                                             old_rule ? std::optional<std::string>{"1"} : std::nullopt};
+        Stage stage = lake_map();
+        stage.add_backdrop(kCaveRed, 35, 0x100000);  // the gold room, seen through the door
+        stage.set_colour(kNight, kSkyBlue);
+        stage.fill(10, 4, 2, 3, kNight);  // the door: cells that show nothing but colour 0x30
+        stage.look_at(0, 0);
+        stage.set_state(ram::running(Play));
+        stage.run(3);
+        for (const auto& [x, y] : {std::pair{80, 32}, {95, 55}, {84, 40}}) {
+            const u32 beyond = 0x100000 + 256 * y + x % 60;
+            EXPECT_EQ(stage.word(x, y) & kRgbMask, old_rule ? console_rgb(kSkyBlue) & kRgbMask : beyond)
+                << x << ", " << y;
+        }
+    }
+}
+
+TEST(Scene, SpritesAreClippedAtTheBlankedColumnUnlessTheWidePictureDrawsIt) {
+    const struct {
+        bool lake, narrow_follow, old_rule;
+        int clip;
+    } cases[]{
+        {false, true, false, 8},
+        {true, true, false, kNoSpriteClip},
+        {true, true, true, 8},
+        {true, false, false, 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.lake ? "lake map" : "a screen") << (c.narrow_follow ? ", narrow" : "")
+                                        << (c.old_rule ? ", old rule" : ""));
+        const base::SwitchOverride column{"VO_SPRITE_COLUMN_OLD",
+                                          c.old_rule ? std::optional<std::string>{"1"} : std::nullopt};
+        Stage stage = c.lake ? lake_map() : Stage{};
+        stage.following = false;
+        for (tss::LineRecord& line : stage.machine->vdp.lines) line.regs[0] |= 0x20;  // the game blanks column 0
+        stage.inputs.narrow_follow = c.narrow_follow;
+        EXPECT_EQ(stage.run(3).sprite_clip_x, c.clip);
+    }
+}
+
+TEST(Scene, AfterTheCrashTheHeroSwimsInOpenWaterUnlessTheOldRuleKeepsTheLevels) {
+    const struct {
+        int level;
+        bool following, old_rule;
+        u8 variant;  ///< of the backdrop shown
+    } cases[]{{5, true, false, 0}, {5, true, true, 5}, {5, false, false, 5}, {6, true, false, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.following ? "" : ", not following")
+                                        << (c.old_rule ? ", old rule" : ""));
+        const base::SwitchOverride crash_water{"VO_CRASHWATER_OLD",
+                                               c.old_rule ? std::optional<std::string>{"1"} : std::nullopt};
+        Stage stage;
+        stage.following = c.following;
+        stage.use_art();
+        stage.set_level(static_cast<u8>(c.level));
+        stage.add_backdrop(kWaterBlue, 0, 0x100000);
+        stage.add_backdrop(kWaterBlue, static_cast<u8>(c.level), 0x200000);
+        stage.fill(0, 0, 128, 24, kWater);
+        stage.look_at(0, 0);
+        const Frame& frame = stage.run(3);
+        ASSERT_NE(frame.backdrop, nullptr);
+        EXPECT_EQ(frame.backdrop->variant, c.variant);
+    }
 }
 
 TEST(Scene, ColourWithSceneryWinsAndLevelStartHasNone) {
