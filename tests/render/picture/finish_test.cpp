@@ -69,6 +69,46 @@ TEST(Words, MessageGrowsWithTheGamesPointerWhileItsWindowIsOpen) {
     EXPECT_EQ(letters_at(0x7202), 0);
 }
 
+/// The screen scrolled down by a cell with its right columns locked, and a window cell at name-table column 24, the
+/// first of those columns, in row 10. A letter there has its ink at name-table pixel (192, 78).
+struct LockedColumns : Stage {
+    static constexpr u32 kLetter = 0x8400AAFF;
+
+    LockedColumns() {
+        install_font(*this);
+        for (tss::LineRecord& line : machine->vdp.lines) {
+            line.regs[0] |= 0x80;
+            line.vscroll = 8;
+        }
+        set_name(24, 10, 0x10B0);
+    }
+
+    long letters() const { return std::ranges::count(frame().canvas, kLetter); }
+};
+
+TEST(Words, MessageInTheLockedColumnsKeepsToTheUnscrolledRows) {
+    LockedColumns stage;
+    stage.inputs.message = {true, 0x3800 + (10 * 32 + 24) * 2, 0x7200, 1, 1, {{0, 0, 0, 0, 'A'}}};
+    stage.machine->set_ram_word(ram::kMessagePointer, 0x7201);
+    stage.next();
+    EXPECT_EQ(stage.word(192, 78), LockedColumns::kLetter);
+    EXPECT_EQ(stage.letters(), 1);
+
+    // Scrolled left on its scrolled line, the letter lies left of the lock, and only there.
+    stage.machine->vdp.lines[70].regs[8] = 0xF0;
+    stage.next();
+    EXPECT_EQ(stage.word(176, 70), LockedColumns::kLetter);
+    EXPECT_EQ(stage.letters(), 1);
+}
+
+TEST(Words, EndingFollowsTheScrollInTheLockedColumnsToo) {
+    LockedColumns stage;
+    stage.inputs.ending = {{10, 24, 0, 'A'}};
+    stage.next();
+    EXPECT_EQ(stage.word(192, 70), LockedColumns::kLetter);
+    EXPECT_EQ(stage.letters(), 1);
+}
+
 TEST(Words, BannerIsCentredOverTheMapOfARun) {
     Stage stage;
     install_font(stage);
