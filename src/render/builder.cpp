@@ -138,9 +138,9 @@ void finish_water_and_words(Builder& builder, Build& build) {
     round_ground_edges(build);
     extend_wave_tops(build);
     round_block_tops(build);
-    draw_title(build, carried.title);
     draw_message(build);
     draw_ending(build);
+    draw_title(build, carried.title);
     draw_stage_banner(build, carried.banner_on);
     shift_view(build, carried.hud);
     fill_hud_values(build, carried.hud);

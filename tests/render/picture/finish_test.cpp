@@ -109,6 +109,19 @@ TEST(Words, EndingFollowsTheScrollInTheLockedColumnsToo) {
     EXPECT_EQ(stage.letters(), 1);
 }
 
+TEST(Words, TitleMenuLineIsDrawnOverAMessage) {
+    Stage stage;
+    install_font(stage);
+    stage.following = false;
+    stage.set_state(ram::running(Title));
+    stage.inputs.title_cursor = 0;
+    stage.set_name(14, 21, 0x10B0);
+    stage.inputs.message = {true, 0x3800 + (21 * 32 + 14) * 2, 0x7200, 1, 1, {{0, 0, 0, 0, 'A'}}};
+    stage.machine->set_ram_word(ram::kMessagePointer, 0x7201);
+    stage.run(3);
+    EXPECT_EQ(stage.word(112, 166), stage.word(112, 159)) << "the menu line is cleared after the message";
+}
+
 TEST(Words, BannerIsCentredOverTheMapOfARun) {
     Stage stage;
     install_font(stage);
