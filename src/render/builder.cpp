@@ -104,8 +104,10 @@ void decode(Builder& builder, Build& build) {
         scene.map_tiles = &kept_tiles;
     }
 
-    if (!build.rom().empty() && !std::exchange(builder.font_tried, true))
+    if (builder.rom_font_state == 0 && !build.rom().empty()) {
         builder.rom_font = unpack_rom_font(build.rom());
+        builder.rom_font_state = builder.rom_font ? 1 : -1;
+    }
     if (builder.rom_font) build.font = &*builder.rom_font;
 }
 

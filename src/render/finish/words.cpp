@@ -116,7 +116,11 @@ void draw_stage_banner(Build& build, bool& banner_on) {
                                     : base::format("ZANTHOR RUN   STAGE %d", inputs.run_stage + 1);
     }
     const std::string& label = fallback.empty() ? inputs.map_run_label : fallback;
-    draw_line(build, label, kGameWidth / 2 - text_width(label) / 2, 8, kLettering | kRgbMask);
+    draw_banner_text(build, label, kGameWidth / 2 - text_width(label) / 2, 8);
+}
+
+void draw_banner_text(Build& build, std::string_view text, int x, int y) {
+    draw_line(build, text, x, y, kLettering | kRgbMask);
 }
 
 }  // namespace render
