@@ -313,5 +313,21 @@ TEST(Atlas, APatternStopsFlashingWithItsMarkWhileAnotherGoesOn) {
     }
 }
 
+TEST(Atlas, ArenaTilesShadeThePlayersColourByItsEightLevels) {
+    constexpr u32 kTrim = 0x123456;
+    const struct {
+        int code;
+        u32 body, shaded;
+    } cases[]{
+        {1, 0xFFFFFF, kTrim},    {2, 0xFFAC57, 0x745734}, {3, 0x0000FF, 0x3434FF}, {3, 0xFFFF57, 0xFFFF74},
+        {3, 0x000000, 0x343400}, {3, 0x003400, 0x005700}, {3, 0x000057, 0x000057}, {5, 0x340034, 0x340034},
+        {5, 0x5700CE, 0x3400AC}, {6, 0xFFAC00, 0xAC7400}, {4, 0x300000, 0x340000}, {2, 0x2A0000, 0x000000},
+        {4, 0x1A1A1A, 0x000000},
+    };
+    for (const auto& [code, body, shaded] : cases) {
+        EXPECT_EQ(arena_tile_colour(code, body, kTrim), shaded | kOpaque) << code << " " << std::hex << body;
+    }
+}
+
 }  // namespace
 }  // namespace test
