@@ -237,6 +237,17 @@ TEST(Rounding, FreeStandingBlockLosesItsTopCorners) {
     EXPECT_FALSE(is_open(stage.level_word(352, 144))) << "a breakable block stays square";
 }
 
+TEST(Rounding, TraceNamesEveryBlockInsideTheMapUnknownCellsIncluded) {
+    const base::SwitchOverride debug{"VO_ROUND_DEBUG"};
+    Meadow stage;
+    stage.fill(40, 18, 2, 2, kRock | kGround);
+    stage.fill(40, 19, 1, 1, 0xFFFF);
+    testing::internal::CaptureStderr();
+    stage.next();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("round? 536,160 flags 4 4 7 4 side sky 1 1\n"),
+              std::string::npos);
+}
+
 TEST(Materials, DetailsComeBackOnlyNearOtherDrawing) {
     Meadow stage;
     stage.set_tile(20, [](int column, int row) { return column == 0 && row == 4 ? kSnow : kRock; });
