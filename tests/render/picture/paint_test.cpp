@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "base/switch.h"
 #include "render/picture/stage.h"
 
