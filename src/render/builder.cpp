@@ -104,8 +104,10 @@ void decode(Builder& builder, Build& build) {
         scene.map_tiles = &kept_tiles;
     }
 
-    if (!build.rom().empty() && !std::exchange(builder.font_tried, true))
+    if (builder.rom_font_state == 0 && !build.rom().empty()) {
         builder.rom_font = unpack_rom_font(build.rom());
+        builder.rom_font_state = builder.rom_font ? 1 : -1;
+    }
     if (builder.rom_font) build.font = &*builder.rom_font;
 }
 
@@ -138,9 +140,9 @@ void finish_water_and_words(Builder& builder, Build& build) {
     round_ground_edges(build);
     extend_wave_tops(build);
     round_block_tops(build);
-    draw_title(build, carried.title);
     draw_message(build);
     draw_ending(build);
+    draw_title(build, carried.title);
     draw_stage_banner(build, carried.banner_on);
     shift_view(build, carried.hud);
     fill_hud_values(build, carried.hud);

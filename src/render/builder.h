@@ -35,7 +35,7 @@ struct Builder {
     std::array<TileSet, 2> tile_sets;  ///< of the picture's video memory, and of the kept one
     u32 tile_version = 0;
     tss::Vram patched_vram{};
-    bool font_tried = false;
+    int rom_font_state = 0;  ///< 0 not tried yet, 1 unpacked, -1 the image holds no whole font
     std::optional<RomFont> rom_font;
     Planes planes;
     ScreenCache screen_cache;

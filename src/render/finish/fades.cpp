@@ -65,6 +65,7 @@ void fade_picture(Build& build, FadeState& state) {
         if (!state.kept && build.previous) state.kept = std::make_shared<const Frame>(*build.previous);
         if (state.kept) show_kept(build, *state.kept);
     } else if (changes_screens(build)) {
+        state.eye_on = true;
         advance(state, build.step, 6);
         if (state.eye_fade < 1) state.eye_slow = false;
         if (can_copy_previous(build)) {
@@ -74,6 +75,7 @@ void fade_picture(Build& build, FadeState& state) {
             state.eye_fade = 1;
         }
     } else {
+        state.eye_on = false;
         advance(state, -build.step, state.eye_slow ? 16 : 8);
         if (state.eye_fade == 0) state.eye_slow = false;
     }

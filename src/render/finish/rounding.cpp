@@ -196,10 +196,10 @@ void round_block_top(Build& build, int x, int y) {
     Canvas& canvas = build.canvas;
     if (!block_is_solid(canvas, x, y) || !block_is_open(canvas, x, y - 16)) return;
     const Scene& scene = build.scene;
-    const BlockWords words =
-        scene.map.block({(x - kGameLeft + scene.camera_x) >> 3, (y - kGameTop + scene.camera_y) >> 3});
+    const int column = (x - kGameLeft + scene.camera_x) >> 3, row = (y - kGameTop + scene.camera_y) >> 3;
+    const BlockWords words = scene.map.block({column, row});
     const bool left = block_is_open(canvas, x - 16, y), right = block_is_open(canvas, x + 16, y);
-    if (kRoundDebug.present() && std::ranges::count(words, kUnknownCell) == 0) {
+    if (kRoundDebug.present() && scene.map.inside(column, row) && scene.map.inside(column + 1, row + 1)) {
         base::trace("round? %d,%d flags %d %d %d %d side sky %d %d\n", x, y, block_kind(words[0]), block_kind(words[1]),
                     block_kind(words[2]), block_kind(words[3]), left, right);
     }

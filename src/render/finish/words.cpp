@@ -18,25 +18,34 @@ struct Placed {
     char32_t code;
 };
 
-/// Writes a pixel of the name table where the screen shows it, if it does.
-void put_name_pixel(Build& build, int name_x, int name_y, u32 word) {
+/// Messages follow the lock of the screen's right columns and may use tiles of their own; the ending does neither.
+enum class Layout { Message, Ending };
+
+/// Writes a pixel of the name table where the screen shows it, if it does. Where the scrolled line locks its right
+/// columns, a message's pixel there is shown on the name table's own row instead.
+void put_name_pixel(Build& build, int name_x, int name_y, u32 word, Layout layout) {
     const Video& video = build.scene.video;
-    for (const bool locked : {false, true}) {
-        const int line = base::floor_mod(name_y - (locked ? 0 : video.vscroll(0)), kNameHeight);
-        if (line >= kGameHeight || !video.display_on(line)) continue;
-        const int x = (name_x + video.hscroll(line)) & 0xFF;
-        if (locked == (video.locks_right(line) && x >= Video::kLockedColumnsLeft))
-            build.canvas.put(game_index(x, line), word);
+    const auto locked = [&](int line, int x) { return video.locks_right(line) && x >= Video::kLockedColumnsLeft; };
+    int line = base::floor_mod(name_y - video.vscroll(0), kNameHeight);
+    if (line >= kGameHeight) return;
+    int x = (name_x + video.hscroll(line)) & 0xFF;
+    if (layout == Layout::Message && locked(line, x)) {
+        line = base::floor_mod(name_y, kNameHeight);
+        if (line >= kGameHeight) return;
+        x = (name_x + video.hscroll(line)) & 0xFF;
+        if (!locked(line, x)) return;
     }
+    if (video.display_on(line)) build.canvas.put(game_index(x, line), word);
 }
 
-void draw_placed(Build& build, const Placed& placed, u32 word) {
+void draw_placed(Build& build, const Placed& placed, u32 word, Layout layout) {
     const auto draw = [&](const Ink& ink, int rise) {
         ink.for_each_pixel([&](int x, int y) {
-            put_name_pixel(build, placed.column * 8 + 2 * placed.raise + x, placed.row * 8 - rise + y, word);
+            put_name_pixel(build, placed.column * 8 + 2 * placed.raise + x, placed.row * 8 - rise + y, word, layout);
         });
     };
-    if (const u8* tile = msgtext::extra_tile_rows(placed.code)) return draw(Ink::of_tile(tile), 0);
+    if (const u8* tile = layout == Layout::Message ? msgtext::extra_tile_rows(placed.code) : nullptr)
+        return draw(Ink::of_tile(tile), 0);
     if (const std::optional<Ink> letter = font_letter(build.font, placed.code)) return draw(*letter, 2);
     if (const int glyph = text::find_glyph(placed.code); glyph >= 0) {
         draw({text::glyph(glyph).rows}, placed.raise ? 7 : text::kGlyphRise);
@@ -77,7 +86,7 @@ void draw_message(Build& build) {
     for (const msgtext::Placement& letter : message.placements) {
         const Placed cell = in_window(letter.column, letter.row);
         if (letter.offset < typed && is_blank(cell))
-            draw_placed(build, {cell.column, cell.row, letter.raise, letter.code}, word);
+            draw_placed(build, {cell.column, cell.row, letter.raise, letter.code}, word, Layout::Message);
     }
 }
 
@@ -88,7 +97,8 @@ void draw_ending(Build& build) {
     for (const endtext::Placement& letter : build.inputs.ending) {
         const Placed placed{letter.column % tss::kNameTableColumns, letter.row % tss::kNameTableRows, letter.raise,
                             letter.code};
-        if ((scene.video.word(placed.column, placed.row) & 0xFF) == kFirstFontTile) draw_placed(build, placed, word);
+        if ((scene.video.word(placed.column, placed.row) & 0xFF) == kFirstFontTile)
+            draw_placed(build, placed, word, Layout::Ending);
     }
 }
 
@@ -106,7 +116,11 @@ void draw_stage_banner(Build& build, bool& banner_on) {
                                     : base::format("ZANTHOR RUN   STAGE %d", inputs.run_stage + 1);
     }
     const std::string& label = fallback.empty() ? inputs.map_run_label : fallback;
-    draw_line(build, label, kGameWidth / 2 - text_width(label) / 2, 8, kLettering | kRgbMask);
+    draw_banner_text(build, label, kGameWidth / 2 - text_width(label) / 2, 8);
+}
+
+void draw_banner_text(Build& build, std::string_view text, int x, int y) {
+    draw_line(build, text, x, y, kLettering | kRgbMask);
 }
 
 }  // namespace render

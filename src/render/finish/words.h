@@ -1,6 +1,8 @@
 // Translated text over the game's blanked windows, and the banner of a run's stage.
 #pragma once
 
+#include <string_view>
+
 #include "render/build.h"
 
 namespace render {
@@ -9,6 +11,9 @@ namespace render {
 void draw_message(Build& build);
 
 void draw_ending(Build& build);
+
+/// White letters with their top left at (x, y) in game coordinates.
+void draw_banner_text(Build& build, std::string_view text, int x, int y);
 
 /// `banner_on` carries the banner from the map into the first pictures of the level, which still show the map.
 void draw_stage_banner(Build& build, bool& banner_on);

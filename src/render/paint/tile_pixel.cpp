@@ -99,8 +99,13 @@ void make_text_box(TilePixel& pixel) { pixel.flags = (pixel.flags & kInFront) | 
 void blacken_shop_floor(const Scene& scene, TilePixel& pixel) {
     pixel.set_rgb(0);
     if (pixel.see_through) return;
-    pixel.flags &= ~kBackdrop;
-    if (scene.art && !kBoxOld.present()) make_text_box(pixel);
+    if (!scene.art) {
+        pixel.flags &= ~kBackdrop;
+    } else if (kBoxOld.present()) {
+        pixel.flags = (pixel.flags & kInFront) | kPainted;
+    } else {
+        make_text_box(pixel);
+    }
 }
 
 void apply_interlude(const TileLook& look, TilePixel& pixel) {

@@ -70,6 +70,59 @@ TEST(Words, MessageGrowsWithTheGamesPointerWhileItsWindowIsOpen) {
     EXPECT_EQ(letters_at(0x7202), 0);
 }
 
+/// The screen scrolled down by a cell with its right columns locked, and a window cell at name-table column 24, the
+/// first of those columns, in row 10. A letter there has its ink at name-table pixel (192, 78).
+struct LockedColumns : Stage {
+    static constexpr u32 kLetter = 0x8400AAFF;
+
+    LockedColumns() {
+        install_font(*this);
+        for (tss::LineRecord& line : machine->vdp.lines) {
+            line.regs[0] |= 0x80;
+            line.vscroll = 8;
+        }
+        set_name(24, 10, 0x10B0);
+    }
+
+    long letters() const { return std::ranges::count(frame().canvas, kLetter); }
+};
+
+TEST(Words, MessageInTheLockedColumnsKeepsToTheUnscrolledRows) {
+    LockedColumns stage;
+    stage.inputs.message = {true, 0x3800 + (10 * 32 + 24) * 2, 0x7200, 1, 1, {{0, 0, 0, 0, 'A'}}};
+    stage.machine->set_ram_word(ram::kMessagePointer, 0x7201);
+    stage.next();
+    EXPECT_EQ(stage.word(192, 78), LockedColumns::kLetter);
+    EXPECT_EQ(stage.letters(), 1);
+
+    // Scrolled left on its scrolled line, the letter lies left of the lock, and only there.
+    stage.machine->vdp.lines[70].regs[8] = 0xF0;
+    stage.next();
+    EXPECT_EQ(stage.word(176, 70), LockedColumns::kLetter);
+    EXPECT_EQ(stage.letters(), 1);
+}
+
+TEST(Words, EndingFollowsTheScrollInTheLockedColumnsToo) {
+    LockedColumns stage;
+    stage.inputs.ending = {{10, 24, 0, 'A'}};
+    stage.next();
+    EXPECT_EQ(stage.word(192, 70), LockedColumns::kLetter);
+    EXPECT_EQ(stage.letters(), 1);
+}
+
+TEST(Words, TitleMenuLineIsDrawnOverAMessage) {
+    Stage stage;
+    install_font(stage);
+    stage.following = false;
+    stage.set_state(ram::running(Title));
+    stage.inputs.title_cursor = 0;
+    stage.set_name(14, 21, 0x10B0);
+    stage.inputs.message = {true, 0x3800 + (21 * 32 + 14) * 2, 0x7200, 1, 1, {{0, 0, 0, 0, 'A'}}};
+    stage.machine->set_ram_word(ram::kMessagePointer, 0x7201);
+    stage.run(3);
+    EXPECT_EQ(stage.word(112, 166), stage.word(112, 159)) << "the menu line is cleared after the message";
+}
+
 TEST(Words, BannerIsCentredOverTheMapOfARun) {
     Stage stage;
     install_font(stage);
@@ -211,6 +264,17 @@ TEST(Rounding, FreeStandingBlockLosesItsTopCorners) {
     EXPECT_FALSE(is_open(stage.level_word(352, 144))) << "a breakable block stays square";
 }
 
+TEST(Rounding, TraceNamesEveryBlockInsideTheMapUnknownCellsIncluded) {
+    const base::SwitchOverride debug{"VO_ROUND_DEBUG"};
+    Meadow stage;
+    stage.fill(40, 18, 2, 2, kRock | kGround);
+    stage.fill(40, 19, 1, 1, 0xFFFF);
+    testing::internal::CaptureStderr();
+    stage.next();
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("round? 536,160 flags 4 4 7 4 side sky 1 1\n"),
+              std::string::npos);
+}
+
 TEST(Materials, DetailsComeBackOnlyNearOtherDrawing) {
     Meadow stage;
     stage.set_tile(20, [](int column, int row) { return column == 0 && row == 4 ? kSnow : kRock; });
@@ -310,6 +374,22 @@ TEST(Atlas, APatternStopsFlashingWithItsMarkWhileAnotherGoesOn) {
         stage.next();
         EXPECT_EQ(alpha(kCleared), kAlpha) << picture;
         EXPECT_EQ(alpha(kStill), kFlashingAlpha) << picture;
+    }
+}
+
+TEST(Atlas, ArenaTilesShadeThePlayersColourByItsEightLevels) {
+    constexpr u32 kTrim = 0x123456;
+    const struct {
+        int code;
+        u32 body, shaded;
+    } cases[]{
+        {1, 0xFFFFFF, kTrim},    {2, 0xFFAC57, 0x745734}, {3, 0x0000FF, 0x3434FF}, {3, 0xFFFF57, 0xFFFF74},
+        {3, 0x000000, 0x343400}, {3, 0x003400, 0x005700}, {3, 0x000057, 0x000057}, {5, 0x340034, 0x340034},
+        {5, 0x5700CE, 0x3400AC}, {6, 0xFFAC00, 0xAC7400}, {4, 0x300000, 0x340000}, {2, 0x2A0000, 0x000000},
+        {4, 0x1A1A1A, 0x000000},
+    };
+    for (const auto& [code, body, shaded] : cases) {
+        EXPECT_EQ(arena_tile_colour(code, body, kTrim), shaded | kOpaque) << code << " " << std::hex << body;
     }
 }
 

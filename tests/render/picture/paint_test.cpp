@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "base/switch.h"
 #include "render/picture/stage.h"
 
@@ -233,6 +235,22 @@ TEST(Paint, ShopGoesOnWithItsWallAndFloor) {
     EXPECT_EQ(shop.word(-48, 144), 0x80AA5500u);
     EXPECT_EQ(shop.word(264, 144), 0x80FFAA00u);
     EXPECT_EQ(shop.word(80, 176), 0x80000000u) << "background below the floor line is black";
+}
+
+TEST(Paint, ShopFloorWithArtIsTheTextBoxsBlackOrWithTheOldBoxPlainBlack) {
+    for (const bool old_box : {false, true}) {
+        std::optional<base::SwitchOverride> old;
+        if (old_box) old.emplace("VO_BOX_OLD");
+        Stage shop;
+        shop.use_art();
+        shop.following = false;
+        shop.set_state(ram::running(Shop));
+        shop.fill(0, 18, 32, 6, kRock);
+        shop.fill(10, 22, 1, 1, kSky | kGround);
+        shop.look_at(0, 0);
+        shop.next();
+        EXPECT_EQ(shop.word(80, 176), old_box ? 0x80000000u : 0x85000000u) << old_box;
+    }
 }
 
 TEST(Art, PixelsAreOpaqueHolesOrTheConsolesOwn) {
