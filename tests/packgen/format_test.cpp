@@ -240,6 +240,32 @@ TEST(ArtPackLookups, FindTilesFramesAndBackdrops) {
     EXPECT_EQ(pack.flagged_backdrop(50, 0), nullptr);
 }
 
+TEST(ArtPackLookups, FramesChangeOnlyFromOneCellOfATilesSizeToTheNext) {
+    ArtPack pack;
+    pack.scale = 2;
+    const std::array<u8, 32> pattern{7};
+    pack.tiles[render::key_any(pattern.data())] = {ArtPack::Kind::Frames, 0, 4};
+    for (u32 frame = 0; frame < 4; ++frame) pack.pixels.insert(pack.pixels.end(), 256, frame);
+    const std::array<u8, 16> colours{};
+    const ArtPack::Tile tile = pack.find(pattern.data(), colours.data());
+    ASSERT_EQ(tile.count, 4);
+
+    std::set<u32> frames;
+    for (int cell = 0; cell < 16; ++cell) {
+        const u32 frame = pack.pixel(tile, 15, 15, 16 * cell, 32);
+        frames.insert(frame);
+        for (int y = 32; y < 48; ++y) {
+            for (int x = 16 * cell; x < 16 * cell + 16; ++x) {
+                ASSERT_EQ(pack.pixel(tile, 15, 15, x, y), frame) << x << ", " << y;
+                ASSERT_EQ(pack.variant(tile, x, y), static_cast<int>(frame));
+            }
+        }
+    }
+    EXPECT_GT(frames.size(), 1u) << "cells of 16 pixels at scale 2 differ";
+    // The cell is the position divided by the cell size, rounded toward zero.
+    EXPECT_EQ(pack.variant(tile, -15, 40), pack.variant(tile, 15, 40));
+}
+
 TEST(ArtPackLookups, JitteredMaterialsShowEachCellFromAnOffsetOfItsOwn) {
     // Every pixel of the material is its own index, so a sample tells from where it was taken.
     constexpr int kSide = 64;
