@@ -41,6 +41,7 @@ bool start(App& app, const CommandLine& line) {
     read_files(app);
     if (!SDL_InitSubSystem(SDL_INIT_GAMEPAD)) base::log("input: no controllers: %s", SDL_GetError());
     if (!open_window(app)) return false;
+    list_presets(app);
     apply_shader(app);
     start_pictures(app.pictures);
     open_audio(app.audio, app.settings.volume);

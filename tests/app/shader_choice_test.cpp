@@ -9,7 +9,10 @@ namespace {
 
 class ShaderChoice : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(app->renderer.init(device, error)) << error; }
+    void SetUp() override {
+        ASSERT_TRUE(app->renderer.init(device, error)) << error;
+        app::list_presets(*app);
+    }
     void TearDown() override { app->renderer.release(); }
 
     /// The chooser as the player would open it, after the setting was read.

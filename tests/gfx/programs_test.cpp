@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "base/switch.h"
 #include "gfx/bindings.h"
@@ -107,6 +108,45 @@ TEST(Presets, EveryParameterReachesItsProgram) {
     EXPECT_EQ(listed,
               "sharp:crt-scanlines:SCANLINE MASK GLOW crt-curved:CURVE SCANLINE MASK VIGNETTE lcd:GAP GAPW "
               "composite:BLUR BLEED LINES ");
+}
+
+TEST(Presets, OfferTheirParametersWithTheirRanges) {
+    const struct {
+        const char* preset;
+        const char* name;
+        const char* label;
+        float initial, min, max, step;
+    } expected[] = {
+        {"crt-scanlines", "SCANLINE", "Scanline strength", 0.55f, 0, 1, 0.05f},
+        {"crt-scanlines", "MASK", "Mask strength", 0.25f, 0, 1, 0.05f},
+        {"crt-scanlines", "GLOW", "Glow", 0.15f, 0, 0.6f, 0.05f},
+        {"crt-curved", "CURVE", "Curvature", 0.08f, 0, 0.25f, 0.01f},
+        {"crt-curved", "SCANLINE", "Scanline strength", 0.5f, 0, 1, 0.05f},
+        {"crt-curved", "MASK", "Mask strength", 0.3f, 0, 1, 0.05f},
+        {"crt-curved", "VIGNETTE", "Vignette", 0.35f, 0, 1, 0.05f},
+        {"lcd", "GAP", "Gap darkness", 0.45f, 0, 1, 0.05f},
+        {"lcd", "GAPW", "Gap width", 0.12f, 0.02f, 0.4f, 0.02f},
+        {"composite", "BLUR", "Softness", 0.6f, 0, 1.5f, 0.05f},
+        {"composite", "BLEED", "Colour bleed", 0.5f, 0, 1, 0.05f},
+        {"composite", "LINES", "Scanlines", 0.2f, 0, 1, 0.05f},
+    };
+    std::vector<std::string> names;
+    for (const Preset& preset : preset_table) names.push_back(preset.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"sharp", "crt-scanlines", "crt-curved", "lcd", "composite"}));
+
+    std::size_t checked = 0;
+    for (const Preset& preset : preset_table) {
+        for (const PresetParam& param : parse_preset_params(preset.text)) {
+            SCOPED_TRACE(std::string(preset.name) + "/" + param.name);
+            ASSERT_LT(checked, std::size(expected));
+            const auto& want = expected[checked++];
+            EXPECT_EQ(std::tuple(std::string(preset.name), param.name, param.label),
+                      std::tuple(std::string(want.preset), want.name, want.label));
+            EXPECT_EQ(std::tuple(param.value, param.initial, param.min, param.max, param.step),
+                      std::tuple(want.initial, want.initial, want.min, want.max, want.step));
+        }
+    }
+    EXPECT_EQ(checked, std::size(expected));
 }
 
 TEST(FramesInFlight, FollowTheDisplayAndTheSwitches) {

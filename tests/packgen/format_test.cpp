@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <set>
 
 #include "base/bytes.h"
 #include "base/file.h"
+#include "base/numbers.h"
 #include "packgen/colour.h"
 #include "packgen/write.h"
 #include "render/art_pack.h"
@@ -236,6 +238,71 @@ TEST(ArtPackLookups, FindTilesFramesAndBackdrops) {
     EXPECT_EQ(pack.backdrop(50, 7), nullptr);
     EXPECT_EQ(pack.flagged_backdrop(50 + 64, 7), &pack.backdrops[2]);
     EXPECT_EQ(pack.flagged_backdrop(50, 0), nullptr);
+}
+
+TEST(ArtPackLookups, FramesChangeOnlyFromOneCellOfATilesSizeToTheNext) {
+    ArtPack pack;
+    pack.scale = 2;
+    const std::array<u8, 32> pattern{7};
+    pack.tiles[render::key_any(pattern.data())] = {ArtPack::Kind::Frames, 0, 4};
+    for (u32 frame = 0; frame < 4; ++frame) pack.pixels.insert(pack.pixels.end(), 256, frame);
+    const std::array<u8, 16> colours{};
+    const ArtPack::Tile tile = pack.find(pattern.data(), colours.data());
+    ASSERT_EQ(tile.count, 4);
+
+    std::set<u32> frames;
+    for (int cell = 0; cell < 16; ++cell) {
+        const u32 frame = pack.pixel(tile, 15, 15, 16 * cell, 32);
+        frames.insert(frame);
+        for (int y = 32; y < 48; ++y) {
+            for (int x = 16 * cell; x < 16 * cell + 16; ++x) {
+                ASSERT_EQ(pack.pixel(tile, 15, 15, x, y), frame) << x << ", " << y;
+                ASSERT_EQ(pack.variant(tile, x, y), static_cast<int>(frame));
+            }
+        }
+    }
+    EXPECT_GT(frames.size(), 1u) << "cells of 16 pixels at scale 2 differ";
+    // The cell is the position divided by the cell size, rounded toward zero.
+    EXPECT_EQ(pack.variant(tile, -15, 40), pack.variant(tile, 15, 40));
+}
+
+TEST(ArtPackLookups, JitteredMaterialsShowEachCellFromAnOffsetOfItsOwn) {
+    // Every pixel of the material is its own index, so a sample tells from where it was taken.
+    constexpr int kSide = 64;
+    ArtPack::Material material{.width = kSide, .height = kSide, .cell = 8, .jitter = true};
+    for (u32 i = 0; i < kSide * kSide; ++i) material.pixels.push_back(i);
+    ArtPack pack;
+    pack.scale = 2;  // cells of 16 pixels
+    using Offset = std::pair<int, int>;
+    const auto offset_at = [&](int x, int y) {
+        const u32 taken = pack.material_pixel(material, x, y);
+        return Offset{base::floor_mod(static_cast<int>(taken % kSide) - x, kSide),
+                      base::floor_mod(static_cast<int>(taken / kSide) - y, kSide)};
+    };
+    // Within 0.3 of a cell's middle on both axes a pixel shows its own cell; beyond 0.7 the next one. So the pixels
+    // 3 to 12 of each 16 show one cell whole.
+    const auto cell_offset = [&](int column, int row) {
+        const Offset first = offset_at(16 * column + 3, 16 * row + 3);
+        for (int y = 16 * row + 3; y <= 16 * row + 12; ++y) {
+            for (int x = 16 * column + 3; x <= 16 * column + 12; ++x)
+                EXPECT_EQ(offset_at(x, y), first) << "cell " << column << ", " << row << " at " << x << ", " << y;
+        }
+        return first;
+    };
+    const Offset home = cell_offset(0, 0), right = cell_offset(1, 0);
+    EXPECT_NE(home, right);
+    EXPECT_NE(home, cell_offset(0, 1));
+    EXPECT_NE(home, cell_offset(-1, -1)) << "the side areas left of the picture have cells of their own";
+
+    // Between two cells of a row the choice falls on either, and on both somewhere.
+    std::set<Offset> seen;
+    for (int y = 3; y <= 12; ++y) {
+        for (int x = 13; x <= 18; ++x) seen.insert(offset_at(x, y));
+    }
+    EXPECT_EQ(seen, (std::set{home, right}));
+
+    material.jitter = false;
+    EXPECT_EQ(offset_at(-1, -70), Offset(0, 0)) << "plain tiling";
 }
 
 TEST(ArtPackLookups, ALoadForgetsTheBackdropsFoundBefore) {

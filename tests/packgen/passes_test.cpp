@@ -151,6 +151,39 @@ TEST(Tablet, StoneIsLitFromTheTopLeftAndCracked) {
     EXPECT_EQ(made.picture.rgb(14, 14), 0x747490u) << "the crack, in the shade of the lower right bevel";
 }
 
+TEST(Tablet, TheBlueAndTheCarvingAreShadedByWhatLiesAroundThem) {
+    Dump dump = close_up();
+    fill(dump, 10, 4, 30, 26, kGrey);                      // the stone
+    fill(dump, 10, 30, 30, 4, kBlue);                      // blue below it, then background
+    fill(dump, 20, 10, 1, 8, kBlack);                      // a line carved into it...
+    fill(dump, 20, 8, 1, 2, kYellow);                      // ...under a figure, which lights its top
+    dump.image.set(21, 14, render::console_rgb(kYellow));  // a figure right of its shaded side
+    const Made made = make(dump);
+    ASSERT_TRUE(made.ok) << made.error;
+
+    const struct {
+        int x, y;
+        std::array<int, 3> levels;
+        const char* why;
+    } expected[] = {
+        {15, 30, {2, 2, 5}, "blue under the stone keeps its colour"},
+        {15, 31, {3, 3, 6}, "two rows under the stone it is lit"},
+        {39, 31, {3, 3, 6}, "also at the right end"},
+        {15, 33, {1, 1, 4}, "its last row is shaded"},
+        {39, 33, {1, 1, 3}, "and deeper at the corner"},
+        {20, 10, {6, 6, 5}, "the lit top of the carving"},
+        {20, 11, {1, 1, 2}, "the shaded rest"},
+        {20, 17, {1, 1, 2}, ""},
+        {20, 9, {7, 7, 2}, "a figure above the lit carving is lightened"},
+        {20, 8, {7, 7, 0}, "one that touches no carving keeps its colour"},
+        {21, 14, {6, 5, 0}, "one beside the shaded carving is darkened"},
+    };
+    for (const auto& [x, y, levels, why] : expected) {
+        EXPECT_EQ(made.picture.rgb(x, y), packgen::levels_rgb({levels[0], levels[1], levels[2]}))
+            << x << ", " << y << ": " << why;
+    }
+}
+
 TEST(Tablet, BlackAsTheBackgroundIsAllOutline) {
     Dump dump = close_up({kBlack, kBackground, kGrey, kBlue, kYellow});
     fill(dump, 0, 0, 64, 48, kBackground);

@@ -1,6 +1,9 @@
 // The pages, and what their rows do.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "ui/menu_sounds.h"
 #include "ui/pages/lobby.h"
 #include "ui/pages/menu_stack.h"
@@ -10,10 +13,17 @@ namespace app {
 
 struct App;
 
+/// A shader preset that the player may choose, by its number in the renderer's table.
+struct PresetChoice {
+    std::string name;
+    int number = 0;
+};
+
 struct Menus : ui::MenuStack {
     ui::Lobby lobby;
     ui::RunSetup run_setup;
     ui::MenuSounds sounds;
+    std::vector<PresetChoice> presets;  ///< in the order of the renderer's table
 
     /// The press that dismissed the message box must not also open the ROM picker.
     bool enter_latch = false;
@@ -48,6 +58,8 @@ void make_bind_rows(App& app);
 
 // The shader preset.
 
+/// Offers every preset of the renderer's table. Once, before the first `apply_shader`.
+void list_presets(App& app);
 /// Loads the preset that the settings name, with its stored parameters; failing that, the first.
 void apply_shader(App& app);
 void step_shader(App& app, int step);

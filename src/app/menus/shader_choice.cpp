@@ -13,16 +13,16 @@ namespace {
 
 using lang::Id;
 
-/// The first preset when the setting names none.
-int chosen_preset(const Settings& settings) {
-    const auto found =
-        std::ranges::find_if(gfx::preset_table, [&](const gfx::Preset& each) { return settings.shader == each.name; });
-    return found == gfx::preset_table.end() ? 0 : static_cast<int>(found - gfx::preset_table.begin());
+/// The position in the list of the preset that the setting names; the first when it names none.
+int chosen_preset(const App& app) {
+    const std::vector<PresetChoice>& presets = app.menus.presets;
+    const auto found = std::ranges::find(presets, app.settings.shader, &PresetChoice::name);
+    return found == presets.end() ? 0 : static_cast<int>(found - presets.begin());
 }
 
-bool load_preset(App& app, int number, std::string& error) {
-    app.settings.shader = gfx::preset_table[number].name;
-    return app.renderer.load_preset(number, error);
+bool load_preset(App& app, const PresetChoice& choice, std::string& error) {
+    app.settings.shader = choice.name;
+    return app.renderer.load_preset(choice.number, error);
 }
 
 std::string key_of(const Settings& settings, const gfx::PresetParam& param) {
@@ -53,13 +53,23 @@ void fill_shader_page(App& app) {
 
 }  // namespace
 
+void list_presets(App& app) {
+    std::vector<PresetChoice>& presets = app.menus.presets;
+    presets.clear();
+    for (const gfx::Preset& preset : gfx::preset_table) {
+        if (!preset.name) break;
+        presets.push_back({preset.name, static_cast<int>(presets.size())});
+    }
+}
+
 void apply_shader(App& app) {
     Settings& settings = app.settings;
+    const std::vector<PresetChoice>& presets = app.menus.presets;
     std::string error;
-    if (!load_preset(app, chosen_preset(settings), error)) {
+    if (!load_preset(app, presets[chosen_preset(app)], error)) {
         show_notice(app, lang::format(Id::SAY_SHADER_BAD, {{"name", settings.shader}}));
         base::log("shader %s: %s", settings.shader.c_str(), error.c_str());
-        load_preset(app, 0, error);
+        load_preset(app, presets.front(), error);
     }
     for (gfx::PresetParam& param : app.renderer.preset_params)
         if (const auto stored = settings.params.find(key_of(settings, param)); stored != settings.params.end())
@@ -70,8 +80,8 @@ void apply_shader(App& app) {
 }
 
 void step_shader(App& app, int step) {
-    const int next = base::floor_mod(chosen_preset(app.settings) + step, static_cast<int>(gfx::preset_table.size()));
-    app.settings.shader = gfx::preset_table[next].name;
+    const std::vector<PresetChoice>& presets = app.menus.presets;
+    app.settings.shader = presets[base::floor_mod(chosen_preset(app) + step, static_cast<int>(presets.size()))].name;
     apply_shader(app);
 }
 
