@@ -6,6 +6,7 @@
 #include "arena/draw/sprite_pass.h"
 #include "arena/draw/tiles.h"
 #include "arena/draw_fixture.h"
+#include "arena/rom_layout.h"
 #include "base/switch.h"
 
 namespace {
@@ -401,7 +402,7 @@ TEST(SpritePass, EnemiesPuffAfterADefeat) {
 TEST(SpritePass, WalkersFaceLeftOnlyWhileMovingLeft) {
     for (const float vx : {-0.5f, 0.0f, 0.5f}) {
         test::RomFixture rom = test::arena_art();
-        rom.table(art::kWalkerLeft, {0x9440});  // a two-piece layout, to tell the tables apart
+        rom.table(rom_layout::sprite_set::kWalkerLeft, {0x9440});  // a two-piece layout, to tell the tables apart
         test::DrawScene scene{rom.rom};
         Arena& arena = *scene.arena;
         for (int t = 0; t < 4; ++t) arena.graphics.enemy_tile[t] = 70 + t;

@@ -1,6 +1,7 @@
 // What the sprite pass draws besides the players: enemies, the storm, items and flying objects.
 #include "arena/draw/art_rom.h"
 #include "arena/draw/sprite_pass.h"
+#include "arena/rom_layout.h"
 #include "arena/switches.h"
 #include "base/bytes.h"
 
@@ -23,12 +24,13 @@ void put_level_pieces(Pass& pass, const CompactLayout& layout, int x, int y) {
 }
 
 u32 enemy_table(const Enemy& enemy) {
+    namespace set = rom_layout::sprite_set;
     switch (enemy.kind) {
-        case Enemy::Kind::Walker: return enemy.vx < 0 ? art::kWalkerLeft : art::kWalkerRight;
-        case Enemy::Kind::Spiky: return art::kSpiky;
+        case Enemy::Kind::Walker: return enemy.vx < 0 ? set::kWalkerLeft : set::kWalkerRight;
+        case Enemy::Kind::Spiky: return set::kSpiky;
         case Enemy::Kind::Flyer: break;
     }
-    return art::kFlyer;
+    return set::kBats;
 }
 
 void draw_enemy(Pass& pass, const Enemy& enemy) {
