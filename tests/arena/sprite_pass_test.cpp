@@ -552,3 +552,40 @@ TEST(SpritePass, TurretShotAndShieldTilesChangeEveryFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace arena;
+
+TEST(SpritePass, PicturesWhollyAboveOrLeftOfTheirOriginStandOnTheirLowestPiece) {
+    test::RomFixture rom = test::arena_art();
+    // Every piece lies left of and above the origin: the pieces reach x -4 and y -8, past which nothing shows.
+    rom.layout(0x9600, 1, {{-24, -20, 0}, {-16, -12, 1}});
+    rom.compact(0x9640, {{-24, 0, 0}, {-32, 8, 1}});
+    rom.table(rom_layout::sprite_set::kSpiky, {0x9640});
+    test::DrawScene scene{rom.rom};
+    Arena& arena = *scene.arena;
+
+    Pass pass{arena, *scene.machine, arena.graphics.entries};
+    put_layout(pass, 0x9600, 0, 0, 100.5f, 120, false, false, 0, false);
+    ASSERT_EQ(pass.list.size(), 2u);
+    // x = 101 - trunc(-4 / 2) + offset, y = 120 + offset - (-8)
+    EXPECT_EQ(pass.list[0].x, 101 + 2 - 20);
+    EXPECT_EQ(pass.list[0].y, 120 - 24 + 8);
+    EXPECT_EQ(pass.list[1].x, 101 + 2 - 12);
+    EXPECT_EQ(pass.list[1].y, 120 - 16 + 8);
+
+    for (int t = 0; t < 4; ++t) arena.graphics.enemy_tile[t] = 70 + t;
+    Enemy spiky;
+    spiky.kind = Enemy::Kind::Spiky;
+    spiky.x = 60;
+    spiky.y = 100;
+    arena.enemies = {spiky};
+    draw(arena, *scene.machine);
+    const std::vector<SpriteEntry>& list = arena.graphics.entries;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].y, 100 - 24 + 16);  // the lowest piece ends at -16
+    EXPECT_EQ(list[1].y, 100 - 32 + 16);
+}
+
+}  // namespace
