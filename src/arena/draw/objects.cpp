@@ -1,7 +1,7 @@
 // What the sprite pass draws besides the players: enemies, the storm, items and flying objects.
 #include "arena/draw/art_rom.h"
 #include "arena/draw/sprite_pass.h"
-#include "arena/rom_layout.h"
+#include "arena/start/enemy_setup.h"
 #include "arena/switches.h"
 #include "base/bytes.h"
 
@@ -23,16 +23,6 @@ void put_level_pieces(Pass& pass, const CompactLayout& layout, int x, int y) {
     }
 }
 
-u32 enemy_table(const Enemy& enemy) {
-    namespace set = rom_layout::sprite_set;
-    switch (enemy.kind) {
-        case Enemy::Kind::Walker: return enemy.vx < 0 ? set::kWalkerLeft : set::kWalkerRight;
-        case Enemy::Kind::Spiky: return set::kSpiky;
-        case Enemy::Kind::Flyer: break;
-    }
-    return set::kBats;
-}
-
 void draw_enemy(Pass& pass, const Enemy& enemy) {
     const ByteSpan rom = pass.arena.rom;
     if (enemy.dead > 0) {
@@ -45,7 +35,7 @@ void draw_enemy(Pass& pass, const Enemy& enemy) {
         }
         if (since != 0 || kPuffOld.present()) return;
     }
-    const CompactLayout layout = compact_layout(rom, table_frame(rom, enemy_table(enemy), enemy.anim_frame));
+    const CompactLayout layout = compact_layout(rom, table_frame(rom, enemy_sprite_set(enemy), enemy.anim_frame));
     pass.set_motion(enemy.vx, 0);
     put_level_pieces(pass, layout, round_px(enemy.x) - 8, round_px(enemy.y) - layout.height());
 }
