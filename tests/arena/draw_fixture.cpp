@@ -97,8 +97,8 @@ RomFixture arena_art() {
     rom.table(enemy_set::kWalkerRight, {kWalker});
     rom.table(enemy_set::kSpiky, {kWalker});
     rom.table(enemy_set::kBats, {kFlyer});
-    rom.word(art::kPuffEarly, kPuff1);
-    rom.word(art::kPuffLate, kPuff2);
+    rom.word(0x8171, kPuff1);  // the puff's two pictures, whatever the count of its table
+    rom.word(0x8173, kPuff2);
     rom.compact(kGhostA, {{0, 0, 32}, {0, 8, 33}, {8, 0, 34}, {8, 8, 35}});
     rom.compact(kGhostB, {{0, 0, 40}, {0, 8, 39}, {8, 0, 42}, {8, 8, 41}});
     rom.table(art::kGhostLeft, {kGhostA, kGhostA});

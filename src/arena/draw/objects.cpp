@@ -1,6 +1,7 @@
 // What the sprite pass draws besides the players: enemies, the storm, items and flying objects.
 #include "arena/draw/art_rom.h"
 #include "arena/draw/sprite_pass.h"
+#include "arena/rom_layout.h"
 #include "arena/start/enemy_setup.h"
 #include "arena/switches.h"
 #include "base/bytes.h"
@@ -29,7 +30,9 @@ void draw_enemy(Pass& pass, const Enemy& enemy) {
         const int since = pass.arena.frame - enemy.defeat_frame;
         if (since >= 1 && since <= kPuffFrames && !kPuffOld.present()) {
             pass.set_motion(0, 0);
-            const u32 layout = base::word_at(rom, since <= kPuffChange ? art::kPuffEarly : art::kPuffLate);
+            // The first two frames of the puff's table, whatever its count.
+            const u32 picture = since <= kPuffChange ? 0 : 1;
+            const u32 layout = base::word_at(rom, rom_layout::sprite_set::kPuff + 1 + 2 * picture);
             put_level_pieces(pass, compact_layout(rom, layout), enemy.defeat_x, enemy.defeat_y);
             return;
         }
