@@ -38,6 +38,17 @@ constexpr ItemKind item_of(Ride ride) { return static_cast<ItemKind>(static_cast
 /// The three pictures of a broken block.
 enum class Rubble { Rock, Box, Brick };
 
+/// The picture number that a piece of debris keeps in its `owner`: the first of its two patterns, counted in pairs
+/// from the debris patterns, as the game numbers them.
+constexpr int debris_picture(Rubble rubble) {
+    switch (rubble) {
+        case Rubble::Rock: return 24;
+        case Rubble::Box: return 22;
+        case Rubble::Brick: break;
+    }
+    return 26;
+}
+
 /// The `tag` of the item that VO_HIGH_ITEM keeps on a ledge.
 inline constexpr int kHighItemTag = 99;
 
@@ -46,12 +57,11 @@ struct Item {
     ItemKind kind = ItemKind::None;
     float x = 0, y = 0;
     float vx = 0, vy = 0;
-    int owner = kNobody;
-    int timer = 0;  ///< frames left; removed at 0
+    int owner = kNobody;  ///< the player it works for; for debris its `debris_picture`
+    int timer = 0;        ///< frames left; removed at 0
     bool landed = false;
     int tag = -1;                       ///< a ghost's prey; a turret's shots left
     int ride_timer = 0, ride_hits = 0;  ///< what is left of a used ride; 0 for a fresh one
-    Rubble rubble = Rubble::Box;
 };
 
 struct Enemy {

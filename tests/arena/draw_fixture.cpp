@@ -1,10 +1,13 @@
 #include "arena/draw_fixture.h"
 
+#include "arena/rom_layout.h"
+
 namespace test {
 namespace {
 
 using arena::TilePixels;
 namespace art = arena::art;
+namespace enemy_set = arena::rom_layout::sprite_set;
 
 // The fighter: a head, a body and legs, 16 x 24. Entry 1 is his clothes, 2 his hair, 3 skin, 5 trousers, 6 black.
 const std::vector<TileText> kFigure{
@@ -90,12 +93,12 @@ RomFixture arena_art() {
     rom.compact(kFlyer, {{0, 0, 0}, {0, 8, 1}});
     rom.compact(kPuff1, {{0, 0, 2}});
     rom.compact(kPuff2, {{0, 0, 3}});
-    rom.table(art::kWalkerLeft, {kWalker});
-    rom.table(art::kWalkerRight, {kWalker});
-    rom.table(art::kSpiky, {kWalker});
-    rom.table(art::kFlyer, {kFlyer});
-    rom.word(art::kPuffEarly, kPuff1);
-    rom.word(art::kPuffLate, kPuff2);
+    rom.table(enemy_set::kWalkerLeft, {kWalker});
+    rom.table(enemy_set::kWalkerRight, {kWalker});
+    rom.table(enemy_set::kSpiky, {kWalker});
+    rom.table(enemy_set::kBats, {kFlyer});
+    rom.word(0x8171, kPuff1);  // the puff's two pictures, whatever the count of its table
+    rom.word(0x8173, kPuff2);
     rom.compact(kGhostA, {{0, 0, 32}, {0, 8, 33}, {8, 0, 34}, {8, 8, 35}});
     rom.compact(kGhostB, {{0, 0, 40}, {0, 8, 39}, {8, 0, 42}, {8, 8, 41}});
     rom.table(art::kGhostLeft, {kGhostA, kGhostA});

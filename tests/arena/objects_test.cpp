@@ -46,6 +46,25 @@ TEST(ArenaBoxes, AQuestionBoxBreaksIntoFourPiecesAndGivesItsItem) {
     EXPECT_EQ(play.arena.items.back().vy, -2.5f);
 }
 
+TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {
+    struct Case {
+        u16 first_word;  ///< its tile tells the block's kind
+        int picture;
+        u8 sound;
+    };
+    const Case cases[] = {{0xC00C, 24, 0xA3}, {0xC00D, 22, 0x8C}, {0xC07B, 22, 0x8C}, {0xC07C, 26, 0x8C}};
+    for (const Case& c : cases) {
+        Play play;
+        play.arena.field.plain_block = kPlain;
+        play.block(64, 80, {c.first_word, 0xC001, 0xC001, 0xC001});
+        ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, 0));
+        ASSERT_EQ(play.count(ItemKind::Debris), 4);
+        for (const Item& item : play.arena.items) EXPECT_EQ(item.owner, c.picture) << std::hex << c.first_word;
+        ASSERT_FALSE(play.arena.sound.queue.empty());
+        EXPECT_EQ(play.arena.sound.queue.back(), c.sound) << std::hex << c.first_word;
+    }
+}
+
 TEST(ArenaBoxes, ALuckyQuestionBoxLetsTheGhostOutOnceInAWhile) {
     BoxPlay play;
     play.arena.rng = 4;  // whose next draw ends in two clear bits

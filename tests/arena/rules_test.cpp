@@ -333,6 +333,10 @@ TEST(ArenaRides, ASecondKnockWithinFortyFramesOnlyBounces) {
     ride_knocked(play.arena, 0, false);
     EXPECT_TRUE(rider.on_foot());
     EXPECT_EQ(play.count(ItemKind::Debris), 4);
+    for (const Item& item : play.arena.items)
+        if (item.kind == ItemKind::Debris) {
+            EXPECT_EQ(item.owner, 24);  // the rock's picture
+        }
 }
 
 TEST(ArenaActions, CrouchingCrawlsOnlyUnderALowCeiling) {

@@ -6,6 +6,7 @@
 #include "arena/draw/sprite_pass.h"
 #include "arena/draw/tiles.h"
 #include "arena/draw_fixture.h"
+#include "arena/rom_layout.h"
 #include "base/switch.h"
 
 namespace {
@@ -401,7 +402,7 @@ TEST(SpritePass, EnemiesPuffAfterADefeat) {
 TEST(SpritePass, WalkersFaceLeftOnlyWhileMovingLeft) {
     for (const float vx : {-0.5f, 0.0f, 0.5f}) {
         test::RomFixture rom = test::arena_art();
-        rom.table(art::kWalkerLeft, {0x9440});  // a two-piece layout, to tell the tables apart
+        rom.table(rom_layout::sprite_set::kWalkerLeft, {0x9440});  // a two-piece layout, to tell the tables apart
         test::DrawScene scene{rom.rom};
         Arena& arena = *scene.arena;
         for (int t = 0; t < 4; ++t) arena.graphics.enemy_tile[t] = 70 + t;
@@ -548,6 +549,43 @@ TEST(SpritePass, TurretShotAndShieldTilesChangeEveryFrame) {
             for (int at = 0; at < 64; ++at) EXPECT_EQ(shown[at], mask[at] ? c.shield : 0) << c.frame << k << at;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace arena;
+
+TEST(SpritePass, PicturesWhollyAboveOrLeftOfTheirOriginStandOnTheirLowestPiece) {
+    test::RomFixture rom = test::arena_art();
+    // Every piece lies left of and above the origin: the pieces reach x -4 and y -8, past which nothing shows.
+    rom.layout(0x9600, 1, {{-24, -20, 0}, {-16, -12, 1}});
+    rom.compact(0x9640, {{-24, 0, 0}, {-32, 8, 1}});
+    rom.table(rom_layout::sprite_set::kSpiky, {0x9640});
+    test::DrawScene scene{rom.rom};
+    Arena& arena = *scene.arena;
+
+    Pass pass{arena, *scene.machine, arena.graphics.entries};
+    put_layout(pass, 0x9600, 0, 0, 100.5f, 120, false, false, 0, false);
+    ASSERT_EQ(pass.list.size(), 2u);
+    // x = 101 - trunc(-4 / 2) + offset, y = 120 + offset - (-8)
+    EXPECT_EQ(pass.list[0].x, 101 + 2 - 20);
+    EXPECT_EQ(pass.list[0].y, 120 - 24 + 8);
+    EXPECT_EQ(pass.list[1].x, 101 + 2 - 12);
+    EXPECT_EQ(pass.list[1].y, 120 - 16 + 8);
+
+    for (int t = 0; t < 4; ++t) arena.graphics.enemy_tile[t] = 70 + t;
+    Enemy spiky;
+    spiky.kind = Enemy::Kind::Spiky;
+    spiky.x = 60;
+    spiky.y = 100;
+    arena.enemies = {spiky};
+    draw(arena, *scene.machine);
+    const std::vector<SpriteEntry>& list = arena.graphics.entries;
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].y, 100 - 24 + 16);  // the lowest piece ends at -16
+    EXPECT_EQ(list[1].y, 100 - 32 + 16);
 }
 
 }  // namespace

@@ -27,13 +27,7 @@ inline constexpr u32 kRotorLeft = 0x8D07;
 inline constexpr u32 kKnockedOut = 0x8D23;
 
 // Compact layouts and their tables, for enemies, puffs and the ghost: a count, a byte that is not read, the y offsets,
-// then (x offset, tile) pairs.
-inline constexpr u32 kWalkerLeft = 0x826B;
-inline constexpr u32 kWalkerRight = 0x8286;
-inline constexpr u32 kSpiky = 0x85A6;
-inline constexpr u32 kFlyer = 0x8BBD;
-inline constexpr u32 kPuffEarly = 0x8171;  ///< a word: the layout of the first 16 frames
-inline constexpr u32 kPuffLate = 0x8173;
+// then (x offset, tile) pairs. The tables of the enemies and their puff are `rom_layout::sprite_set`.
 inline constexpr u32 kGhostLeft = 0x8C2A;
 inline constexpr u32 kGhostRight = 0x8C6C;
 

@@ -25,9 +25,11 @@ u32 bank_address(ByteSpan rom, u32 word_offset) {
     return static_cast<u32>(kSetBank + (base::word_at(rom, word_offset) & kBankOffset));
 }
 
+/// Past the farthest piece; below 0 when every piece lies before the origin, and 0 without pieces.
 int widest(const auto& offsets, int count) {
-    int most = 0;
-    for (int i = 0; i < count; ++i) most = std::max(most, offsets[i] + 8);
+    if (count == 0) return 0;
+    int most = offsets[0] + 8;
+    for (int i = 1; i < count; ++i) most = std::max(most, offsets[i] + 8);
     return most;
 }
 
@@ -86,7 +88,7 @@ Layout load_layout(Arena& arena, tss::Machine& machine, u32 offset, int slot, in
     }
 
     if (mirror) {
-        const int width = layout.width();
+        const int width = std::max(layout.width(), 0);
         for (int i = 0; i < layout.count; ++i) layout.x[i] = width - layout.x[i] - 8;
     }
     return layout;

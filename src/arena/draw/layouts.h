@@ -18,7 +18,8 @@ struct Layout {
     std::array<int, kLayoutPieces> y{}, x{}, tile{};
     int first_tile = 0;  ///< of the slot
 
-    /// Past the rightmost piece and the lowest, from 0; 0 without pieces.
+    /// Past the rightmost piece and the lowest, which is below 0 when every piece lies left of or above the origin;
+    /// 0 without pieces.
     int width() const;
     int height() const;
 };
@@ -38,6 +39,7 @@ struct CompactLayout {
     int count = 0;
     std::array<int, kCompactPieces> y{}, x{}, tile{};
 
+    /// Past the lowest piece, as `Layout::height`.
     int height() const;
 };
 

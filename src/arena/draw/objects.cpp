@@ -1,6 +1,8 @@
 // What the sprite pass draws besides the players: enemies, the storm, items and flying objects.
 #include "arena/draw/art_rom.h"
 #include "arena/draw/sprite_pass.h"
+#include "arena/rom_layout.h"
+#include "arena/start/enemy_setup.h"
 #include "arena/switches.h"
 #include "base/bytes.h"
 
@@ -22,28 +24,21 @@ void put_level_pieces(Pass& pass, const CompactLayout& layout, int x, int y) {
     }
 }
 
-u32 enemy_table(const Enemy& enemy) {
-    switch (enemy.kind) {
-        case Enemy::Kind::Walker: return enemy.vx < 0 ? art::kWalkerLeft : art::kWalkerRight;
-        case Enemy::Kind::Spiky: return art::kSpiky;
-        case Enemy::Kind::Flyer: break;
-    }
-    return art::kFlyer;
-}
-
 void draw_enemy(Pass& pass, const Enemy& enemy) {
     const ByteSpan rom = pass.arena.rom;
     if (enemy.dead > 0) {
         const int since = pass.arena.frame - enemy.defeat_frame;
         if (since >= 1 && since <= kPuffFrames && !kPuffOld.present()) {
             pass.set_motion(0, 0);
-            const u32 layout = base::word_at(rom, since <= kPuffChange ? art::kPuffEarly : art::kPuffLate);
+            // The first two frames of the puff's table, whatever its count.
+            const u32 picture = since <= kPuffChange ? 0 : 1;
+            const u32 layout = base::word_at(rom, rom_layout::sprite_set::kPuff + 1 + 2 * picture);
             put_level_pieces(pass, compact_layout(rom, layout), enemy.defeat_x, enemy.defeat_y);
             return;
         }
         if (since != 0 || kPuffOld.present()) return;
     }
-    const CompactLayout layout = compact_layout(rom, table_frame(rom, enemy_table(enemy), enemy.anim_frame));
+    const CompactLayout layout = compact_layout(rom, table_frame(rom, enemy_sprite_set(enemy), enemy.anim_frame));
     pass.set_motion(enemy.vx, 0);
     put_level_pieces(pass, layout, round_px(enemy.x) - 8, round_px(enemy.y) - layout.height());
 }

@@ -13,8 +13,6 @@
 namespace arena {
 namespace {
 
-const base::Switch kDrawLog{"VO_ARENA_DRAWLOG"};
-
 constexpr float kOutRise = -1.25f;  ///< how fast the knocked-out figure rises
 constexpr int kEntryFrames = 50;
 constexpr int kBodyShows = 42;  ///< of `entry_delay`
@@ -130,7 +128,8 @@ void draw_entering(Pass& pass, int p) {
 
 void log_draw(const Arena& arena, int p, float motion_x, u32 layout) {
     const Player& player = arena.players[p];
-    if (!kDrawLog.present() || (player.hurt <= 0 && player.on_ground)) return;
+    if (player.hurt <= 0 && player.on_ground) return;
+    if (!base::Switch{"VO_ARENA_DRAWLOG"}.present()) return;  // looked up on each call
     std::fprintf(stderr,
                  "draw f%d P%d x %.2f lx %.2f mvx %.2f right %d d %04x hurt %d fly %d ground %d poison %d safe %d vx "
                  "%.2f\n",

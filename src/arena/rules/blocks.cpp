@@ -49,7 +49,7 @@ void throw_debris(Arena& arena, Point middle, Rubble rubble) {
         piece.vx = kDebris[i].vx;
         piece.vy = kDebris[i].vy;
         piece.timer = 40;
-        piece.rubble = rubble;
+        piece.owner = debris_picture(rubble);
         arena.items.push_back(piece);
     }
 }

@@ -216,7 +216,7 @@ void add_puffs(Arena& arena, float x, float y) {
         puff.vx = i % 2 ? 1.2f : -1.2f;
         puff.vy = i < 2 ? -3.2f : -2.0f;
         puff.timer = 40;
-        puff.rubble = Rubble::Rock;
+        puff.owner = debris_picture(Rubble::Rock);
         arena.items.push_back(puff);
     }
 }
