@@ -182,6 +182,26 @@ TEST(SceneryClouds, EachLayerIsSmallerLowerAndSlower) {
     EXPECT_EQ(dense[1].row_offset, 23);  // 4 + 0.55 × 34
 }
 
+TEST(SceneryClouds, TheHazeShareIsTakenOfTheLayerNumberFirst) {
+    // Of six dense layers the fourth fades by 0.35 × 3 / 5 + 0.1, which is 0.30999999999999994. Toward black, a
+    // channel of 228.98550724637684 then lands just above 158, half-way between 144 and 172; with 0.31 it would land
+    // on 158 itself and take the lower level.
+    const FindPicture none = [](const std::string&, const std::string&) -> const Image* { return nullptr; };
+    SceneryContext context{none};
+    context.clouds = {Image(make_grid<u32>(30, 20, [](int, int) { return tagged(0xFFFFFF); }))};
+    constexpr double kGrey = 228.98550724637684;
+    const CloudColours grey{{kGrey, kGrey, kGrey}, {kGrey, kGrey, kGrey}, {kGrey, kGrey, kGrey}};
+
+    std::vector<Layer> layers;
+    paint_cloud_layers(layers, context, 10, grey, {0, 0, 0}, 6, nullptr, true);
+    ASSERT_EQ(layers.size(), 6u);
+    std::set<u32> colours;
+    for (const u32 pixel : layers[3].cells) {
+        if (is_painted(pixel)) colours.insert(rgb_of(pixel));
+    }
+    EXPECT_EQ(colours, std::set<u32>{0xACACAC});
+}
+
 TEST(SceneryAssembly, OpenSkiesGetCloudsBetweenTheSkyAndTheRest) {
     Scenery s;
     ASSERT_TRUE(s.context.gather_cutouts());
