@@ -202,6 +202,22 @@ TEST(SceneryClouds, TheHazeShareIsTakenOfTheLayerNumberFirst) {
     EXPECT_EQ(colours, std::set<u32>{0xACACAC});
 }
 
+TEST(SceneryClouds, WithoutTheGamesCloudsTheShapesStayClear) {
+    // No cloud to take the size from: every puff has radius 0 and no cell is covered. Each shape stays a clear
+    // picture of ceil(0 + 2) × ceil(2 + 1) pixels, so the strip is 3 rows high and clear.
+    const FindPicture none = [](const std::string&, const std::string&) -> const Image* { return nullptr; };
+    const SceneryContext context{none};
+    const CloudColours white{{255, 255, 255}, {220, 235, 255}, {150, 190, 240}};
+    std::vector<Layer> layers;
+    paint_cloud_layers(layers, context, 0, white, {150, 205, 255}, 4, nullptr, false);
+    ASSERT_EQ(layers.size(), 4u);
+    for (const Layer& layer : layers) {
+        EXPECT_EQ(layer.width, 512);
+        EXPECT_EQ(layer.height, 3);
+        EXPECT_FALSE(any_opaque_pixel(layer));
+    }
+}
+
 TEST(SceneryAssembly, OpenSkiesGetCloudsBetweenTheSkyAndTheRest) {
     Scenery s;
     ASSERT_TRUE(s.context.gather_cutouts());
