@@ -7,6 +7,7 @@
 #include "packgen/scenery/assemble.h"
 #include "packgen/scenery/catalogue.h"
 #include "packgen/scenery/mound.h"
+#include "packgen/scenery/strip_layers.h"
 #include "packgen/scenery/tablet_wall.h"
 #include "render/art_pack_format.h"
 #include "render/colour.h"
@@ -299,6 +300,52 @@ TEST(SceneryAssembly, ALayerWithoutPixelsIsLeftOut) {
     add_backdrop(handover, {1, 0}, {layer_of(Image(8, 224)), layer_of(Image(512, 0)), layer_of(Image(0, 4))});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].layers.size(), 1u);
+}
+
+// ---- Strips of the game's pieces.
+
+TEST(SceneryStripLayers, EachPainterPlacesItsStripAndBandByItsOwnValues) {
+    // One white piece of 14 × 8. Restyling halves it to 7 × 4; the far strip halves it once more to 4 × 2; the tinted
+    // strip keeps it whole.
+    const FindPicture none = [](const std::string&, const std::string&) -> const Image* { return nullptr; };
+    SceneryContext context{none};
+    const std::vector<Image> pieces{Image(make_grid<u32>(14, 8, [](int, int) { return tagged(0xFFFFFF); }))};
+    context.level2_pieces = context.clouds = context.level3_pieces = pieces;
+    const Colour white{255, 255, 255};
+
+    struct Case {
+        const char* name;
+        Layer layer;
+        int height, row_offset, flags;
+        double factor1, factor2, extra1;
+        int tallest;
+        u32 band_top;  ///< the first row under the strip, 0 without a band
+    };
+    const Case cases[] = {
+        {"banded", banded_strip_layer(pieces, white, 100, 1, 0.2, 2, 6, Colour{0, 0, 255}, 16, 0.5), 60, 96, 28, 0.5,
+         0.25, 0, 4, 0x0000FF},
+        {"sunk", sunk_strip_layer(pieces, white, 100, 1, 0.2, 2, 6), 4, 97, 8, 0.5, 0.25, 0, 4, 0},
+        {"halved", halved_strip_layer(context, white, 100, 1), 58, 98, 12, 0.17500000000000002, 0.08750000000000001, 0,
+         2, 0xFFFFFF},
+        {"cloud", cloud_strip_layer(context, white), 4, 143, 8, 0.075, 0.075, 0.02, 4, 0},
+        // Without a band colour, the band is white darkened by 0.15: 216.75, on the level of 206.
+        {"tinted", tinted_strip_layer(context, white, {}), 64, 142, 284, 0.75, 0, 0, 8, 0xCECECE},
+    };
+    for (const Case& c : cases) {
+        const Layer& layer = c.layer;
+        EXPECT_EQ(layer.width, 512) << c.name;
+        EXPECT_EQ(layer.height, c.height) << c.name;
+        EXPECT_EQ(layer.row_offset, c.row_offset) << c.name;
+        EXPECT_EQ(layer.flags, c.flags) << c.name;
+        EXPECT_DOUBLE_EQ(layer.factor1, c.factor1) << c.name;
+        EXPECT_DOUBLE_EQ(layer.factor2, c.factor2) << c.name;
+        EXPECT_DOUBLE_EQ(layer.extra1, c.extra1) << c.name;
+        EXPECT_EQ(layer.extra2, 0) << c.name;
+        EXPECT_EQ(layer.rgb(0, c.tallest - 1), 0xFFFFFFu) << c.name << ": the first piece stands at column 0";
+        if (c.band_top != 0) {
+            EXPECT_EQ(layer.rgb(300, c.tallest), c.band_top) << c.name;
+        }
+    }
 }
 
 // ---- The mound band and the tablet wall.
