@@ -315,6 +315,24 @@ TEST(SceneryProcedural, TheMoonIsACrescent) {
     EXPECT_EQ(moon.at(10, 10), 0u);
 }
 
+TEST(SceneryProcedural, TheSilhouetteHangsUnderADarkRedBand) {
+    // The figure is 3 × 2 with its lower row one pixel wide, which the restyling doubles: rows "###" and "##.".
+    const FindPicture none = [](const std::string&, const std::string&) -> const Image* { return nullptr; };
+    SceneryContext context{none};
+    context.level7_top = drawn({".....", ".###.", ".#...", "....."}, {{'#', kWhite}});
+    const Image hanging = hanging_silhouette(context);
+    ASSERT_EQ(hanging.width, 256);
+    ASSERT_EQ(hanging.height, 66);
+    // Row y takes entry y / 65 × 5 of the table, which the levels turn into three colours.
+    for (const auto& [y, rgb] : {std::pair{0, 0x570000u}, {37, 0x570000u}, {40, 0x743400u}, {52, 0x903400u}}) {
+        for (int x : {0, 131, 255}) EXPECT_EQ(hanging.at(x, y), tagged(rgb)) << x << ", " << y;
+    }
+    for (int x = 0; x < 256; ++x) {
+        EXPECT_EQ(hanging.at(x, 64), tagged(0x903400)) << x;
+        EXPECT_EQ(hanging.at(x, 65), x % 3 == 2 ? 0u : tagged(0x903400)) << x;
+    }
+}
+
 TEST(SceneryProcedural, TaperFollowsItsSeed) {
     const Image column = solid(32, 160);
     EXPECT_EQ(taper_picture(column, 0), taper_picture(column, 0));
