@@ -212,6 +212,17 @@ TEST(SceneryStrip, PiecesStandOnTheBottomAndLeaveTheSeamClear) {
     }
 }
 
+TEST(SceneryStrip, APieceThatCannotKeepTheSeamClearIsDropped) {
+    // One piece 7 wide and gaps of exactly 3 draw nothing, so each strip is known column by column.
+    const auto row_of = [](int width) {
+        const Image strip = make_strip({solid(7, 1)}, width, 1, 0, 3, 3, 0);
+        return shape_of(strip).front();
+    };
+    EXPECT_EQ(row_of(20), "#######...#######...") << "the second piece ends 3 before the edge";
+    EXPECT_EQ(row_of(19), "#######............") << "pulled back to 9 it would come 2 from the first";
+    EXPECT_EQ(row_of(8), "#######.") << "the first piece is never moved";
+}
+
 TEST(SceneryStrip, WithTheOldSeamTheLastPieceRunsOverTheStart) {
     const base::SwitchOverride old{"VO_STRIP_SEAM_OLD"};
     int overrun = 0;
