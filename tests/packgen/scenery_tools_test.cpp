@@ -316,6 +316,22 @@ TEST(SceneryProcedural, BrickCoursesAreHalfABrickApart) {
     }
 }
 
+TEST(SceneryProcedural, OddBricksAreOnlyInTheLaterCourses) {
+    // With two colours the second starts at row 112. Bricks (5, 2), (6, 14) and (5, 15) have hashes divisible by 9,
+    // brick (7, 14) has not; the first of them lies in a course of the first colour and is therefore ordinary.
+    const Levels first{3, 3, 3}, second{4, 2, 0};
+    const Image wall = brick_wall({first, second});
+    struct Case {
+        int x, y;
+        Levels levels;
+    };
+    for (const Case& c :
+         {Case{93, 16, {4, 4, 4}}, Case{121, 106, first}, Case{110, 112, second}, Case{110, 114, {3, 1, 0}},
+          Case{126, 112, {5, 3, 0}}, Case{126, 114, second}, Case{85, 120, second}, Case{85, 122, {3, 1, 0}}}) {
+        EXPECT_EQ(wall.rgb(c.x, c.y), levels_rgb(c.levels)) << c.x << ", " << c.y;
+    }
+}
+
 TEST(SceneryProcedural, TheMoonIsACrescent) {
     const Image moon = crescent_moon();
     EXPECT_EQ(moon.width, 320);
