@@ -69,6 +69,22 @@ TEST(SceneryRng, HalvesOfOneOutputServeTwoDrawsAndSurviveRealDraws) {
     EXPECT_EQ(rng.draw(u64{0}, u64{1} << 32), first >> 32);
 }
 
+TEST(SceneryRng, RejectionsAndWholeOutputSpans) {
+    // Over 3 × 2^30 the fourth value is rejected twice before one is taken.
+    SceneryRng rng(0);
+    std::vector<u64> got;
+    for (int i = 0; i < 5; ++i) got.push_back(rng.draw(u64{0}, u64{3} << 30));
+    EXPECT_EQ(got, (std::vector<u64>{2740052423, 2051797211, 1646485848, 131984958, 242365461}));
+
+    // Spans above 2^32, and the whole span 0, take whole outputs and keep the waiting half.
+    SceneryRng wide(5);
+    EXPECT_EQ(wide.draw(0, 10), 6);
+    EXPECT_EQ(wide.draw(u64{0}, u64{1} << 40), 888340292869u);
+    EXPECT_EQ(wide.draw(0, 10), 8);
+    EXPECT_EQ(wide.draw(u64{7}, u64{7}), 7u);
+    EXPECT_EQ(wide.draw(0, 10), 6);
+}
+
 TEST(SceneryRng, SignedBoundsGiveSignedResults) {
     SceneryRng rng(3);
     std::set<int> seen;
