@@ -203,6 +203,28 @@ TEST(SceneryClouds, TheHazeShareIsTakenOfTheLayerNumberFirst) {
     EXPECT_EQ(colours, std::set<u32>{0xACACAC});
 }
 
+TEST(SceneryClouds, TheNearestLayerFadesTowardTheSkyUnderIt) {
+    // The first layer samples the sky at row 4 + 16 + 10 × 1.5 = 35, or at the last row of a shorter sky, and moves
+    // white 0.35 of the way toward it: blue there gives (165.75, 165.75, 255), on the levels 0xACACFF.
+    const FindPicture none = [](const std::string&, const std::string&) -> const Image* { return nullptr; };
+    SceneryContext context{none};
+    context.clouds = {Image(make_grid<u32>(30, 20, [](int, int) { return tagged(0xFFFFFF); }))};
+    const CloudColours white{{255, 255, 255}, {255, 255, 255}, {255, 255, 255}};
+    const auto sky_blue_at = [](int height, int row) {
+        return Image(make_grid<u32>(8, height, [&](int, int y) { return tagged(y == row ? 0x0000FF : 0); }));
+    };
+    for (const auto& [height, row] : {std::pair{224, 35}, {10, 9}}) {
+        const Image sky = sky_blue_at(height, row);
+        std::vector<Layer> layers;
+        paint_cloud_layers(layers, context, 0, white, {0, 0, 0}, 4, &sky, false);
+        std::set<u32> colours;
+        for (const u32 pixel : layers[0].cells) {
+            if (is_painted(pixel)) colours.insert(rgb_of(pixel));
+        }
+        EXPECT_EQ(colours, std::set<u32>{0xACACFF}) << height;
+    }
+}
+
 TEST(SceneryClouds, WithoutTheGamesCloudsTheShapesStayClear) {
     // No cloud to take the size from: every puff has radius 0 and no cell is covered. Each shape stays a clear
     // picture of ceil(0 + 2) × ceil(2 + 1) pixels, so the strip is 3 rows high and clear.
