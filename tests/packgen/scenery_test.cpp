@@ -7,6 +7,7 @@
 #include "packgen/scenery/assemble.h"
 #include "packgen/scenery/catalogue.h"
 #include "packgen/scenery/mound.h"
+#include "packgen/scenery/strip_layers.h"
 #include "packgen/scenery/tablet_wall.h"
 #include "render/art_pack_format.h"
 #include "render/colour.h"
@@ -182,6 +183,64 @@ TEST(SceneryClouds, EachLayerIsSmallerLowerAndSlower) {
     EXPECT_EQ(dense[1].row_offset, 23);  // 4 + 0.55 × 34
 }
 
+TEST(SceneryClouds, TheHazeShareIsTakenOfTheLayerNumberFirst) {
+    // Of six dense layers the fourth fades by 0.35 × 3 / 5 + 0.1, which is 0.30999999999999994. Toward black, a
+    // channel of 228.98550724637684 then lands just above 158, half-way between 144 and 172; with 0.31 it would land
+    // on 158 itself and take the lower level.
+    const FindPicture none = [](const std::string&, const std::string&) -> const Image* { return nullptr; };
+    SceneryContext context{none};
+    context.clouds = {Image(make_grid<u32>(30, 20, [](int, int) { return tagged(0xFFFFFF); }))};
+    constexpr double kGrey = 228.98550724637684;
+    const CloudColours grey{{kGrey, kGrey, kGrey}, {kGrey, kGrey, kGrey}, {kGrey, kGrey, kGrey}};
+
+    std::vector<Layer> layers;
+    paint_cloud_layers(layers, context, 10, grey, {0, 0, 0}, 6, nullptr, true);
+    ASSERT_EQ(layers.size(), 6u);
+    std::set<u32> colours;
+    for (const u32 pixel : layers[3].cells) {
+        if (is_painted(pixel)) colours.insert(rgb_of(pixel));
+    }
+    EXPECT_EQ(colours, std::set<u32>{0xACACAC});
+}
+
+TEST(SceneryClouds, TheNearestLayerFadesTowardTheSkyUnderIt) {
+    // The first layer samples the sky at row 4 + 16 + 10 × 1.5 = 35, or at the last row of a shorter sky, and moves
+    // white 0.35 of the way toward it: blue there gives (165.75, 165.75, 255), on the levels 0xACACFF.
+    const FindPicture none = [](const std::string&, const std::string&) -> const Image* { return nullptr; };
+    SceneryContext context{none};
+    context.clouds = {Image(make_grid<u32>(30, 20, [](int, int) { return tagged(0xFFFFFF); }))};
+    const CloudColours white{{255, 255, 255}, {255, 255, 255}, {255, 255, 255}};
+    const auto sky_blue_at = [](int height, int row) {
+        return Image(make_grid<u32>(8, height, [&](int, int y) { return tagged(y == row ? 0x0000FF : 0); }));
+    };
+    for (const auto& [height, row] : {std::pair{224, 35}, {10, 9}}) {
+        const Image sky = sky_blue_at(height, row);
+        std::vector<Layer> layers;
+        paint_cloud_layers(layers, context, 0, white, {0, 0, 0}, 4, &sky, false);
+        std::set<u32> colours;
+        for (const u32 pixel : layers[0].cells) {
+            if (is_painted(pixel)) colours.insert(rgb_of(pixel));
+        }
+        EXPECT_EQ(colours, std::set<u32>{0xACACFF}) << height;
+    }
+}
+
+TEST(SceneryClouds, WithoutTheGamesCloudsTheShapesStayClear) {
+    // No cloud to take the size from: every puff has radius 0 and no cell is covered. Each shape stays a clear
+    // picture of ceil(0 + 2) × ceil(2 + 1) pixels, so the strip is 3 rows high and clear.
+    const FindPicture none = [](const std::string&, const std::string&) -> const Image* { return nullptr; };
+    const SceneryContext context{none};
+    const CloudColours white{{255, 255, 255}, {220, 235, 255}, {150, 190, 240}};
+    std::vector<Layer> layers;
+    paint_cloud_layers(layers, context, 0, white, {150, 205, 255}, 4, nullptr, false);
+    ASSERT_EQ(layers.size(), 4u);
+    for (const Layer& layer : layers) {
+        EXPECT_EQ(layer.width, 512);
+        EXPECT_EQ(layer.height, 3);
+        EXPECT_FALSE(any_opaque_pixel(layer));
+    }
+}
+
 TEST(SceneryAssembly, OpenSkiesGetCloudsBetweenTheSkyAndTheRest) {
     Scenery s;
     ASSERT_TRUE(s.context.gather_cutouts());
@@ -263,6 +322,52 @@ TEST(SceneryAssembly, ALayerWithoutPixelsIsLeftOut) {
     add_backdrop(handover, {1, 0}, {layer_of(Image(8, 224)), layer_of(Image(512, 0)), layer_of(Image(0, 4))});
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].layers.size(), 1u);
+}
+
+// ---- Strips of the game's pieces.
+
+TEST(SceneryStripLayers, EachPainterPlacesItsStripAndBandByItsOwnValues) {
+    // One white piece of 14 × 8. Restyling halves it to 7 × 4; the far strip halves it once more to 4 × 2; the tinted
+    // strip keeps it whole.
+    const FindPicture none = [](const std::string&, const std::string&) -> const Image* { return nullptr; };
+    SceneryContext context{none};
+    const std::vector<Image> pieces{Image(make_grid<u32>(14, 8, [](int, int) { return tagged(0xFFFFFF); }))};
+    context.level2_pieces = context.clouds = context.level3_pieces = pieces;
+    const Colour white{255, 255, 255};
+
+    struct Case {
+        const char* name;
+        Layer layer;
+        int height, row_offset, flags;
+        double factor1, factor2, extra1;
+        int tallest;
+        u32 band_top;  ///< the first row under the strip, 0 without a band
+    };
+    const Case cases[] = {
+        {"banded", banded_strip_layer(pieces, white, 100, 1, 0.2, 2, 6, Colour{0, 0, 255}, 16, 0.5), 60, 96, 28, 0.5,
+         0.25, 0, 4, 0x0000FF},
+        {"sunk", sunk_strip_layer(pieces, white, 100, 1, 0.2, 2, 6), 4, 97, 8, 0.5, 0.25, 0, 4, 0},
+        {"halved", halved_strip_layer(context, white, 100, 1), 58, 98, 12, 0.17500000000000002, 0.08750000000000001, 0,
+         2, 0xFFFFFF},
+        {"cloud", cloud_strip_layer(context, white), 4, 143, 8, 0.075, 0.075, 0.02, 4, 0},
+        // Without a band colour, the band is white darkened by 0.15: 216.75, on the level of 206.
+        {"tinted", tinted_strip_layer(context, white, {}), 64, 142, 284, 0.75, 0, 0, 8, 0xCECECE},
+    };
+    for (const Case& c : cases) {
+        const Layer& layer = c.layer;
+        EXPECT_EQ(layer.width, 512) << c.name;
+        EXPECT_EQ(layer.height, c.height) << c.name;
+        EXPECT_EQ(layer.row_offset, c.row_offset) << c.name;
+        EXPECT_EQ(layer.flags, c.flags) << c.name;
+        EXPECT_DOUBLE_EQ(layer.factor1, c.factor1) << c.name;
+        EXPECT_DOUBLE_EQ(layer.factor2, c.factor2) << c.name;
+        EXPECT_DOUBLE_EQ(layer.extra1, c.extra1) << c.name;
+        EXPECT_EQ(layer.extra2, 0) << c.name;
+        EXPECT_EQ(layer.rgb(0, c.tallest - 1), 0xFFFFFFu) << c.name << ": the first piece stands at column 0";
+        if (c.band_top != 0) {
+            EXPECT_EQ(layer.rgb(300, c.tallest), c.band_top) << c.name;
+        }
+    }
 }
 
 // ---- The mound band and the tablet wall.

@@ -69,6 +69,22 @@ TEST(SceneryRng, HalvesOfOneOutputServeTwoDrawsAndSurviveRealDraws) {
     EXPECT_EQ(rng.draw(u64{0}, u64{1} << 32), first >> 32);
 }
 
+TEST(SceneryRng, RejectionsAndWholeOutputSpans) {
+    // Over 3 × 2^30 the fourth value is rejected twice before one is taken.
+    SceneryRng rng(0);
+    std::vector<u64> got;
+    for (int i = 0; i < 5; ++i) got.push_back(rng.draw(u64{0}, u64{3} << 30));
+    EXPECT_EQ(got, (std::vector<u64>{2740052423, 2051797211, 1646485848, 131984958, 242365461}));
+
+    // Spans above 2^32, and the whole span 0, take whole outputs and keep the waiting half.
+    SceneryRng wide(5);
+    EXPECT_EQ(wide.draw(0, 10), 6);
+    EXPECT_EQ(wide.draw(u64{0}, u64{1} << 40), 888340292869u);
+    EXPECT_EQ(wide.draw(0, 10), 8);
+    EXPECT_EQ(wide.draw(u64{7}, u64{7}), 7u);
+    EXPECT_EQ(wide.draw(0, 10), 6);
+}
+
 TEST(SceneryRng, SignedBoundsGiveSignedResults) {
     SceneryRng rng(3);
     std::set<int> seen;
@@ -212,6 +228,17 @@ TEST(SceneryStrip, PiecesStandOnTheBottomAndLeaveTheSeamClear) {
     }
 }
 
+TEST(SceneryStrip, APieceThatCannotKeepTheSeamClearIsDropped) {
+    // One piece 7 wide and gaps of exactly 3 draw nothing, so each strip is known column by column.
+    const auto row_of = [](int width) {
+        const Image strip = make_strip({solid(7, 1)}, width, 1, 0, 3, 3, 0);
+        return shape_of(strip).front();
+    };
+    EXPECT_EQ(row_of(20), "#######...#######...") << "the second piece ends 3 before the edge";
+    EXPECT_EQ(row_of(19), "#######............") << "pulled back to 9 it would come 2 from the first";
+    EXPECT_EQ(row_of(8), "#######.") << "the first piece is never moved";
+}
+
 TEST(SceneryStrip, WithTheOldSeamTheLastPieceRunsOverTheStart) {
     const base::SwitchOverride old{"VO_STRIP_SEAM_OLD"};
     int overrun = 0;
@@ -305,6 +332,22 @@ TEST(SceneryProcedural, BrickCoursesAreHalfABrickApart) {
     }
 }
 
+TEST(SceneryProcedural, OddBricksAreOnlyInTheLaterCourses) {
+    // With two colours the second starts at row 112. Bricks (5, 2), (6, 14) and (5, 15) have hashes divisible by 9,
+    // brick (7, 14) has not; the first of them lies in a course of the first colour and is therefore ordinary.
+    const Levels first{3, 3, 3}, second{4, 2, 0};
+    const Image wall = brick_wall({first, second});
+    struct Case {
+        int x, y;
+        Levels levels;
+    };
+    for (const Case& c :
+         {Case{93, 16, {4, 4, 4}}, Case{121, 106, first}, Case{110, 112, second}, Case{110, 114, {3, 1, 0}},
+          Case{126, 112, {5, 3, 0}}, Case{126, 114, second}, Case{85, 120, second}, Case{85, 122, {3, 1, 0}}}) {
+        EXPECT_EQ(wall.rgb(c.x, c.y), levels_rgb(c.levels)) << c.x << ", " << c.y;
+    }
+}
+
 TEST(SceneryProcedural, TheMoonIsACrescent) {
     const Image moon = crescent_moon();
     EXPECT_EQ(moon.width, 320);
@@ -313,6 +356,24 @@ TEST(SceneryProcedural, TheMoonIsACrescent) {
     EXPECT_EQ(moon.at(140, 30), tagged(0xFFFFCE));
     EXPECT_EQ(moon.at(147, 19), tagged(0xCECE74));
     EXPECT_EQ(moon.at(10, 10), 0u);
+}
+
+TEST(SceneryProcedural, TheSilhouetteHangsUnderADarkRedBand) {
+    // The figure is 3 × 2 with its lower row one pixel wide, which the restyling doubles: rows "###" and "##.".
+    const FindPicture none = [](const std::string&, const std::string&) -> const Image* { return nullptr; };
+    SceneryContext context{none};
+    context.level7_top = drawn({".....", ".###.", ".#...", "....."}, {{'#', kWhite}});
+    const Image hanging = hanging_silhouette(context);
+    ASSERT_EQ(hanging.width, 256);
+    ASSERT_EQ(hanging.height, 66);
+    // Row y takes entry y / 65 × 5 of the table, which the levels turn into three colours.
+    for (const auto& [y, rgb] : {std::pair{0, 0x570000u}, {37, 0x570000u}, {40, 0x743400u}, {52, 0x903400u}}) {
+        for (int x : {0, 131, 255}) EXPECT_EQ(hanging.at(x, y), tagged(rgb)) << x << ", " << y;
+    }
+    for (int x = 0; x < 256; ++x) {
+        EXPECT_EQ(hanging.at(x, 64), tagged(0x903400)) << x;
+        EXPECT_EQ(hanging.at(x, 65), x % 3 == 2 ? 0u : tagged(0x903400)) << x;
+    }
 }
 
 TEST(SceneryProcedural, TaperFollowsItsSeed) {

@@ -159,8 +159,9 @@ void paint_cloud_layers(std::vector<Layer>& out, const SceneryContext& context, 
     double shrink = 1.0, nearness = 1.0;
     for (int m = 0; m < count; m++, shrink *= 0.7, nearness *= 0.6) {
         const double scale = 1.5 * shrink;
-        const double depth = count > 1 ? static_cast<double>(m) / (count - 1) : 0.0;
-        const double haze = dense ? 0.35 * depth + 0.1 : 0.6 * depth + 0.35;
+        // The share is taken of m before the division, which decides the last bit and with it some snapped ties.
+        const double reach = dense ? 0.35 : 0.6;
+        const double haze = (count > 1 ? reach * m / (count - 1) : 0.0) + (dense ? 0.1 : 0.35);
 
         Colour fade = far;
         if (sky && sky->height > 0 && sky->width > 0) {
