@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "arena/arena.h"
@@ -229,6 +230,25 @@ TEST(Guard, LeavesASafePadAlone) {
     guard(*level.arena, 0, pad, CpuLevel::Hard);
     EXPECT_EQ(pad, pad::kLeft);
     EXPECT_EQ(level.player(0).brain.guard_hold, 0);
+}
+
+TEST(Guard, OnTheBikeRidesAtAWalkerUnlessTheEarlierRuleFearsIt) {
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule ? "earlier rule" : "present rule");
+        std::optional<base::SwitchOverride> bike;
+        if (old_rule) bike.emplace("VO_ARENA_BIKE_OLD");
+        Level level;
+        level.floor(20, 0, 100);
+        level.floor(16, 0, 100);  // too low a ceiling to jump the walker
+        Player& me = level.computer(0, 100, 160);
+        me.ride = Ride::Bike;
+        me.facing = 1;
+        level.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 140, .y = 160, .vx = -0.5f}};
+        u8 pad = pad::kRight;
+        guard(*level.arena, 0, pad, CpuLevel::Hard);
+        EXPECT_EQ(pad, old_rule ? pad::kLeft : pad::kRight) << "a walker 40 pixels ahead, coming on";
+        EXPECT_EQ(me.brain.guard_hold, old_rule ? 10 : 0);
+    }
 }
 
 TEST(RouteProbe, JumpsGapsAndDropsByTheGrid) {
