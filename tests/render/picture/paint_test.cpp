@@ -253,6 +253,26 @@ TEST(Paint, ShopFloorWithArtIsTheTextBoxsBlackOrWithTheOldBoxPlainBlack) {
     }
 }
 
+TEST(Paint, AShopWindowShowsTheBackdropUnlessTheOldRuleShowsAPlainColourFarBehind) {
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule);
+        std::optional<base::SwitchOverride> window;
+        if (old_rule) window.emplace("VO_SHOP_WINDOW_OLD");
+        Stage shop;
+        shop.use_art();
+        shop.following = false;
+        shop.set_state(ram::running(Shop));
+        shop.fill(10, 4, 10, 8, kRock);
+        shop.fill(12, 6, 6, 4, kSky);  // a window in the wall, shut in on every side
+        shop.look_at(0, 0);
+        shop.next();
+        constexpr u32 kFlags = kBackdrop | kSeenThrough;
+        EXPECT_EQ(shop.word(120, 60) & kFlags, old_rule ? kSeenThrough : kBackdrop) << "in the window";
+        EXPECT_EQ(shop.word(40, 20) & kFlags, kBackdrop) << "open sky";
+        EXPECT_EQ(shop.word(90, 40) & kFlags, 0u) << "the wall";
+    }
+}
+
 TEST(Art, PixelsAreOpaqueHolesOrTheConsolesOwn) {
     Stage stage;
     stage.use_art();
