@@ -273,6 +273,30 @@ TEST(Paint, AShopWindowShowsTheBackdropUnlessTheOldRuleShowsAPlainColourFarBehin
     }
 }
 
+TEST(Paint, APairColourOpensOnlyOnAPageWhereItFillsAWholeTileUnlessTheOldRuleOpensItEverywhere) {
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule);
+        std::optional<base::SwitchOverride> robe;
+        if (old_rule) robe.emplace("VO_KING_ROBE_OLD");
+        Stage stage;
+        stage.use_art();
+        stage.add_backdrop(kSkyBlue, 2);
+        stage.add_backdrop(kWaterBlue, 2, 0x200000);  // the pair: sky and water
+        stage.set_tile(20, [](int x, int) { return x < 4 ? kWater : kRock; });
+        stage.fill(10, 10, 1, 1, 20);  // on the first page, where no tile is all water
+        stage.fill(34, 5, 2, 1, kWater);
+        stage.fill(40, 10, 1, 1, 20);  // on the second, which has whole tiles of water
+        stage.add_floor();
+        stage.next();
+        constexpr u32 kFlags = kBackdrop | kSeenThrough | kSecondBackdrop;
+        constexpr u32 kSecondOfPair = kBackdrop | kSecondBackdrop;
+        EXPECT_EQ(stage.level_word(81, 81) & kFlags, old_rule ? kSecondOfPair : 0u) << "first page";
+        EXPECT_EQ(stage.level_word(321, 81) & kFlags, kSecondOfPair) << "second page";
+        EXPECT_EQ(stage.level_word(85, 81) & kFlags, 0u) << "rock";
+        EXPECT_EQ(stage.level_word(40, 40) & kFlags, kBackdrop) << "sky, the first of the pair";
+    }
+}
+
 TEST(Art, PixelsAreOpaqueHolesOrTheConsolesOwn) {
     Stage stage;
     stage.use_art();
