@@ -195,6 +195,27 @@ TEST(ComputerPlayer, ClimbsOntoTheLedgeForAnItem) {
     EXPECT_TRUE(reached);
 }
 
+TEST(ComputerPlayer, OnTheBikeHandsItsGoalToTheRouteFollowerPastAWalkerUnlessTheEarlierRuleFearsIt) {
+    // The follower steers no rider, but a player it was handed to is no longer leaving its route.
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule ? "earlier rule" : "present rule");
+        std::optional<base::SwitchOverride> bike;
+        if (old_rule) bike.emplace("VO_ARENA_BIKE_OLD");
+        const base::SwitchOverride solo{"VO_DIG_SOLO"};
+        Level level;
+        ledge_and_pit(level);
+        Player& me = level.computer(0, 0, 160);
+        me.ride = Ride::Bike;
+        me.brain.nav_leaving = true;
+        level.arena->items.push_back({ItemKind::RiceBall, 64, 120});
+        level.arena->items.back().landed = true;
+        level.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 40, .y = 160}};  // within 44 pixels
+        level.step();
+        EXPECT_EQ(me.brain.nav_leaving, old_rule);
+        EXPECT_FALSE(me.brain.nav_steered);
+    }
+}
+
 /// A player walking right at full speed under a low ceiling, 23 pixels before the edge of a lava pool. Let go after 8
 /// frames, it slides off on frame 17 and reaches the lava on frame 20; under the ceiling a jump cannot save it.
 struct LavaEdge : Level {
