@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "arena/arena.h"
@@ -194,6 +195,27 @@ TEST(ComputerPlayer, ClimbsOntoTheLedgeForAnItem) {
     EXPECT_TRUE(reached);
 }
 
+TEST(ComputerPlayer, OnTheBikeHandsItsGoalToTheRouteFollowerPastAWalkerUnlessTheEarlierRuleFearsIt) {
+    // The follower steers no rider, but a player it was handed to is no longer leaving its route.
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule ? "earlier rule" : "present rule");
+        std::optional<base::SwitchOverride> bike;
+        if (old_rule) bike.emplace("VO_ARENA_BIKE_OLD");
+        const base::SwitchOverride solo{"VO_DIG_SOLO"};
+        Level level;
+        ledge_and_pit(level);
+        Player& me = level.computer(0, 0, 160);
+        me.ride = Ride::Bike;
+        me.brain.nav_leaving = true;
+        level.arena->items.push_back({ItemKind::RiceBall, 64, 120});
+        level.arena->items.back().landed = true;
+        level.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 40, .y = 160}};  // within 44 pixels
+        level.step();
+        EXPECT_EQ(me.brain.nav_leaving, old_rule);
+        EXPECT_FALSE(me.brain.nav_steered);
+    }
+}
+
 /// A player walking right at full speed under a low ceiling, 23 pixels before the edge of a lava pool. Let go after 8
 /// frames, it slides off on frame 17 and reaches the lava on frame 20; under the ceiling a jump cannot save it.
 struct LavaEdge : Level {
@@ -229,6 +251,25 @@ TEST(Guard, LeavesASafePadAlone) {
     guard(*level.arena, 0, pad, CpuLevel::Hard);
     EXPECT_EQ(pad, pad::kLeft);
     EXPECT_EQ(level.player(0).brain.guard_hold, 0);
+}
+
+TEST(Guard, OnTheBikeRidesAtAWalkerUnlessTheEarlierRuleFearsIt) {
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule ? "earlier rule" : "present rule");
+        std::optional<base::SwitchOverride> bike;
+        if (old_rule) bike.emplace("VO_ARENA_BIKE_OLD");
+        Level level;
+        level.floor(20, 0, 100);
+        level.floor(16, 0, 100);  // too low a ceiling to jump the walker
+        Player& me = level.computer(0, 100, 160);
+        me.ride = Ride::Bike;
+        me.facing = 1;
+        level.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 140, .y = 160, .vx = -0.5f}};
+        u8 pad = pad::kRight;
+        guard(*level.arena, 0, pad, CpuLevel::Hard);
+        EXPECT_EQ(pad, old_rule ? pad::kLeft : pad::kRight) << "a walker 40 pixels ahead, coming on";
+        EXPECT_EQ(me.brain.guard_hold, old_rule ? 10 : 0);
+    }
 }
 
 TEST(RouteProbe, JumpsGapsAndDropsByTheGrid) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "arena/play_fixture.h"
 #include "arena/rules/actions.h"
 #include "arena/rules/blocks.h"
@@ -407,13 +409,18 @@ TEST(ArenaEnemies, ABikeRunsDownAllButTheSpikyOnes) {
         Ride ride;
         Enemy::Kind kind;
         bool defeated;
+        const char* old_rule = nullptr;
     };
     const Case cases[] = {
         {"a bike runs a walker down", Ride::Bike, Enemy::Kind::Walker, true},
         {"a spiky one hurts the biker", Ride::Bike, Enemy::Kind::Spiky, false},
         {"a boat is no weapon", Ride::Boat, Enemy::Kind::Walker, false},
+        {"under the earlier rule a walker hurts the biker", Ride::Bike, Enemy::Kind::Walker, false,
+         "VO_ARENA_BIKE_OLD"},
     };
     for (const Case& c : cases) {
+        std::optional<base::SwitchOverride> old_rule;
+        if (c.old_rule) old_rule.emplace(c.old_rule);
         Play play;
         play.floor(160);
         play.arena.enemies = {{.kind = c.kind, .x = 100, .y = 160, .vx = 0.5f}};

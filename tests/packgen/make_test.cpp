@@ -7,6 +7,7 @@
 #include "base/bytes.h"
 #include "base/file.h"
 #include "base/sha1.h"
+#include "base/switch.h"
 #include "packgen/choose.h"
 #include "packgen/colour.h"
 #include "packgen/make.h"
@@ -168,6 +169,41 @@ TEST_F(CartridgePack, DependsOnTheImageAlone) {
     maker.join();
     ASSERT_TRUE(made) << error;
     EXPECT_TRUE(test::read_file(folder_->path("again.pack")) == bytes_);
+}
+
+TEST_F(CartridgePack, UnderTheEarlierHallRuleTheHallsTilesKeepTheirRedrawnPictures) {
+    ASSERT_TRUE(ok_) << error_;
+    const base::SwitchOverride old_hall{"VO_HALL14_OLD"};
+    packgen::Progress progress;
+    std::string error;
+    testing::internal::CaptureStderr();
+    const bool made =
+        packgen::make(test::cartridge(), folder_->path("hall.pack"), progress, {.threads = 3, .verbose = true}, error);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(made) << error;
+    EXPECT_EQ(log.find("hall14"), std::string::npos) << log;
+
+    render::ArtPack present, earlier;
+    ASSERT_TRUE(present.parse(bytes_));
+    ASSERT_TRUE(earlier.parse(test::read_file(folder_->path("hall.pack"))));
+    const auto pixels = [](const render::ArtPack& pack, u64 key) {
+        const auto found = pack.tiles.find(key);
+        if (found == pack.tiles.end()) return std::vector<u32>{};
+        const auto first = pack.pixels.begin() + found->second.index;
+        return std::vector<u32>(first, first + 64 * found->second.count);
+    };
+    const render::ArtKeys& keys = render::art_keys_for(base::sha1_hex(test::cartridge()));
+    std::vector<u64> hall;
+    for (const render::ArtKeys::HallTile& column : keys.hall_columns) hall.push_back(column.key);
+    hall.insert(hall.end(), keys.hall_others.begin(), keys.hall_others.end());
+    int recoloured = 0;
+    for (const u64 key : hall) {
+        const std::vector<u32> now = pixels(present, key), before = pixels(earlier, key);
+        if (now.empty()) continue;
+        EXPECT_FALSE(before.empty()) << std::hex << key << " is still redrawn";
+        recoloured += now != before;
+    }
+    EXPECT_GT(recoloured, 0) << "of " << tally_.hall << " captured hall tiles";
 }
 
 TEST_F(CartridgePack, AFailedWriteLeavesTheEarlierPack) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "base/switch.h"
 #include "core/rom_map.h"
 #include "render/picture/stage.h"
@@ -352,6 +354,49 @@ TEST(Motion, TheHerosPatternsAreCountedOnlyFromAWholeRecordOfTheImage) {
         rom.resize(c.image_size);
         stage.machine->ram_at(ram::kHeroTileSet) = kSet;
         EXPECT_EQ(stage.next().sprite_tile_limit, c.limit) << c.what;
+    }
+}
+
+TEST(Atlas, TheMotorbikesPatternsComeFromTheImageWhileItIsAboutUnlessTheOldRuleShowsTheExplosion) {
+    constexpr u8 kBike = 0x0C, kExplosion = 0x03;
+    const struct {
+        const char* what;
+        bool bike_now, bike_before, arena;
+        const char* old_rule;
+        bool repaired;
+        std::size_t image_size = rom::kWorkingSize;
+    } cases[]{
+        {"no motorbike", false, false, false, nullptr, false},
+        {"an image that ends a byte short of the patterns", true, true, false, nullptr, false, 120'296},
+        {"a motorbike", true, true, false, nullptr, true},
+        {"one picture after it has gone", false, true, false, nullptr, true},
+        {"a motorbike in an arena round", true, true, true, nullptr, false},
+        {"a motorbike under the old rule", true, true, false, "VO_BIKE_BOOM_OLD", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<base::SwitchOverride> old_rule;
+        if (c.old_rule) old_rule.emplace(c.old_rule);
+        Stage stage;
+        stage.inputs.arena = c.arena;
+        stage.set_colour(tss::kSpritePalette + 1, kBike);
+        stage.set_colour(tss::kSpritePalette + 2, kExplosion);
+        // The image holds patterns 17 to 30 of value 1; video memory has the explosion, of value 2, over them.
+        for (int byte = 0; byte < 14 * kPatternBytes; ++byte)
+            stage.machine->rom[0x1D429 + byte] = byte % 4 == 0 ? 0xFF : 0;
+        stage.machine->rom.resize(c.image_size);
+        for (int pattern = 17; pattern <= 31; ++pattern) stage.set_tile(pattern, [](int, int) { return 2; });
+        u8& slot_type = stage.machine->ram_at(ram::kEntities + 5 * ram::entity::kSize);
+        slot_type = c.bike_before ? 0x83 : 0;
+        stage.next();
+        slot_type = c.bike_now ? 0x83 : 0;
+        const Frame& frame = stage.next();
+        for (const int pattern : {17, 30}) {
+            EXPECT_EQ(frame.atlas[atlas_index(pattern, 7) + 7],
+                      (c.repaired ? console_rgb(kBike) : console_rgb(kExplosion)) | kOpaque)
+                << pattern;
+        }
+        EXPECT_EQ(frame.atlas[atlas_index(31, 0)], console_rgb(kExplosion) | kOpaque) << "beyond the motorbike's";
     }
 }
 

@@ -1,6 +1,8 @@
 // The game's objects in the side areas, and how the picture's sprites move from one picture to the next.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "base/switch.h"
 #include "render/picture/stage.h"
 
@@ -246,6 +248,47 @@ TEST(Motion, ASpriteThatComesIntoViewWithTheScrollMovesWithTheLevel) {
     const Frame& frame = stage.next();
     ASSERT_EQ(frame.sprites.size(), 1u);
     EXPECT_EQ(std::pair(frame.sprites[0].from_x, frame.sprites[0].from_y), std::pair(-2.0f, 0.0f));
+}
+
+TEST(Motion, TheFractionsComeFromTheLastPictureOrFromTheFrameBeforeThisOneWhenTheGivenWordsAreItsOwn) {
+    // At rest, with no smoothing carried over, the base of each shift is the game's fraction itself.
+    const struct {
+        const char* what;
+        int gap;    ///< frames since the last picture
+        int given;  ///< frames back from this picture that the inputs' words are of; 0 none
+        const char* old_rule;
+        float camera, hero;
+    } cases[]{
+        {"the next frame: the last picture's words", 1, 0, nullptr, 0.25f, 0.75f},
+        {"three frames on, with the words of the frame before", 3, 1, nullptr, 0.5f, 0.125f},
+        {"eight frames on", 8, 1, nullptr, 0.5f, 0.125f},
+        {"nine frames on", 9, 1, nullptr, 0, 0},
+        {"three frames on, with words of an older frame", 3, 2, nullptr, 0, 0},
+        {"three frames on, with no words", 3, 0, nullptr, 0, 0},
+        {"three frames on, under the old rule", 3, 1, "VO_SUBX_OLD", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<base::SwitchOverride> old_rule;
+        if (c.old_rule) old_rule.emplace(c.old_rule);
+        Stage stage;
+        const auto set_word = [&](u16 address, u16 word) {
+            stage.machine->ram_at(address) = static_cast<u8>(word);
+            stage.machine->ram_at(address + 1) = static_cast<u8>(word >> 8);
+        };
+        set_word(ram::kScrollX, 0x7740);
+        set_word(ram::kHero + ram::entity::kXFraction, 0x11C0);
+        stage.next();
+        set_word(ram::kScrollX, 0x6610);
+        set_word(ram::kHero + ram::entity::kXFraction, 0x2210);
+        stage.inputs.sub_words = {0x7780, 0x1120};
+        stage.inputs.sub_valid = c.given > 0;
+        stage.inputs.sub_number = stage.machine->vdp.frame_number + c.gap - c.given;
+        const Frame& frame = stage.next(c.gap);
+        EXPECT_FLOAT_EQ(frame.cam_sub_base, c.camera);
+        EXPECT_FLOAT_EQ(frame.player_sub_base, c.hero);
+        EXPECT_EQ(frame.sub_words, (std::array<u16, 2>{0x6610, 0x2210})) << "this frame's, for the next picture";
+    }
 }
 
 TEST(Motion, TwoLikeSpritesThatSwapPlacesKeepTheirObjects) {

@@ -253,6 +253,50 @@ TEST(Paint, ShopFloorWithArtIsTheTextBoxsBlackOrWithTheOldBoxPlainBlack) {
     }
 }
 
+TEST(Paint, AShopWindowShowsTheBackdropUnlessTheOldRuleShowsAPlainColourFarBehind) {
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule);
+        std::optional<base::SwitchOverride> window;
+        if (old_rule) window.emplace("VO_SHOP_WINDOW_OLD");
+        Stage shop;
+        shop.use_art();
+        shop.following = false;
+        shop.set_state(ram::running(Shop));
+        shop.fill(10, 4, 10, 8, kRock);
+        shop.fill(12, 6, 6, 4, kSky);  // a window in the wall, shut in on every side
+        shop.look_at(0, 0);
+        shop.next();
+        constexpr u32 kFlags = kBackdrop | kSeenThrough;
+        EXPECT_EQ(shop.word(120, 60) & kFlags, old_rule ? kSeenThrough : kBackdrop) << "in the window";
+        EXPECT_EQ(shop.word(40, 20) & kFlags, kBackdrop) << "open sky";
+        EXPECT_EQ(shop.word(90, 40) & kFlags, 0u) << "the wall";
+    }
+}
+
+TEST(Paint, APairColourOpensOnlyOnAPageWhereItFillsAWholeTileUnlessTheOldRuleOpensItEverywhere) {
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule);
+        std::optional<base::SwitchOverride> robe;
+        if (old_rule) robe.emplace("VO_KING_ROBE_OLD");
+        Stage stage;
+        stage.use_art();
+        stage.add_backdrop(kSkyBlue, 2);
+        stage.add_backdrop(kWaterBlue, 2, 0x200000);  // the pair: sky and water
+        stage.set_tile(20, [](int x, int) { return x < 4 ? kWater : kRock; });
+        stage.fill(10, 10, 1, 1, 20);  // on the first page, where no tile is all water
+        stage.fill(34, 5, 2, 1, kWater);
+        stage.fill(40, 10, 1, 1, 20);  // on the second, which has whole tiles of water
+        stage.add_floor();
+        stage.next();
+        constexpr u32 kFlags = kBackdrop | kSeenThrough | kSecondBackdrop;
+        constexpr u32 kSecondOfPair = kBackdrop | kSecondBackdrop;
+        EXPECT_EQ(stage.level_word(81, 81) & kFlags, old_rule ? kSecondOfPair : 0u) << "first page";
+        EXPECT_EQ(stage.level_word(321, 81) & kFlags, kSecondOfPair) << "second page";
+        EXPECT_EQ(stage.level_word(85, 81) & kFlags, 0u) << "rock";
+        EXPECT_EQ(stage.level_word(40, 40) & kFlags, kBackdrop) << "sky, the first of the pair";
+    }
+}
+
 TEST(Art, PixelsAreOpaqueHolesOrTheConsolesOwn) {
     Stage stage;
     stage.use_art();
@@ -349,6 +393,84 @@ TEST(CastleWater, PitFadesFromItsBubblesIntoTheLake) {
     EXPECT_EQ(castle.level_word(321, 92), 0xB300ACFFu);
     EXPECT_EQ(castle.level_rgb(321, 103), 0x100000u + 103 * 256 + 321 % 60);
     EXPECT_FALSE(castle.level_word(320, 104) & kSeenThrough) << "below the band";
+}
+
+/// Halfway to a pale shade of white, channel by channel: c + ((255 - 255) / 4 - c + 255) × 9 / 20.
+constexpr u32 tinted_to_white(u32 rgb) {
+    u32 out = 0;
+    for (const int shift : {16, 8, 0}) {
+        const int channel = static_cast<int>(rgb >> shift & 0xFF);
+        out |= static_cast<u32>(channel + (255 - channel) * 9 / 20) << shift;
+    }
+    return out;
+}
+
+TEST(CastleWater, EachEarlierRuleTakesBackItsOwnPartOfThePoolsLook) {
+    // A pit: steam, bubbles, then boiling water, in a lake of the water material; a speck at (1, 1) of each cell;
+    // and a spike under a ceiling of rock, out of the water.
+    constexpr u32 kTop = 0x34ACFF;                       // the pit's bright top, in its band
+    constexpr u32 kBandless = 0x100000 + 32 * 256 + 21;  // 16 rows deep, column 321 of the material
+    constexpr u32 kBelow = 0x100000 + 65 * 256 + 21;     // 49 rows deep, below the band
+    constexpr u32 kSpike = 0x100000 + 27 * 256 + 43;     // 11 rows deep through the ceiling, column 163
+    const u32 white = console_rgb(kWhite) & kRgbMask;
+    const struct {
+        const char* old_rule;
+        u32 top;
+        bool shadow;  ///< the band lies far behind the tiles
+        u32 speck;
+        u32 spike;
+    } cases[]{
+        {nullptr, kTop, true, tinted_to_white(kBelow), tinted_to_white(kSpike)},
+        {"VO_GK_BOIL_FADE_OLD", kBandless, false, tinted_to_white(kBelow), tinted_to_white(kSpike)},
+        {"VO_GK_POOL_SHADOW_OLD", kTop, false, tinted_to_white(kBelow), tinted_to_white(kSpike)},
+        {"VO_GK_POOL_SPECKS_OLD", kTop, true, kBelow, tinted_to_white(kSpike)},
+        {"VO_GK_CEIL_DOT_OLD", kTop, true, tinted_to_white(kBelow), white},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.old_rule ? c.old_rule : "present rules");
+        std::optional<base::SwitchOverride> old_rule;
+        if (c.old_rule) old_rule.emplace(c.old_rule);
+        Castle castle;
+        castle.add_backdrop(kNightBlue, 0, 0x200000);
+        castle.add_backdrop(kWaterBlue, 0);
+        castle.set_colour(kSpeckIndex, kWhite);
+        for (const int tile : {69, 70, 72}) castle.set_tile(tile, [](int, int) { return kWater; });
+        for (int speck = 0; speck < 4; ++speck) {
+            castle.set_tile(kFirstSpeckTile + speck, [](int x, int y) { return x == 1 && y == 1 ? kSpeckIndex : 0; });
+        }
+        castle.fill(40, 8, 1, 1, 69);
+        castle.fill(40, 9, 1, 1, 70);
+        castle.fill(40, 10, 1, 10, 72);
+        castle.set_tile(20, [](int x, int y) { return x == 3 && y == 3 ? kSpeckIndex : kWater; });
+        castle.fill(20, 7, 1, 1, kRock | kGround);
+        castle.fill(20, 8, 1, 1, 20);
+        castle.look_at(0, 0);
+        castle.next();
+        EXPECT_EQ(castle.level_rgb(321, 80), c.top);
+        EXPECT_EQ((castle.level_word(321, 92) & kSeenThrough) != 0, c.shadow);
+        EXPECT_EQ(castle.level_rgb(321, 113), c.speck);
+        EXPECT_EQ(castle.level_rgb(321, 114), kBelow + 256) << "no speck there";
+        EXPECT_EQ(castle.level_rgb(163, 67), c.spike);
+    }
+}
+
+TEST(CastleWater, UnderADeepRoofTheWaterIsAsDeepAsInTheNearestOpenColumnUnlessTheOldRuleLeavesItAtTheLimit) {
+    for (const bool old_rule : {false, true}) {
+        SCOPED_TRACE(old_rule);
+        std::optional<base::SwitchOverride> pocket;
+        if (old_rule) pocket.emplace("VO_GK_POCKET_OLD");
+        Stage castle{128, 48};
+        castle.set_level(16);
+        castle.use_art();
+        castle.fill(0, 0, 128, 10, kNight);
+        castle.fill(0, 10, 128, 38, kWater);
+        castle.fill(40, 0, 8, 34, kRock | kGround);  // 34 cells of rock over the water below it
+        castle.add_backdrop(kWaterBlue, 0);
+        castle.look_at(256, 160);
+        castle.next();
+        // 24 cells of water beside the roof, then 3 rows into the cell; else 240 rows, past the material's last.
+        EXPECT_EQ(castle.level_rgb(353, 275), old_rule ? 0x100000u + 249 * 256 + 53 : 0x100000u + 211 * 256 + 53);
+    }
 }
 
 }  // namespace

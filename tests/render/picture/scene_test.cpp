@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "base/switch.h"
 #include "render/picture/stage.h"
 #include "render/title/pictures.h"
@@ -223,6 +225,38 @@ TEST(Scene, TheDoorOnTheLakeMapOpensOnTheGoldRoomUnlessTheOldRuleLeavesIt) {
             EXPECT_EQ(stage.word(x, y) & kRgbMask, old_rule ? console_rgb(kSkyBlue) & kRgbMask : beyond)
                 << x << ", " << y;
         }
+    }
+}
+
+TEST(Scene, TheGoldRoomsWallOnTheLakeMapOpensOnTheDoorRoomUnlessTheOldRuleLeavesItOut) {
+    const struct {
+        const char* old_rule;
+        int blank_tile;  ///< of the wall's five, still empty
+        bool wall;
+    } cases[]{{nullptr, -1, true}, {"VO_GOLD_WALL_OLD", -1, false}, {nullptr, 61, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.old_rule ? c.old_rule : "present rules") << ", blank tile "
+                                        << c.blank_tile);
+        std::optional<base::SwitchOverride> gold_wall;
+        if (c.old_rule) gold_wall.emplace(c.old_rule);
+        Stage stage = lake_map();
+        stage.fill(0, 12, 128, 12, kSand);  // gold, not water: the gold room
+        stage.look_at(0, 0);
+        stage.add_backdrop(kCaveRed, 34, 0x100000);  // the door room, seen through the wall
+        for (int tile = 57; tile <= 61; ++tile)
+            stage.set_tile(tile, [&](int, int) { return tile == c.blank_tile ? 0 : kRock; });
+        // The wall's picture in the image: 4 by 6 tiles, each of colour 0x30.
+        stage.set_colour(kNight, kSkyBlue);
+        for (int word = 0; word < 24; ++word) stage.machine->rom[0x14420 + 2 * word] = kNight;
+        stage.set_state(ram::running(Play));
+        stage.run(3);
+        for (const auto& [x, y] : {std::pair{-48, 112}, {-40, 120}, {-17, 159}}) {
+            const u32 beyond = 0x100000 + 256 * y + (x + 256) % 60;
+            EXPECT_EQ(stage.word(x, y) & kRgbMask, c.wall ? beyond : console_rgb(0x0B) & kRgbMask) << x << ", " << y;
+        }
+        for (const auto& [x, y] : {std::pair{-40, 111}, {-49, 120}, {-16, 120}})
+            EXPECT_EQ(stage.word(x, y) & kRgbMask, console_rgb(0x0B) & kRgbMask)
+                << "beside the wall: " << x << ", " << y;
     }
 }
 
