@@ -333,6 +333,44 @@ TEST(Cartridge, TheTitlesFramesHoldTheirOwnPictureWithArt) {
     EXPECT_EQ(frame.canvas[game_index(127 + 1, 128)] & kRgbMask, 0xFFFFFFu) << "the top of the caption's A";
 }
 
+TEST(Cartridge, TheTitleLeavesWithArtWithoutShowingItsScreenPlain) {
+    const auto machine = power_on();
+    machine->quiet = false;
+    const ArtPack art = sample_art(*machine);
+    PictureStream stream;
+    BuildJob job;
+    job.inputs.art = &art;
+    job.inputs.title_cursor = 0;
+    for (int frame = 0; frame < 250; ++frame) {
+        hold(*machine, 0);
+        stream.run_job(*machine, job);
+    }
+    ASSERT_TRUE(is_drawing(stream.current()->canvas[game_index(100, 100)])) << "the title is lit";
+    const std::array<u8, 0x4000> title_screen = stream.current()->vram;
+
+    // Play is chosen: the menu closes and button 1 is held for four frames, as the title menu does.
+    job.inputs.title_cursor = -1;
+    int pictures = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        hold(*machine, frame < 4 ? tss::pad::kButton1 : 0);
+        const Frame& picture = stream.run_job(*machine, job);
+        if (picture.vram != title_screen) break;
+        ASSERT_NE(machine->ram_at(ram::kGameState) & 0x0E, 0) << "the game has left its title";
+        ++pictures;
+        const auto painted = std::ranges::count_if(picture.canvas, [](u32 word) { return word & kPainted; });
+        EXPECT_EQ(painted, 0) << "picture " << frame << " shows the title's screen without its art";
+    }
+    EXPECT_GT(pictures, 4) << "the game lights the title's screen beyond the first pictures, then turns it off";
+
+    bool shown = false;  // the next screen, once the game has drawn it
+    for (int frame = 0; frame < 60 && !shown; ++frame) {
+        hold(*machine, 0);
+        const Frame& picture = stream.run_job(*machine, job);
+        shown = picture.display_on && std::ranges::any_of(picture.canvas, [](u32 word) { return word & kPainted; });
+    }
+    EXPECT_TRUE(shown);
+}
+
 #ifndef VASKORLO_SANITIZED
 TEST(Cartridge, AWarmBuildAllocatesNothing) {
     for (const bool with_art : {false, true}) {
