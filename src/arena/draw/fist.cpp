@@ -76,6 +76,7 @@ TilePixels punching_tile(ByteSpan rom) {
         count = std::min(count, kLayoutPieces);
         int rightmost = -128;
         for (int i = 0; i < count; ++i) {
+            // NOLINTNEXTLINE(bugprone-signed-char-misuse): a signed byte, widened with its sign
             const int x = static_cast<s8>(base::byte_at(rom, layout + 3 + count + 2 * i));
             if (x > rightmost) rightmost = x, tile = base::byte_at(rom, layout + 4 + count + 2 * i);
         }
