@@ -93,7 +93,7 @@ RomFixture arena_art() {
     rom.table(art::kWalkerLeft, {kWalker});
     rom.table(art::kWalkerRight, {kWalker});
     rom.table(art::kSpiky, {kWalker});
-    rom.table(art::kFlyer, {kFlyer});
+    rom.table(art::kBats, {kFlyer});
     rom.word(art::kPuffEarly, kPuff1);
     rom.word(art::kPuffLate, kPuff2);
     rom.compact(kGhostA, {{0, 0, 32}, {0, 8, 33}, {8, 0, 34}, {8, 8, 35}});

@@ -1,6 +1,7 @@
 // Where the game keeps the art that the arena draws with, and which sprite patterns the arena gives it.
 #pragma once
 
+#include "arena/rom_layout.h"
 #include "base/types.h"
 #include "core/rom_map.h"
 
@@ -28,10 +29,10 @@ inline constexpr u32 kKnockedOut = 0x8D23;
 
 // Compact layouts and their tables, for enemies, puffs and the ghost: a count, a byte that is not read, the y offsets,
 // then (x offset, tile) pairs.
-inline constexpr u32 kWalkerLeft = 0x826B;
-inline constexpr u32 kWalkerRight = 0x8286;
-inline constexpr u32 kSpiky = 0x85A6;
-inline constexpr u32 kFlyer = 0x8BBD;
+using rom_layout::sprite_set::kBats;
+using rom_layout::sprite_set::kSpiky;
+using rom_layout::sprite_set::kWalkerLeft;
+using rom_layout::sprite_set::kWalkerRight;
 inline constexpr u32 kPuffEarly = 0x8171;  ///< a word: the layout of the first 16 frames
 inline constexpr u32 kPuffLate = 0x8173;
 inline constexpr u32 kGhostLeft = 0x8C2A;
@@ -39,10 +40,10 @@ inline constexpr u32 kGhostRight = 0x8C6C;
 
 // Four-plane tiles, 32 bytes each.
 inline constexpr u32 kFoodTiles = rom::kFoodTiles;
-inline constexpr u32 kBagTiles = 0x1D349;
+inline constexpr u32 kBagTiles = rom::kBagTiles;
 inline constexpr u32 kShotTile = 0x1DB29;
-inline constexpr u32 kBraceletTiles = 0x170B1;
-inline constexpr u32 kOneUpTiles = 0x17191;
+inline constexpr u32 kBraceletTiles = rom::kBraceletTiles;
+inline constexpr u32 kOneUpTiles = rom::kOneUpTiles;
 inline constexpr u32 kWaveTile = 0x1C3A9;
 inline constexpr u32 kBikeTiles = 0x17111;
 inline constexpr u32 kSkiffTiles = 0x17211;

@@ -28,7 +28,7 @@ u32 enemy_table(const Enemy& enemy) {
         case Enemy::Kind::Spiky: return art::kSpiky;
         case Enemy::Kind::Flyer: break;
     }
-    return art::kFlyer;
+    return art::kBats;
 }
 
 void draw_enemy(Pass& pass, const Enemy& enemy) {

@@ -2,11 +2,11 @@
 
 #include "arena/rules/items.h"
 #include "base/bytes.h"
+#include "core/rom_map.h"
 
 namespace arena {
 namespace {
 
-constexpr u32 kLevelRoutines = 0x156D;  ///< a word for each level from 1, the address of its animation routine
 constexpr int kLastAnimatedLevel = 17;
 constexpr u32 kPatternBank = 0x14000;  ///< where the frame words point, seen at 0x8000
 constexpr u16 kBankWindow = 0x3FFF;
@@ -45,7 +45,7 @@ void animate_tiles(Arena& arena, tss::Machine& machine) {
     graphics.anim_frames = 0;
     const int level = arena.field.level;
     if (level < 1 || level > kLastAnimatedLevel) return;
-    const u16 address = base::word_at(arena.rom, kLevelRoutines + 2 * static_cast<u32>(level - 1));
+    const u16 address = base::word_at(arena.rom, rom::kTileAnimators + 2 * static_cast<u32>(level - 1));
     for (const Routine& routine : kRoutines) {
         if (routine.address != address) continue;
         for (int a = 0; a < routine.count; ++a) {
