@@ -6,6 +6,8 @@
 namespace rom {
 
 inline constexpr u32 kBankSize = 0x4000;
+inline constexpr u16 kBankMask = kBankSize - 1;  ///< the bits of a Z80 address that count within its bank
+inline constexpr u16 kPagedWindow = 0x8000;      ///< the Z80 address at which slot 2 shows a paged bank
 inline constexpr u32 kWorkingSize = 256 * 1024;  ///< the image is extended to this, to make room for generated stages
 
 inline constexpr u32 kLevelSongs = 0xDC4;       ///< a byte a level, indexed by its number

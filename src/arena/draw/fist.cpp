@@ -82,8 +82,8 @@ TilePixels punching_tile(ByteSpan rom) {
         }
     }
     const u32 bank = rom::kHeroTileSets;
-    const u32 record = bank + (base::word_at(rom, bank + 2 * static_cast<u32>(set)) & 0x3FFF);
-    return rom_tile3(rom, bank + (base::word_at(rom, record + 1 + 2 * static_cast<u32>(tile)) & 0x3FFF));
+    const u32 record = bank + (base::word_at(rom, bank + 2 * static_cast<u32>(set)) & rom::kBankMask);
+    return rom_tile3(rom, bank + (base::word_at(rom, record + 1 + 2 * static_cast<u32>(tile)) & rom::kBankMask));
 }
 
 /// Quarter `quarter` (top left, top right, bottom left, bottom right) of a 16 x 16 picture.

@@ -6,7 +6,7 @@
 namespace stagegen {
 
 constexpr int kBankSize = rom::kBankSize;
-constexpr int kBankWindow = 0x8000;  ///< The Z80 address at which a paged bank appears.
+constexpr int kBankWindow = rom::kPagedWindow;
 
 /// The Z80 address of a ROM offset, or of an offset within a bank, while its bank is paged in.
 constexpr int banked_address(int offset) { return kBankWindow | (offset & (kBankSize - 1)); }
