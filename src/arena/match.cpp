@@ -65,8 +65,7 @@ void end_round(Arena& arena, int winner) {
     arena.sound.music_after_countdown = 0;
     arena.sound.shower_on = false;
     arena.sound.pending = sound::kRoundWon;
-    if (base::Switch{"VO_SOUND_TRACE"}.present())
-        std::fprintf(stderr, "sound f%d %02x (the round won)\n", arena.frame, sound::kRoundWon);
+    if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x (the round won)\n", arena.frame, sound::kRoundWon);
     if (winner == kNobody) return;
     Match& match = arena.match;
     for (int i = 0; i < kPlayers; ++i)

@@ -2,10 +2,11 @@
 #pragma once
 
 #include "base/types.h"
+#include "core/rom_map.h"
 
 namespace arena::rom_layout {
 
-inline constexpr u32 kLevelSongs = 0xDC4;       ///< a byte a level, indexed by its number
+using rom::kLevelSongs;
 inline constexpr u32 kPlainBackdrop = 0x14503;  ///< four words: the block that an empty cell of a level shows
 
 /// Bytes that the round start rewrites, only when it finds them as listed here.

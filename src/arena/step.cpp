@@ -35,16 +35,14 @@ void shake_screen(Round& round) {
 
 /// The start countdown with its sounds and song, and the machinery, which runs from the frame before the start.
 void countdown_and_machinery(Arena& arena, tss::Machine& machine) {
-    static const base::Switch no_ticks{"VO_NO_COUNT_SOUND"};
-    static const base::Switch song_now{"VO_GO_SONG_NOW"};
     if (arena.countdown <= kGoCountdown && arena.pause == 0) round_clocks(arena);
     if (arena.countdown > 0) {
         const int left = arena.countdown;
-        if (!no_ticks.present() && left > kGoCountdown && (left - kGoCountdown) % kFramesPerSecond == 0)
+        if (!kNoCountSound.present() && left > kGoCountdown && (left - kGoCountdown) % kFramesPerSecond == 0)
             queue_sound(arena, sound::kTick);
         if (left == kGoCountdown) queue_sound(arena, sound::kBell);
         Sound& sound = arena.sound;
-        if (sound.music_after_countdown != 0 && left == (song_now.present() ? kGoCountdown : 21)) {
+        if (sound.music_after_countdown != 0 && left == (kGoSongNow.present() ? kGoCountdown : 21)) {
             sound.music = sound.music_after_countdown;
             queue_sound(arena, sound.music);
             sound.music_after_countdown = 0;

@@ -28,10 +28,5 @@ inline bool applies_at(const base::Switch& limit, int frame) {
 inline bool arena_old_push(int frame) { return applies_at(kOldPush, frame); }
 inline bool arena_old_turns(int frame) { return applies_at(kOldTurns, frame); }
 inline bool arena_face_old() { return kWobbleOld.present() || kFaceOld.present(); }
-inline bool arena_puff_old() { return kPuffOld.present(); }
-inline bool arena_bike_old() { return kBikeOld.present(); }
-inline bool arena_wobble_old() { return kWobbleOld.present(); }
-inline bool shoot_old() { return kShootOld.present(); }
-inline bool guard_off() { return kGuardOff.present(); }
 
 }  // namespace arena

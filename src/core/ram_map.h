@@ -68,6 +68,7 @@ inline constexpr u16 kHero = kEntities;
 inline constexpr u16 kGoalSlot = 0xC3A0;      ///< the goal or the boss
 inline constexpr u16 kGeneralSlots = 0xC3C0;  ///< the entities of the level's object lists
 inline constexpr u16 kFixedSlots = 0xC680;    ///< two slots for the fixed entries of object lists
+inline constexpr u16 kEntitiesEnd = 0xC6C0;   ///< just past the fixed slots
 inline constexpr u16 kNameTableCopy = 0xC800;
 inline constexpr u16 kRoomFlags = 0xD800;
 inline constexpr u16 kCastleBlockLists = 0xD900;  ///< 32 bytes a room: the blocks removed there

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "core/sound_driver.h"
 #include "recomp/symbols.h"
 
 namespace recomp {
@@ -15,7 +16,7 @@ struct HookedBlock {
 };
 
 inline constexpr auto kHookedBlocks = std::to_array<HookedBlock>({
-    {0x984F, 3, Exit::Call},
+    {tss::kSoundRoutine, 3, Exit::Call},
     {0x7F3F, 12, Exit::ReturnIf},
     {0x7EF6, 7, Exit::Restart},
     {0x6F86, 3, Exit::ReturnIf},

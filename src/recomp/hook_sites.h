@@ -3,12 +3,13 @@
 #include <array>
 
 #include "core/hook_site.h"
+#include "core/sound_driver.h"
 
 namespace recomp {
 
 /// Every hook site, by descending address. Each is the start of a block, and fires in whatever routine holds it.
 inline constexpr auto kHookSites = std::to_array<tss::HookSite>({
-    {tss::Patch::Coins, tss::Hook::CoinSound, 0x984F},
+    {tss::Patch::Coins, tss::Hook::CoinSound, tss::kSoundRoutine},
     {tss::Patch::MsgText, tss::Hook::MessageWindow, 0x7F3F},
     {tss::Patch::MsgText, tss::Hook::MessageOpen, 0x7EF6},
     {tss::Patch::Spawn, tss::Hook::SpawnResume, 0x6F86},

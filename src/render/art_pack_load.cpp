@@ -66,6 +66,7 @@ Fault read_material(base::Reader& in, ArtPack::Material& material) {
         return "a bad material";
     }
     if (const u16 cell = static_cast<u16>(flags)) material.cell = cell;
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): a signed byte, widened with its sign
     material.step = static_cast<s8>(flags >> 16);
     material.jitter = !(flags & kPlainTiling);
     return append_pixels(in, material.width * material.height, material.pixels) ? nullptr : kCutShort;

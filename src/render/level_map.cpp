@@ -10,7 +10,7 @@ constexpr int kMaxRuns = 512;
 
 u8 rom_byte_or_ones(ByteSpan rom, int bank, int address) {
     address &= 0xFFFF;
-    const std::size_t offset = address >= 0x8000 ? banked_offset(bank, address) : address;
+    const std::size_t offset = address >= rom::kPagedWindow ? banked_offset(bank, address) : address;
     return offset < rom.size() ? rom[offset] : 0xFF;
 }
 

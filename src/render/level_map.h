@@ -70,7 +70,9 @@ struct DecodedMap {
 DecodedMap decode_level_map(const LevelSource& source, MapLayout layout, int across);
 
 /// Whether a Z80 address lies where the game maps its data banks.
-constexpr bool in_paged_window(int address) { return address >= 0x8000 && address < 0xC000; }
+constexpr bool in_paged_window(int address) {
+    return address >= rom::kPagedWindow && address < rom::kPagedWindow + static_cast<int>(rom::kBankSize);
+}
 
 /// The word at a Z80 address with `bank` mapped at 0x8000. Bytes beyond the image read as 0xFF.
 u16 rom_word(ByteSpan rom, int bank, int address);

@@ -6,11 +6,14 @@
 #include <array>
 
 #include "base/types.h"
+#include "core/rom_map.h"
 
 namespace render {
 
 /// ROM offset of a Z80 address seen through `bank`: only the address's low 14 bits count.
-constexpr int banked_offset(int bank, int address) { return bank * 0x4000 + (address & 0x3FFF); }
+constexpr int banked_offset(int bank, int address) {
+    return bank * static_cast<int>(rom::kBankSize) + (address & rom::kBankMask);
+}
 
 // ---- Headers
 

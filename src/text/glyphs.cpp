@@ -91,11 +91,13 @@ Glyph with_accent(Glyph glyph, const Accent& accent) {
 /// Turned by half a turn within its inked area, as Spanish opens a question.
 Glyph upside_down(const Glyph& source) {
     Glyph glyph;
+    // NOLINTBEGIN(bugprone-signed-char-misuse): the inked bounds are signed bytes, widened with their sign
     for (int y = source.top; y <= source.bottom; ++y)
         for (int x = source.left; x <= source.right; ++x)
             if (source.rows[kGlyphRise + y] & 0x8000 >> x)
                 glyph.rows[kGlyphRise + source.top + source.bottom - y] |=
                     static_cast<u16>(0x8000 >> (source.left + source.right - x));
+    // NOLINTEND(bugprone-signed-char-misuse)
     return glyph;
 }
 

@@ -42,8 +42,10 @@ void fill_snapped(const Surface& surface, const Rect& rect, u32 colour, float u)
 }
 
 void draw_pixels(const Surface& surface, float x, float y, float size, std::span<const u32> pixels, int columns) {
-    for (int i = 0; i < std::ssize(pixels); ++i)
-        if (pixels[i] != 0) surface.fill({x + i % columns * size, y + i / columns * size, size, size}, pixels[i]);
+    for (int i = 0; i < std::ssize(pixels); ++i) {
+        const int row = i / columns;
+        if (pixels[i] != 0) surface.fill({x + i % columns * size, y + row * size, size, size}, pixels[i]);
+    }
 }
 
 float icon_side(float scale) { return std::max(1.0f, std::floor(scale * 2 / 3)) * render::kIconSize; }

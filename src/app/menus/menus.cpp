@@ -6,8 +6,6 @@
 
 namespace app {
 
-ui::Menu* active_menu(App& app) { return app.menus.active(); }
-
 void menu_input(App& app, ui::MenuInput code) {
     Menus& menus = app.menus;
     ui::Menu* const page = menus.active();

@@ -37,9 +37,6 @@ struct Menus : ui::MenuStack {
 /// Fills the main menu and its option pages in the current language.
 void build_menu(App& app);
 
-/// The page that takes input, or null. Ask before every input: see `ui::MenuStack::active`.
-ui::Menu* active_menu(App& app);
-
 /// Sends an input to the active page, with its sound, and saves the settings.
 void menu_input(App& app, ui::MenuInput code);
 

@@ -169,13 +169,11 @@ void rig_dig_box(Arena& arena, tss::Machine& machine) {
     const float wanted = static_cast<float>(dig_at.real());
     for (const Box& box : field.boxes) {
         if (box.kind == BoxKind::Skull || box.x < 24 || box.x > 232) continue;
-        if (!chosen) {
-            chosen = &box;
-        } else if (at) {
-            if (std::abs(box.x - wanted) < std::abs(chosen->x - wanted)) chosen = &box;
-        } else if (box.y > chosen->y || (box.y == chosen->y && std::abs(box.x - 128) < std::abs(chosen->x - 128))) {
-            chosen = &box;
-        }
+        const bool better =
+            !chosen ||
+            (at ? std::abs(box.x - wanted) < std::abs(chosen->x - wanted)
+                : box.y > chosen->y || (box.y == chosen->y && std::abs(box.x - 128) < std::abs(chosen->x - 128)));
+        if (better) chosen = &box;
     }
     if (!chosen) {
         std::fprintf(stderr, "dig box: %s\n", "no box in view");

@@ -168,17 +168,7 @@ int rate_continuation(const Sim& s, u8 pad, const Continuation& c) {
                 b.vx = 0;
                 b.jump = 0;
                 b.hang = false;
-            } else if (b.hurt > 0) {
-                --b.hurt;
-                if (b.fly > 0) {
-                    --b.fly;
-                    b.hurt = std::max(b.hurt, 2);
-                } else {
-                    b.vx *= b.on_ground ? 0.85f : 0.97f;
-                }
-                b.jump = 0;
-                b.hang = false;
-            } else {
+            } else if (!knock_back(b)) {
                 steer_player(b, now, pressed);
             }
             move_player(s.arena, b);
@@ -302,7 +292,6 @@ constexpr std::array kWindows{14, 70, 90};
 }  // namespace
 
 void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
-    static const base::Switch wobble_old{"VO_ARENA_WOBBLE_OLD"};
     Player& me = arena.players[static_cast<std::size_t>(index)];
     Brain& brain = me.brain;
     if (kGuardOff.present() || me.ride == Ride::Whirlskiff || me.hurt > 0 || me.launch_frames != 0 || me.stun > 0 ||
@@ -359,7 +348,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     }
     const u8 candidate = safe_enough ? pad : w;
     const int rating = safe_enough ? l : v;
-    if (!wobble_old.present() && h >= 0 && (g & pad::kSideways) && (candidate & pad::kSideways) &&
+    if (!kWobbleOld.present() && h >= 0 && (g & pad::kSideways) && (candidate & pad::kSideways) &&
         pad_direction(g) != pad_direction(candidate) && rating <= h + 29) {
         if (pad_direction(g) != pad_direction(pad)) guard_give_up(arena, index, pad);
         if (log)

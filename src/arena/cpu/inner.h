@@ -8,11 +8,8 @@
 
 namespace arena::cpu {
 
-inline const base::Switch kNavOld{"VO_NAV_OLD"};
 inline const base::Switch kDigSolo{"VO_DIG_SOLO"};
 inline const base::Switch kDigOff{"VO_DIG_OFF"};
-inline const base::Switch kShootOld{"VO_SHOOT_OLD"};
-inline const base::Switch kGuardOff{"VO_GUARD_OFF"};
 inline const base::Switch kNoShieldFlee{"VO_NO_SHIELD_FLEE"};
 
 constexpr int level_number(CpuLevel level) { return static_cast<int>(level); }

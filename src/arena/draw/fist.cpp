@@ -76,13 +76,14 @@ TilePixels punching_tile(ByteSpan rom) {
         count = std::min(count, kLayoutPieces);
         int rightmost = -128;
         for (int i = 0; i < count; ++i) {
+            // NOLINTNEXTLINE(bugprone-signed-char-misuse): a signed byte, widened with its sign
             const int x = static_cast<s8>(base::byte_at(rom, layout + 3 + count + 2 * i));
             if (x > rightmost) rightmost = x, tile = base::byte_at(rom, layout + 4 + count + 2 * i);
         }
     }
     const u32 bank = rom::kHeroTileSets;
-    const u32 record = bank + (base::word_at(rom, bank + 2 * static_cast<u32>(set)) & 0x3FFF);
-    return rom_tile3(rom, bank + (base::word_at(rom, record + 1 + 2 * static_cast<u32>(tile)) & 0x3FFF));
+    const u32 record = bank + (base::word_at(rom, bank + 2 * static_cast<u32>(set)) & rom::kBankMask);
+    return rom_tile3(rom, bank + (base::word_at(rom, record + 1 + 2 * static_cast<u32>(tile)) & rom::kBankMask));
 }
 
 /// Quarter `quarter` (top left, top right, bottom left, bottom right) of a 16 x 16 picture.

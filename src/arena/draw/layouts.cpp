@@ -16,13 +16,12 @@ namespace {
 const base::Switch kFlashOld{"VO_INVINC_FLASH_OLD"};
 
 constexpr int kSetBank = static_cast<int>(rom::kHeroTileSets);
-constexpr u16 kBankOffset = 0x3FFF;
 
 int signed_byte(ByteSpan rom, u32 offset) { return static_cast<s8>(base::byte_at(rom, offset)); }
 
 /// A word of the tile-set bank is an offset into that bank.
 u32 bank_address(ByteSpan rom, u32 word_offset) {
-    return static_cast<u32>(kSetBank + (base::word_at(rom, word_offset) & kBankOffset));
+    return static_cast<u32>(kSetBank + (base::word_at(rom, word_offset) & rom::kBankMask));
 }
 
 /// Past the farthest piece; below 0 when every piece lies before the origin, and 0 without pieces.

@@ -49,11 +49,9 @@ Pose choose_pose(const Arena& arena, const Player& player) {
     const bool fist_out = player.fist_punch > 0 && player.fist > 0;
     if (player.punch > 0 || (fist_out && !player.crouch))
         pose.layout = right_or_left(player, art::kPunchRight, art::kPunchLeft);
-    else if (fist_out && player.on_ground)
-        pose.layout = right_or_left(player, art::kCrouchRight, art::kCrouchLeft);
     else if (!player.on_ground)
         pose.layout = right_or_left(player, art::kAirRight, art::kAirLeft);
-    else if (player.crouch)
+    else if (fist_out || player.crouch)
         pose.layout = right_or_left(player, art::kCrouchRight, art::kCrouchLeft);
     else if (std::abs(player.vx) > 0.05f) {
         const u32 table = right_or_left(player, art::kWalkRight, art::kWalkLeft);
@@ -142,10 +140,8 @@ float shade_in_play(const Arena& arena, const Player& player) {
     float shade = 1;
     if (player.safe > 0 && player.powder == 0) shade = arena.field.under_water ? kSafeUnderWater : kSafe;
     if (!player.on_foot()) {
-        if (player.ride_knock > 0 && arena.frame / 3 % 2 == 1)
-            shade = kDim;
-        else if (player.ride_timer <= 120 && arena.frame / 6 % 2 == 1)
-            shade = kDim;
+        const bool knocked = player.ride_knock > 0 && arena.frame / 3 % 2 == 1;
+        if (knocked || (player.ride_timer <= 120 && arena.frame / 6 % 2 == 1)) shade = kDim;
     }
     return shade;
 }

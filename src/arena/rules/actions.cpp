@@ -127,18 +127,7 @@ void act(Arena& arena, int index, u8 pad) {
         player.jump = 0;
         return;
     }
-    if (player.hurt > 0) {
-        --player.hurt;
-        if (player.fly > 0) {
-            --player.fly;
-            player.hurt = std::max(player.hurt, 2);
-        } else {
-            player.vx *= player.on_ground ? 0.85f : 0.97f;
-        }
-        player.jump = 0;
-        player.hang = false;
-        return;
-    }
+    if (knock_back(player)) return;
     if (crouch_step(arena.field, player, pad)) return;
 
     const u8 pressed = pad & ~old;
@@ -165,7 +154,6 @@ void punch_step(Arena& arena, tss::Machine& machine, int index) {
             std::abs((enemy.y - 7) - (player.y - 14)) < 14)
             enemy_defeated(arena, enemy);
 
-    static const base::Switch fist_old{"VO_FIST_OLD"};
     if (player.punch < 4 || player.punch > 9) return;
     for (int j = 0; j < kPlayers; ++j) {
         const Player& other = arena.players[j];
@@ -173,7 +161,7 @@ void punch_step(Arena& arena, tss::Machine& machine, int index) {
             std::abs((other.y - 10) - (player.y - 14)) >= 16)
             continue;
         if (player.fist > 0)
-            hit(arena, index, j, {.strength = 18, .dir = player.ahead(), .scale = 2, .launch = !fist_old.present()});
+            hit(arena, index, j, {.strength = 18, .dir = player.ahead(), .scale = 2, .launch = !kFistOld.present()});
         else
             hit(arena, index, j, {.strength = 9, .dir = player.ahead(), .push = true});
         player.punch = std::min(player.punch, 3);

@@ -229,6 +229,20 @@ void enter_player(Arena& arena, int index) {
     cpu::note_entry(player.brain);
 }
 
+bool knock_back(Body& body) {
+    if (body.hurt <= 0) return false;
+    --body.hurt;
+    if (body.fly > 0) {
+        --body.fly;
+        body.hurt = std::max(body.hurt, 2);
+    } else {
+        body.vx *= body.on_ground ? 0.85f : 0.97f;
+    }
+    body.jump = 0;
+    body.hang = false;
+    return true;
+}
+
 bool steer_player(Body& body, u8 pad, u8 pressed) {
     run(body, pad);
     body.hang = false;

@@ -9,6 +9,9 @@ namespace arena {
 /// Applies a pad byte to the speeds. `pressed` holds its newly pressed bits. True when the body took off.
 bool steer_player(Body& body, u8 pad, u8 pressed);
 
+/// One frame of being hurt, which takes the place of steering: the knock-back slows. False when the body is not hurt.
+bool knock_back(Body& body);
+
 /// One frame of gravity, walls, steps, floors and ceilings.
 void move_player(const Round& round, Body& body);
 

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kLastAnimatedLevel = 17;
 constexpr u32 kPatternBank = 0x14000;  ///< where the frame words point, seen at 0x8000
-constexpr u16 kBankWindow = 0x3FFF;
 constexpr int kStepFrames = 18;
 
 enum class Cycle { Four, Six };
@@ -53,7 +52,7 @@ void animate_tiles(Arena& arena, tss::Machine& machine) {
             const int phase =
                 animation.cycle == Cycle::Four ? advance(graphics.four_phase, 4) : advance(graphics.six_phase, 6);
             const u16 word = base::word_at(arena.rom, animation.frames + 2 * static_cast<u32>(phase));
-            const u32 source = kPatternBank + (word & kBankWindow);
+            const u32 source = kPatternBank + (word & rom::kBankMask);
             for (unsigned i = 0; i < animation.bytes; ++i)
                 machine.vdp.vram[(animation.vram + i) % tss::kVramSize] = base::byte_at(arena.rom, source + i);
         }

@@ -37,7 +37,7 @@ int next_free_tile(const Arena& arena) {
 
 bool blank_in_level(const Arena& arena, int tile) {
     const Bytes& vram = arena.graphics.sprite_vram;
-    const auto first = static_cast<std::size_t>(tile * kTileBytes);
+    const auto first = static_cast<std::size_t>(tile) * kTileBytes;
     if (first + kTileBytes > vram.size()) return true;
     return std::all_of(vram.begin() + static_cast<std::ptrdiff_t>(first),
                        vram.begin() + static_cast<std::ptrdiff_t>(first + kTileBytes),
@@ -147,7 +147,7 @@ bool load_sprite_set(Arena& arena, tss::Vdp& vdp, u32 offset) {
         const int free = next_free_tile(arena);
         if (free > kLastFreeTile) return false;
         map[static_cast<std::size_t>(tile)] = free;
-        const auto from = static_cast<std::size_t>(tile * kTileBytes);
+        const auto from = static_cast<std::size_t>(tile) * kTileBytes;
         for (unsigned byte = 0; byte < kTileBytes; ++byte)
             vdp.vram[(pattern_address(vdp, free) + byte) % tss::kVramSize] = arena.graphics.sprite_vram[from + byte];
     }

@@ -28,7 +28,6 @@ u8 loading_pad(int frame) {
 bool choosing_level(u8 state) { return ram::mode_of(state) == ram::Mode::LevelStart; }
 
 constexpr u8 kLevelShown = ram::running(ram::Mode::Play);
-constexpr u16 kObjectsEnd = 0xC6C0;  ///< the end of the game's object records
 
 }  // namespace
 
@@ -108,7 +107,7 @@ void hold_game(Arena& arena, tss::Machine& machine) {
     sound.music_pending = false;
     sound.requested = false;
     machine.samples.clear();
-    for (u16 address = ram::kEntities; address < kObjectsEnd; ++address) machine.ram_at(address) = 0;
+    for (u16 address = ram::kEntities; address < ram::kEntitiesEnd; ++address) machine.ram_at(address) = 0;
 }
 
 }  // namespace arena::start

@@ -17,7 +17,7 @@ std::vector<const RoutineEntry*> select(std::span<const RoutineEntry> table, std
 }
 
 std::shared_ptr<Engine> build_map(std::span<const RoutineEntry* const> chosen, std::shared_ptr<const BlockMap> blocks) {
-    const auto engine = std::make_shared<Engine>();
+    auto engine = std::make_shared<Engine>();
     engine->blocks = std::move(blocks);
     for (const RoutineEntry* entry : chosen) {
         if (entry->address >= kRamStart || engine->blocks->instructions[entry->address] == 0) {

@@ -108,6 +108,7 @@ void make_surfaces(ByteSpan rom, const Captures& captures, std::span<const u32, 
 /// The entries of a store, earliest capture first.
 std::vector<std::pair<u64, const CapturedTile*>> by_origin(const std::map<u64, CapturedTile>& store) {
     std::vector<std::pair<u64, const CapturedTile*>> entries;
+    entries.reserve(store.size());
     for (const auto& [key, tile] : store) entries.emplace_back(key, &tile);
     std::ranges::sort(entries, [](const auto& a, const auto& b) {
         return std::pair(a.second->origin, a.first) < std::pair(b.second->origin, b.first);

@@ -64,10 +64,6 @@ Image trim_picture(const Image& source) {
                           [&](int x, int y) { return source.at(left + x, top + y); });
 }
 
-bool any_opaque(const Image& picture) {
-    return std::ranges::any_of(picture.cells, [](u32 pixel) { return tag_of(pixel) != kEmptyTag; });
-}
-
 Layer make_layer(const Image& picture, int row_offset, double x, double a, int flags) {
     Layer layer;
     static_cast<Image&>(layer) = picture;

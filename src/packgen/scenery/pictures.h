@@ -36,9 +36,6 @@ Image cut_picture(const Image& source, int x0, int y0, int x1, int y1, std::opti
 /// The bounding box of the opaque pixels; a picture with none comes back whole.
 Image trim_picture(const Image& source);
 
-/// Whether any pixel is opaque.
-bool any_opaque(const Image& picture);
-
 /// Layer flags: the layer stays put vertically and is never hazed; or it is only never hazed.
 inline constexpr int kLayerFixed = 1;
 inline constexpr int kLayerUnhazed = 64;

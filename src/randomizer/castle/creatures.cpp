@@ -45,6 +45,7 @@ int creature_count(Placing& p, bool busy) {
         }
         return b / 2 + 1 + castle.rng.below(castle.finale() ? 4 : 3);
     }
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): the figure is positive, and a seed must keep giving this castle
     const int n = std::max(1, static_cast<int>(std::max(b, 2) * (0.9 * progress + 0.7) + 0.5));
     if (p.room.side_depth == 1) return progress > 0.5 ? 2 : 1;
     if (busy) return 1 + castle.rng.below(n / 3 + 1);

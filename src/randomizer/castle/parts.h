@@ -221,6 +221,14 @@ bool write_castle(Castle& castle, Bytes& rom, StageInfo* info, std::string& erro
 
 // ---- Room tests and pieces that several phases use
 
+/// The five ledges of a stair: its row and first and last columns, as drawn unmirrored.
+struct Ledge {
+    int row = 0;
+    int first = 0;
+    int last = 0;
+};
+inline constexpr Ledge kStair[] = {{10, 2, 3}, {8, 4, 6}, {6, 8, 10}, {4, 12, 14}, {2, 3, 9}};
+
 /// A room of background blocks that takes rows 1 to 10, columns 1 to 14 of `from`, with `to_background` cleared.
 template <class Clear>
 BlockGrid copy_room_inside(const BlockGrid& from, int background, Clear to_background) {

@@ -7,13 +7,6 @@
 namespace stagegen {
 namespace {
 
-struct Ledge {
-    int row = 0;
-    int first = 0;
-    int last = 0;
-};
-constexpr Ledge kStairLedges[] = {{10, 2, 3}, {8, 4, 6}, {6, 8, 10}, {4, 12, 14}, {2, 3, 9}};
-
 /// Regions of Grumok's fight, each with the game's RAM address and the value that shows it.
 struct FightLine {
     const char* name;
@@ -54,7 +47,7 @@ std::string castle_route(const Castle& castle) {
         const int climb = grid.room(cell).climb;
         if (last || grid.path[i + 1].row != cell.row - 1 || climb < 0) continue;
         const bool mirrored = climb == 1 && cell != Cell{1, 1};
-        for (const Ledge& ledge : kStairLedges) {
+        for (const Ledge& ledge : kStair) {
             const int x0 = mirrored ? 16 * (15 - ledge.last) - 6 : 16 * ledge.first - 6;
             const int x1 = mirrored ? 16 * (15 - ledge.first) + 20 : 16 * ledge.last + 20;
             route += base::format("ledge%d %d %d %d %d %d %d\n", ledge.row, cell.column, cell.row, x0,

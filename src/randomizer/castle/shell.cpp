@@ -13,14 +13,6 @@ namespace {
 constexpr int kMostShowers = 2;
 constexpr ObjectEntry kShower{kind::kShower, 0x20, 0x14, 0x16};
 
-/// The five ledges of a stair: its row and first and last columns, as drawn unmirrored.
-struct Ledge {
-    int row = 0;
-    int first = 0;
-    int last = 0;
-};
-constexpr Ledge kStair[] = {{10, 2, 3}, {8, 4, 6}, {6, 8, 10}, {4, 12, 14}, {2, 3, 9}};
-
 /// What a room's visit knows of it.
 struct Visit {
     Castle& castle;

@@ -6,7 +6,7 @@
 namespace stagegen {
 
 constexpr int kBankSize = rom::kBankSize;
-constexpr int kBankWindow = 0x8000;  ///< The Z80 address at which a paged bank appears.
+constexpr int kBankWindow = rom::kPagedWindow;
 
 /// The Z80 address of a ROM offset, or of an offset within a bank, while its bank is paged in.
 constexpr int banked_address(int offset) { return kBankWindow | (offset & (kBankSize - 1)); }
@@ -23,7 +23,7 @@ constexpr int kObjectBankEnd = 0xC000;
 constexpr int kLeftwardBlockTable = 0x14200;
 
 // A byte a level, indexed by its number.
-constexpr int kLevelSongs = 0xDC4;
+constexpr int kLevelSongs = rom::kLevelSongs;
 constexpr int kLevelVehicles = 0xE1E;
 constexpr int kLevelVariants = 0xE2F;  ///< 1 to 3.
 
@@ -32,7 +32,7 @@ enum class Vehicle : u8 { None = 0, Boat = 1, Whirlskiff = 9 };
 // Two bytes a level, level 1 first.
 constexpr int kLevelStarts = 0xDA3;  ///< The hero's x, then y.
 constexpr int kLevelTilesets = 0xE7D;
-constexpr int kLevelPalettes = 0x1112;
+constexpr int kLevelPalettes = rom::kLevelPalettes;
 
 constexpr int level_word(int table, int level) { return table + 2 * (level - 1); }
 

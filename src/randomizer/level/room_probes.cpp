@@ -68,12 +68,6 @@ int side_room_spots(int castle_level, int width, std::span<const Cell> path) {
     return std::min<int>(spots.size(), finale ? 4 : 3);
 }
 
-void replace_in_row(BlockGrid& room, int row, int first_column, int last_column, int from, int to) {
-    for (int column = first_column; column <= last_column; ++column) {
-        if (room.get(row, column) == from) room.set(row, column, to);
-    }
-}
-
 bool column_pair_free(const BlockGrid& room, const BlockTable& table, int row, int column) {
     const auto harmless = [&](int block) { return !table.solid(block) && !table.hazard(block); };
     return column < room.columns && harmless(room.get(row, column)) && harmless(room.get(row + 1, column));

@@ -249,7 +249,7 @@ void fade_in_with_head(EntityPass& pass, ArmReach reach, std::size_t first_drawn
     for (std::size_t i = sprites.size(); i-- > pass.game_sprites;) {
         if (i < first_drawn && !is_live_ball(sprites[i])) continue;
         sprites[i].alpha = std::min(sprites[i].alpha, alpha);
-        sprites[i].alpha_x = kGameWidth / 2;
+        sprites[i].alpha_x = kGameWidth / 2.0f;
         if (arm_in == 0) sprites.erase(sprites.begin() + static_cast<std::ptrdiff_t>(i));
     }
     for (WingRecord& record : pass.records) {

@@ -12,7 +12,7 @@ PieceBox box_of(const Pieces& pieces, float x, float y) {
 }
 
 u8 rom_byte(ByteSpan rom, int address) {
-    return base::byte_at(rom, address >= 0x8000 ? banked_offset(kObjectListBank, address) : address);
+    return base::byte_at(rom, address >= rom::kPagedWindow ? banked_offset(kObjectListBank, address) : address);
 }
 
 // A count, a spare byte, each piece's y, and then each one's x and pattern.

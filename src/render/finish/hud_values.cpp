@@ -13,9 +13,21 @@ constexpr int kExploding = 15;
 constexpr std::array<std::array<int, 2>, 10> kShake{
     {{2, 2}, {-2, -1}, {2, -2}, {-1, 2}, {1, -1}, {-1, 1}, {1, 0}, {0, 1}, {-1, 0}, {0, 0}}};
 
-constexpr ui::IconPart kLivesIcon[]{{0, 0, 0x17191}, {8, 0, 0x171B1}, {0, 8, 0x171D1}, {8, 8, 0x171F1}};
-constexpr ui::IconPart kMoneyIcon[]{{1, 0, 0x1D349}, {9, 0, 0x1D369}, {0, 8, 0x1D389}, {8, 8, 0x1D3A9}};
-constexpr ui::IconPart kItemIcon[]{{0, 0, 0x170B1}, {8, 0, 0x170D1}, {0, 8, 0x170F1}, {8, 8, 0x170F1, true}};
+/// The n-th of the planar tiles from `first`.
+constexpr std::size_t tile(u32 first, int n) { return first + static_cast<std::size_t>(n * kPatternBytes); }
+
+constexpr ui::IconPart kLivesIcon[]{{0, 0, tile(rom::kOneUpTiles, 0)},
+                                    {8, 0, tile(rom::kOneUpTiles, 1)},
+                                    {0, 8, tile(rom::kOneUpTiles, 2)},
+                                    {8, 8, tile(rom::kOneUpTiles, 3)}};
+constexpr ui::IconPart kMoneyIcon[]{{1, 0, tile(rom::kBagTiles, 0)},
+                                    {9, 0, tile(rom::kBagTiles, 1)},
+                                    {0, 8, tile(rom::kBagTiles, 2)},
+                                    {8, 8, tile(rom::kBagTiles, 3)}};
+constexpr ui::IconPart kItemIcon[]{{0, 0, tile(rom::kBraceletTiles, 0)},
+                                   {8, 0, tile(rom::kBraceletTiles, 1)},
+                                   {0, 8, tile(rom::kBraceletTiles, 2)},
+                                   {8, 8, tile(rom::kBraceletTiles, 2), true}};
 
 Icon decode_icon(const Build& build, std::span<const ui::IconPart> parts) {
     return ui::draw_icon(parts, build.rom(), build.machine.vdp.cram, false);

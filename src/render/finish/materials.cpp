@@ -43,7 +43,7 @@ void measure_distances(const Build& build, MaterialScratch& scratch) {
         DistanceRow row;
         for (int x = 0; x < kCanvasWidth; ++x) {
             const bool drawing = (build.out.canvas[first + x] & (kPainted | kBackdrop)) == kPainted;
-            row[x] = drawing & !mask[first + x] ? 0 : kFar;
+            row[x] = drawing && !mask[first + x] ? 0 : kFar;
         }
         relax(row.data(), y > top ? &scratch.distance[first - kCanvasWidth] : nullptr, 1);
         std::ranges::copy(row, &scratch.distance[first]);

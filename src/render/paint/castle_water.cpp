@@ -46,8 +46,7 @@ u32 tinted(u32 rgb, u32 target) {
 }  // namespace
 
 CastleWater::CastleWater(const Build& build, DepthCells& cells)
-    : build_(build),
-      scene_(build.scene),
+    : scene_(build.scene),
       active_(scene_.art && scene_.following && scene_.level == kWaterCastleLevel),
       records_(scene_.gk_depth ? &cells : nullptr),
       tiles_(scene_, *scene_.map_tiles),

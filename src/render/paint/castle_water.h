@@ -44,7 +44,6 @@ private:
     bool boil(TilePixel& pixel);
     void deepen(const RunPainting& painting, TilePixel& pixel, bool spike);
 
-    const Build& build_;
     const Scene& scene_;
     bool active_;
     DepthCells* records_;

@@ -27,9 +27,9 @@ void recognise_question_box(Build& build) {
 
 void find_bag_tiles(Build& build) {
     constexpr int kBagBlock = 10;
-    const auto offset_of = [](int address) { return kBlockBank * rom::kBankSize + (address & 0x3FFF); };
+    const auto offset_of = [](int address) { return kBlockBank * rom::kBankSize + (address & rom::kBankMask); };
     const u16 table = build.ram_word(ram::kBlockTable);
-    if (table < 0x8000) return;
+    if (table < rom::kPagedWindow) return;
     const ByteSpan words =
         base::slice(build.rom(), offset_of(base::word_at(build.rom(), offset_of(table + 2 * kBagBlock))), 8);
     std::array<int, 4> tiles{};

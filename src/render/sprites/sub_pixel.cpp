@@ -51,6 +51,7 @@ Shift camera_shift(const Build& build, u16 word) {
     const Frame& previous = *build.previous;
     const Shift last{previous.cam_sub_x, previous.cam_sub_base, previous.cam_sub_on};
     const u8 scroll = out.line_scroll[0];
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): a signed byte, widened with its sign
     const int scrolled = static_cast<s8>(scroll - previous.line_scroll[0]);
     const bool in_step = build.scene.following && std::ranges::count(out.line_scroll, scroll) == kGameHeight &&
                          word >> 8 == scroll && out.cam_dx == static_cast<float>(-scrolled) &&

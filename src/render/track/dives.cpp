@@ -46,6 +46,7 @@ std::vector<Pair> open_water_pairs(const LevelMap& map, int rows) {
     while (bed > kScreenRows && is_bed(bed - 1)) --bed;
 
     std::vector<Pair> pairs;
+    pairs.reserve(rows);
     for (int row = 0; row < rows; ++row) pairs.push_back(row >= bed ? pair_at(map, 0, row) : commonest_pair(map, row));
     return pairs;
 }
@@ -108,6 +109,7 @@ void make_room_on_left(Tracking& tracking, Dive& dive) {
     if (!dive.river || dive.column >= wanted || old_dive_tracking.present()) return;
 
     std::vector<Pair> pairs;
+    pairs.reserve(kScreenRows);
     for (int row = 0; row < kScreenRows; ++row) {
         pairs.push_back(old_left.present() ? pair_at(tracking.map(), 0, row) : commonest_pair(tracking.map(), row));
     }

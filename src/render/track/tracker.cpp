@@ -35,6 +35,7 @@ FrameStep advance_frame(TrackerState& tracker, u32 frame) {
 std::optional<Prediction> scrolled_camera(const Tracking& tracking, int reach) {
     const TrackerState& tracker = tracking.tracker;
     const Screen& screen = tracking.screen;
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse): a signed byte, widened with its sign
     const int dx = static_cast<s8>(screen.hscroll() - tracker.last_hscroll);
     int dy = screen.vscroll() - tracker.last_vscroll;
     if (std::abs(dy) > kNameTableHeight / 2) dy -= base::sign(dy) * kNameTableHeight;
