@@ -6,6 +6,7 @@
 
 #include "core/machine.h"
 #include "core/ram_map.h"
+#include "level_image.h"
 #include "render/track/tracker.h"
 #include "render/track/tracker_history.h"
 
@@ -14,10 +15,6 @@ namespace {
 
 using namespace render;
 
-constexpr int kLevelBank = 2;
-constexpr u16 kBlockTable = 0x8000;  ///< in the block bank
-constexpr u16 kBlockWords = 0x8200;  ///< block b's four tile words are at kBlockWords + 8b
-constexpr u16 kFirst = 0x8000, kSecond = 0x8040;
 constexpr unsigned kNameTable = 0x3800;
 
 /// The tile word of a cell of the one screen that the level has: every cell differs from every other.
@@ -29,25 +26,21 @@ u16 screen_word(int column, int row) {
 /// which have a row more, put it in the same place of a 96-row map. So both read the level equally well.
 struct TallerReading {
     std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
-    u16 next_free = 0x8400;
 
     TallerReading() {
-        Bytes& rom = machine->rom;
-        rom.assign(0x18000, 0);
-        for (int block = 0; block < 256; ++block) {
-            put_word(banked_offset(kBlockBank, kBlockTable + 2 * block), kBlockWords + 8 * block);
-            for (int corner = 0; corner < 4; ++corner)
-                put_word(banked_offset(kBlockBank, kBlockWords + 8 * block + 2 * corner), 4 * block + corner);
-        }
+        Image image;
         Bytes blocks{0xFF};  // a literal of 127 blocks, then one of 65
         for (int block = 0; block < kScreenBlocks; ++block) {
             if (block == 127) blocks.push_back(0xC1);
             blocks.push_back(static_cast<u8>(block));
         }
         blocks.push_back(0);
-        const u16 screen = add(blocks), broken = add({0x05, 1, 0});
-        put_list(kFirst, {add_list({broken, broken}), add_list({broken, broken}), add_list({screen, broken})});
-        put_list(kSecond, {add_list({broken, broken, screen, broken}), add_list({broken, broken, broken, broken})});
+        const u16 screen = image.add(blocks), broken = image.add({0x05, 1, 0});
+        image.put_list(kFirst, {image.add_list({broken, broken}), image.add_list({broken, broken}),
+                                image.add_list({screen, broken})});
+        image.put_list(kSecond, {image.add_list({broken, broken, screen, broken}),
+                                 image.add_list({broken, broken, broken, broken})});
+        machine->rom = std::move(image.rom);
 
         const auto set = [&](u16 address, int value) { machine->ram_at(address) = static_cast<u8>(value); };
         set(ram::kGameState, ram::running(ram::Mode::Play));
@@ -71,25 +64,6 @@ struct TallerReading {
         const unsigned at = kNameTable + 2 * (row * tss::kNameTableColumns + column);
         machine->vdp.frame_vram[at] = static_cast<u8>(word);
         machine->vdp.frame_vram[at + 1] = static_cast<u8>(word >> 8);
-    }
-
-    void put_word(int offset, int value) {
-        machine->rom[offset] = static_cast<u8>(value);
-        machine->rom[offset + 1] = static_cast<u8>(value >> 8);
-    }
-    u16 add(const Bytes& bytes) {
-        const u16 address = next_free;
-        std::ranges::copy(bytes, machine->rom.begin() + banked_offset(kLevelBank, address));
-        next_free += static_cast<u16>(bytes.size());
-        return address;
-    }
-    u16 add_list(const std::vector<u16>& words) {
-        Bytes bytes;
-        for (const u16 word : words) bytes.insert(bytes.end(), {static_cast<u8>(word), static_cast<u8>(word >> 8)});
-        return add(bytes);
-    }
-    void put_list(u16 address, const std::vector<u16>& words) {
-        for (std::size_t i = 0; i < words.size(); ++i) put_word(banked_offset(kLevelBank, address + 2 * i), words[i]);
     }
 
     /// Shows the name table scrolled down by `pixels`, and left by `left` pixels.
