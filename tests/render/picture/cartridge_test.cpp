@@ -100,13 +100,22 @@ TEST(Cartridge, ScreensThatReplaceALevelAtItsStartDoNotShowItBesideThem) {
     }
 }
 
+/// Level 2 in play, and a stream that builds its pictures with the sample art or without.
+struct LevelTwoPictures {
+    std::unique_ptr<tss::Machine> machine = playing_level(2);
+    ArtPack art = sample_art(*machine);
+    PictureStream stream;
+    BuildJob job;
+
+    explicit LevelTwoPictures(bool with_art) { job.inputs.art = with_art ? &art : nullptr; }
+};
+
 TEST(Cartridge, ReplayingAfterARewindGivesThePicturesAgain) {
     for (const bool with_art : {false, true}) {
-        const auto machine = playing_level(2);
-        const ArtPack art = sample_art(*machine);
-        PictureStream stream;
-        BuildJob job;
-        job.inputs.art = with_art ? &art : nullptr;
+        LevelTwoPictures level{with_art};
+        const auto& machine = level.machine;
+        PictureStream& stream = level.stream;
+        const BuildJob& job = level.job;
         std::unique_ptr<tss::Machine> at_90;
         std::vector<std::vector<u32>> canvases;
         for (int frame = 0; frame <= 100; ++frame) {
@@ -374,11 +383,10 @@ TEST(Cartridge, TheTitleLeavesWithArtWithoutShowingItsScreenPlain) {
 #ifndef VASKORLO_SANITIZED
 TEST(Cartridge, AWarmBuildAllocatesNothing) {
     for (const bool with_art : {false, true}) {
-        const auto machine = playing_level(2);
-        const ArtPack art = sample_art(*machine);
-        PictureStream stream;
-        BuildJob job;
-        job.inputs.art = with_art ? &art : nullptr;
+        LevelTwoPictures level{with_art};
+        const auto& machine = level.machine;
+        PictureStream& stream = level.stream;
+        const BuildJob& job = level.job;
         // The history stops growing once it is full and each entry has been used.
         constexpr int kWarm = kHistoryFrames + 200;
         std::size_t made = 0;
