@@ -3,7 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "fixtures.h"
+#include "pool_rules.h"
+#include "randomizer/castle/parts.h"
+#include "randomizer/level/unpack.h"
+#include "randomizer/schedule.h"
+#include "randomizer/stage/creature_pool.h"
 #include "randomizer/stage/laying.h"
 #include "randomizer/stage/list_placing.h"
 
@@ -37,6 +44,65 @@ Draft draft_of(const BlockGrid& cells) {
     draft.kept.resize(draft.screens);
     draft.hero_start = {16, 136};
     return draft;
+}
+
+/// The kinds that each of the builder's pools takes of those offered.
+std::set<int> stage_pool_kinds(const Entries& offered) {
+    Draft draft = draft_of(land(4));
+    draft.base.column_objects[20] = offered;
+    std::set<int> kinds;
+    for (const PoolCandidate& candidate : gather_pool(draft, {})) kinds.insert(candidate.entry.kind);
+    return kinds;
+}
+
+std::set<int> set_piece_kinds(const Entries& offered) {
+    Draft draft = draft_of(land(4, 20, {"%", "W", "W"}));
+    draft.base.column_objects[19] = offered;
+    Cursor cursor{draft, 32, 8};
+    EXPECT_TRUE(place_cut_stretch(cursor, true));
+    std::set<int> kinds;
+    for (const ObjectEntry& entry : draft.kept[2]) kinds.insert(entry.kind);
+    return kinds;
+}
+
+std::set<int> hanging_piece_kinds(const Entries& offered) {
+    BlockGrid wood = land(4);
+    for (int column = 0; column < wood.columns; ++column) wood.fill({0, column, 2, 1}, 'a' + column % 3);
+    wood.fill({2, 30, 8, 1}, 't');
+    Draft draft = draft_of(wood);
+    draft.base.level = 8;
+    draft.base.column_objects[30] = offered;
+    draft.cells = land(4);
+    hang_ceiling(draft);
+    std::set<int> kinds;
+    for (int kind = 0; kind < 256; ++kind) {
+        if (draft.hanging_kinds[kind]) kinds.insert(kind);
+    }
+    return kinds;
+}
+
+/// The castle takes its pool from its own level's lists, so the offered kinds replace those of their first entries.
+std::set<int> castle_pool_kinds(const Entries& offered) {
+    Bytes image = test::working_image();
+    std::size_t next = 0;
+    for (int list = 0; list < object_table_length(image, kCastleSlot) && next < offered.size(); ++list) {
+        const ObjectList entries = level_list(image, kCastleSlot, list);
+        int kind_at =
+            render::object_list_offset(image, object_table(image, kCastleSlot), list) + list_count_pos(entries) + 1;
+        for (std::size_t each = 0; each < screen_entries(entries).size() && next < offered.size(); ++each) {
+            image[kind_at] = offered[next++].kind;
+            kind_at += 4;
+        }
+    }
+    EXPECT_EQ(next, offered.size()) << "the castle has too few entries";
+    CastleSource source;
+    std::string error;
+    EXPECT_TRUE(read_castle(image, kCastleSlot, castle_switches(), source, error)) << error;
+    std::set<int> kinds;
+    for (const PoolEntry& entry : source.pool) {
+        if (std::ranges::count(offered, entry.kind, &ObjectEntry::kind) != 0) kinds.insert(entry.kind);
+    }
+    return kinds;
 }
 
 }  // namespace
@@ -278,4 +344,19 @@ TEST(Description, NamesTheStageAndItsCreaturesInItsFixedOrder) {
     EXPECT_EQ(boat.boat_screens_less_one, 11);
     EXPECT_EQ(boat.enemy_count, 0);
     EXPECT_EQ(boat.enemy_kinds, "");
+}
+
+TEST(Pools, TakeBossesAndKind63OnlyUnderTheirEarlierRules) {
+    // The castle and the hanging pieces keep out only the bosses; the others every kind that may not be copied.
+    const struct {
+        const char* what;
+        test::KeptOut kept_out;
+        std::set<int> (*pool)(const Entries&);
+    } pools[]{
+        {"the stage's", test::KeptOut::Uncopied, stage_pool_kinds},
+        {"a set piece's", test::KeptOut::Uncopied, set_piece_kinds},
+        {"the hanging pieces'", test::KeptOut::Bosses, hanging_piece_kinds},
+        {"the castle's", test::KeptOut::Bosses, castle_pool_kinds},
+    };
+    for (const auto& each : pools) test::expect_pool_rules(each.what, each.kept_out, each.pool);
 }

@@ -9,6 +9,7 @@
 #include "base/switch.h"
 #include "core/ram_map.h"
 #include "fixtures.h"
+#include "pool_rules.h"
 #include "randomizer/level/addresses.h"
 #include "randomizer/level/bank_space.h"
 #include "randomizer/level/pack.h"
@@ -285,6 +286,28 @@ TEST(ShaftCreatures, PoolsSortKindsByHowTheyStandInTheirLevel) {
 
     const base::SwitchOverride ends_old{"VO_SHAFT_ENDS_OLD"};
     EXPECT_EQ(look_pools(look, kAir).walkers.size(), 4u);  // the rice ball too, but still no boss
+}
+
+TEST(ShaftCreatures, PoolsTakeBossesAndKind63OnlyUnderTheirEarlierRules) {
+    Level look;
+    look.level = 6;
+    look.blocks = BlockGrid(kRows, kScreenColumns, kAir);
+    look.blocks.fill({10, 0, 2, kScreenColumns}, kLedge);
+    look.table = test::drawn_blocks();
+    look.column_objects.assign(kScreenColumns, {});
+    const auto pool_kinds = [&](const Entries& offered) {
+        look.column_objects[4] = offered;
+        const CreaturePools pools = look_pools(look, kAir);
+        std::set<int> kinds;
+        for (const Entries* pool : {&pools.fliers, &pools.walkers}) {
+            for (const ObjectEntry& entry : *pool) kinds.insert(entry.kind);
+        }
+        return kinds;
+    };
+    test::expect_pool_rules("the shaft's", test::KeptOut::Uncopied, pool_kinds);
+    // The older test keeps out only the bosses.
+    const base::SwitchOverride ends_old{"VO_SHAFT_ENDS_OLD"};
+    test::expect_pool_rules("the shaft's, by the older test", test::KeptOut::Bosses, pool_kinds);
 }
 
 TEST(ShaftMouth, LeadsDownOnlyWhenAStandingPlaceOfTheFirstScreenGetsThere) {

@@ -367,6 +367,26 @@ TEST(Switches, TheEarlierRulesOfFillingGiveOtherCreaturesOnTheSameLand) {
     }
 }
 
+TEST(Switches, TheRoofOverALowStepGrowsUnlessTheEarlierRuleKeepsItToItsFirstCells) {
+    // Seed 791's stage 2 has a low step at row 10, column 110. The first window over it, rows 6 and 7 of columns 107
+    // to 113, holds no overhang: the cells of row 7 in columns 107 to 110 stand on boxes that reach the ground. Grown
+    // once, the window takes in column 106, an overhang, and opens what stands on boxes.
+    const Built present = build_run_stage(791, 2);
+    const base::SwitchOverride low_roof_old{"VO_LOW_ROOF_OLD"};
+    const Built earlier = build_run_stage(791, 2);
+    ASSERT_TRUE(present.ok && earlier.ok) << present.error << earlier.error;
+    const WrittenStage opened = read_back(present);
+    const WrittenStage kept = read_back(earlier);
+    for (int x = 106; x <= 110; ++x) {
+        EXPECT_FALSE(opened.table.solid(opened.cells.get(7, x))) << x;
+        EXPECT_TRUE(kept.table.solid(kept.cells.get(7, x))) << x;
+        EXPECT_EQ(kept.table.breakable(kept.cells.get(8, x)), x != 106) << x;
+    }
+    EXPECT_EQ(std::tuple(present.info.low_steps, present.info.still_blocked), std::tuple(1, 0));
+    EXPECT_EQ(std::tuple(earlier.info.low_steps, earlier.info.still_blocked), std::tuple(12, 1));
+    EXPECT_TRUE(verify_stage(present.rom, present.info).ok);
+}
+
 TEST(Switches, EveryEarlierRuleOfTheLandAndTheArenaStillBuildsStagesThatVerify) {
     // Each of these rules is met by one of these stages at least.
     struct Request {

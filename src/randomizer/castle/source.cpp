@@ -261,9 +261,7 @@ void collect_decos(Reading& reading) {
 }
 
 bool joins_pool(int kind, const CastleSwitches& switches) {
-    static const base::Switch boss_pool_old{"VO_BOSS_POOL_OLD"};
-    if (is_trap_kind(kind) || kind == kind::kCaptive) return false;
-    if (is_boss_kind(kind)) return boss_pool_old.present();
+    if (is_trap_kind(kind) || kind == kind::kCaptive || is_barred_boss(kind)) return false;
     if (kind == kind::kTreasure) return switches.design_old || switches.item_old;
     return true;
 }

@@ -30,7 +30,7 @@ bool is_fixture_kind(int kind) {
 
 bool is_barred_boss(int kind) {
     static const base::Switch boss_pool_old{"VO_BOSS_POOL_OLD"};
-    return (within(kind, kind::kGiant, 0x28) || kind == 0x49 || kind == 0x4A) && !boss_pool_old.present();
+    return is_boss_kind(kind) && !boss_pool_old.present();
 }
 
 bool not_for_pool(int kind) {

@@ -37,10 +37,7 @@ int gap_below(const BlockGrid& blocks, int column, int y, Counts counts) {
 
 bool left_out_of_pool(int kind) {
     static const base::Switch ends_old{"VO_SHAFT_ENDS_OLD"};
-    static const base::Switch boss_pool_old{"VO_BOSS_POOL_OLD"};
-    if (!ends_old.present()) return not_for_pool(kind);
-    const bool boss = base::within(kind, kind::kGiant, 0x28) || kind == 0x49 || kind == 0x4A;
-    return boss && !boss_pool_old.present();
+    return ends_old.present() ? is_barred_boss(kind) : not_for_pool(kind);
 }
 
 int walking_gap(int kind, const Gaps& gaps) {
