@@ -7,6 +7,7 @@
 #include "base/switch.h"
 #include "game_view.h"
 #include "level_image.h"
+#include "render/tile_word.h"
 #include "render/track/tracker.h"
 #include "support/player.h"
 
@@ -63,16 +64,21 @@ struct Play {
     }
 };
 
+/// Sails on to the right, answering a text box, and jumps over the first sea stack when asked to.
+u8 helm(const Play& play, int frame, bool jump) {
+    constexpr int kJumpAt = 60;
+    if (ram::mode_of(play.ram(ram::kGameState)) == ram::Mode::TextBox) return frame % 2 ? kButton2 : 0;
+    const bool jumping = jump && frame >= kJumpAt && frame < kJumpAt + 6 && frame % 2 == 0;
+    return jumping ? kRight | kButton1 : kRight;
+}
+
 /// Sails level 5 to the right until the boat is wrecked and the hero swims: on the sea stack in the first screen, or,
 /// jumping over it, on the one in the third. Gives the view's column as the dive began.
 int sail(Play& play, bool jump) {
-    constexpr int kJumpAt = 60;
     int lay_column = -1;
     for (int frame = 0; frame < 3000 && hero_byte(*play.machine, ram::entity::kState) != hero_state::kSwimming;
          ++frame) {
-        const bool text_box = ram::mode_of(play.ram(ram::kGameState)) == ram::Mode::TextBox;
-        const bool jumping = jump && frame >= kJumpAt && frame < kJumpAt + 6 && frame % 2 == 0;
-        play.step(text_box ? (frame % 2 ? kButton2 : 0) : jumping ? kRight | kButton1 : kRight);
+        play.step(helm(play, frame, jump));
         // From the frame that opens the way down, the game counts the dive's own screens.
         if (lay_column < 0 && (play.ram(ram::kScrollFlags) & ram::scroll::kDown)) lay_column = (play.truth.x + 7) / 8;
     }
@@ -134,7 +140,7 @@ Outcome load_as_the_game_counts_ahead() {
         return play.ram(ram::kScreenColumn) > 0 && left > 23 && play.ram(ram::kNameTableColumn) < 16;
     };
     for (int frame = 0; frame < 200 && !counted_ahead(); ++frame) {
-        play.step(frame >= 60 && frame < 66 && frame % 2 == 0 ? kRight | kButton1 : kRight);  // over the first stack
+        play.step(helm(play, frame, true));
     }
     EXPECT_TRUE(counted_ahead());
     return play.load_state();
@@ -144,12 +150,11 @@ Outcome load_as_the_game_counts_ahead() {
 /// the level's block table moves, so the map followed so far is kept only provisionally, and is merged with a new
 /// reading that has the bag.
 Outcome merge_after_a_taken_bag() {
-    constexpr int kBag =
-        47;  ///< at block row 2, column 15: beyond the columns whose changes the map takes from the screen
+    // At block row 2, column 15: beyond the columns whose changes the map takes from the screen.
+    constexpr int kBag = 47, kBagColumn = 30, kBagRow = 4;
     constexpr u16 kTakenWords = 0xD000;
     constexpr u16 kMovedTable = 0xA000;
     constexpr u16 kBagKind = 2 << 13;
-    constexpr int kBagColumn = 30, kBagRow = 4;
     Image image;
     for (int corner = 0; corner < 4; ++corner) {
         image.put_word(banked_offset(kBlockBank, kBlockWords + 8 * kBag + 2 * corner), kBagKind | (4 * kBag + corner));
@@ -205,17 +210,17 @@ Outcome merge_after_a_taken_bag() {
     show_block(kBagColumn, kBagRow, 0);
     picture();
     machine.ram_at(ram::kBlockChangeRequest) = 0;
-    EXPECT_NE(tracker.map->cell(kBagColumn, kBagRow) & 0xE000, kBagKind);
+    EXPECT_FALSE(is_bag(tracker.map->cell(kBagColumn, kBagRow)));
     machine.set_ram_word(ram::kBlockTable, kMovedTable);
     picture();
     EXPECT_NE(tracker.candidate, 0) << "the provisional map gave way";
 
     Outcome outcome = outcome_of(tracker);
-    outcome.known = tracker.map && (tracker.map->cell(kBagColumn, kBagRow) & 0xE000) == kBagKind;
+    outcome.known = tracker.map && is_bag(tracker.map->cell(kBagColumn, kBagRow));
     return outcome;
 }
 
-TEST(DiveRules, EachEarlierRuleDiffersWhereTheCartridgeMeetsIt) {
+TEST(DiveRules, EachDiffersFromItsEarlierFormInThePlayThatMeetsIt) {
     using Check = std::function<void(const Outcome& now, const Outcome& old)>;
     const struct {
         const char* name;
