@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "base/strings.h"
+#include "game_view.h"
 #include "render/builder.h"
 #include "render/picture_stream.h"
 #include "support/player.h"
@@ -11,27 +12,6 @@ namespace test {
 namespace {
 
 using namespace render;
-
-struct Place {
-    int x, y;
-    bool operator==(const Place&) const = default;
-};
-
-/// The level pixel at the view's top-left corner, from the cell that the game says is the first whole one and where
-/// its scroll registers put that cell. Taken before a frame, it is the place of the picture that the frame shows.
-Place true_camera(const tss::Machine& machine) {
-    const auto flag = [&](u16 address, u8 bit) { return (machine.ram_at(address) & bit) != 0; };
-    // Below a shaft the game counts rows from its foot.
-    const bool past_shaft =
-        flag(ram::kLevelScrollFlags, ram::scroll::kDown) && !flag(ram::kScrollFlags, ram::scroll::kDown);
-    const int row = machine.ram_at(past_shaft ? ram::kRowLimit : ram::kScreenRow);
-    const int left = 32 * machine.ram_at(ram::kScreenColumn) + machine.ram_word(ram::kPlaceInScreenX) / 0x80;
-    const int top = 24 * row + machine.ram_word(ram::kPlaceInScreenY) / 0x80;
-    const tss::VdpRegisters& regs = machine.vdp.regs;
-    const int first_column = (256 + 7 - regs.scroll_x()) / 8;
-    const int shown_at = 8 * first_column + regs.scroll_x() - 256;
-    return {8 * left - shown_at, 8 * top + regs.scroll_y() % 8};
-}
 
 std::string describe(const tss::Machine& machine, Place seen, Place truth) {
     return base::format("level %d, frame %lu, state 0x%02X: followed %d,%d, true %d,%d", machine.ram_at(ram::kLevel),
