@@ -26,8 +26,10 @@ void note_arena(Milestones& milestones, const arena::Arena& arena) {
 void note_game(Milestones& milestones, const game::Game& game) {
     const u8 state = game.machine.ram_at(ram::kGameState);
     const ram::Mode mode = ram::mode_of(state), before = ram::mode_of(milestones.state);
-    if (ram::on_title(state) && !ram::on_title(milestones.state)) base::log("play: back at the title");
+    const bool was_away = milestones.in_arena || !ram::on_title(milestones.state);
+    if (ram::on_title(state) && was_away) base::log("play: back at the title");
     milestones.state = state;
+    milestones.in_arena = false;
     if (mode == before) return;
     if (mode != ram::Mode::Play || before != ram::Mode::LevelStart) return;
 
@@ -43,7 +45,10 @@ void note_game(Milestones& milestones, const game::Game& game) {
 
 void note_milestones(Milestones& milestones, const game::Game& game) {
     if (!game.has_rom()) return;
-    if (game.in_arena()) return note_arena(milestones, *game.match.arena);
+    if (game.in_arena()) {
+        milestones.in_arena = true;
+        return note_arena(milestones, *game.match.arena);
+    }
     milestones.arena_rounds = 0;
     milestones.match_over = false;
     note_game(milestones, game);

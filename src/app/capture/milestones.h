@@ -12,6 +12,7 @@ namespace app {
 
 struct Milestones {
     u8 state = 0;             ///< the game's state byte on the last frame
+    bool in_arena = false;    ///< the last turn was in a match, which the state byte does not show
     int arena_rounds = 0;     ///< rounds seen of the current match
     bool match_over = false;  ///< its results are showing
 };
