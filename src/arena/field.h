@@ -60,7 +60,14 @@ struct Grid {
         return static_cast<unsigned>(row) < kRows && static_cast<unsigned>(column) < kColumns;
     }
     bool get(int row, int column) const { return holds(row, column) && cells[row][column]; }
-    bool at(float x, float y) const { return get(row_of(y), column_of(x)); }
+    /// The same as `get(row_of(y), column_of(x))`. The bounds are tested before the conversion, inside which truncation
+    /// is the floor: the players' physics asks this many times for each frame that it flies.
+    bool at(float x, float y) const {
+        const float row = y * 0.125f;
+        const float column = (x - kGridLeft) * 0.125f;
+        if (!(row >= 0 && row < kRows && column >= 0 && column < kColumns)) return false;
+        return cells[static_cast<int>(row)][static_cast<int>(column)] != 0;
+    }
     void set(int row, int column, bool value = true) {
         if (holds(row, column)) cells[row][column] = value;
     }

@@ -160,6 +160,102 @@ TEST(NavGraph, FindsTheJumpOntoTheLedgeAndTheDropFromIt) {
     EXPECT_EQ(level.arena->cpu.nav_serial, 1);
 }
 
+/// The build as its rules read, one try after another: the links, and where each share of `budget` tries stops (the
+/// stretch and the take-off point that the next share begins with).
+struct OneByOne {
+    std::vector<Link> links;
+    std::vector<std::pair<int, int>> stops;
+};
+
+OneByOne build_one_by_one(const Arena& arena, const Nav& graph, int budget) {
+    OneByOne out;
+    const auto add = [&](const Link& link) {
+        for (const Link& o : out.links)
+            if (o.from == link.from && o.to == link.to && o.dir == link.dir && o.speed == link.speed &&
+                o.drop == link.drop && std::abs(o.take_off - link.take_off) < 12)
+                return;
+        out.links.push_back(link);
+    };
+    const auto fly = [&](const Stretch& s, float x, int dir, int speed, bool moving, const Flight& flight,
+                         Landing& landing) {
+        Body body;
+        body.on_ground = true;
+        body.facing = dir;
+        body.turn = {moving ? dir : 0, 40, dir, 40};
+        body.x = x;
+        body.y = static_cast<float>(s.row * 8);
+        body.vx = static_cast<float>(speed * dir);
+        return sim_jump(arena, graph, body, CpuLevel::Normal, flight, false, landing);
+    };
+    int tries = 0;
+    for (int from = 0; from < static_cast<int>(graph.stretches.size()); ++from) {
+        const Stretch& s = graph.stretches[static_cast<std::size_t>(from)];
+        const int middles = (s.last - s.first) / 2 + 1;
+        for (int point = 0; point < middles + 2; ++point) {
+            if (tries >= budget) {
+                out.stops.emplace_back(from, point);
+                tries = 0;
+            }
+            const float x = point < middles    ? static_cast<float>((s.first + 2 * point) * 8 - 252)
+                            : point == middles ? s.left + 1
+                                               : s.right - 1;
+            for (const int dir : {-1, 1})
+                for (const int speed : {0, 2})
+                    for (const int hold : {20, 8})
+                        for (const int steer : {dir, 0}) {
+                            const Flight flight{dir, hold, steer, 0, false};
+                            Landing landing, other;
+                            ++tries;
+                            const int to = fly(s, x, dir, speed, speed != 0, flight, landing);
+                            if (to < 0 || to == from) continue;
+                            bool steady = true;
+                            for (const float near : {x - 4, x + 4}) {
+                                if (near < s.left - 5 || near > s.right + 5) continue;
+                                ++tries;
+                                if (steady) steady = fly(s, near, dir, speed, speed != 0, flight, other) == to;
+                            }
+                            if (steady) add({from, to, x, landing.x, dir, speed, hold, steer, landing.frames, false});
+                        }
+        }
+        for (const int dir : {-1, 1})
+            for (const int speed : {1, 2})
+                for (const int steer : {dir, 0, -dir}) {
+                    const float x = dir < 0 ? s.left + 4 : s.right - 4;
+                    Landing landing;
+                    ++tries;
+                    const int to = fly(s, x, dir, speed, true, {dir, 0, steer, steer == -dir ? 4 : 0, true}, landing);
+                    if (to >= 0 && to != from)
+                        add({from, to, x, landing.x, dir, speed, 0, steer, landing.frames, true});
+                }
+    }
+    return out;
+}
+
+bool same_links(const std::vector<Link>& a, const std::vector<Link>& b) {
+    return std::ranges::equal(a, b, [](const Link& x, const Link& y) {
+        return x.from == y.from && x.to == y.to && x.take_off == y.take_off && x.landing == y.landing &&
+               x.dir == y.dir && x.speed == y.speed && x.hold == y.hold && x.steer == y.steer && x.frames == y.frames &&
+               x.drop == y.drop;
+    });
+}
+
+TEST(NavGraph, EachShareOfABuildStopsAndLinksAsTriesFlownOneByOneWould) {
+    Level level;
+    ledge_and_pit(level);
+    level.floor(10, 20, 23);  // high up, with nowhere to jump to
+    Arena& arena = *level.arena;
+    for (const int budget : {1, 40, 300, kWholeBuild}) {
+        begin_nav(arena);
+        const OneByOne expected = build_one_by_one(arena, arena.cpu.build.graph, budget);
+        std::vector<std::pair<int, int>> stops;
+        while (!build_nav(arena, budget)) stops.emplace_back(arena.cpu.build.next, arena.cpu.build.pos);
+        EXPECT_EQ(stops, expected.stops) << "budget " << budget;
+        EXPECT_TRUE(same_links(arena.cpu.nav.links, expected.links)) << "budget " << budget;
+    }
+    // The jump onto the ledge is checked from nearby, so some shares count more tries than their take-off points.
+    EXPECT_GT(arena.cpu.nav.links.size(), 10u);
+}
+
 TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
     Level level;
     level.floor(20, 30, 45);

@@ -1,9 +1,12 @@
 #include "arena/cpu/nav_graph.h"
 
+#include <array>
 #include <chrono>
 #include <cstdio>
+#include <utility>
 
 #include "arena/cpu/inner.h"
+#include "base/parallel.h"
 
 namespace arena::cpu {
 namespace {
@@ -47,66 +50,167 @@ float take_off_point(const Stretch& stretch, int index) {
     return index == middles ? stretch.left + 1 : stretch.right - 1;
 }
 
-/// The sixteen jumps from one point, each checked from 4 pixels to either side. Returns the tries counted.
-int jump_tries(const Arena& arena, Nav& graph, int from, float x) {
-    const Stretch stretch = graph.stretches[static_cast<std::size_t>(from)];
-    int tries = 0;
+/// One flight of a build, and where it came down.
+struct Sortie {
+    Body body;
+    Flight flight;
+    int speed = 0;
+    int to = -1;
+    Landing landing;
+};
+
+/// A take-off point's sixteen jumps, or a finished stretch's twelve drops.
+struct Launch {
+    int from = 0;
+    int point = 0;  ///< of the take-off point in its stretch; -1 for the drops
+    float x = 0;
+    std::size_t first = 0;  ///< its first sortie
+};
+
+/// What one call of `build_nav` flies. The launches come in the order in which the links are made, and their tries
+/// count towards the budget in that order.
+struct Share {
+    std::vector<Launch> launches;
+    int stop_from = 0, stop_point = 0;  ///< where the budget, counting no checks, left the build
+    std::vector<Sortie> sorties;        ///< of every launch in turn
+    std::vector<Sortie> checks;         ///< flown from nearby, for the jumps that landed elsewhere
+    std::vector<int> first_check;       ///< for each sortie, its first check, or -1
+};
+
+constexpr std::array<float, 2> kNearby{-4.0f, 4.0f};
+constexpr int kJumps = 16;
+constexpr int kDrops = 12;
+
+bool near_enough(const Stretch& stretch, float x) { return x >= stretch.left - 5 && x <= stretch.right + 5; }
+
+/// The sixteen jumps from one point, nested as the link list is to be ordered.
+void add_jumps(Share& share, const Stretch& stretch, int from, int point) {
+    const float x = take_off_point(stretch, point);
+    share.launches.push_back({from, point, x, share.sorties.size()});
     for (const int dir : {-1, 1})
         for (const int speed : {0, 2})
             for (const int hold : {20, 8})
-                for (const int steer : {dir, 0}) {
-                    const Flight flight{dir, hold, steer, 0, false};
-                    Landing landing;
-                    ++tries;
-                    const int to = sim_jump(arena, graph, runner(x, stretch.row, dir, speed, speed != 0),
-                                            CpuLevel::Normal, flight, false, landing);
-                    if (to < 0 || to == from) continue;
-                    bool steady = true;
-                    for (const float offset : {-4.0f, 4.0f}) {
-                        const float near = x + offset;
-                        if (near < stretch.left - 5 || near > stretch.right + 5) continue;
-                        ++tries;
-                        if (!steady) continue;
-                        Landing other;
-                        steady = sim_jump(arena, graph, runner(near, stretch.row, dir, speed, speed != 0),
-                                          CpuLevel::Normal, flight, false, other) == to;
-                    }
-                    if (steady)
-                        add_link(graph, {from, to, x, landing.x, dir, speed, hold, steer, landing.frames, false});
-                }
-    return tries;
+                for (const int steer : {dir, 0})
+                    share.sorties.push_back(
+                        {runner(x, stretch.row, dir, speed, speed != 0), {dir, hold, steer, 0, false}, speed});
 }
 
-int drop_tries(const Arena& arena, Nav& graph, int from) {
-    const Stretch stretch = graph.stretches[static_cast<std::size_t>(from)];
-    int tries = 0;
+/// The twelve ways of walking off either end.
+void add_drops(Share& share, const Stretch& stretch, int from) {
+    share.launches.push_back({from, -1, 0, share.sorties.size()});
     for (const int dir : {-1, 1}) {
         const float x = dir < 0 ? stretch.left + 4 : stretch.right - 4;
         for (const int speed : {1, 2})
-            for (const int steer : {dir, 0, -dir}) {
-                const Flight flight{dir, 0, steer, steer == -dir ? 4 : 0, true};
-                Landing landing;
-                ++tries;
-                const int to = sim_jump(arena, graph, runner(x, stretch.row, dir, speed, true), CpuLevel::Normal,
-                                        flight, false, landing);
-                if (to >= 0 && to != from)
-                    add_link(graph, {from, to, x, landing.x, dir, speed, 0, steer, landing.frames, true});
-            }
+            for (const int steer : {dir, 0, -dir})
+                share.sorties.push_back(
+                    {runner(x, stretch.row, dir, speed, true), {dir, 0, steer, steer == -dir ? 4 : 0, true}, speed});
     }
-    return tries;
 }
 
-/// Finds the links of one stretch from take-off point `pos` on; `pos` becomes -1 once the stretch is done.
-int link_stretch(const Arena& arena, Nav& graph, int from, int& pos, int budget) {
+/// Every launch that the budget could reach from where the build stands. A jump's nearby checks count only once it
+/// has landed elsewhere, so this counts none, and the share may end sooner once they are known.
+void plan_share(const Nav& graph, const NavBuild& build, int budget, Share& share) {
+    share.launches.clear();
+    share.sorties.clear();
     int tries = 0;
-    const int points = take_off_points(graph.stretches[static_cast<std::size_t>(from)]);
-    while (pos < points) {
-        if (tries >= budget) return tries;
-        tries += jump_tries(arena, graph, from, take_off_point(graph.stretches[static_cast<std::size_t>(from)], pos));
-        ++pos;
+    int pos = build.pos;
+    for (int from = build.next; from < static_cast<int>(graph.stretches.size()); ++from, pos = 0) {
+        const Stretch& stretch = graph.stretches[static_cast<std::size_t>(from)];
+        for (; pos < take_off_points(stretch); ++pos) {
+            if (tries >= budget) {
+                share.stop_from = from;
+                share.stop_point = pos;
+                return;
+            }
+            add_jumps(share, stretch, from, pos);
+            tries += kJumps;
+        }
+        add_drops(share, stretch, from);
+        tries += kDrops;
     }
-    tries += drop_tries(arena, graph, from);
-    pos = -1;
+    share.stop_from = static_cast<int>(graph.stretches.size());
+    share.stop_point = 0;
+}
+
+void fly(const Arena& arena, const Nav& graph, std::vector<Sortie>& sorties) {
+    base::parallel_for(sorties.size(), [&](std::size_t i) {
+        Sortie& sortie = sorties[i];
+        sortie.to = sim_jump(arena, graph, sortie.body, CpuLevel::Normal, sortie.flight, false, sortie.landing);
+    });
+}
+
+bool lands_elsewhere(const Sortie& sortie, int from) { return sortie.to >= 0 && sortie.to != from; }
+
+/// Ends the share at the first jump launch that the budget, now counting the nearby checks, no longer reaches, and
+/// lists those checks for the launches before it. Returns the launches kept and the tries that they count.
+std::pair<std::size_t, int> cut_share(const Nav& graph, int budget, Share& share) {
+    share.checks.clear();
+    share.first_check.assign(share.sorties.size(), -1);
+    int tries = 0;
+    std::size_t kept = 0;
+    for (; kept < share.launches.size(); ++kept) {
+        const Launch& launch = share.launches[kept];
+        if (launch.point < 0) {
+            tries += kDrops;
+            continue;
+        }
+        if (tries >= budget) break;
+        tries += kJumps;
+        const Stretch& stretch = graph.stretches[static_cast<std::size_t>(launch.from)];
+        for (std::size_t i = launch.first; i < launch.first + kJumps; ++i) {
+            const Sortie& jump = share.sorties[i];
+            if (!lands_elsewhere(jump, launch.from)) continue;
+            share.first_check[i] = static_cast<int>(share.checks.size());
+            for (const float offset : kNearby) {
+                if (!near_enough(stretch, launch.x + offset)) continue;
+                ++tries;
+                Sortie check = jump;
+                check.body.x = launch.x + offset;
+                share.checks.push_back(check);
+            }
+        }
+    }
+    return {kept, tries};
+}
+
+/// A jump becomes a link when every check from nearby, up to the first that lands elsewhere, came down where it did.
+bool steady(const Share& share, const Stretch& stretch, const Launch& launch, std::size_t jump) {
+    std::size_t check = static_cast<std::size_t>(share.first_check[jump]);
+    for (const float offset : kNearby) {
+        if (!near_enough(stretch, launch.x + offset)) continue;
+        if (share.checks[check++].to != share.sorties[jump].to) return false;
+    }
+    return true;
+}
+
+void add_links(Nav& graph, const Share& share, std::size_t kept) {
+    for (std::size_t l = 0; l < kept; ++l) {
+        const Launch& launch = share.launches[l];
+        const Stretch& stretch = graph.stretches[static_cast<std::size_t>(launch.from)];
+        const bool drops = launch.point < 0;
+        for (std::size_t i = launch.first; i < launch.first + (drops ? kDrops : kJumps); ++i) {
+            const Sortie& s = share.sorties[i];
+            if (!lands_elsewhere(s, launch.from) || (!drops && !steady(share, stretch, launch, i))) continue;
+            add_link(graph, {launch.from, s.to, s.body.x, s.landing.x, s.flight.first, s.speed, s.flight.hold,
+                             s.flight.steer, s.landing.frames, drops});
+        }
+    }
+}
+
+/// Flies one share of the build: what the budget reaches from where it stands, with the flights of each phase spread
+/// over the cores. The links, and where the build stops, are those of flying the tries one by one.
+int fly_share(const Arena& arena, NavBuild& build, int budget) {
+    // Kept from call to call, so that a warm build allocates nothing.
+    static thread_local Share share;
+    Nav& graph = build.graph;
+    plan_share(graph, build, budget, share);
+    fly(arena, graph, share.sorties);
+    const auto [kept, tries] = cut_share(graph, budget, share);
+    fly(arena, graph, share.checks);
+    add_links(graph, share, kept);
+    const bool cut_sooner = kept < share.launches.size();
+    build.next = cut_sooner ? share.launches[kept].from : share.stop_from;
+    build.pos = cut_sooner ? share.launches[kept].point : share.stop_point;
     return tries;
 }
 
@@ -210,14 +314,7 @@ void begin_nav(Arena& arena) {
 bool build_nav(Arena& arena, int budget) {
     const auto started = std::chrono::steady_clock::now();
     NavBuild& build = arena.cpu.build;
-    int tries = 0;
-    while (build.next < static_cast<int>(build.graph.stretches.size()) && tries < budget) {
-        tries += link_stretch(arena, build.graph, build.next, build.pos, budget - tries);
-        if (build.pos == -1) {
-            build.pos = 0;
-            ++build.next;
-        }
-    }
+    const int tries = fly_share(arena, build, budget);
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     build.total_ms += ms;
     ++build.steps;
