@@ -21,8 +21,8 @@ endfunction()
 # vaskorlo_test(NAME SOURCES file... [LINKS library...] [THREADS] [DISPLAY] [LONG]) makes one GoogleTest program, which
 # is one ctest test, labelled with its folder's name.
 #   THREADS  it also runs under ThreadSanitizer
-#   DISPLAY  it runs on an X server of its own; under Wine, one such test at a time, since Wine's programs share
-#            the display of the first
+#   DISPLAY  it runs on an X server of its own, or on the display of the Wine session that `run-wine --session`
+#            gives the whole run; under Wine, one such test at a time
 #   LONG     it runs in the optimised Linux build only
 function(vaskorlo_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "THREADS;DISPLAY;LONG" "" "SOURCES;LINKS")
