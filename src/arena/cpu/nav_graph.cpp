@@ -59,22 +59,22 @@ struct Sortie {
     Landing landing;
 };
 
-/// A take-off point's sixteen jumps, or a finished stretch's twelve drops.
+/// A take-off point's sixteen jumps, or the stretch's twelve drops.
 struct Launch {
-    int from = 0;
     int point = 0;  ///< of the take-off point in its stretch; -1 for the drops
     float x = 0;
     std::size_t first = 0;  ///< its first sortie
 };
 
-/// What one call of `build_nav` flies. The launches come in the order in which the links are made, and their tries
-/// count towards the budget in that order.
+/// What one call of `link_stretch` flies. The launches come in the order in which their links are made, and their
+/// tries count towards the budget in that order.
 struct Share {
+    int from = 0;  ///< the stretch
     std::vector<Launch> launches;
-    int stop_from = 0, stop_point = 0;  ///< where the budget, counting no checks, left the build
-    std::vector<Sortie> sorties;        ///< of every launch in turn
-    std::vector<Sortie> checks;         ///< flown from nearby, for the jumps that landed elsewhere
-    std::vector<int> first_check;       ///< for each sortie, its first check, or -1
+    int stop = 0;  ///< the take-off point at which the budget, counting no checks, stops; -1 past the drops
+    std::vector<Sortie> sorties;   ///< of every launch in turn
+    std::vector<Sortie> checks;    ///< flown from nearby, for the jumps that landed elsewhere
+    std::vector<int> first_check;  ///< for each sortie, its first check, or -1
 };
 
 constexpr std::array<float, 2> kNearby{-4.0f, 4.0f};
@@ -84,9 +84,9 @@ constexpr int kDrops = 12;
 bool near_enough(const Stretch& stretch, float x) { return x >= stretch.left - 5 && x <= stretch.right + 5; }
 
 /// The sixteen jumps from one point, nested as the link list is to be ordered.
-void add_jumps(Share& share, const Stretch& stretch, int from, int point) {
+void add_jumps(Share& share, const Stretch& stretch, int point) {
     const float x = take_off_point(stretch, point);
-    share.launches.push_back({from, point, x, share.sorties.size()});
+    share.launches.push_back({point, x, share.sorties.size()});
     for (const int dir : {-1, 1})
         for (const int speed : {0, 2})
             for (const int hold : {20, 8})
@@ -96,8 +96,8 @@ void add_jumps(Share& share, const Stretch& stretch, int from, int point) {
 }
 
 /// The twelve ways of walking off either end.
-void add_drops(Share& share, const Stretch& stretch, int from) {
-    share.launches.push_back({from, -1, 0, share.sorties.size()});
+void add_drops(Share& share, const Stretch& stretch) {
+    share.launches.push_back({-1, 0, share.sorties.size()});
     for (const int dir : {-1, 1}) {
         const float x = dir < 0 ? stretch.left + 4 : stretch.right - 4;
         for (const int speed : {1, 2})
@@ -107,29 +107,21 @@ void add_drops(Share& share, const Stretch& stretch, int from) {
     }
 }
 
-/// Every launch that the budget could reach from where the build stands. A jump's nearby checks count only once it
+/// Every launch that the budget could reach from take-off point `pos` on. A jump's nearby checks count only once it
 /// has landed elsewhere, so this counts none, and the share may end sooner once they are known.
-void plan_share(const Nav& graph, const NavBuild& build, int budget, Share& share) {
+void plan_share(const Stretch& stretch, int from, int pos, int budget, Share& share) {
+    share.from = from;
     share.launches.clear();
     share.sorties.clear();
-    int tries = 0;
-    int pos = build.pos;
-    for (int from = build.next; from < static_cast<int>(graph.stretches.size()); ++from, pos = 0) {
-        const Stretch& stretch = graph.stretches[static_cast<std::size_t>(from)];
-        for (; pos < take_off_points(stretch); ++pos) {
-            if (tries >= budget) {
-                share.stop_from = from;
-                share.stop_point = pos;
-                return;
-            }
-            add_jumps(share, stretch, from, pos);
-            tries += kJumps;
+    for (int tries = 0; pos < take_off_points(stretch); ++pos, tries += kJumps) {
+        if (tries >= budget) {
+            share.stop = pos;
+            return;
         }
-        add_drops(share, stretch, from);
-        tries += kDrops;
+        add_jumps(share, stretch, pos);
     }
-    share.stop_from = static_cast<int>(graph.stretches.size());
-    share.stop_point = 0;
+    add_drops(share, stretch);
+    share.stop = -1;
 }
 
 void fly(const Arena& arena, const Nav& graph, std::vector<Sortie>& sorties) {
@@ -141,9 +133,9 @@ void fly(const Arena& arena, const Nav& graph, std::vector<Sortie>& sorties) {
 
 bool lands_elsewhere(const Sortie& sortie, int from) { return sortie.to >= 0 && sortie.to != from; }
 
-/// Ends the share at the first jump launch that the budget, now counting the nearby checks, no longer reaches, and
-/// lists those checks for the launches before it. Returns the launches kept and the tries that they count.
-std::pair<std::size_t, int> cut_share(const Nav& graph, int budget, Share& share) {
+/// Ends the share at the first take-off point that the budget, now counting the nearby checks, no longer reaches,
+/// and lists those checks for the points before it. Returns the launches kept and the tries that they count.
+std::pair<std::size_t, int> cut_share(const Stretch& stretch, int budget, Share& share) {
     share.checks.clear();
     share.first_check.assign(share.sorties.size(), -1);
     int tries = 0;
@@ -156,10 +148,9 @@ std::pair<std::size_t, int> cut_share(const Nav& graph, int budget, Share& share
         }
         if (tries >= budget) break;
         tries += kJumps;
-        const Stretch& stretch = graph.stretches[static_cast<std::size_t>(launch.from)];
         for (std::size_t i = launch.first; i < launch.first + kJumps; ++i) {
             const Sortie& jump = share.sorties[i];
-            if (!lands_elsewhere(jump, launch.from)) continue;
+            if (!lands_elsewhere(jump, share.from)) continue;
             share.first_check[i] = static_cast<int>(share.checks.size());
             for (const float offset : kNearby) {
                 if (!near_enough(stretch, launch.x + offset)) continue;
@@ -183,34 +174,32 @@ bool steady(const Share& share, const Stretch& stretch, const Launch& launch, st
     return true;
 }
 
-void add_links(Nav& graph, const Share& share, std::size_t kept) {
+void add_links(Nav& graph, const Stretch& stretch, const Share& share, std::size_t kept) {
     for (std::size_t l = 0; l < kept; ++l) {
         const Launch& launch = share.launches[l];
-        const Stretch& stretch = graph.stretches[static_cast<std::size_t>(launch.from)];
         const bool drops = launch.point < 0;
         for (std::size_t i = launch.first; i < launch.first + (drops ? kDrops : kJumps); ++i) {
             const Sortie& s = share.sorties[i];
-            if (!lands_elsewhere(s, launch.from) || (!drops && !steady(share, stretch, launch, i))) continue;
-            add_link(graph, {launch.from, s.to, s.body.x, s.landing.x, s.flight.first, s.speed, s.flight.hold,
+            if (!lands_elsewhere(s, share.from) || (!drops && !steady(share, stretch, launch, i))) continue;
+            add_link(graph, {share.from, s.to, s.body.x, s.landing.x, s.flight.first, s.speed, s.flight.hold,
                              s.flight.steer, s.landing.frames, drops});
         }
     }
 }
 
-/// Flies one share of the build: what the budget reaches from where it stands, with the flights of each phase spread
-/// over the cores. The links, and where the build stops, are those of flying the tries one by one.
-int fly_share(const Arena& arena, NavBuild& build, int budget) {
+/// Finds the links of one stretch from take-off point `pos` on, within `budget` tries, and returns the tries counted;
+/// `pos` becomes -1 once the stretch is done, its drops included. The flights of each phase are spread over the
+/// cores; the links, and where the call stops, are those of flying the tries one by one.
+int link_stretch(const Arena& arena, Nav& graph, int from, int& pos, int budget) {
     // Kept from call to call, so that a warm build allocates nothing.
     static thread_local Share share;
-    Nav& graph = build.graph;
-    plan_share(graph, build, budget, share);
+    const Stretch& stretch = graph.stretches[static_cast<std::size_t>(from)];
+    plan_share(stretch, from, pos, budget, share);
     fly(arena, graph, share.sorties);
-    const auto [kept, tries] = cut_share(graph, budget, share);
+    const auto [kept, tries] = cut_share(stretch, budget, share);
     fly(arena, graph, share.checks);
-    add_links(graph, share, kept);
-    const bool cut_sooner = kept < share.launches.size();
-    build.next = cut_sooner ? share.launches[kept].from : share.stop_from;
-    build.pos = cut_sooner ? share.launches[kept].point : share.stop_point;
+    add_links(graph, stretch, share, kept);
+    pos = kept < share.launches.size() ? share.launches[kept].point : share.stop;
     return tries;
 }
 
@@ -314,7 +303,14 @@ void begin_nav(Arena& arena) {
 bool build_nav(Arena& arena, int budget) {
     const auto started = std::chrono::steady_clock::now();
     NavBuild& build = arena.cpu.build;
-    const int tries = fly_share(arena, build, budget);
+    int tries = 0;
+    while (build.next < static_cast<int>(build.graph.stretches.size()) && tries < budget) {
+        tries += link_stretch(arena, build.graph, build.next, build.pos, budget - tries);
+        if (build.pos == -1) {
+            build.pos = 0;
+            ++build.next;
+        }
+    }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     build.total_ms += ms;
     ++build.steps;
