@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
@@ -12,6 +13,9 @@ namespace base {
 namespace {
 
 constexpr int kMostHelpers = 3;
+/// How long a helper looks for the next loop before it sleeps: the loops of one task often follow each other closely,
+/// and waking a sleeping thread takes longer.
+constexpr std::chrono::microseconds kLookAhead{200};
 
 /// Every helper takes part in every loop, so that a loop's data outlives all its readers: the caller waits until each
 /// helper has reported back, even one that woke after the last step was taken.
@@ -32,7 +36,7 @@ public:
             count_ = count;
             next_.store(0, std::memory_order_relaxed);
             reported_ = 0;
-            ++loop_;
+            loop_.fetch_add(1, std::memory_order_release);
         }
         wake_.notify_all();
         take_steps();
@@ -76,11 +80,14 @@ private:
 
     void serve() {
         unsigned seen = 0;
-        std::unique_lock lock(mutex_);
         while (true) {
-            wake_.wait(lock, [&] { return stop_ || loop_ != seen; });
+            const auto until = std::chrono::steady_clock::now() + kLookAhead;
+            while (loop_.load(std::memory_order_acquire) == seen && std::chrono::steady_clock::now() < until) {
+            }
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stop_ || loop_.load(std::memory_order_relaxed) != seen; });
             if (stop_) return;
-            seen = loop_;
+            seen = loop_.load(std::memory_order_relaxed);
             lock.unlock();
             take_steps();
             lock.lock();
@@ -93,7 +100,7 @@ private:
     std::condition_variable wake_, done_;
     std::vector<std::thread> threads_;
     bool stop_ = false;
-    unsigned loop_ = 0;
+    std::atomic<unsigned> loop_{0};  ///< changed under `mutex_`
     std::size_t reported_ = 0;
     // Set before a loop's helpers are woken, and left alone until all have reported.
     const std::function<void(std::size_t)>* step_ = nullptr;
