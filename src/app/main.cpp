@@ -39,7 +39,10 @@ bool start(App& app, const CommandLine& line) {
         return false;
     }
     read_files(app);
-    if (!SDL_InitSubSystem(SDL_INIT_GAMEPAD)) base::log("input: no controllers: %s", SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_GAMEPAD))
+        platform::keep_controller_library();
+    else
+        base::log("input: no controllers: %s", SDL_GetError());
     if (!open_window(app)) return false;
     list_presets(app);
     apply_shader(app);

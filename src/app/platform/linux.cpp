@@ -4,9 +4,11 @@
 
 namespace platform {
 
-// Linux has fine timers and throttles no single thread, and raising a priority takes privileges.
+// Linux has fine timers and throttles no single thread, raising a priority takes privileges, and SDL's controller
+// code is its own.
 void prefer_smooth_scheduling() {}
 void set_thread_scheduling(Priority) {}
+void keep_controller_library() {}
 
 std::optional<ProcessorSpeed> processor_speed() { return std::nullopt; }
 

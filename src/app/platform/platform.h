@@ -12,6 +12,11 @@ void prefer_smooth_scheduling();
 
 enum class Priority { Unchanged, AboveNormal };
 
+/// Keeps the system's game controller library loaded until the process ends, once SDL has loaded it. SDL frees it as
+/// it quits, and Wine's copy of it may still be running a thread of its own then, which crashes the process on its way
+/// out. Call it after the controllers have started.
+void keep_controller_library();
+
 /// Keeps the calling thread from being throttled, and sets its priority.
 void set_thread_scheduling(Priority priority);
 

@@ -57,6 +57,14 @@ void prefer_smooth_scheduling() {
     if (join) join(L"Games", &task);
 }
 
+void keep_controller_library() {
+    // The names that SDL tries, in its order; only the one that it loaded is there to keep.
+    for (const wchar_t* name : {L"XInput1_4.dll", L"XInput1_3.dll", L"XInput9_1_0.dll"}) {
+        HMODULE module = nullptr;
+        if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, name, &module)) return;
+    }
+}
+
 void set_thread_scheduling(Priority priority) {
     if (kOldScheduling.nonzero()) return;
     refuse_throttling("SetThreadInformation", GetCurrentThread(), kThreadThrottlingClass, kThrottleSpeed);
