@@ -278,6 +278,7 @@ TEST(SpriteTiles, RoundStartMakesColoursIconsAndMarkers) {
     tss::Vdp& vdp = scene.machine->vdp;
     scene.machine->vdp.cram[16 + 3] = 0x03;  // as red as entry 1: the lower entry wins
     for (int k = 0; k < 6; ++k) write_tile(vdp, 62 + k, TilePixels{static_cast<u8>(k + 1)});
+    for (int k = 0; k < 14; ++k) write_tile(vdp, 140 + k, TilePixels{static_cast<u8>(k + 1), 0, 7});
     vdp.vram[0x2000 + 32 * 112] = 0x5A;
     Arena& arena = *scene.arena;
     make_sprite_tiles(arena, *scene.machine);
@@ -301,12 +302,8 @@ TEST(SpriteTiles, RoundStartMakesColoursIconsAndMarkers) {
     EXPECT_EQ(tile(139)[0], 6);
     EXPECT_EQ(tile(112), rom_tile(rom.rom, art::kFoodTiles));
     EXPECT_EQ(tile(123), rom_tile(rom.rom, art::kShotTile));
-    // The ghost's seven patterns, then the same mirrored.
-    for (int k = 0; k < 7; ++k) {
-        EXPECT_EQ(tile(140 + k), rom_tile(rom.rom, art::kGhostTiles + 32 * k)) << k;
-        EXPECT_EQ(tile(147 + k), mirrored(rom_tile(rom.rom, art::kGhostTiles + 32 * k))) << k;
-    }
-    EXPECT_NE(tile(141), TilePixels{});
+    // The ghost shows the level's own patterns, which stay as the level loaded them.
+    for (int k = 0; k < 14; ++k) EXPECT_EQ(tile(140 + k), (TilePixels{static_cast<u8>(k + 1), 0, 7})) << k;
 
     // Capsule A's white fill now shows the level's white.
     const TilePixels capsule = tile(167), source = rom_tile(rom.rom, art::kPowerUpTiles + 5 * 32);
