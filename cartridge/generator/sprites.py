@@ -124,9 +124,9 @@ def add_ghost(rom, gallery, creatures):
         frames = [[(x, y, ghost.word(tile) - GHOST_SHOWN_AT) for x, y, tile in cut(gallery[name], side)]
                   for name in ("ghost_1", "ghost_2")]
         add_animation(rom, "ghost", side, [layout(pieces) for pieces in frames])
-    numbers = sorted(ghost.patterns)
-    creatures.pin(numbers[0], [ghost.patterns[number] for number in numbers])
-    return numbers
+    for number, tile in ghost.patterns.items():
+        creatures.pin(number, [tile])
+    return sorted(ghost.patterns)
 
 
 def add_creatures(rom, gallery):
@@ -146,7 +146,8 @@ def add_creatures(rom, gallery):
 
 
 def build(rom, gallery):
-    """Gives the load entries of the ghost's tiles, which a level's load list adds."""
+    """Gives the load entries of the ghost's tiles, for the load lists of the arena's levels. They are sent as they
+    are, which is quicker than unpacking them: a level's load may take no longer for them."""
     add_hero(rom, gallery)
     creatures, ghost = add_creatures(rom, gallery)
     entries = rom.tile_entries(creatures) + [add_goal(rom, gallery)]
