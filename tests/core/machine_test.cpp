@@ -90,6 +90,21 @@ TEST(Interrupts, APausePressIsOneNmiAtTheEndOfItsFrame) {
     EXPECT_EQ(cpu.iff1, 1);
 }
 
+TEST(Cpu, RCountsOpcodeFetchesInItsLowSevenBits) {
+    struct Case {
+        Bytes code;
+        u8 r_before, r_after;
+    };
+    // Bit 7 stays as it was loaded; a prefix is a fetch of its own, but not the displacement of an indexed CB.
+    for (const Case& c : {Case{{0x00}, 0x7F, 0x00}, Case{{0x00}, 0xFF, 0x80}, Case{{0xCB, 0x00}, 0xFE, 0x80},
+                          Case{{0xDD, 0xCB, 0x05, 0x06}, 0x10, 0x12}, Case{{0xED, 0x44}, 0x85, 0x87}}) {
+        const auto machine = machine_with(c.code);
+        machine->cpu.r = c.r_before;
+        machine->cpu.step();
+        EXPECT_EQ(machine->cpu.r, c.r_after) << std::hex << +c.code[0] << " from " << +c.r_before;
+    }
+}
+
 TEST(Frame, Has262LinesOf228CyclesAndRaisesItsInterruptAtLine193) {
     const auto machine = machine_with({kHalt});
     struct Call {
@@ -170,6 +185,18 @@ TEST(Mapper, WordsAndPushesWrapAroundThroughTheRegisters) {
     EXPECT_EQ(read16(0xFFFF), make_word(0xC5, 0x07)) << "the high byte comes from 0x0000";
 }
 
+TEST(Mapper, CodeAddressesReachTheImageThroughTheirSlots) {
+    const auto machine = machine_with(Bytes(8 * kBankSize));
+    machine->slots = {5, 6, 7};
+    for (const auto& [address, offset] : {std::pair<u16, u32>{0x0000, 0x0000},
+                                          {0x03FF, 0x03FF},
+                                          {0x0400, 0x14400},
+                                          {0x7FFF, 0x1BFFF},
+                                          {0x8000, 0x1C000},
+                                          {0xBFFF, 0x1FFFF}})
+        EXPECT_EQ(machine->rom_offset(address), offset) << std::hex << address;
+}
+
 TEST(Ports, PadsAndCounters) {
     const auto machine = machine_with({});
     machine->pad1 = pad::kUp | pad::kButton2;
@@ -192,6 +219,11 @@ TEST(Ports, TheCountersFollowTheLineAndTheCycle) {
         machine->cpu.tstates = 40 * kCyclesPerLine + static_cast<u64>(cycle);
         EXPECT_EQ(port_in(0x7F), count) << "cycle " << cycle;
     }
+    // An instruction reads a port before its own cycles count.
+    const auto reader = machine_with({0xDB, 0x7F});
+    reader->cpu.tstates = 2;
+    reader->cpu.step();
+    EXPECT_EQ(std::pair(reader->cpu.a, reader->cpu.tstates), std::pair(u8{1}, u64{13}));
 }
 
 TEST(Ports, OnlyBitsSevenSixAndZeroOfAPortAreDecoded) {
