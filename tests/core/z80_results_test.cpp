@@ -131,6 +131,9 @@ std::string describe(const Z80State& z) {
                         z.de(), z.hl(), z.ix, z.sp, z.pc, z.wz);
 }
 
+enum Path { kInterpreted, kTranslated };
+constexpr const char* kPathNames[]{"interpreted", "translated"};
+
 /// Runs the cases of one instruction on the interpreter and as translated code, and reports the first few that go
 /// wrong on each.
 class Sweep {
@@ -139,8 +142,10 @@ public:
         std::ranges::copy(instruction_.code, bus_.memory.begin() + kOrigin);
     }
     ~Sweep() {
-        for (const int path : {0, 1})
-            if (wrong_[path] > kShown) ADD_FAILURE() << instruction_.name << ": " << wrong_[path] << " cases in all";
+        for (const Path path : {kInterpreted, kTranslated})
+            if (wrong_[path] > kShown)
+                ADD_FAILURE() << instruction_.name << " " << kPathNames[path] << ": " << wrong_[path]
+                              << " cases in all";
     }
     Sweep(const Sweep&) = delete;
     Sweep& operator=(const Sweep&) = delete;
@@ -155,13 +160,13 @@ public:
     u16 next() const { return static_cast<u16>(kOrigin + instruction_.code.size()); }
 
     void check(const Case& c) {
-        for (const int path : {0, 1}) {
+        for (const Path path : {kInterpreted, kTranslated}) {
             if (c.written) bus_.memory[c.written->first] = ~c.written->second;
             if (c.read) bus_.memory[c.read->first] = c.read->second;
             bus_.ports.clear();
             bus_.input = c.port ? c.port->value : 0;
             Z80State z = c.before;
-            if (path == 0) {
+            if (path == kInterpreted) {
                 z.step();
             } else {
                 z.pc = next();  // Translated code sets it before a control transfer, which is all that reads it.
@@ -171,8 +176,8 @@ public:
             const bool memory_right = !c.written || bus_.memory[c.written->first] == c.written->second;
             const bool port_right = c.port ? bus_.ports.size() == 1 && bus_.ports[0] == *c.port : bus_.ports.empty();
             if ((z == c.after && memory_right && port_right) || ++wrong_[path] > kShown) continue;
-            ADD_FAILURE() << instruction_.name << (path == 0 ? " interpreted" : " translated") << " from "
-                          << describe(c.before) << "\n    wants " << describe(c.after) << "\n    makes " << describe(z)
+            ADD_FAILURE() << instruction_.name << " " << kPathNames[path] << " from " << describe(c.before)
+                          << "\n    wants " << describe(c.after) << "\n    makes " << describe(z)
                           << (memory_right ? "" : ", with the wrong byte in memory")
                           << (port_right ? "" : ", with the wrong port access");
         }
@@ -196,6 +201,19 @@ Z80State some_registers() {
 
 /// F before a case: the carry given, and the other bits in a pattern that shows a flag wrongly kept.
 u8 flags_with(bool carry, unsigned pattern) { return static_cast<u8>((pattern * 0x4D & 0xFE) | carry); }
+
+template <class Visit>
+void every_pair(Visit visit) {
+    for (unsigned first = 0; first < 256; ++first)
+        for (unsigned second = 0; second < 256; ++second) visit(low_byte(first), low_byte(second));
+}
+
+template <class Visit>
+void every_pair_and_carry(Visit visit) {
+    every_pair([&](u8 first, u8 second) {
+        for (const bool carry : {false, true}) visit(first, second, carry);
+    });
+}
 
 // ---- Eight-bit arithmetic and logic
 
@@ -233,16 +251,14 @@ TEST(Z80Results, EightBitArithmeticAndLogicOverEveryPairAndCarry) {
     };
     for (const Operation& operation : operations) {
         Sweep sweep{operation.instruction};
-        for (unsigned a = 0; a < 256; ++a)
-            for (unsigned operand = 0; operand < 256; ++operand)
-                for (const bool carry : {false, true}) {
-                    Case c = sweep.from(some_registers());
-                    c.before.a = c.after.a = low_byte(a), c.before.b = c.after.b = low_byte(operand);
-                    c.before.f = flags_with(carry, a + operand);
-                    const Result result = operation.rule(low_byte(a), low_byte(operand), carry);
-                    c.after.a = result.value, c.after.f = result.flags.byte();
-                    sweep.check(c);
-                }
+        every_pair_and_carry([&](u8 a, u8 operand, bool carry) {
+            Case c = sweep.from(some_registers());
+            c.before.a = c.after.a = a, c.before.b = c.after.b = operand;
+            c.before.f = flags_with(carry, a + operand);
+            const Result result = operation.rule(a, operand, carry);
+            c.after.a = result.value, c.after.f = result.flags.byte();
+            sweep.check(c);
+        });
     }
 }
 
@@ -259,14 +275,13 @@ TEST(Z80Results, IncrementDecrementAndNegateOverEveryValue) {
     };
     for (const int by : {1, -1}) {
         Sweep sweep{by > 0 ? instruction<Prefix::None, 0x04>("INC B") : instruction<Prefix::None, 0x05>("DEC B")};
-        for (unsigned value = 0; value < 256; ++value)
-            for (unsigned f = 0; f < 256; ++f) {
-                Case c = sweep.from(some_registers());
-                c.before.b = low_byte(value), c.before.f = low_byte(f);
-                const Result result = counted(low_byte(value), by, bit(f, 0));
-                c.after.b = result.value, c.after.f = result.flags.byte();
-                sweep.check(c);
-            }
+        every_pair([&](u8 value, u8 f) {
+            Case c = sweep.from(some_registers());
+            c.before.b = value, c.before.f = f;
+            const Result result = counted(value, by, bit(f, 0));
+            c.after.b = result.value, c.after.f = result.flags.byte();
+            sweep.check(c);
+        });
     }
     Sweep sweep{instruction<Prefix::ED, 0x44>("NEG")};
     for (unsigned a = 0; a < 256; ++a)
@@ -307,14 +322,13 @@ TEST(Z80Results, ComplementAndCarryFlagOverEveryAccumulatorAndFlags) {
     };
     for (const Operation& operation : operations) {
         Sweep sweep{operation.instruction};
-        for (unsigned a = 0; a < 256; ++a)
-            for (unsigned f = 0; f < 256; ++f) {
-                Case c = sweep.from(some_registers());
-                c.before.a = low_byte(a), c.before.f = low_byte(f);
-                const Result result = operation.rule(low_byte(a), Flags::of(low_byte(f)));
-                c.after.a = result.value, c.after.f = result.flags.byte();
-                sweep.check(c);
-            }
+        every_pair([&](u8 a, u8 f) {
+            Case c = sweep.from(some_registers());
+            c.before.a = a, c.before.f = f;
+            const Result result = operation.rule(a, Flags::of(f));
+            c.after.a = result.value, c.after.f = result.flags.byte();
+            sweep.check(c);
+        });
     }
 }
 
@@ -366,64 +380,43 @@ constexpr Move kRotateRightCircular = [](u8 v, bool) {
 constexpr Move kRotateLeft = [](u8 v, bool c) { return std::pair{low_byte(v * 2 + c), bit(v, 7)}; };
 constexpr Move kRotateRight = [](u8 v, bool c) { return std::pair{low_byte(v / 2 + c * 0x80), bit(v, 0)}; };
 
-TEST(Z80Results, RotatesOfTheAccumulatorOverEveryValueAndFlags) {
-    const std::pair<Instruction, Move> operations[]{
-        {instruction<Prefix::None, 0x07>("RLCA"), kRotateLeftCircular},
-        {instruction<Prefix::None, 0x0F>("RRCA"), kRotateRightCircular},
-        {instruction<Prefix::None, 0x17>("RLA"), kRotateLeft},
-        {instruction<Prefix::None, 0x1F>("RRA"), kRotateRight},
-    };
-    for (const auto& [operation, move] : operations) {
-        Sweep sweep{operation};
-        for (unsigned a = 0; a < 256; ++a)
-            for (unsigned f = 0; f < 256; ++f) {
-                Case c = sweep.from(some_registers());
-                c.before.a = low_byte(a), c.before.f = low_byte(f);
-                const auto [value, out] = move(low_byte(a), bit(f, 0));
-                Flags flags = kept_signs(Flags::of(low_byte(f)), value);
-                flags.c = out;
-                c.after.a = value, c.after.f = flags.byte();
-                sweep.check(c);
-            }
-    }
-}
+constexpr Move kShiftLeft = [](u8 v, bool) { return std::pair{low_byte(v * 2), bit(v, 7)}; };
+constexpr Move kShiftRightSigned = [](u8 v, bool) { return std::pair{low_byte(signed_byte(v) >> 1), bit(v, 0)}; };
+constexpr Move kShiftLeftSettingBit0 = [](u8 v, bool) { return std::pair{low_byte(v * 2 + 1), bit(v, 7)}; };
+constexpr Move kShiftRight = [](u8 v, bool) { return std::pair{low_byte(v / 2), bit(v, 0)}; };
 
-TEST(Z80Results, RotatesAndShiftsOfARegisterOverEveryValueAndFlags) {
-    const std::pair<Instruction, Move> operations[]{
-        {instruction<Prefix::CB, 0x00>("RLC B"), kRotateLeftCircular},
-        {instruction<Prefix::CB, 0x08>("RRC B"), kRotateRightCircular},
-        {instruction<Prefix::CB, 0x10>("RL B"), kRotateLeft},
-        {instruction<Prefix::CB, 0x18>("RR B"), kRotateRight},
-        {instruction<Prefix::CB, 0x20>("SLA B"),
-         [](u8 v, bool) {
-             return std::pair{low_byte(v * 2), bit(v, 7)};
-         }},
-        {instruction<Prefix::CB, 0x28>("SRA B"),
-         [](u8 v, bool) {
-             return std::pair{low_byte(signed_byte(v) >> 1), bit(v, 0)};
-         }},
-        {instruction<Prefix::CB, 0x30>("SLL B"),
-         [](u8 v, bool) {
-             return std::pair{low_byte(v * 2 + 1), bit(v, 7)};
-         }},
-        {instruction<Prefix::CB, 0x38>("SRL B"),
-         [](u8 v, bool) {
-             return std::pair{low_byte(v / 2), bit(v, 0)};
-         }},
+/// The forms on A keep S, Z and P/V; those on a register set them from the result.
+TEST(Z80Results, RotatesAndShiftsOverEveryValueAndFlags) {
+    struct Operation {
+        Move move;
+        Instruction on_register;
+        std::optional<Instruction> on_a;
     };
-    for (const auto& [operation, move] : operations) {
-        Sweep sweep{operation};
-        for (unsigned value = 0; value < 256; ++value)
-            for (unsigned f = 0; f < 256; ++f) {
+    const Operation operations[]{
+        {kRotateLeftCircular, instruction<Prefix::CB, 0x00>("RLC B"), instruction<Prefix::None, 0x07>("RLCA")},
+        {kRotateRightCircular, instruction<Prefix::CB, 0x08>("RRC B"), instruction<Prefix::None, 0x0F>("RRCA")},
+        {kRotateLeft, instruction<Prefix::CB, 0x10>("RL B"), instruction<Prefix::None, 0x17>("RLA")},
+        {kRotateRight, instruction<Prefix::CB, 0x18>("RR B"), instruction<Prefix::None, 0x1F>("RRA")},
+        {kShiftLeft, instruction<Prefix::CB, 0x20>("SLA B")},
+        {kShiftRightSigned, instruction<Prefix::CB, 0x28>("SRA B")},
+        {kShiftLeftSettingBit0, instruction<Prefix::CB, 0x30>("SLL B")},
+        {kShiftRight, instruction<Prefix::CB, 0x38>("SRL B")},
+    };
+    for (const Operation& operation : operations)
+        for (const bool on_a : {false, true}) {
+            if (on_a && !operation.on_a) continue;
+            Sweep sweep{on_a ? *operation.on_a : operation.on_register};
+            u8 Z80State::*moved = on_a ? &Z80State::a : &Z80State::b;
+            every_pair([&](u8 value, u8 f) {
                 Case c = sweep.from(some_registers());
-                c.before.b = low_byte(value), c.before.f = low_byte(f);
-                const auto [result, out] = move(low_byte(value), bit(f, 0));
-                Flags flags = logic_flags(result);
+                c.before.*moved = value, c.before.f = f;
+                const auto [result, out] = operation.move(value, bit(f, 0));
+                Flags flags = on_a ? kept_signs(Flags::of(f), result) : logic_flags(result);
                 flags.c = out;
-                c.after.b = result, c.after.f = flags.byte();
+                c.after.*moved = result, c.after.f = flags.byte();
                 sweep.check(c);
-            }
-    }
+            });
+        }
 }
 
 TEST(Z80Results, DigitRotatesOverEveryAccumulatorByteAndCarry) {
@@ -440,20 +433,18 @@ TEST(Z80Results, DigitRotatesOverEveryAccumulatorByteAndCarry) {
     };
     for (const Operation& operation : operations) {
         Sweep sweep{operation.instruction};
-        for (unsigned a = 0; a < 256; ++a)
-            for (unsigned m = 0; m < 256; ++m)
-                for (const bool carry : {false, true}) {
-                    Case c = sweep.from(some_registers());
-                    c.before.a = low_byte(a), c.before.f = flags_with(carry, a ^ m);
-                    c.read = {kOperand, low_byte(m)};
-                    c.written = {kOperand, operation.stored(low_byte(a), low_byte(m))};
-                    c.after.a = low_byte((a & 0xF0) + operation.digit(low_byte(m)));
-                    Flags flags = logic_flags(c.after.a);
-                    flags.c = carry;
-                    c.after.f = flags.byte();
-                    c.after.wz = kOperand + 1;
-                    sweep.check(c);
-                }
+        every_pair_and_carry([&](u8 a, u8 m, bool carry) {
+            Case c = sweep.from(some_registers());
+            c.before.a = a, c.before.f = flags_with(carry, a ^ m);
+            c.read = {kOperand, m};
+            c.written = {kOperand, operation.stored(a, m)};
+            c.after.a = low_byte((a & 0xF0) + operation.digit(m));
+            Flags flags = logic_flags(c.after.a);
+            flags.c = carry;
+            c.after.f = flags.byte();
+            c.after.wz = kOperand + 1;
+            sweep.check(c);
+        });
     }
 }
 
@@ -511,74 +502,52 @@ TEST(Z80Results, SixteenBitArithmeticOverEveryFirstOperand) {
 /// The counts before a step: one that ends, one that goes on, and one that wraps.
 constexpr u16 kCounts[]{0x0001, 0x0002, 0x0000};
 
-TEST(Z80Results, TransfersOverEveryByteAccumulatorAndCount) {
+TEST(Z80Results, TransfersAndComparesOverEveryByteAccumulatorAndCount) {
     struct Operation {
         Instruction instruction;
         int step;
-        bool repeats;
+        bool compares, repeats;
     };
     const Operation operations[]{
-        {instruction<Prefix::ED, 0xA0>("LDI"), 1, false},
-        {instruction<Prefix::ED, 0xA8>("LDD"), -1, false},
-        {instruction<Prefix::ED, 0xB0>("LDIR"), 1, true},
-        {instruction<Prefix::ED, 0xB8>("LDDR"), -1, true},
+        {instruction<Prefix::ED, 0xA0>("LDI"), 1, false, false},
+        {instruction<Prefix::ED, 0xA8>("LDD"), -1, false, false},
+        {instruction<Prefix::ED, 0xB0>("LDIR"), 1, false, true},
+        {instruction<Prefix::ED, 0xB8>("LDDR"), -1, false, true},
+        {instruction<Prefix::ED, 0xA1>("CPI"), 1, true, false},
+        {instruction<Prefix::ED, 0xA9>("CPD"), -1, true, false},
+        {instruction<Prefix::ED, 0xB1>("CPIR"), 1, true, true},
+        {instruction<Prefix::ED, 0xB9>("CPDR"), -1, true, true},
     };
     for (const Operation& operation : operations) {
         Sweep sweep{operation.instruction};
-        for (unsigned value = 0; value < 256; ++value)
-            for (unsigned a = 0; a < 256; ++a)
-                for (const u16 count : kCounts) {
-                    Case c = sweep.from(some_registers());
-                    c.before.a = c.after.a = low_byte(a), c.before.f = low_byte(value * 3 ^ a);
-                    c.before.set_bc(count);
-                    c.read = {kOperand, low_byte(value)}, c.written = {kTarget, low_byte(value)};
-                    const u16 left = static_cast<u16>(count - 1);
-                    c.after.set_bc(left);
-                    c.after.set_hl(kOperand + operation.step), c.after.set_de(kTarget + operation.step);
-                    const u8 sum = low_byte(value + a);
-                    Flags flags = Flags::of(c.before.f);
-                    flags.y = bit(sum, 1), flags.h = false, flags.x = bit(sum, 3);
-                    flags.pv = left != 0, flags.n = false;
-                    c.after.f = flags.byte();
-                    if (operation.repeats && left != 0) c.after.pc = kOrigin, c.after.wz = kOrigin + 1;
-                    sweep.check(c);
-                }
-    }
-}
-
-TEST(Z80Results, ComparesOverEveryByteAccumulatorAndCount) {
-    struct Operation {
-        Instruction instruction;
-        int step;
-        bool repeats;
-    };
-    const Operation operations[]{
-        {instruction<Prefix::ED, 0xA1>("CPI"), 1, false},
-        {instruction<Prefix::ED, 0xA9>("CPD"), -1, false},
-        {instruction<Prefix::ED, 0xB1>("CPIR"), 1, true},
-        {instruction<Prefix::ED, 0xB9>("CPDR"), -1, true},
-    };
-    for (const Operation& operation : operations) {
-        Sweep sweep{operation.instruction};
-        for (unsigned value = 0; value < 256; ++value)
-            for (unsigned a = 0; a < 256; ++a)
-                for (const u16 count : kCounts) {
-                    Case c = sweep.from(some_registers());
-                    c.before.a = c.after.a = low_byte(a), c.before.f = low_byte(value * 5 ^ a);
-                    c.before.set_bc(count);
-                    c.read = {kOperand, low_byte(value)};
-                    const u16 left = static_cast<u16>(count - 1);
-                    c.after.set_bc(left), c.after.set_hl(kOperand + operation.step);
+        every_pair([&](u8 value, u8 a) {
+            for (const u16 count : kCounts) {
+                Case c = sweep.from(some_registers());
+                c.before.a = c.after.a = a, c.before.f = low_byte(value * 3 ^ a);
+                c.before.set_bc(count);
+                c.read = {kOperand, value};
+                const u16 left = static_cast<u16>(count - 1);
+                c.after.set_bc(left), c.after.set_hl(kOperand + operation.step);
+                Flags flags = Flags::of(c.before.f);
+                // Bits 5 and 3 leak from bits 1 and 3 of a sum that the step makes on the way.
+                u8 leaked = low_byte(value + a);
+                if (operation.compares) {
+                    const Result difference = subtracted(a, value, false);
+                    flags = difference.flags, flags.c = bit(c.before.f, 0);
+                    leaked = low_byte(difference.value - difference.flags.h);
                     c.after.wz = static_cast<u16>(c.before.wz + operation.step);
-                    const Result difference = subtracted(low_byte(a), low_byte(value), false);
-                    const u8 leaked = low_byte(difference.value - difference.flags.h);
-                    Flags flags = difference.flags;
-                    flags.y = bit(leaked, 1), flags.x = bit(leaked, 3);
-                    flags.pv = left != 0, flags.c = bit(c.before.f, 0);
-                    c.after.f = flags.byte();
-                    if (operation.repeats && left != 0 && a != value) c.after.pc = kOrigin, c.after.wz = kOrigin + 1;
-                    sweep.check(c);
+                } else {
+                    c.written = {kTarget, value};
+                    c.after.set_de(kTarget + operation.step);
+                    flags.h = flags.n = false;
                 }
+                flags.y = bit(leaked, 1), flags.x = bit(leaked, 3), flags.pv = left != 0;
+                c.after.f = flags.byte();
+                const bool found = operation.compares && a == value;
+                if (operation.repeats && left != 0 && !found) c.after.pc = kOrigin, c.after.wz = kOrigin + 1;
+                sweep.check(c);
+            }
+        });
     }
 }
 
@@ -594,34 +563,33 @@ Flags port_step_flags(u8 b, u8 byte, unsigned sum) {
 TEST(Z80Results, PortStepsOverEveryByteAndCount) {
     for (const int step : {1, -1}) {
         Sweep sweep{step > 0 ? instruction<Prefix::ED, 0xA2>("INI") : instruction<Prefix::ED, 0xAA>("IND")};
-        for (unsigned value = 0; value < 256; ++value)
-            for (unsigned b = 0; b < 256; ++b) {
-                const u8 c_register = low_byte(value * 7 + b * 3 + 1), new_b = low_byte(b - 1);
-                const u16 port = make_word(low_byte(b), c_register);
-                Case c = sweep.from(some_registers());
-                c.before.b = low_byte(b), c.before.c = c.after.c = c_register, c.before.f = low_byte(value ^ b);
-                c.port = test::PortAccess{false, port, low_byte(value)};
-                c.written = {kOperand, low_byte(value)};
-                c.after.b = new_b, c.after.set_hl(kOperand + step), c.after.wz = static_cast<u16>(port + step);
-                c.after.f = port_step_flags(new_b, low_byte(value), value + low_byte(c_register + step)).byte();
-                sweep.check(c);
-            }
+        every_pair([&](u8 value, u8 b) {
+            const u8 c_register = low_byte(value * 7 + b * 3 + 1), new_b = low_byte(b - 1);
+            const u16 port = make_word(b, c_register);
+            Case c = sweep.from(some_registers());
+            c.before.b = b, c.before.c = c.after.c = c_register, c.before.f = low_byte(value ^ b);
+            c.port = test::PortAccess{false, port, value};
+            c.written = {kOperand, value};
+            c.after.b = new_b, c.after.set_hl(kOperand + step), c.after.wz = static_cast<u16>(port + step);
+            c.after.f = port_step_flags(new_b, value, value + low_byte(c_register + step)).byte();
+            sweep.check(c);
+        });
     }
     for (const int step : {1, -1}) {
         Sweep sweep{step > 0 ? instruction<Prefix::ED, 0xA3>("OUTI") : instruction<Prefix::ED, 0xAB>("OUTD")};
-        for (unsigned value = 0; value < 256; ++value)
-            for (unsigned b = 0; b < 256; ++b) {
-                // The step adds the new low byte of HL, so that runs through every value too.
-                const u16 address = static_cast<u16>(kOperand + low_byte(value * 5 + b)), new_b = low_byte(b - 1);
-                Case c = sweep.from(some_registers());
-                c.before.b = low_byte(b), c.before.f = low_byte(value ^ b), c.before.set_hl(address);
-                c.read = {address, low_byte(value)};
-                const u16 port = make_word(low_byte(new_b), c.before.c);
-                c.port = test::PortAccess{true, port, low_byte(value)};
-                c.after.b = low_byte(new_b), c.after.set_hl(address + step), c.after.wz = static_cast<u16>(port + step);
-                c.after.f = port_step_flags(low_byte(new_b), low_byte(value), value + c.after.l).byte();
-                sweep.check(c);
-            }
+        every_pair([&](u8 value, u8 b) {
+            // The step adds the new low byte of HL, so that runs through every value too.
+            const u16 address = static_cast<u16>(kOperand + low_byte(value * 5 + b));
+            const u8 new_b = low_byte(b - 1);
+            Case c = sweep.from(some_registers());
+            c.before.b = b, c.before.f = low_byte(value ^ b), c.before.set_hl(address);
+            c.read = {address, value};
+            const u16 port = make_word(new_b, c.before.c);
+            c.port = test::PortAccess{true, port, value};
+            c.after.b = new_b, c.after.set_hl(address + step), c.after.wz = static_cast<u16>(port + step);
+            c.after.f = port_step_flags(new_b, value, value + c.after.l).byte();
+            sweep.check(c);
+        });
     }
 }
 
