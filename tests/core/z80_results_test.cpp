@@ -262,6 +262,43 @@ TEST(Z80Results, EightBitArithmeticAndLogicOverEveryPairAndCarry) {
     }
 }
 
+constexpr const char* kBitTestNames[2][8]{
+    {"BIT 0,B", "BIT 1,B", "BIT 2,B", "BIT 3,B", "BIT 4,B", "BIT 5,B", "BIT 6,B", "BIT 7,B"},
+    {"BIT 0,(HL)", "BIT 1,(HL)", "BIT 2,(HL)", "BIT 3,(HL)", "BIT 4,(HL)", "BIT 5,(HL)", "BIT 6,(HL)", "BIT 7,(HL)"},
+};
+
+/// BIT 0 to BIT 7 of operand number `operand`, B or (HL).
+template <u8 operand, std::size_t... number>
+std::array<Instruction, 8> bit_tests(std::index_sequence<number...>) {
+    return {
+        instruction<Prefix::CB, static_cast<u8>(0x40 | number << 3 | operand)>(kBitTestNames[operand == 6][number])...};
+}
+
+/// Z and P/V tell whether the bit is clear, and S whether bit 7 is set. Bits 5 and 3 leak from the register tested,
+/// or from the high byte of WZ for a byte in memory.
+TEST(Z80Results, BitTestsOverEveryBitValueAndFlags) {
+    for (const bool in_memory : {false, true}) {
+        const std::array<Instruction, 8> tests =
+            in_memory ? bit_tests<6>(std::make_index_sequence<8>{}) : bit_tests<0>(std::make_index_sequence<8>{});
+        for (int number = 0; number < 8; ++number) {
+            Sweep sweep{tests[number]};
+            every_pair([&](u8 value, u8 f) {
+                Case c = sweep.from(some_registers());
+                c.before.f = f;
+                if (in_memory)
+                    c.read = {kOperand, value}, c.before.wz = c.after.wz = make_word(value ^ f, 0x21);
+                else
+                    c.before.b = c.after.b = value;
+                const bool set = bit(value, number);
+                Flags flags = signs(set ? 1 : 0, in_memory ? high_byte(c.before.wz) : value);
+                flags.s = set && number == 7, flags.h = true, flags.pv = !set, flags.c = bit(f, 0);
+                c.after.f = flags.byte();
+                sweep.check(c);
+            });
+        }
+    }
+}
+
 TEST(Z80Results, IncrementDecrementAndNegateOverEveryValue) {
     const auto counted = [](u8 value, int by, bool carry) {
         const u8 result = low_byte(value + by);
