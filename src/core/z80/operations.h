@@ -19,11 +19,13 @@ inline constexpr u8 kSignZeroParity = kSign | kZero | kParity;
 }
 
 /// P/V when the byte has an even number of set bits. Its two nibbles fold into one, whose odd parity is that nibble's
-/// bit of 0x6996: a few register operations, where a table would cost a load in every translated block.
+/// bit of 0x6996: a few register operations, where a table would cost a load in every translated block. The constant
+/// goes in inverted and moved up to P/V's place, so one shift lands the answer there.
 [[gnu::always_inline]] constexpr unsigned parity_flag(unsigned value) {
     constexpr unsigned kOddNibbles = 0x6996;
+    constexpr unsigned kEvenNibblesAtParity = (~kOddNibbles & 0xFFFF) * kParity;
     const unsigned nibble = (value ^ value >> 4) & 0x0F;
-    return (~kOddNibbles >> nibble & 1) * kParity;
+    return kEvenNibblesAtParity >> nibble & kParity;
 }
 
 /// `sz_flags` and the parity.
