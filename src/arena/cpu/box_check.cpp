@@ -1,9 +1,10 @@
-#include <cstdio>
-
+// The dig map's upkeep between frames, the box check that reports which boxes can be reached and how, and the
+// rig that shuts a box in for trying the digging out.
 #include "arena/cpu/dig_map.h"
 #include "arena/cpu/inner.h"
 #include "arena/cpu/nav_graph.h"
 #include "arena/name_table.h"
+#include "base/log.h"
 
 namespace arena::cpu {
 namespace {
@@ -61,8 +62,8 @@ void report_boxes(Arena& arena) {
         const std::string text = result == 0  ? "open"
                                  : result < 0 ? "no way"
                                               : std::to_string(result) + " blocks to dig";
-        std::fprintf(stderr, "dig check f%d: %s box at %.0f,%.0f %s\n", arena.frame, box_name(box.kind),
-                     static_cast<double>(box.x), static_cast<double>(box.y), text.c_str());
+        base::trace("dig check f%d: %s box at %.0f,%.0f %s\n", arena.frame, box_name(box.kind),
+                    static_cast<double>(box.x), static_cast<double>(box.y), text.c_str());
     }
 }
 
@@ -124,9 +125,9 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
             if (p.is_computer()) who = "cpu";
             if (near_point(p.brain.dig.box_x, p.brain.dig.box_y, middle.x, middle.y, 4)) dug = p.brain.dig.broken;
         }
-        std::fprintf(stderr, "dig check f%d: P%d (%s) breaks the %s box at %.0f,%.0f: it came %s, %d dug to it\n",
-                     arena.frame, breaker + 1, who, box_name(*box), static_cast<double>(middle.x),
-                     static_cast<double>(middle.y), how, dug);
+        base::trace("dig check f%d: P%d (%s) breaks the %s box at %.0f,%.0f: it came %s, %d dug to it\n", arena.frame,
+                    breaker + 1, who, box_name(*box), static_cast<double>(middle.x), static_cast<double>(middle.y), how,
+                    dug);
     }
     if (!box) {
         if (!player) return;
@@ -161,7 +162,7 @@ void rig_dig_box(Arena& arena, tss::Machine& machine) {
             words = found;
         }
     if (!words) {
-        std::fprintf(stderr, "dig box: %s\n", "no block that breaks to copy");
+        base::trace("dig box: %s\n", "no block that breaks to copy");
         return;
     }
     const Box* chosen = nullptr;
@@ -176,7 +177,7 @@ void rig_dig_box(Arena& arena, tss::Machine& machine) {
         if (better) chosen = &box;
     }
     if (!chosen) {
-        std::fprintf(stderr, "dig box: %s\n", "no box in view");
+        base::trace("dig box: %s\n", "no box in view");
         return;
     }
     const int bx = floor_to_int((chosen->x - 8 + 256) / 16);
@@ -199,8 +200,8 @@ void rig_dig_box(Arena& arena, tss::Machine& machine) {
     for (int column = bx - 1; column <= bx + 1; ++column) place(by - 1, column);
     for (int column = bx - reach; column <= bx + reach; ++column)
         if (column != bx) place(by, column);
-    std::fprintf(stderr, "dig box: the %s box at %.0f,%.0f shut in by %d blocks\n", box_name(chosen->kind),
-                 static_cast<double>(chosen->x), static_cast<double>(chosen->y), placed);
+    base::trace("dig box: the %s box at %.0f,%.0f shut in by %d blocks\n", box_name(chosen->kind),
+                static_cast<double>(chosen->x), static_cast<double>(chosen->y), placed);
 }
 
 }  // namespace arena::cpu

@@ -1,3 +1,5 @@
+// The dig map: the grid of walls, open and breakable cells, the places to stand, the moves between them with the
+// blocks that each needs broken, the places to punch each block from, and the searches from a box's sides.
 #include "arena/cpu/dig_map.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
-#include <cstdio>
-
+// A computer player's choice of the box to dig to, the block to punch next and the place to stand for it.
 #include "arena/cpu/dig_map.h"
 #include "arena/cpu/think.h"
+#include "base/log.h"
 
 namespace arena::cpu {
 namespace {
@@ -76,22 +76,21 @@ const PunchPlace* find_punch_place(Planning& c, int block, int depth) {
 
 void why(const Planning& c, const Box& box, int side, const char* reason, std::size_t count, float dist) {
     if (!dig_why().present()) return;
-    std::fprintf(stderr, "digwhy f%d P%d box %.0f,%.0f side %d: %s (%zu blocks, %.0f frames)\n", c.arena.frame, c.p + 1,
-                 static_cast<double>(box.x), static_cast<double>(box.y), side, reason, count,
-                 static_cast<double>(dist));
+    base::trace("digwhy f%d P%d box %.0f,%.0f side %d: %s (%zu blocks, %.0f frames)\n", c.arena.frame, c.p + 1,
+                static_cast<double>(box.x), static_cast<double>(box.y), side, reason, count, static_cast<double>(dist));
 }
 
 void list_punch_places(const Planning& c) {
     if (!dig_why().present()) return;
     for (const int id : c.blocks) {
-        std::fprintf(stderr, "   block %d,%d:", id % 64 * 16 - 256, id / 64 * 16);
+        base::trace("   block %d,%d:", id % 64 * 16 - 256, id / 64 * 16);
         for (const PunchPlace& place : c.map.punch[static_cast<std::size_t>(id)]) {
             const int cell = c.map.nodes[static_cast<std::size_t>(place.node)];
-            std::fprintf(stderr, " [%d,%d %s np %d%s]", cell % kColumns * 8 - 256, cell / kColumns * 8,
-                         place.dir > 0 ? "R" : "L", place.needs,
-                         c.reached[static_cast<std::size_t>(place.node)] ? "" : " far");
+            base::trace(" [%d,%d %s np %d%s]", cell % kColumns * 8 - 256, cell / kColumns * 8,
+                        place.dir > 0 ? "R" : "L", place.needs,
+                        c.reached[static_cast<std::size_t>(place.node)] ? "" : " far");
         }
-        std::fprintf(stderr, "\n");
+        base::trace("\n");
     }
 }
 
@@ -100,9 +99,9 @@ void weigh(Planning& c, const Box& box, int side, const DigSearch& search) {
     const float dist = search.dist[static_cast<std::size_t>(c.start)];
     if (dist > 1200) {
         if (dig_why().present())
-            std::fprintf(stderr, "digwhy f%d P%d box %.0f,%.0f side %d: far (%.0f frames, %zu goals)\n", c.arena.frame,
-                         c.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,
-                         static_cast<double>(dist), search.goals.size());
+            base::trace("digwhy f%d P%d box %.0f,%.0f side %d: far (%.0f frames, %zu goals)\n", c.arena.frame, c.p + 1,
+                        static_cast<double>(box.x), static_cast<double>(box.y), side, static_cast<double>(dist),
+                        search.goals.size());
         return;
     }
     c.blocks.clear();
@@ -113,10 +112,10 @@ void weigh(Planning& c, const Box& box, int side, const DigSearch& search) {
     if (c.blocks.empty()) {
         if (dig_why().present()) {
             const int cell = c.map.nodes[static_cast<std::size_t>(end)];
-            std::fprintf(stderr, "digwhy f%d P%d box %.0f,%.0f side %d: nothing to dig, to %d,%d (seen %d)\n",
-                         c.arena.frame, c.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,
-                         cell % kColumns * 8 - 256, cell / kColumns * 8,
-                         c.reached[static_cast<std::size_t>(end)] ? 1 : 0);
+            base::trace("digwhy f%d P%d box %.0f,%.0f side %d: nothing to dig, to %d,%d (seen %d)\n", c.arena.frame,
+                        c.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,
+                        cell % kColumns * 8 - 256, cell / kColumns * 8,
+                        c.reached[static_cast<std::size_t>(end)] ? 1 : 0);
         }
         return;
     }

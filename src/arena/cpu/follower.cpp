@@ -1,10 +1,12 @@
+// Following the navigation graph: the cheapest way to the goal's stretch, the link to take, and steering along it
+// on the ground and through the air.
 #include "arena/cpu/follower.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "arena/cpu/inner.h"
 #include "arena/cpu/nav_graph.h"
+#include "base/log.h"
 
 namespace arena::cpu {
 namespace {
@@ -156,11 +158,10 @@ bool flight(Follow& f) {
         return false;
     }
     if (nav_trace().number() == f.p + 1)
-        std::fprintf(stderr,
-                     "navtr f%d P%d air %.2f,%.2f v %.2f,%.2f jt %d prev %02x -> seg %d (to %d) steer %d hold %d\n",
-                     f.arena.frame, f.p + 1, static_cast<double>(f.me.x), static_cast<double>(f.me.y),
-                     static_cast<double>(f.me.vx), static_cast<double>(f.me.vy), f.me.jump, f.me.prev_pad, best_stretch,
-                     brain.nav_aim, best_dir, best_hold);
+        base::trace("navtr f%d P%d air %.2f,%.2f v %.2f,%.2f jt %d prev %02x -> seg %d (to %d) steer %d hold %d\n",
+                    f.arena.frame, f.p + 1, static_cast<double>(f.me.x), static_cast<double>(f.me.y),
+                    static_cast<double>(f.me.vx), static_cast<double>(f.me.vy), f.me.jump, f.me.prev_pad, best_stretch,
+                    brain.nav_aim, best_dir, best_hold);
     brain.nav_steer = best_dir;
     brain.nav_hold = std::max(best_hold - 1, 0);
     brain.nav_steered = true;

@@ -1,7 +1,8 @@
-#include <cstdio>
-
+// What a computer player makes for this frame: items, boxes, its dig plan, rivals, dangers to flee or keep out of,
+// a place to wander to, and the trapdoor's button.
 #include "arena/cpu/route_probe.h"
 #include "arena/cpu/think.h"
+#include "base/log.h"
 
 namespace arena::cpu {
 namespace {
@@ -162,14 +163,14 @@ void write_dig_trace(const Think& t) {
     const DigPlan& plan = t.brain.dig;
     const Player& me = t.me;
     const int cell = plan.next_row < 0 ? -1 : t.arena.field.breakable.get(plan.next_row, plan.next_col);
-    std::fprintf(stderr,
-                 "digtr f%d P%d at %.1f,%.1f g %d right %d t %d goal %.0f,%.0f plan %d box %.0f,%.0f next %d,%d (%d) "
-                 "from %.0f,%.0f side %d t %d shut %zu open %zu\n",
-                 t.arena.frame, t.p + 1, static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0,
-                 me.facing > 0 ? 1 : 0, t.kind, static_cast<double>(t.gx), static_cast<double>(t.gy),
-                 plan.active ? 1 : 0, static_cast<double>(plan.box_x), static_cast<double>(plan.box_y), plan.next_col,
-                 plan.next_row, cell, static_cast<double>(plan.stand_x), static_cast<double>(plan.stand_y), plan.side,
-                 plan.frames, plan.dig_boxes.size(), plan.open_sides.size());
+    base::trace(
+        "digtr f%d P%d at %.1f,%.1f g %d right %d t %d goal %.0f,%.0f plan %d box %.0f,%.0f next %d,%d (%d) "
+        "from %.0f,%.0f side %d t %d shut %zu open %zu\n",
+        t.arena.frame, t.p + 1, static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0,
+        me.facing > 0 ? 1 : 0, t.kind, static_cast<double>(t.gx), static_cast<double>(t.gy), plan.active ? 1 : 0,
+        static_cast<double>(plan.box_x), static_cast<double>(plan.box_y), plan.next_col, plan.next_row, cell,
+        static_cast<double>(plan.stand_x), static_cast<double>(plan.stand_y), plan.side, plan.frames,
+        plan.dig_boxes.size(), plan.open_sides.size());
 }
 
 /// A rival in play that may be fled from or roamed to.

@@ -1,6 +1,7 @@
-#include <cstdio>
-
+// The guard: flies copies of the player ahead with the pad it is about to use, and swaps a pad that leads to death
+// for a safer one.
 #include "arena/cpu/think.h"
+#include "base/log.h"
 
 namespace arena::cpu {
 namespace {
@@ -181,8 +182,8 @@ int rate_continuation(const Sim& s, u8 pad, const Continuation& c) {
         const Danger danger = deadly_at(s, copy, k, memory);
         if (danger != Danger::None) {
             if (!resting && guard_log().present())
-                std::fprintf(stderr, "  guard_sim P%d pad %02x then %d: deadly at k %d %.1f,%.1f\n", s.p + 1, pad,
-                             c.jump ? c.n : -1, k, static_cast<double>(b.x), static_cast<double>(b.y));
+                base::trace("  guard_sim P%d pad %02x then %d: deadly at k %d %.1f,%.1f\n", s.p + 1, pad,
+                            c.jump ? c.n : -1, k, static_cast<double>(b.x), static_cast<double>(b.y));
             return danger == Danger::Deadly ? k : s.horizon + k;
         }
         if (resting || k < c.n) continue;
@@ -321,9 +322,8 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     }
     const int l = guard_sim(s, pad);
     if (guard_trace().number() == index + 1)
-        std::fprintf(stderr, "guardtr f%d P%d at %.1f,%.1f ground %d pad %02x prev %02x t0 %d\n", arena.frame,
-                     index + 1, static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0, pad,
-                     me.prev_pad, l);
+        base::trace("guardtr f%d P%d at %.1f,%.1f ground %d pad %02x prev %02x t0 %d\n", arena.frame, index + 1,
+                    static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0, pad, me.prev_pad, l);
     const bool safe_enough =
         l >= safe || l > horizon + 29 || (l >= horizon && l - horizon >= window) || (l < horizon && l >= window);
     u8 w = pad;
@@ -352,8 +352,8 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
         pad_direction(g) != pad_direction(candidate) && rating <= h + 29) {
         if (pad_direction(g) != pad_direction(pad)) guard_give_up(arena, index, pad);
         if (log)
-            std::fprintf(stderr, "guard f%d P%d at %.0f,%.0f pad %02x kept %02x (deadly in %d)\n", arena.frame,
-                         index + 1, static_cast<double>(me.x), static_cast<double>(me.y), pad, g, h);
+            base::trace("guard f%d P%d at %.0f,%.0f pad %02x kept %02x (deadly in %d)\n", arena.frame, index + 1,
+                        static_cast<double>(me.x), static_cast<double>(me.y), pad, g, h);
         pad = brain.guard_pad = g;
         brain.guard_hold = 10;
         if (!(pad & pad::kJump)) brain.jump_hold = 0;
@@ -362,8 +362,8 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     if (safe_enough || w == pad) return;
     guard_give_up(arena, index, pad & pad::kSideways);
     if (log)
-        std::fprintf(stderr, "guard f%d P%d at %.0f,%.0f pad %02x -> %02x (deadly in %d -> %d)\n", arena.frame,
-                     index + 1, static_cast<double>(me.x), static_cast<double>(me.y), pad, w, l, v);
+        base::trace("guard f%d P%d at %.0f,%.0f pad %02x -> %02x (deadly in %d -> %d)\n", arena.frame, index + 1,
+                    static_cast<double>(me.x), static_cast<double>(me.y), pad, w, l, v);
     pad = brain.guard_pad = w;
     brain.guard_hold = 10;
     if (!(w & pad::kJump))

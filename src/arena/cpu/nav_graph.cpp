@@ -1,11 +1,13 @@
+// The navigation graph's build: the stretches of standable floor, and the jumps and drops between them found by
+// flying copies of a player with the physics, a share of the tries each frame.
 #include "arena/cpu/nav_graph.h"
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <utility>
 
 #include "arena/cpu/inner.h"
+#include "base/log.h"
 #include "base/parallel.h"
 
 namespace arena::cpu {
@@ -218,19 +220,19 @@ void write_log(const Arena& arena) {
     if (!nav_log().present()) return;
     const State& cpu = arena.cpu;
     const Nav& graph = cpu.nav;
-    std::fprintf(stderr, "nav f%d: %zu stretches, %zu links, %.2f ms in %d steps, the longest %.2f ms, %d tries\n",
-                 arena.frame, graph.stretches.size(), graph.links.size(), cpu.build.total_ms, cpu.build.steps,
-                 cpu.build.longest_ms, cpu.build.tries);
+    base::trace("nav f%d: %zu stretches, %zu links, %.2f ms in %d steps, the longest %.2f ms, %d tries\n", arena.frame,
+                graph.stretches.size(), graph.links.size(), cpu.build.total_ms, cpu.build.steps, cpu.build.longest_ms,
+                cpu.build.tries);
     if (nav_log().number() <= 1) return;
     for (const Link& link : graph.links) {
         const Stretch& from = graph.stretches[static_cast<std::size_t>(link.from)];
         const Stretch& to = graph.stretches[static_cast<std::size_t>(link.to)];
         const char* kind = link.drop ? (link.dir > 0 ? "drop right" : "drop left") : (link.dir > 0 ? "right" : "left");
-        std::fprintf(
-            stderr, "  %d (%.0f-%.0f,%d) -> %d (%.0f-%.0f,%d): at %.0f %s v %d hold %d steer %d, down at %.0f in %d\n",
-            link.from, static_cast<double>(from.left), static_cast<double>(from.right), from.row * 8, link.to,
-            static_cast<double>(to.left), static_cast<double>(to.right), to.row * 8, static_cast<double>(link.take_off),
-            kind, link.speed, link.hold, link.steer, static_cast<double>(link.landing), link.frames);
+        base::trace("  %d (%.0f-%.0f,%d) -> %d (%.0f-%.0f,%d): at %.0f %s v %d hold %d steer %d, down at %.0f in %d\n",
+                    link.from, static_cast<double>(from.left), static_cast<double>(from.right), from.row * 8, link.to,
+                    static_cast<double>(to.left), static_cast<double>(to.right), to.row * 8,
+                    static_cast<double>(link.take_off), kind, link.speed, link.hold, link.steer,
+                    static_cast<double>(link.landing), link.frames);
     }
 }
 

@@ -1,3 +1,5 @@
+// The last rules of the thinking: enemies, fights, the ghost, shielded rivals, landing safely, getting unstuck
+// and checking a jump.
 #include "arena/cpu/think.h"
 
 namespace arena::cpu {

@@ -1,3 +1,4 @@
+// The grid route probe: a breadth-first search over floor cells by walks, jumps and drops, for the next waypoint.
 #include "arena/cpu/route_probe.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The computer players' shooting: whom a shot would hit, when to fire or turn round, and where to stand to shoot.
 #include "arena/cpu/think.h"
 
 namespace arena::cpu {

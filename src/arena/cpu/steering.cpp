@@ -1,8 +1,9 @@
-#include <cstdio>
-
+// Getting to the goal when the graph follower does not steer: the route probe, the stance beside the target, the
+// footing, the trapdoor's button, digging at a box, blocks and walls, and flying with the Whirlskiff and the cane.
 #include "arena/cpu/nav_graph.h"
 #include "arena/cpu/route_probe.h"
 #include "arena/cpu/think.h"
+#include "base/log.h"
 
 namespace arena::cpu {
 namespace {
@@ -105,13 +106,13 @@ void stance(Think& t) {
 void write_trace(const Think& t) {
     if (cpu_trace().number() != t.p + 1) return;
     const Player& me = t.me;
-    std::fprintf(stderr,
-                 "cpu f%d P%d at %.1f,%.1f t %d g %.1f,%.1f dx %.1f climb %d over %d plan %d wander %d %.0f,%.0f pad "
-                 "%02x lost %d\n",
-                 t.arena.frame, t.p + 1, static_cast<double>(me.x), static_cast<double>(me.y), t.kind,
-                 static_cast<double>(t.gx), static_cast<double>(t.gy), static_cast<double>(t.dx), t.climb ? 1 : 0,
-                 t.over ? 1 : 0, static_cast<int>(t.brain.plan), t.brain.wander_timer,
-                 static_cast<double>(t.brain.wander_x), static_cast<double>(t.brain.wander_y), t.pad, t.lost ? 1 : 0);
+    base::trace(
+        "cpu f%d P%d at %.1f,%.1f t %d g %.1f,%.1f dx %.1f climb %d over %d plan %d wander %d %.0f,%.0f pad "
+        "%02x lost %d\n",
+        t.arena.frame, t.p + 1, static_cast<double>(me.x), static_cast<double>(me.y), t.kind, static_cast<double>(t.gx),
+        static_cast<double>(t.gy), static_cast<double>(t.dx), t.climb ? 1 : 0, t.over ? 1 : 0,
+        static_cast<int>(t.brain.plan), t.brain.wander_timer, static_cast<double>(t.brain.wander_x),
+        static_cast<double>(t.brain.wander_y), t.pad, t.lost ? 1 : 0);
 }
 
 void brake(Think& t) {

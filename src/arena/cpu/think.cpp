@@ -1,3 +1,4 @@
+// One computer player's thinking in a frame: its character, its target, and the stages that make its pad.
 #include "arena/cpu/think.h"
 
 #include "arena/cpu/follower.h"
