@@ -465,7 +465,7 @@ TEST(ComputerPlayer, AtTheDigStandPointPunchesStepsUpToTheBlockOrJumps) {
         Think t{*level.arena, 0, me, me.brain, pad};
         t.gx = plan.stand_x;
         t.gy = plan.stand_y;
-        t.kind = goal::kBox;
+        t.kind = GoalKind::Box;
         t.digging = true;
         EXPECT_EQ(run_steering(t), Next::Finish) << c.what;
         EXPECT_EQ(pad, c.pad) << c.what;

@@ -27,7 +27,7 @@ struct Follow {
     int p;
     CpuLevel level;
     float gx, gy;
-    int kind;
+    int opponent;  ///< the player chased, or -1
     u8& pad;
     Player& me;
     Brain& brain;
@@ -126,10 +126,10 @@ void climb_failed(Follow& f) {
     brain.climb_skip_timer = 300;
     brain.climb_skip_x = f.gx;
     brain.climb_skip_y = f.gy;
-    if (f.kind >= 0) {
+    if (f.opponent >= 0) {
         brain.give_up_timer = 300;
         brain.target = -1;
-        brain.give_up_target = f.kind;
+        brain.give_up_target = f.opponent;
     }
 }
 
@@ -370,7 +370,7 @@ bool landed(Follow& f) {
 
 }  // namespace
 
-bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y, int kind, u8& pad) {
+bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y, int opponent, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(p)];
     Brain& brain = me.brain;
     if (me.ride != Ride::OnFoot || me.cane > 0 || me.hurt > 0 || me.fly > 0 || me.stun > 0 || me.crouch ||
@@ -389,7 +389,7 @@ bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y,
     if (brain.climb_skip_timer > 0) --brain.climb_skip_timer;
 
     u8 mine = 0;
-    Follow g{arena, p, level, goal_x, goal_y, kind, mine, me, brain, arena.cpu.nav, arena.cpu.scratch.link_costs};
+    Follow g{arena, p, level, goal_x, goal_y, opponent, mine, me, brain, arena.cpu.nav, arena.cpu.scratch.link_costs};
     g.costs.clear();
     g.goal = stretch_below(arena, g.nav, goal_x, goal_y);
     bool steered;

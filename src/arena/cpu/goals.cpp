@@ -12,7 +12,7 @@ const base::Switch& dig_trace() {
     return trace;
 }
 
-void set_goal(Think& t, float x, float y, int kind) {
+void set_goal(Think& t, float x, float y, GoalKind kind) {
     t.gx = x;
     t.gy = y;
     t.kind = kind;
@@ -53,11 +53,11 @@ void items(Think& t) {
         }
         if (!nav_old && near_point(item.x, item.y, brain.item_goal_x, brain.item_goal_y, 4)) d *= 0.6f;
         if (d < t.cost * 0.8f) {
-            set_goal(t, item.x, item.y, goal::kItem);
+            set_goal(t, item.x, item.y, GoalKind::Item);
             t.cost = d;
         }
     }
-    brain.item_goal_x = t.kind == goal::kItem ? t.gx : -1000;
+    brain.item_goal_x = t.kind == GoalKind::Item ? t.gx : -1000;
     brain.item_goal_y = t.gy;
 }
 
@@ -80,7 +80,7 @@ void boxes(Think& t, FrameBox& chosen) {
     const Player& me = t.me;
     const Field& field = t.arena.field;
     const DigPlan& plan = t.brain.dig;
-    if (t.kind == goal::kItem || !me.on_foot() || me.bracelet != 0 || field.boxes.empty()) return;
+    if (t.kind == GoalKind::Item || !me.on_foot() || me.bracelet != 0 || field.boxes.empty()) return;
     const bool dig = t.dig_mode();
     for (const Box& box : field.boxes) {
         if (box.kind == BoxKind::Skull) continue;
@@ -120,7 +120,7 @@ void boxes(Think& t, FrameBox& chosen) {
                 if (same_box(box.x, box.y, plan.last_box_x, plan.last_box_y)) e *= 0.6f;
             }
             if (e < t.cost * 0.6f) {
-                set_goal(t, sx, fy, goal::kBox);
+                set_goal(t, sx, fy, GoalKind::Box);
                 t.brain.dig_side = s;
                 t.cost = e;
                 chosen = {true, box.x, box.y};
@@ -134,8 +134,9 @@ void dig_plan_goal(Think& t, FrameBox& chosen) {
     const Player& me = t.me;
     float d = std::abs(plan.box_y + 8 - me.y) + std::abs(plan.box_x - me.x) + plan.extra;
     if (plan.frames > 0 || plan.broken > 0) d *= 0.6f;
-    if (t.dig_mode() && plan.active && t.kind != goal::kItem && me.on_foot() && me.bracelet == 0 && d < t.cost * 0.6f) {
-        set_goal(t, plan.stand_x, plan.stand_y, goal::kBox);
+    if (t.dig_mode() && plan.active && t.kind != GoalKind::Item && me.on_foot() && me.bracelet == 0 &&
+        d < t.cost * 0.6f) {
+        set_goal(t, plan.stand_x, plan.stand_y, GoalKind::Box);
         t.brain.dig_side = plan.side;
         t.digging = true;
         chosen = {true, plan.box_x, plan.box_y};
@@ -167,10 +168,10 @@ void write_dig_trace(const Think& t) {
         "digtr f%d P%d at %.1f,%.1f g %d right %d t %d goal %.0f,%.0f plan %d box %.0f,%.0f next %d,%d (%d) "
         "from %.0f,%.0f side %d t %d shut %zu open %zu\n",
         t.arena.frame, t.p + 1, static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0,
-        me.facing > 0 ? 1 : 0, t.kind, static_cast<double>(t.gx), static_cast<double>(t.gy), plan.active ? 1 : 0,
-        static_cast<double>(plan.box_x), static_cast<double>(plan.box_y), plan.next_col, plan.next_row, cell,
-        static_cast<double>(plan.stand_x), static_cast<double>(plan.stand_y), plan.side, plan.frames,
-        plan.dig_boxes.size(), plan.open_sides.size());
+        me.facing > 0 ? 1 : 0, t.goal_number(), static_cast<double>(t.gx), static_cast<double>(t.gy),
+        plan.active ? 1 : 0, static_cast<double>(plan.box_x), static_cast<double>(plan.box_y), plan.next_col,
+        plan.next_row, cell, static_cast<double>(plan.stand_x), static_cast<double>(plan.stand_y), plan.side,
+        plan.frames, plan.dig_boxes.size(), plan.open_sides.size());
 }
 
 /// A rival in play that may be fled from or roamed to.
@@ -179,7 +180,7 @@ bool rival(const Think& t, int n) {
 }
 
 void nearest_player(Think& t) {
-    if (t.kind != goal::kMiddle || t.cost <= 1e8f || kDigSolo.present()) return;
+    if (t.kind != GoalKind::Middle || t.cost <= 1e8f || kDigSolo.present()) return;
     const Player& me = t.me;
     int best = -1;
     float best_d = 0;
@@ -194,7 +195,7 @@ void nearest_player(Think& t) {
     }
     if (best < 0) return;
     const Player& other = t.arena.players[static_cast<std::size_t>(best)];
-    set_goal(t, other.x <= me.x ? other.x + 36 : other.x - 36, other.y, goal::kRoam);
+    set_goal(t, other.x <= me.x ? other.x + 36 : other.x - 36, other.y, GoalKind::Roam);
 }
 
 /// Away from a danger at `from`: 72 pixels off, or the other way when there is no floor there.
@@ -204,7 +205,7 @@ void flee_from(Think& t, float from, float reach) {
     const float away = me.x >= from ? me.x + reach : me.x - reach;
     const float back = me.x >= from ? me.x - reach : me.x + reach;
     const bool floor = field.solid_at(away, me.y + 4) || field.solid_at(away, me.y + 20);
-    set_goal(t, floor ? away : back, me.y, goal::kFlee);
+    set_goal(t, floor ? away : back, me.y, GoalKind::Flee);
 }
 
 void ghost(Think& t) {
@@ -230,7 +231,7 @@ void ghost(Think& t) {
             }
         }
         if (found)
-            set_goal(t, spot_found.x, spot_found.y, goal::kFlee);
+            set_goal(t, spot_found.x, spot_found.y, GoalKind::Flee);
         else
             flee_from(t, item.x, 72);
     }
@@ -250,7 +251,7 @@ void shielded_players(Think& t) {
 
 void persona_moves(Think& t) {
     const Player& me = t.me;
-    if (t.kind < 0 || !me.on_foot() || me.bracelet != 0 || me.powder != 0 || me.fist != 0 || me.shield != 0) return;
+    if (!t.chasing() || !me.on_foot() || me.bracelet != 0 || me.powder != 0 || me.fist != 0 || me.shield != 0) return;
     const Persona persona = t.arena.match.personas[static_cast<std::size_t>(t.p)];
     if (persona != Persona::Sneak && persona != Persona::Runner) return;
     const Player& target = t.target();
@@ -265,12 +266,12 @@ void persona_moves(Think& t) {
         float wx = dx > 0 ? target.x - 44 : target.x + 44;
         if (!field.solid_at(wx, target.y + 4) && !field.solid_at(wx, target.y + 20))
             wx = dx > 0 ? target.x + 44 : target.x - 44;
-        set_goal(t, wx, target.y, goal::kRoam);
+        set_goal(t, wx, target.y, GoalKind::Roam);
         return;
     }
     if (d < 72 && target.lives >= 2 && (!back_turned || std::abs(dx) >= 24)) {
         const float fx = dx > 0 ? me.x - 80 : me.x + 80;
-        if (field.solid_at(fx, me.y + 4) || field.solid_at(fx, me.y + 20)) set_goal(t, fx, me.y, goal::kFlee);
+        if (field.solid_at(fx, me.y + 4) || field.solid_at(fx, me.y + 20)) set_goal(t, fx, me.y, GoalKind::Flee);
     }
 }
 
@@ -293,7 +294,7 @@ void keep_out_of(Think& t, float lo, float hi, float margin) {
     const float x = t.me.x;
     if (!(x > lo && x < hi) && !(t.gx > lo && t.gx < hi)) return;
     const float edge = std::abs(x - lo) < std::abs(x - hi) ? lo - margin : hi + margin;
-    set_goal(t, edge, t.me.y, goal::kMiddle);
+    set_goal(t, edge, t.me.y, GoalKind::Middle);
 }
 
 void danger_zones(Think& t) {
@@ -350,7 +351,7 @@ bool pick_wander(Think& t, std::vector<Point>& list, int tries, bool near_only) 
 void wandering(Think& t) {
     const Player& me = t.me;
     Brain& brain = t.brain;
-    const bool idle = me.on_ground && std::abs(me.vx) < 0.05f && me.punch == 0 && t.kind != goal::kButton;
+    const bool idle = me.on_ground && std::abs(me.vx) < 0.05f && me.punch == 0 && t.kind != GoalKind::Button;
     if (!idle) {
         brain.idle_frames = 0;
     } else if (++brain.idle_frames >= 25 && brain.wander_timer <= 0) {
@@ -376,7 +377,7 @@ void wandering(Think& t) {
     if (brain.wander_timer <= 0) return;
     --brain.wander_timer;
     if (std::abs(me.x - brain.wander_x) >= 6 || std::abs(me.y - brain.wander_y) >= 6) {
-        if (t.kind != goal::kFlee) set_goal(t, brain.wander_x, brain.wander_y, goal::kRoam);
+        if (t.kind != GoalKind::Flee) set_goal(t, brain.wander_x, brain.wander_y, GoalKind::Roam);
     } else {
         brain.wander_timer = 0;
     }
@@ -384,11 +385,11 @@ void wandering(Think& t) {
 
 void choose_plan(Think& t) {
     if (t.lost) {
-        if (t.kind != goal::kFlee) set_goal(t, 128, 120, t.kind);
+        if (t.kind != GoalKind::Flee) set_goal(t, 128, 120, t.kind);
         t.brain.plan = Plan::Middle;
         return;
     }
-    t.brain.plan = t.kind == goal::kItem ? Plan::Item : Plan::Chase;
+    t.brain.plan = t.kind == GoalKind::Item ? Plan::Item : Plan::Chase;
 }
 
 Next duck(Think& t) {
@@ -418,7 +419,7 @@ void decay_lure(Brain& brain) {
 bool lure(Think& t, float lo, float hi, float bx, float by) {
     Brain& brain = t.brain;
     const Player& me = t.me;
-    if (t.kind == goal::kFlee || t.kind == goal::kItem) return false;
+    if (t.kind == GoalKind::Flee || t.kind == GoalKind::Item) return false;
     if (brain.lure_frames < 0) {
         ++brain.lure_frames;
         return true;
@@ -441,7 +442,7 @@ bool lure(Think& t, float lo, float hi, float bx, float by) {
     if (!(wait_x > -246 && wait_x < 502)) return false;
     t.button_side = left_half ? 1 : -1;
     brain.lure_frames = brain.lure_frames + 1 >= 181 ? -360 : brain.lure_frames + 1;
-    set_goal(t, wait_x, by, goal::kLure);
+    set_goal(t, wait_x, by, GoalKind::Lure);
     return true;
 }
 
@@ -462,10 +463,10 @@ void trapdoor_button(Think& t) {
     }
     if (victim && std::abs(me.x - bx) < 160 && std::abs(me.y - by) < 24 && !(me.x > lo - 4 && me.x < hi + 4)) {
         if (bx <= me.x) {
-            set_goal(t, bx + 15, me.y, goal::kButton);
+            set_goal(t, bx + 15, me.y, GoalKind::Button);
             t.button_side = -1;
         } else {
-            set_goal(t, bx - 15, me.y, goal::kButton);
+            set_goal(t, bx - 15, me.y, GoalKind::Button);
             t.button_side = 1;
         }
         decay_lure(t.brain);

@@ -56,14 +56,14 @@ void dodge(Think& t) {
 }
 
 void fight(Think& t) {
-    if (t.kind < 0) return;
+    if (!t.chasing()) return;
     const Player& me = t.me;
     const Player& target = t.target();
     const float dx = target.x - me.x, dy = target.y - me.y;
     const bool facing_target = faces(me.facing, me.x, target.x);
     const bool faced = faces(target.facing, target.x, me.x);
     const int toward = dx > 0 ? 1 : -1;
-    if (!valid_target(t.arena, t.p, t.kind)) {
+    if (!valid_target(t.arena, t.p, t.opponent)) {
         if (!me.on_ground && me.ride == Ride::Whirlskiff && !facing_target && std::abs(dy) < 16)
             t.pad = with_direction(t.pad, toward);
         if (me.on_ground && me.on_foot() && faced && std::abs(dy) < 16 && target.punch > 6 && std::abs(dx) < 34)

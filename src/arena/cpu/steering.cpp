@@ -56,7 +56,7 @@ void stance(Think& t) {
     Player& me = t.me;
     t.dx = t.gx - me.x;
     t.over = false;
-    if (t.kind < 0 || std::abs(t.gy - me.y) > 20) return;
+    if (!t.chasing() || std::abs(t.gy - me.y) > 20) return;
     const Player& target = t.target();
     float s = target.x > me.x ? -1.0f : 1.0f;
     if (t.cunning) {
@@ -109,9 +109,9 @@ void write_trace(const Think& t) {
     base::trace(
         "cpu f%d P%d at %.1f,%.1f t %d g %.1f,%.1f dx %.1f climb %d over %d plan %d wander %d %.0f,%.0f pad "
         "%02x lost %d\n",
-        t.arena.frame, t.p + 1, static_cast<double>(me.x), static_cast<double>(me.y), t.kind, static_cast<double>(t.gx),
-        static_cast<double>(t.gy), static_cast<double>(t.dx), t.climb ? 1 : 0, t.over ? 1 : 0,
-        static_cast<int>(t.brain.plan), t.brain.wander_timer, static_cast<double>(t.brain.wander_x),
+        t.arena.frame, t.p + 1, static_cast<double>(me.x), static_cast<double>(me.y), t.goal_number(),
+        static_cast<double>(t.gx), static_cast<double>(t.gy), static_cast<double>(t.dx), t.climb ? 1 : 0,
+        t.over ? 1 : 0, static_cast<int>(t.brain.plan), t.brain.wander_timer, static_cast<double>(t.brain.wander_x),
         static_cast<double>(t.brain.wander_y), t.pad, t.lost ? 1 : 0);
 }
 
@@ -179,12 +179,12 @@ void footing(Think& t) {
 Next button_and_climb(Think& t) {
     Player& me = t.me;
     const bool at_button = std::abs(t.gx - me.x) < 5;
-    if (t.kind == goal::kLure && at_button && me.on_ground) {
+    if (t.kind == GoalKind::Lure && at_button && me.on_ground) {
         t.pad &= static_cast<u8>(~kMoves);
         me.facing = t.button_side;
         return Next::Finish;
     }
-    if (t.kind == goal::kButton && at_button) {
+    if (t.kind == GoalKind::Button && at_button) {
         t.pad = with_direction(t.pad, t.button_side);
         if (me.facing != t.button_side) return Next::Finish;
         if (!(me.prev_pad & pad::kPunch)) t.pad |= pad::kPunch;
@@ -220,7 +220,7 @@ bool short_of_block(const Think& t, int wanted) {
 Next dig_here(Think& t) {
     Player& me = t.me;
     const DigPlan& plan = t.brain.dig;
-    if (!t.digging || t.kind != goal::kBox) return Next::GoOn;
+    if (!t.digging || t.kind != GoalKind::Box) return Next::GoOn;
     const float rise = plan.stand_y - me.y;
     if (std::abs(plan.stand_x - me.x) >= 6 || rise <= -4 || rise >= 60 || !me.on_foot() || me.hurt != 0)
         return Next::GoOn;
@@ -244,7 +244,7 @@ Next dig_here(Think& t) {
 
 Next approach_box(Think& t) {
     const Player& me = t.me;
-    if (t.kind != goal::kBox) return Next::GoOn;
+    if (t.kind != GoalKind::Box) return Next::GoOn;
     const float gap = std::abs(t.gx - me.x);
     if (t.dig_mode() && me.on_ground && me.on_foot() && std::abs(t.gy - me.y) < 2 && gap >= (t.digging ? 5 : 7) &&
         gap < 24) {

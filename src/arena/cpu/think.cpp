@@ -103,12 +103,13 @@ void target_goal(Think& t, float d) {
     if (t.brain.target < 0) {
         t.gx = 128;
         t.gy = me.y;
-        t.kind = goal::kMiddle;
+        t.kind = GoalKind::Middle;
         t.cost = kFar;
         return;
     }
     const Player& target = t.arena.players[static_cast<std::size_t>(t.brain.target)];
-    t.kind = t.brain.target;
+    t.kind = GoalKind::Player;
+    t.opponent = t.brain.target;
     t.cost = d;
     t.gx = target.x;
     t.gy = target.y;
@@ -149,11 +150,11 @@ bool danger_near(const Think& t) {
 Next hand_to_follower(Think& t) {
     Brain& brain = t.brain;
     if (kNavOld.present()) return Next::GoOn;
-    const bool wanted = t.kind != goal::kButton && t.kind != goal::kLure && !t.lost;
+    const bool wanted = t.kind != GoalKind::Button && t.kind != GoalKind::Lure && !t.lost;
     if (!wanted && !brain.nav_flying && !brain.nav_leaving) return Next::GoOn;
     if (danger_near(t) && !brain.nav_flying) return Next::GoOn;
     u8 pad = 0;
-    if (!follow_nav(t.arena, t.p, t.level, t.gx, t.gy, t.kind, pad)) return Next::GoOn;
+    if (!follow_nav(t.arena, t.p, t.level, t.gx, t.gy, t.chasing() ? t.opponent : -1, pad)) return Next::GoOn;
     t.pad = pad;
     const Player& me = t.me;
     if ((pad & pad::kJump) || (me.on_ground && std::abs(me.vx) > 0.5f)) return Next::Finish;
