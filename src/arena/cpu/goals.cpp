@@ -12,22 +12,22 @@ const base::Switch& dig_trace() {
     return trace;
 }
 
-void set_goal(Think& t, float x, float y, GoalKind kind) {
-    t.gx = x;
-    t.gy = y;
-    t.kind = kind;
+void set_goal(Think& think, float x, float y, GoalKind kind) {
+    think.gx = x;
+    think.gy = y;
+    think.kind = kind;
 }
 
 bool is_power_up(ItemKind kind) {
     return kind == ItemKind::Bracelet || (kind >= ItemKind::Powder && kind <= ItemKind::BigFist);
 }
 
-void items(Think& t) {
-    const Player& me = t.me;
-    Brain& brain = t.brain;
-    if (t.arena.items.empty()) return;
+void items(Think& think) {
+    const Player& me = think.me;
+    Brain& brain = think.brain;
+    if (think.arena.items.empty()) return;
     const bool nav_old = kNavOld.present();
-    for (const Item& item : t.arena.items) {
+    for (const Item& item : think.arena.items) {
         if (!item.landed) continue;
         const int kind = static_cast<int>(item.kind);
         if (kind < 10) {
@@ -45,27 +45,28 @@ void items(Think& t) {
         if (item.kind == ItemKind::RiceBall || item.kind == ItemKind::OneUp) {
             if (me.lives < 3)
                 d *= 0.35f;
-            else if (t.greedy)
+            else if (think.greedy)
                 d *= 0.6f;
         } else {
-            if (t.greedy) d *= 0.6f;
+            if (think.greedy) d *= 0.6f;
             if (!nav_old && (item.kind == ItemKind::Bracelet || item.kind == ItemKind::BigFist)) d *= 0.75f;
         }
         if (!nav_old && near_point(item.x, item.y, brain.item_goal_x, brain.item_goal_y, 4)) d *= 0.6f;
-        if (d < t.cost * 0.8f) {
-            set_goal(t, item.x, item.y, GoalKind::Item);
-            t.cost = d;
+        if (d < think.cost * 0.8f) {
+            set_goal(think, item.x, item.y, GoalKind::Item);
+            think.cost = d;
         }
     }
-    brain.item_goal_x = t.kind == GoalKind::Item ? t.gx : -1000;
-    brain.item_goal_y = t.gy;
+    brain.item_goal_x = think.kind == GoalKind::Item ? think.gx : -1000;
+    brain.item_goal_y = think.gy;
 }
 
-void refresh_dig_plan(Think& t) {
-    DigPlan& plan = t.brain.dig;
+void refresh_dig_plan(Think& think) {
+    DigPlan& plan = think.brain.dig;
     if (plan.cooldown > 0) --plan.cooldown;
-    if (!t.dig_mode() || !t.me.on_ground || !t.me.on_foot()) return;
-    if (plan.check != t.arena.cpu.dig_checks || t.arena.frame - plan.frame > 14) plan_dig(t.arena, t.p, t.level);
+    if (!think.dig_mode() || !think.me.on_ground || !think.me.on_foot()) return;
+    if (plan.check != think.arena.cpu.dig_checks || think.arena.frame - plan.frame > 14)
+        plan_dig(think.arena, think.p, think.level);
 }
 
 bool same_box(float x, float y, float bx, float by) { return near_point(x, y, bx, by, 4); }
@@ -76,15 +77,16 @@ struct FrameBox {
     float x = 0, y = 0;
 };
 
-void boxes(Think& t, FrameBox& chosen) {
-    const Player& me = t.me;
-    const Field& field = t.arena.field;
-    const DigPlan& plan = t.brain.dig;
-    if (t.kind == GoalKind::Item || !me.on_foot() || me.bracelet != 0 || field.boxes.empty()) return;
-    const bool dig = t.dig_mode();
+void boxes(Think& think, FrameBox& chosen) {
+    const Player& me = think.me;
+    const Field& field = think.arena.field;
+    const DigPlan& plan = think.brain.dig;
+    if (think.kind == GoalKind::Item || !me.on_foot() || me.bracelet != 0 || field.boxes.empty()) return;
+    const bool dig = think.dig_mode();
     for (const Box& box : field.boxes) {
         if (box.kind == BoxKind::Skull) continue;
-        if (t.brain.avoid_timer > 0 && near_point(box.x, box.y, t.brain.avoid_x, t.brain.avoid_y, 24)) continue;
+        if (think.brain.avoid_timer > 0 && near_point(box.x, box.y, think.brain.avoid_x, think.brain.avoid_y, 24))
+            continue;
         bool listed_sides = false;
         if (dig) {
             if (plan.active && same_box(box.x, box.y, plan.box_x, plan.box_y)) continue;
@@ -119,30 +121,30 @@ void boxes(Think& t, FrameBox& chosen) {
                 if (plan.broken > 0 && same_box(box.x, box.y, plan.box_x, plan.box_y)) e *= 0.5f;
                 if (same_box(box.x, box.y, plan.last_box_x, plan.last_box_y)) e *= 0.6f;
             }
-            if (e < t.cost * 0.6f) {
-                set_goal(t, sx, fy, GoalKind::Box);
-                t.brain.dig_side = s;
-                t.cost = e;
+            if (e < think.cost * 0.6f) {
+                set_goal(think, sx, fy, GoalKind::Box);
+                think.brain.dig_side = s;
+                think.cost = e;
                 chosen = {true, box.x, box.y};
             }
         }
     }
 }
 
-void dig_plan_goal(Think& t, FrameBox& chosen) {
-    DigPlan& plan = t.brain.dig;
-    const Player& me = t.me;
+void dig_plan_goal(Think& think, FrameBox& chosen) {
+    DigPlan& plan = think.brain.dig;
+    const Player& me = think.me;
     float d = std::abs(plan.box_y + 8 - me.y) + std::abs(plan.box_x - me.x) + plan.extra;
     if (plan.frames > 0 || plan.broken > 0) d *= 0.6f;
-    if (t.dig_mode() && plan.active && t.kind != GoalKind::Item && me.on_foot() && me.bracelet == 0 &&
-        d < t.cost * 0.6f) {
-        set_goal(t, plan.stand_x, plan.stand_y, GoalKind::Box);
-        t.brain.dig_side = plan.side;
-        t.digging = true;
+    if (think.dig_mode() && plan.active && think.kind != GoalKind::Item && me.on_foot() && me.bracelet == 0 &&
+        d < think.cost * 0.6f) {
+        set_goal(think, plan.stand_x, plan.stand_y, GoalKind::Box);
+        think.brain.dig_side = plan.side;
+        think.digging = true;
         chosen = {true, plan.box_x, plan.box_y};
-        if (t.arena.countdown < 46) ++plan.frames;
+        if (think.arena.countdown < 46) ++plan.frames;
         constexpr std::array kAllowance{0, 60, 120};
-        if (plan.frames > plan.budget + kAllowance[static_cast<std::size_t>(level_number(t.level))]) {
+        if (plan.frames > plan.budget + kAllowance[static_cast<std::size_t>(level_number(think.level))]) {
             plan.cooldown = 600;
             plan.active = false;
             plan.next_row = plan.next_col = -1;
@@ -159,34 +161,35 @@ void dig_plan_goal(Think& t, FrameBox& chosen) {
     }
 }
 
-void write_dig_trace(const Think& t) {
-    if (dig_trace().number() != t.p + 1) return;
-    const DigPlan& plan = t.brain.dig;
-    const Player& me = t.me;
-    const int cell = plan.next_row < 0 ? -1 : t.arena.field.breakable.get(plan.next_row, plan.next_col);
+void write_dig_trace(const Think& think) {
+    if (dig_trace().number() != think.p + 1) return;
+    const DigPlan& plan = think.brain.dig;
+    const Player& me = think.me;
+    const int cell = plan.next_row < 0 ? -1 : think.arena.field.breakable.get(plan.next_row, plan.next_col);
     base::trace(
         "digtr f%d P%d at %.1f,%.1f g %d right %d t %d goal %.0f,%.0f plan %d box %.0f,%.0f next %d,%d (%d) "
         "from %.0f,%.0f side %d t %d shut %zu open %zu\n",
-        t.arena.frame, t.p + 1, static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0,
-        me.facing > 0 ? 1 : 0, t.goal_number(), static_cast<double>(t.gx), static_cast<double>(t.gy),
+        think.arena.frame, think.p + 1, static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0,
+        me.facing > 0 ? 1 : 0, think.goal_number(), static_cast<double>(think.gx), static_cast<double>(think.gy),
         plan.active ? 1 : 0, static_cast<double>(plan.box_x), static_cast<double>(plan.box_y), plan.next_col,
         plan.next_row, cell, static_cast<double>(plan.stand_x), static_cast<double>(plan.stand_y), plan.side,
         plan.frames, plan.dig_boxes.size(), plan.open_sides.size());
 }
 
 /// A rival in play that may be fled from or roamed to.
-bool rival(const Think& t, int n) {
-    return n != t.p && !t.arena.teammates(t.p, n) && in_play(t.arena.players[static_cast<std::size_t>(n)]);
+bool rival(const Think& think, int n) {
+    return n != think.p && !think.arena.teammates(think.p, n) &&
+           in_play(think.arena.players[static_cast<std::size_t>(n)]);
 }
 
-void nearest_player(Think& t) {
-    if (t.kind != GoalKind::Middle || t.cost <= 1e8f || kDigSolo.present()) return;
-    const Player& me = t.me;
+void nearest_player(Think& think) {
+    if (think.kind != GoalKind::Middle || think.cost <= 1e8f || kDigSolo.present()) return;
+    const Player& me = think.me;
     int best = -1;
     float best_d = 0;
     for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = t.arena.players[static_cast<std::size_t>(n)];
-        if (!rival(t, n) || other.shield != 0) continue;
+        const Player& other = think.arena.players[static_cast<std::size_t>(n)];
+        if (!rival(think, n) || other.shield != 0) continue;
         const float d = std::abs(other.x - me.x) + std::abs(other.y - me.y);
         if (best < 0 || d < best_d) {
             best = n;
@@ -194,31 +197,31 @@ void nearest_player(Think& t) {
         }
     }
     if (best < 0) return;
-    const Player& other = t.arena.players[static_cast<std::size_t>(best)];
-    set_goal(t, other.x <= me.x ? other.x + 36 : other.x - 36, other.y, GoalKind::Roam);
+    const Player& other = think.arena.players[static_cast<std::size_t>(best)];
+    set_goal(think, other.x <= me.x ? other.x + 36 : other.x - 36, other.y, GoalKind::Roam);
 }
 
 /// Away from a danger at `from`: 72 pixels off, or the other way when there is no floor there.
-void flee_from(Think& t, float from, float reach) {
-    const Player& me = t.me;
-    const Field& field = t.arena.field;
+void flee_from(Think& think, float from, float reach) {
+    const Player& me = think.me;
+    const Field& field = think.arena.field;
     const float away = me.x >= from ? me.x + reach : me.x - reach;
     const float back = me.x >= from ? me.x - reach : me.x + reach;
     const bool floor = field.solid_at(away, me.y + 4) || field.solid_at(away, me.y + 20);
-    set_goal(t, floor ? away : back, me.y, GoalKind::Flee);
+    set_goal(think, floor ? away : back, me.y, GoalKind::Flee);
 }
 
-void ghost(Think& t) {
-    const Player& me = t.me;
+void ghost(Think& think) {
+    const Player& me = think.me;
     if (me.powder > 0 || me.shield > 0) return;
-    for (const Item& item : t.arena.items) {
+    for (const Item& item : think.arena.items) {
         if (item.kind != ItemKind::Ghost) continue;
         const float r = length(item.x - me.x, item.y - (me.y - 12));
-        if (r > (item.tag == t.p ? 130.0f : 90.0f)) continue;
+        if (r > (item.tag == think.p ? 130.0f : 90.0f)) continue;
         float best = -1e9f;
         bool found = false;
         Point spot_found;
-        for (const Spot& spot : t.arena.field.spots) {
+        for (const Spot& spot : think.arena.field.spots) {
             const float s = length(spot.x - me.x, spot.y - me.y);
             const float g = length(spot.x - item.x, spot.y - 12 - item.y);
             const bool this_side =
@@ -231,32 +234,33 @@ void ghost(Think& t) {
             }
         }
         if (found)
-            set_goal(t, spot_found.x, spot_found.y, GoalKind::Flee);
+            set_goal(think, spot_found.x, spot_found.y, GoalKind::Flee);
         else
-            flee_from(t, item.x, 72);
+            flee_from(think, item.x, 72);
     }
 }
 
-void shielded_players(Think& t) {
-    const Player& me = t.me;
+void shielded_players(Think& think) {
+    const Player& me = think.me;
     if (me.powder != 0 || me.shield != 0 || kDigSolo.present()) return;
     for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = t.arena.players[static_cast<std::size_t>(n)];
-        if (!rival(t, n) || (other.powder == 0 && other.shield == 0)) continue;
+        const Player& other = think.arena.players[static_cast<std::size_t>(n)];
+        if (!rival(think, n) || (other.powder == 0 && other.shield == 0)) continue;
         if (std::abs(other.x - me.x) >= 72 || std::abs(other.y - me.y) >= 40) continue;
         // Fleeing from a point just beside the player, on the rival's side.
-        flee_from(t, other.x > me.x ? me.x + 1 : me.x - 1, 72);
+        flee_from(think, other.x > me.x ? me.x + 1 : me.x - 1, 72);
     }
 }
 
-void persona_moves(Think& t) {
-    const Player& me = t.me;
-    if (!t.chasing() || !me.on_foot() || me.bracelet != 0 || me.powder != 0 || me.fist != 0 || me.shield != 0) return;
-    const Persona persona = t.arena.match.personas[static_cast<std::size_t>(t.p)];
+void persona_moves(Think& think) {
+    const Player& me = think.me;
+    if (!think.chasing() || !me.on_foot() || me.bracelet != 0 || me.powder != 0 || me.fist != 0 || me.shield != 0)
+        return;
+    const Persona persona = think.arena.match.personas[static_cast<std::size_t>(think.p)];
     if (persona != Persona::Sneak && persona != Persona::Runner) return;
-    const Player& target = t.target();
+    const Player& target = think.target();
     if (target.hurt > 0) return;
-    const Field& field = t.arena.field;
+    const Field& field = think.arena.field;
     const float dx = target.x - me.x;
     const float d = std::abs(target.y - me.y) + std::abs(dx);
     const bool back_turned = (target.facing < 0 && target.x < me.x) || (target.facing > 0 && target.x > me.x);
@@ -266,20 +270,20 @@ void persona_moves(Think& t) {
         float wx = dx > 0 ? target.x - 44 : target.x + 44;
         if (!field.solid_at(wx, target.y + 4) && !field.solid_at(wx, target.y + 20))
             wx = dx > 0 ? target.x + 44 : target.x - 44;
-        set_goal(t, wx, target.y, GoalKind::Roam);
+        set_goal(think, wx, target.y, GoalKind::Roam);
         return;
     }
     if (d < 72 && target.lives >= 2 && (!back_turned || std::abs(dx) >= 24)) {
         const float fx = dx > 0 ? me.x - 80 : me.x + 80;
-        if (field.solid_at(fx, me.y + 4) || field.solid_at(fx, me.y + 20)) set_goal(t, fx, me.y, GoalKind::Flee);
+        if (field.solid_at(fx, me.y + 4) || field.solid_at(fx, me.y + 20)) set_goal(think, fx, me.y, GoalKind::Flee);
     }
 }
 
-void find_lost(Think& t) {
-    const Player& me = t.me;
-    const Field& field = t.arena.field;
+void find_lost(Think& think) {
+    const Player& me = think.me;
+    const Field& field = think.arena.field;
     if (me.ride == Ride::Boat && me.on_ground) {
-        t.lost = false;
+        think.lost = false;
         return;
     }
     bool found = false;
@@ -287,28 +291,28 @@ void find_lost(Think& t) {
         found = field.solid_at(me.x, y);
         if (me.on_ground) found = found || field.solid_at(me.x - 6, y) || field.solid_at(me.x + 6, y);
     }
-    t.lost = !found || (me.y > 170 && !me.on_ground);
+    think.lost = !found || (me.y > 170 && !me.on_ground);
 }
 
-void keep_out_of(Think& t, float lo, float hi, float margin) {
-    const float x = t.me.x;
-    if (!(x > lo && x < hi) && !(t.gx > lo && t.gx < hi)) return;
+void keep_out_of(Think& think, float lo, float hi, float margin) {
+    const float x = think.me.x;
+    if (!(x > lo && x < hi) && !(think.gx > lo && think.gx < hi)) return;
     const float edge = std::abs(x - lo) < std::abs(x - hi) ? lo - margin : hi + margin;
-    set_goal(t, edge, t.me.y, GoalKind::Middle);
+    set_goal(think, edge, think.me.y, GoalKind::Middle);
 }
 
-void danger_zones(Think& t) {
-    const Arena& a = t.arena;
+void danger_zones(Think& think) {
+    const Arena& a = think.arena;
     const Shower& shower = a.field.shower;
     if (shower.state != Shower::State::Waiting && shower.col0 >= 0)
-        keep_out_of(t, static_cast<float>(shower.col0 * 8 - 270), static_cast<float>(shower.col1 * 8 - 234), 10);
+        keep_out_of(think, static_cast<float>(shower.col0 * 8 - 270), static_cast<float>(shower.col1 * 8 - 234), 10);
     for (const Crusher& crusher : a.field.crushers)
         if (crusher.state == Crusher::State::Falling || crusher.state == Crusher::State::Down)
-            keep_out_of(t, crusher.left() - 12, crusher.left() + 28, 8);
+            keep_out_of(think, crusher.left() - 12, crusher.left() + 28, 8);
     const Storm& storm = a.storm;
     const bool lit = storm.state == Storm::State::Charging || storm.state == Storm::State::Striking ||
                      storm.state == Storm::State::Fading;
-    if (storm.exists && lit && (a.frame + 7 * t.p) % 4 != 0) keep_out_of(t, storm.x - 6, storm.x + 30, 8);
+    if (storm.exists && lit && (a.frame + 7 * think.p) % 4 != 0) keep_out_of(think, storm.x - 6, storm.x + 30, 8);
 }
 
 /// Every place worth wandering to, for the grids as they are; worked out again when they change.
@@ -331,32 +335,32 @@ const std::vector<Point>& wander_candidates(Arena& arena) {
     return s.candidates;
 }
 
-bool pick_wander(Think& t, std::vector<Point>& list, int tries, bool near_only) {
-    const Player& me = t.me;
+bool pick_wander(Think& think, std::vector<Point>& list, int tries, bool near_only) {
+    const Player& me = think.me;
     for (int i = 0; i < tries && !list.empty(); ++i) {
-        const std::size_t pick = draw(t.arena) % static_cast<u32>(list.size());
+        const std::size_t pick = draw(think.arena) % static_cast<u32>(list.size());
         const Point place = list[pick];
         list[pick] = list.back();
         list.pop_back();
         Waypoint way;
-        if (!route_step(t.arena, me.x, me.y, place.x, place.y, way)) continue;
+        if (!route_step(think.arena, me.x, me.y, place.x, place.y, way)) continue;
         if (near_only && way.jump && std::abs(way.x - me.x) >= 40) continue;
-        t.brain.wander_x = place.x;
-        t.brain.wander_y = place.y;
+        think.brain.wander_x = place.x;
+        think.brain.wander_y = place.y;
         return true;
     }
     return false;
 }
 
-void wandering(Think& t) {
-    const Player& me = t.me;
-    Brain& brain = t.brain;
-    const bool idle = me.on_ground && std::abs(me.vx) < 0.05f && me.punch == 0 && t.kind != GoalKind::Button;
+void wandering(Think& think) {
+    const Player& me = think.me;
+    Brain& brain = think.brain;
+    const bool idle = me.on_ground && std::abs(me.vx) < 0.05f && me.punch == 0 && think.kind != GoalKind::Button;
     if (!idle) {
         brain.idle_frames = 0;
     } else if (++brain.idle_frames >= 25 && brain.wander_timer <= 0) {
-        Scratch& s = t.arena.cpu.scratch;
-        const std::vector<Point>& candidates = wander_candidates(t.arena);
+        Scratch& s = think.arena.cpu.scratch;
+        const std::vector<Point>& candidates = wander_candidates(think.arena);
         s.near.clear();
         s.all.clear();
         for (const Point& place : candidates) {
@@ -364,9 +368,9 @@ void wandering(Think& t) {
             s.all.push_back(place);
             if (std::abs(place.x - me.x) < 72 && std::abs(place.y - me.y) < 20) s.near.push_back(place);
         }
-        if (pick_wander(t, s.near, 12, true) || pick_wander(t, s.all, 16, false)) {
+        if (pick_wander(think, s.near, 12, true) || pick_wander(think, s.all, 16, false)) {
             brain.idle_frames = 0;
-            brain.wander_timer = static_cast<int>(draw(t.arena) % 60) + 60;
+            brain.wander_timer = static_cast<int>(draw(think.arena) % 60) + 60;
         } else if (brain.idle_frames > 60) {
             brain.wander_x = me.facing < 0 ? me.x + 40 : me.x - 40;
             brain.wander_y = me.y;
@@ -377,31 +381,31 @@ void wandering(Think& t) {
     if (brain.wander_timer <= 0) return;
     --brain.wander_timer;
     if (std::abs(me.x - brain.wander_x) >= 6 || std::abs(me.y - brain.wander_y) >= 6) {
-        if (t.kind != GoalKind::Flee) set_goal(t, brain.wander_x, brain.wander_y, GoalKind::Roam);
+        if (think.kind != GoalKind::Flee) set_goal(think, brain.wander_x, brain.wander_y, GoalKind::Roam);
     } else {
         brain.wander_timer = 0;
     }
 }
 
-void choose_plan(Think& t) {
-    if (t.lost) {
-        if (t.kind != GoalKind::Flee) set_goal(t, 128, 120, t.kind);
-        t.brain.plan = Plan::Middle;
+void choose_plan(Think& think) {
+    if (think.lost) {
+        if (think.kind != GoalKind::Flee) set_goal(think, 128, 120, think.kind);
+        think.brain.plan = Plan::Middle;
         return;
     }
-    t.brain.plan = t.kind == GoalKind::Item ? Plan::Item : Plan::Chase;
+    think.brain.plan = think.kind == GoalKind::Item ? Plan::Item : Plan::Chase;
 }
 
-Next duck(Think& t) {
-    const Player& me = t.me;
-    if ((t.brain.plan != Plan::Chase && t.brain.plan != Plan::Item) || !me.on_ground || !me.on_foot())
+Next duck(Think& think) {
+    const Player& me = think.me;
+    if ((think.brain.plan != Plan::Chase && think.brain.plan != Plan::Item) || !me.on_ground || !me.on_foot())
         return Next::GoOn;
-    for (const Item& item : t.arena.items) {
+    for (const Item& item : think.arena.items) {
         if (item.kind != ItemKind::Shot && item.kind != ItemKind::Wave && item.kind != ItemKind::TurretShot) continue;
-        if (item.owner == t.p || item.timer <= 0) continue;
+        if (item.owner == think.p || item.timer <= 0) continue;
         const float ahead = item.vx > 0 ? me.x - item.x : item.x - me.x;
         if (ahead > -6 && ahead < 70 && std::abs((me.y - 23) - item.y) < 8) {
-            t.pad = pad::kDown;
+            think.pad = pad::kDown;
             return Next::Finish;
         }
     }
@@ -416,16 +420,16 @@ void decay_lure(Brain& brain) {
 }
 
 /// Luring beside the button; false when it did not run to its end.
-bool lure(Think& t, float lo, float hi, float bx, float by) {
-    Brain& brain = t.brain;
-    const Player& me = t.me;
-    if (t.kind == GoalKind::Flee || t.kind == GoalKind::Item) return false;
+bool lure(Think& think, float lo, float hi, float bx, float by) {
+    Brain& brain = think.brain;
+    const Player& me = think.me;
+    if (think.kind == GoalKind::Flee || think.kind == GoalKind::Item) return false;
     if (brain.lure_frames < 0) {
         ++brain.lure_frames;
         return true;
     }
     if (brain.target >= 0) {
-        const Player& target = t.arena.players[static_cast<std::size_t>(brain.target)];
+        const Player& target = think.arena.players[static_cast<std::size_t>(brain.target)];
         if (std::abs(target.x - me.x) + std::abs(target.y - me.y) < 110 || std::abs(me.y - by) >= 40) {
             brain.lure_frames = 0;
             return true;
@@ -434,66 +438,66 @@ bool lure(Think& t, float lo, float hi, float bx, float by) {
         return false;
     }
     for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = t.arena.players[static_cast<std::size_t>(n)];
-        if (n != t.p && in_play(other) && std::abs(other.x - bx) < 24 && std::abs(other.y - by) < 8) return false;
+        const Player& other = think.arena.players[static_cast<std::size_t>(n)];
+        if (n != think.p && in_play(other) && std::abs(other.x - bx) < 24 && std::abs(other.y - by) < 8) return false;
     }
     const bool left_half = bx < (lo + hi) / 2;
     const float wait_x = left_half ? bx - 15 : bx + 15;
     if (!(wait_x > -246 && wait_x < 502)) return false;
-    t.button_side = left_half ? 1 : -1;
+    think.button_side = left_half ? 1 : -1;
     brain.lure_frames = brain.lure_frames + 1 >= 181 ? -360 : brain.lure_frames + 1;
-    set_goal(t, wait_x, by, GoalKind::Lure);
+    set_goal(think, wait_x, by, GoalKind::Lure);
     return true;
 }
 
-void trapdoor_button(Think& t) {
-    const Player& me = t.me;
-    const Trapdoor& trap = t.arena.field.trap;
-    if (!t.cunning || !me.on_ground || t.lost || !trap.exists() || trap.state != Trapdoor::State::Shut) return;
+void trapdoor_button(Think& think) {
+    const Player& me = think.me;
+    const Trapdoor& trap = think.arena.field.trap;
+    if (!think.cunning || !me.on_ground || think.lost || !trap.exists() || trap.state != Trapdoor::State::Shut) return;
     const float lo = trap.left(), hi = trap.right();
     const float floor_y = trap.top();
     const float bx = trap.button_x + 8, by = trap.button_y + 16;
     bool victim = false;
     for (int n = 0; n < kPlayers && !victim; ++n) {
-        if (n == t.p || !valid_target(t.arena, t.p, n)) continue;
-        const Player& other = t.arena.players[static_cast<std::size_t>(n)];
+        if (n == think.p || !valid_target(think.arena, think.p, n)) continue;
+        const Player& other = think.arena.players[static_cast<std::size_t>(n)];
         if (std::abs(other.y - floor_y) >= 20) continue;
         victim = (other.x > lo && other.x < hi) || (other.x > lo - 24 && other.x <= lo && other.vx > 0.3f) ||
                  (other.x >= hi && other.x < hi + 24 && other.vx < -0.3f);
     }
     if (victim && std::abs(me.x - bx) < 160 && std::abs(me.y - by) < 24 && !(me.x > lo - 4 && me.x < hi + 4)) {
         if (bx <= me.x) {
-            set_goal(t, bx + 15, me.y, GoalKind::Button);
-            t.button_side = -1;
+            set_goal(think, bx + 15, me.y, GoalKind::Button);
+            think.button_side = -1;
         } else {
-            set_goal(t, bx - 15, me.y, GoalKind::Button);
-            t.button_side = 1;
+            set_goal(think, bx - 15, me.y, GoalKind::Button);
+            think.button_side = 1;
         }
-        decay_lure(t.brain);
+        decay_lure(think.brain);
         return;
     }
-    if (!lure(t, lo, hi, bx, by)) decay_lure(t.brain);
+    if (!lure(think, lo, hi, bx, by)) decay_lure(think.brain);
 }
 
 }  // namespace
 
-Next run_goals(Think& t) {
-    items(t);
-    refresh_dig_plan(t);
+Next run_goals(Think& think) {
+    items(think);
+    refresh_dig_plan(think);
     FrameBox chosen;
-    boxes(t, chosen);
-    dig_plan_goal(t, chosen);
-    write_dig_trace(t);
-    nearest_player(t);
-    ghost(t);
-    shielded_players(t);
-    persona_moves(t);
-    find_lost(t);
-    danger_zones(t);
-    wandering(t);
-    choose_plan(t);
-    if (duck(t) == Next::Finish) return Next::Finish;
-    trapdoor_button(t);
+    boxes(think, chosen);
+    dig_plan_goal(think, chosen);
+    write_dig_trace(think);
+    nearest_player(think);
+    ghost(think);
+    shielded_players(think);
+    persona_moves(think);
+    find_lost(think);
+    danger_zones(think);
+    wandering(think);
+    choose_plan(think);
+    if (duck(think) == Next::Finish) return Next::Finish;
+    trapdoor_button(think);
     return Next::GoOn;
 }
 
