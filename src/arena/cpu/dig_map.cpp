@@ -77,10 +77,8 @@ bool dig_standable(const DigMap& map, const Field& field, int row, int column) {
     if (!body_fits(map, row, column) || (!body_fits(map, row, column - 1) && !body_fits(map, row, column + 1)))
         return false;
     const float x = cell_middle(column), y = row_top(row);
-    if (x < -216 || x > 472 || field.hazard_at(x, y - 2) || field.hazard_at(x, y - 9)) return false;
-    for (const SkullBlock& block : field.skull_blocks)
-        if (x >= block.x && x < block.x + 16 && y >= block.y && y < block.y + 8) return false;
-    return true;
+    return x >= kStandLeft && x <= kStandRight && !field.hazard_at(x, y - 2) && !field.hazard_at(x, y - 9) &&
+           !on_skull_block(field, x, y);
 }
 
 void find_nodes(DigMap& map, const Field& field) {

@@ -81,7 +81,7 @@ Danger deadly_at(const Sim& s, const Copy& copy, int k, CrusherMemory& memory) {
     const Arena& a = s.arena;
     const Field& field = a.field;
     const Body& b = copy.body;
-    if (b.y > 200 || b.x < -226 || b.x > 482) return Danger::Deadly;
+    if (b.y > kLostBelow || b.x < kLostLeft || b.x > kLostRight) return Danger::Deadly;
     if (k < copy.safe || k < copy.powder || k < copy.shield) return Danger::None;
     if (field.hazard_at(b.x, b.y - 2) || field.hazard_at(b.x, b.y - 9) || field.shower_at(b.x, b.y - 4) ||
         field.shower_at(b.x, b.y - 20) || in_shower_band(field, b.x))

@@ -18,12 +18,6 @@ const base::Switch& nav_log() {
     return log;
 }
 
-bool on_skull_block(const Field& field, float x, float y) {
-    for (const SkullBlock& block : field.skull_blocks)
-        if (x >= block.x && x < block.x + 16 && y >= block.y && y < block.y + 8) return true;
-    return false;
-}
-
 /// A copy of a player as the build flies it, as though it had walked in `dir` for a while.
 Body runner(float x, int row, int dir, int speed, bool moving) {
     Body body;
@@ -263,7 +257,7 @@ bool standable(const Arena& arena, int row, int column) {
         field.solid.get(row - 2, column) || field.solid.get(row - 3, column))
         return false;
     const float x = cell_middle(column);
-    if (x < -216 || x > 472) return false;
+    if (x < kStandLeft || x > kStandRight) return false;
     const float y = row_top(row);
     return !field.hazard_at(x, y - 2) && !field.hazard_at(x, y - 9) && !on_skull_block(field, x, y);
 }
@@ -357,7 +351,7 @@ namespace {
 
 bool deadly_in_flight(const Round& round, const Body& body, bool checks) {
     const Field& field = round.field;
-    if (body.x < -226 || body.x > 482 || body.y > 200) return true;
+    if (body.x < kLostLeft || body.x > kLostRight || body.y > kLostBelow) return true;
     if (field.hazard_at(body.x, body.y - 2) || field.hazard_at(body.x, body.y - 9)) return true;
     if (!checks) return false;
     if (field.shower_at(body.x, body.y - 4) || field.shower_at(body.x, body.y - 20)) return true;

@@ -157,7 +157,7 @@ float shooting_spot(const Arena& arena, int shooter, int target, float distance)
     for (const float d : {distance, distance - 20, distance + 20, distance - 40})
         for (const float s : {first, -first}) {
             const float spot = other.x + s * d;
-            if (spot < -216 || spot > 472) continue;
+            if (spot < kStandLeft || spot > kStandRight) continue;
             const float floor = other.y + 2;
             if (field.solid_at(spot, floor) && field.solid_at(spot - 4, floor) && field.solid_at(spot + 4, floor) &&
                 !field.solid_at(spot, other.y - 6) && !field.solid_at(spot, other.y - 20) &&

@@ -353,9 +353,7 @@ bool floor_safe(const Arena& arena, float x, float y0) {
     for (const float px : {x - 4, x + 4}) {
         float y = y0;
         while (y < kScreenBottom && !field.solid_at(px, y)) y += 8;
-        if (y >= kScreenBottom || field.hazard_at(px, y - 8)) return false;
-        for (const SkullBlock& block : field.skull_blocks)
-            if (block.x <= px && px < block.x + 16 && block.y <= y && y < block.y + 8) return false;
+        if (y >= kScreenBottom || field.hazard_at(px, y - 8) || on_skull_block(field, px, y)) return false;
     }
     return true;
 }
