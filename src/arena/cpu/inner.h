@@ -15,6 +15,8 @@ inline const base::Switch kNoShieldFlee{"VO_NO_SHIELD_FLEE"};
 /// Where the computer players will stand, and the edges past which a body counts as lost to the field.
 inline constexpr float kStandLeft = -216, kStandRight = 472;
 inline constexpr float kLostLeft = -226, kLostRight = 482, kLostBelow = 200;
+/// The highest that a look-ahead lets a body go.
+inline constexpr float kCeilingY = 26;
 
 constexpr int level_number(CpuLevel level) { return static_cast<int>(level); }
 

@@ -340,8 +340,8 @@ void sim_step(const Round& round, Body& body, u8 pad, CpuLevel level) {
     body.prev_pad = pad;
     steer_player(body, pad, pressed);
     move_player(round, body);
-    if (body.y < 26) {
-        body.y = 26;
+    if (body.y < kCeilingY) {
+        body.y = kCeilingY;
         body.vy = std::max(body.vy, 0.0f);
     }
     if (body.punch > 0) --body.punch;
