@@ -22,39 +22,46 @@ bool is_power_up(ItemKind kind) {
     return kind == ItemKind::Bracelet || (kind >= ItemKind::Powder && kind <= ItemKind::BigFist);
 }
 
-void items(Think& think) {
+/// Whether the player may go for a landed item: not a ride or a power-up while riding, and not one near a goal
+/// given up lately.
+bool worth_going_for(const Think& think, const Item& item) {
     const Player& me = think.me;
+    const Brain& brain = think.brain;
+    if (!item.landed || !is_pickup(item.kind)) return false;
+    if (!me.on_foot() && (is_ride(item.kind) || is_power_up(item.kind))) return false;
+    if (brain.climb_skip_timer > 0 && std::abs(item.x - brain.climb_skip_x) < 24 &&
+        std::abs(item.y - brain.climb_skip_y) < 16)
+        return false;
+    return !(brain.avoid_timer > 0 && near_point(item.x, item.y, brain.avoid_x, brain.avoid_y, 24));
+}
+
+/// The distance to an item, weighted by how much the player wants it.
+float item_cost(const Think& think, const Item& item, bool nav_old) {
+    const Player& me = think.me;
+    float cost = std::abs(item.x - me.x) + std::abs(item.y - me.y);
+    if (item.kind == ItemKind::RiceBall || item.kind == ItemKind::OneUp) {
+        if (me.lives < 3)
+            cost *= 0.35f;
+        else if (think.greedy)
+            cost *= 0.6f;
+    } else {
+        if (think.greedy) cost *= 0.6f;
+        if (!nav_old && (item.kind == ItemKind::Bracelet || item.kind == ItemKind::BigFist)) cost *= 0.75f;
+    }
+    if (!nav_old && near_point(item.x, item.y, think.brain.item_goal_x, think.brain.item_goal_y, 4)) cost *= 0.6f;
+    return cost;
+}
+
+void items(Think& think) {
     Brain& brain = think.brain;
     if (think.arena.items.empty()) return;
     const bool nav_old = kNavOld.present();
     for (const Item& item : think.arena.items) {
-        if (!item.landed) continue;
-        const int kind = static_cast<int>(item.kind);
-        if (kind < 10) {
-            if (!me.on_foot() && is_power_up(item.kind)) continue;
-        } else if (kind < 20) {
-            if (!me.on_foot()) continue;
-        } else {
-            continue;
-        }
-        if (brain.climb_skip_timer > 0 && std::abs(item.x - brain.climb_skip_x) < 24 &&
-            std::abs(item.y - brain.climb_skip_y) < 16)
-            continue;
-        if (brain.avoid_timer > 0 && near_point(item.x, item.y, brain.avoid_x, brain.avoid_y, 24)) continue;
-        float d = std::abs(item.x - me.x) + std::abs(item.y - me.y);
-        if (item.kind == ItemKind::RiceBall || item.kind == ItemKind::OneUp) {
-            if (me.lives < 3)
-                d *= 0.35f;
-            else if (think.greedy)
-                d *= 0.6f;
-        } else {
-            if (think.greedy) d *= 0.6f;
-            if (!nav_old && (item.kind == ItemKind::Bracelet || item.kind == ItemKind::BigFist)) d *= 0.75f;
-        }
-        if (!nav_old && near_point(item.x, item.y, brain.item_goal_x, brain.item_goal_y, 4)) d *= 0.6f;
-        if (d < think.cost * 0.8f) {
+        if (!worth_going_for(think, item)) continue;
+        const float cost = item_cost(think, item, nav_old);
+        if (cost < think.cost * 0.8f) {
             set_goal(think, item.x, item.y, GoalKind::Item);
-            think.cost = d;
+            think.cost = cost;
         }
     }
     brain.item_goal_x = think.kind == GoalKind::Item ? think.gx : -1000;
@@ -69,13 +76,57 @@ void refresh_dig_plan(Think& think) {
         plan_dig(think.arena, think.p, think.level);
 }
 
-bool same_box(float x, float y, float bx, float by) { return near_point(x, y, bx, by, 4); }
+bool same_box(float x, float y, float box_x, float box_y) { return near_point(x, y, box_x, box_y, 4); }
 
 /// The box chosen this frame, if any.
 struct FrameBox {
     bool chosen = false;
     float x = 0, y = 0;
 };
+
+/// Whether a box is left alone: avoided lately, or, in dig mode, the plan's own or shut in. `listed` tells whether
+/// the plan lists open sides of it, which are then the only ones to go to.
+bool box_skipped(const Think& think, const Box& box, bool dig, bool& listed) {
+    const DigPlan& plan = think.brain.dig;
+    listed = false;
+    if (think.brain.avoid_timer > 0 && near_point(box.x, box.y, think.brain.avoid_x, think.brain.avoid_y, 24))
+        return true;
+    if (!dig) return false;
+    if (plan.active && same_box(box.x, box.y, plan.box_x, plan.box_y)) return true;
+    bool shut = false;
+    for (const BoxPlace& place : plan.shut_boxes) shut |= same_box(box.x, box.y, place.x, place.y);
+    if (shut) return true;
+    for (const BoxSide& side : plan.open_sides) listed |= same_box(box.x, box.y, side.x, side.y);
+    return false;
+}
+
+bool listed_open(const DigPlan& plan, const Box& box, int side) {
+    bool open = false;
+    for (const BoxSide& listed : plan.open_sides)
+        open |= listed.side == side && same_box(box.x, box.y, listed.x, listed.y);
+    return open;
+}
+
+/// Where to stand beside a box on one side: 18 pixels off, or 34 past a breakable block, on a floor no more than 44
+/// below it and under no hazard. False when there is no such place.
+bool stand_beside(const Field& field, const Box& box, int side, Point& stand) {
+    float x = box.x + 18.0f * static_cast<float>(side);
+    if (field.solid_at(x, box.y)) {
+        if (!field.breakable_at(x, box.y)) return false;
+        x = box.x + 34.0f * static_cast<float>(side);
+        if (field.solid_at(x, box.y)) return false;
+    }
+    float floor = -1;
+    for (float y = box.y + 8; y < tss::kScreenHeight; y += 8)
+        if (field.solid_at(x, y)) {
+            floor = cell_top(y);
+            break;
+        }
+    if (floor < 0 || floor - box.y > 44) return false;
+    if (!kGuardOff.present() && (field.hazard_at(x - 4, floor - 6) || field.hazard_at(x + 4, floor - 6))) return false;
+    stand = {x, floor};
+    return true;
+}
 
 void boxes(Think& think, FrameBox& chosen) {
     const Player& me = think.me;
@@ -84,47 +135,20 @@ void boxes(Think& think, FrameBox& chosen) {
     if (think.kind == GoalKind::Item || !me.on_foot() || me.bracelet != 0 || field.boxes.empty()) return;
     const bool dig = think.dig_mode();
     for (const Box& box : field.boxes) {
-        if (box.kind == BoxKind::Skull) continue;
-        if (think.brain.avoid_timer > 0 && near_point(box.x, box.y, think.brain.avoid_x, think.brain.avoid_y, 24))
-            continue;
-        bool listed_sides = false;
-        if (dig) {
-            if (plan.active && same_box(box.x, box.y, plan.box_x, plan.box_y)) continue;
-            bool shut = false;
-            for (const BoxPlace& place : plan.shut_boxes) shut |= same_box(box.x, box.y, place.x, place.y);
-            if (shut) continue;
-            for (const BoxSide& side : plan.open_sides) listed_sides |= same_box(box.x, box.y, side.x, side.y);
-        }
-        for (const int s : {-1, 1}) {
-            if (listed_sides) {
-                bool open = false;
-                for (const BoxSide& side : plan.open_sides)
-                    open |= side.side == s && same_box(box.x, box.y, side.x, side.y);
-                if (!open) continue;
-            }
-            float sx = box.x + 18.0f * static_cast<float>(s);
-            if (field.solid_at(sx, box.y)) {
-                if (!field.breakable_at(sx, box.y)) continue;
-                sx = box.x + 34.0f * static_cast<float>(s);
-                if (field.solid_at(sx, box.y)) continue;
-            }
-            float fy = -1;
-            for (float y = box.y + 8; y < 192; y += 8)
-                if (field.solid_at(sx, y)) {
-                    fy = cell_top(y);
-                    break;
-                }
-            if (fy < 0 || fy - box.y > 44) continue;
-            if (!kGuardOff.present() && (field.hazard_at(sx - 4, fy - 6) || field.hazard_at(sx + 4, fy - 6))) continue;
-            float e = std::abs(sx - me.x) + std::abs(fy - me.y);
+        bool listed = false;
+        if (box.kind == BoxKind::Skull || box_skipped(think, box, dig, listed)) continue;
+        for (const int side : {-1, 1}) {
+            Point stand;
+            if ((listed && !listed_open(plan, box, side)) || !stand_beside(field, box, side, stand)) continue;
+            float cost = std::abs(stand.x - me.x) + std::abs(stand.y - me.y);
             if (dig) {
-                if (plan.broken > 0 && same_box(box.x, box.y, plan.box_x, plan.box_y)) e *= 0.5f;
-                if (same_box(box.x, box.y, plan.last_box_x, plan.last_box_y)) e *= 0.6f;
+                if (plan.broken > 0 && same_box(box.x, box.y, plan.box_x, plan.box_y)) cost *= 0.5f;
+                if (same_box(box.x, box.y, plan.last_box_x, plan.last_box_y)) cost *= 0.6f;
             }
-            if (e < think.cost * 0.6f) {
-                set_goal(think, sx, fy, GoalKind::Box);
-                think.brain.dig_side = s;
-                think.cost = e;
+            if (cost < think.cost * 0.6f) {
+                set_goal(think, stand.x, stand.y, GoalKind::Box);
+                think.brain.dig_side = side;
+                think.cost = cost;
                 chosen = {true, box.x, box.y};
             }
         }
@@ -134,10 +158,10 @@ void boxes(Think& think, FrameBox& chosen) {
 void dig_plan_goal(Think& think, FrameBox& chosen) {
     DigPlan& plan = think.brain.dig;
     const Player& me = think.me;
-    float d = std::abs(plan.box_y + 8 - me.y) + std::abs(plan.box_x - me.x) + plan.extra;
-    if (plan.frames > 0 || plan.broken > 0) d *= 0.6f;
+    float cost = std::abs(plan.box_y + 8 - me.y) + std::abs(plan.box_x - me.x) + plan.extra;
+    if (plan.frames > 0 || plan.broken > 0) cost *= 0.6f;
     if (think.dig_mode() && plan.active && think.kind != GoalKind::Item && me.on_foot() && me.bracelet == 0 &&
-        d < think.cost * 0.6f) {
+        cost < think.cost * 0.6f) {
         set_goal(think, plan.stand_x, plan.stand_y, GoalKind::Box);
         think.brain.dig_side = plan.side;
         think.digging = true;
@@ -177,23 +201,23 @@ void write_dig_trace(const Think& think) {
 }
 
 /// A rival in play that may be fled from or roamed to.
-bool rival(const Think& think, int n) {
-    return n != think.p && !think.arena.teammates(think.p, n) &&
-           in_play(think.arena.players[static_cast<std::size_t>(n)]);
+bool rival(const Think& think, int other) {
+    return other != think.p && !think.arena.teammates(think.p, other) &&
+           in_play(think.arena.players[static_cast<std::size_t>(other)]);
 }
 
 void nearest_player(Think& think) {
     if (think.kind != GoalKind::Middle || think.cost <= 1e8f || kDigSolo.present()) return;
     const Player& me = think.me;
     int best = -1;
-    float best_d = 0;
-    for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = think.arena.players[static_cast<std::size_t>(n)];
-        if (!rival(think, n) || other.shield != 0) continue;
-        const float d = std::abs(other.x - me.x) + std::abs(other.y - me.y);
-        if (best < 0 || d < best_d) {
-            best = n;
-            best_d = d;
+    float best_distance = 0;
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
+        if (!rival(think, other_index) || other.shield != 0) continue;
+        const float distance = std::abs(other.x - me.x) + std::abs(other.y - me.y);
+        if (best < 0 || distance < best_distance) {
+            best = other_index;
+            best_distance = distance;
         }
     }
     if (best < 0) return;
@@ -216,19 +240,19 @@ void ghost(Think& think) {
     if (me.powder > 0 || me.shield > 0) return;
     for (const Item& item : think.arena.items) {
         if (item.kind != ItemKind::Ghost) continue;
-        const float r = length(item.x - me.x, item.y - (me.y - 12));
-        if (r > (item.tag == think.p ? 130.0f : 90.0f)) continue;
+        const float ghost_distance = length(item.x - me.x, item.y - (me.y - 12));
+        if (ghost_distance > (item.tag == think.p ? 130.0f : 90.0f)) continue;
         float best = -1e9f;
         bool found = false;
         Point spot_found;
         for (const Spot& spot : think.arena.field.spots) {
-            const float s = length(spot.x - me.x, spot.y - me.y);
-            const float g = length(spot.x - item.x, spot.y - 12 - item.y);
+            const float from_player = length(spot.x - me.x, spot.y - me.y);
+            const float from_ghost = length(spot.x - item.x, spot.y - 12 - item.y);
             const bool this_side =
                 (spot.x - me.x) * (item.x - me.x) <= 0 || std::abs(spot.x - me.x) <= std::abs(item.x - me.x);
-            if (s > 150 || g < r + 24 || !this_side) continue;
-            if (g - 0.4f * s > best) {
-                best = g - 0.4f * s;
+            if (from_player > 150 || from_ghost < ghost_distance + 24 || !this_side) continue;
+            if (from_ghost - 0.4f * from_player > best) {
+                best = from_ghost - 0.4f * from_player;
                 spot_found = spot;
                 found = true;
             }
@@ -243,9 +267,9 @@ void ghost(Think& think) {
 void shielded_players(Think& think) {
     const Player& me = think.me;
     if (me.powder != 0 || me.shield != 0 || kDigSolo.present()) return;
-    for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = think.arena.players[static_cast<std::size_t>(n)];
-        if (!rival(think, n) || (other.powder == 0 && other.shield == 0)) continue;
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
+        if (!rival(think, other_index) || (other.powder == 0 && other.shield == 0)) continue;
         if (std::abs(other.x - me.x) >= 72 || std::abs(other.y - me.y) >= 40) continue;
         // Fleeing from a point just beside the player, on the rival's side.
         flee_from(think, other.x > me.x ? me.x + 1 : me.x - 1, 72);
@@ -262,20 +286,21 @@ void persona_moves(Think& think) {
     if (target.hurt > 0) return;
     const Field& field = think.arena.field;
     const float dx = target.x - me.x;
-    const float d = std::abs(target.y - me.y) + std::abs(dx);
+    const float distance = std::abs(target.y - me.y) + std::abs(dx);
     const bool back_turned = (target.facing < 0 && target.x < me.x) || (target.facing > 0 && target.x > me.x);
     if (persona == Persona::Sneak) {
         if (target.punch != 0 || !target.on_ground || target.lives < 2 || (target.on_foot() && back_turned)) return;
-        if (d <= 22 || d >= 140) return;
-        float wx = dx > 0 ? target.x - 44 : target.x + 44;
-        if (!field.solid_at(wx, target.y + 4) && !field.solid_at(wx, target.y + 20))
-            wx = dx > 0 ? target.x + 44 : target.x - 44;
-        set_goal(think, wx, target.y, GoalKind::Roam);
+        if (distance <= 22 || distance >= 140) return;
+        float beside_x = dx > 0 ? target.x - 44 : target.x + 44;
+        if (!field.solid_at(beside_x, target.y + 4) && !field.solid_at(beside_x, target.y + 20))
+            beside_x = dx > 0 ? target.x + 44 : target.x - 44;
+        set_goal(think, beside_x, target.y, GoalKind::Roam);
         return;
     }
-    if (d < 72 && target.lives >= 2 && (!back_turned || std::abs(dx) >= 24)) {
-        const float fx = dx > 0 ? me.x - 80 : me.x + 80;
-        if (field.solid_at(fx, me.y + 4) || field.solid_at(fx, me.y + 20)) set_goal(think, fx, me.y, GoalKind::Flee);
+    if (distance < 72 && target.lives >= 2 && (!back_turned || std::abs(dx) >= 24)) {
+        const float away_x = dx > 0 ? me.x - 80 : me.x + 80;
+        if (field.solid_at(away_x, me.y + 4) || field.solid_at(away_x, me.y + 20))
+            set_goal(think, away_x, me.y, GoalKind::Flee);
     }
 }
 
@@ -287,7 +312,7 @@ void find_lost(Think& think) {
         return;
     }
     bool found = false;
-    for (float y = std::max(me.y, 0.0f); y < 192 && !found; y += 8) {
+    for (float y = std::max(me.y, 0.0f); y < tss::kScreenHeight && !found; y += 8) {
         found = field.solid_at(me.x, y);
         if (me.on_ground) found = found || field.solid_at(me.x - 6, y) || field.solid_at(me.x + 6, y);
     }
@@ -302,42 +327,43 @@ void keep_out_of(Think& think, float lo, float hi, float margin) {
 }
 
 void danger_zones(Think& think) {
-    const Arena& a = think.arena;
-    const Shower& shower = a.field.shower;
+    const Arena& arena = think.arena;
+    const Shower& shower = arena.field.shower;
     if (shower.state != Shower::State::Waiting && shower.col0 >= 0)
         keep_out_of(think, static_cast<float>(shower.col0 * 8 - 270), static_cast<float>(shower.col1 * 8 - 234), 10);
-    for (const Crusher& crusher : a.field.crushers)
+    for (const Crusher& crusher : arena.field.crushers)
         if (crusher.state == Crusher::State::Falling || crusher.state == Crusher::State::Down)
             keep_out_of(think, crusher.left() - 12, crusher.left() + 28, 8);
-    const Storm& storm = a.storm;
+    const Storm& storm = arena.storm;
     const bool lit = storm.state == Storm::State::Charging || storm.state == Storm::State::Striking ||
                      storm.state == Storm::State::Fading;
-    if (storm.exists && lit && (a.frame + 7 * think.p) % 4 != 0) keep_out_of(think, storm.x - 6, storm.x + 30, 8);
+    if (storm.exists && lit && (arena.frame + 7 * think.p) % 4 != 0) keep_out_of(think, storm.x - 6, storm.x + 30, 8);
 }
 
 /// Every place worth wandering to, for the grids as they are; worked out again when they change.
 const std::vector<Point>& wander_candidates(Arena& arena) {
-    Scratch& s = arena.cpu.scratch;
+    Scratch& scratch = arena.cpu.scratch;
     const Field& field = arena.field;
-    if (s.candidates_ready && s.solid == field.solid && s.hazard == field.hazard) return s.candidates;
-    s.solid = field.solid;
-    s.hazard = field.hazard;
-    s.candidates_ready = true;
-    s.candidates.clear();
+    if (scratch.candidates_ready && scratch.solid == field.solid && scratch.hazard == field.hazard)
+        return scratch.candidates;
+    scratch.solid = field.solid;
+    scratch.hazard = field.hazard;
+    scratch.candidates_ready = true;
+    scratch.candidates.clear();
     for (int row = 4; row < kRows; ++row)
         for (int column = 1; column < kColumns - 1; ++column) {
             if (!field.solid.get(row, column) || field.solid.get(row - 1, column) || field.solid.get(row - 2, column) ||
                 field.hazard.get(row - 1, column))
                 continue;
             const Point place{cell_middle(column), row_top(row)};
-            if (!field.hazard_at(place.x, place.y - 6)) s.candidates.push_back(place);
+            if (!field.hazard_at(place.x, place.y - 6)) scratch.candidates.push_back(place);
         }
-    return s.candidates;
+    return scratch.candidates;
 }
 
 bool pick_wander(Think& think, std::vector<Point>& list, int tries, bool near_only) {
     const Player& me = think.me;
-    for (int i = 0; i < tries && !list.empty(); ++i) {
+    for (int tries_made = 0; tries_made < tries && !list.empty(); ++tries_made) {
         const std::size_t pick = draw(think.arena) % static_cast<u32>(list.size());
         const Point place = list[pick];
         list[pick] = list.back();
@@ -359,16 +385,16 @@ void wandering(Think& think) {
     if (!idle) {
         brain.idle_frames = 0;
     } else if (++brain.idle_frames >= 25 && brain.wander_timer <= 0) {
-        Scratch& s = think.arena.cpu.scratch;
+        Scratch& scratch = think.arena.cpu.scratch;
         const std::vector<Point>& candidates = wander_candidates(think.arena);
-        s.near.clear();
-        s.all.clear();
+        scratch.near.clear();
+        scratch.all.clear();
         for (const Point& place : candidates) {
             if (std::abs(place.x - me.x) <= 24) continue;
-            s.all.push_back(place);
-            if (std::abs(place.x - me.x) < 72 && std::abs(place.y - me.y) < 20) s.near.push_back(place);
+            scratch.all.push_back(place);
+            if (std::abs(place.x - me.x) < 72 && std::abs(place.y - me.y) < 20) scratch.near.push_back(place);
         }
-        if (pick_wander(think, s.near, 12, true) || pick_wander(think, s.all, 16, false)) {
+        if (pick_wander(think, scratch.near, 12, true) || pick_wander(think, scratch.all, 16, false)) {
             brain.idle_frames = 0;
             brain.wander_timer = static_cast<int>(draw(think.arena) % 60) + 60;
         } else if (brain.idle_frames > 60) {
@@ -420,7 +446,7 @@ void decay_lure(Brain& brain) {
 }
 
 /// Luring beside the button; false when it did not run to its end.
-bool lure(Think& think, float lo, float hi, float bx, float by) {
+bool lure(Think& think, float lo, float hi, float button_x, float button_y) {
     Brain& brain = think.brain;
     const Player& me = think.me;
     if (think.kind == GoalKind::Flee || think.kind == GoalKind::Item) return false;
@@ -430,23 +456,25 @@ bool lure(Think& think, float lo, float hi, float bx, float by) {
     }
     if (brain.target >= 0) {
         const Player& target = think.arena.players[static_cast<std::size_t>(brain.target)];
-        if (std::abs(target.x - me.x) + std::abs(target.y - me.y) < 110 || std::abs(me.y - by) >= 40) {
+        if (std::abs(target.x - me.x) + std::abs(target.y - me.y) < 110 || std::abs(me.y - button_y) >= 40) {
             brain.lure_frames = 0;
             return true;
         }
-    } else if (std::abs(me.y - by) >= 40) {
+    } else if (std::abs(me.y - button_y) >= 40) {
         return false;
     }
-    for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = think.arena.players[static_cast<std::size_t>(n)];
-        if (n != think.p && in_play(other) && std::abs(other.x - bx) < 24 && std::abs(other.y - by) < 8) return false;
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
+        if (other_index != think.p && in_play(other) && std::abs(other.x - button_x) < 24 &&
+            std::abs(other.y - button_y) < 8)
+            return false;
     }
-    const bool left_half = bx < (lo + hi) / 2;
-    const float wait_x = left_half ? bx - 15 : bx + 15;
+    const bool left_half = button_x < (lo + hi) / 2;
+    const float wait_x = left_half ? button_x - 15 : button_x + 15;
     if (!(wait_x > -246 && wait_x < 502)) return false;
     think.button_side = left_half ? 1 : -1;
     brain.lure_frames = brain.lure_frames + 1 >= 181 ? -360 : brain.lure_frames + 1;
-    set_goal(think, wait_x, by, GoalKind::Lure);
+    set_goal(think, wait_x, button_y, GoalKind::Lure);
     return true;
 }
 
@@ -456,27 +484,28 @@ void trapdoor_button(Think& think) {
     if (!think.cunning || !me.on_ground || think.lost || !trap.exists() || trap.state != Trapdoor::State::Shut) return;
     const float lo = trap.left(), hi = trap.right();
     const float floor_y = trap.top();
-    const float bx = trap.button_x + 8, by = trap.button_y + 16;
+    const float button_x = trap.button_x + 8, button_y = trap.button_y + 16;
     bool victim = false;
-    for (int n = 0; n < kPlayers && !victim; ++n) {
-        if (n == think.p || !valid_target(think.arena, think.p, n)) continue;
-        const Player& other = think.arena.players[static_cast<std::size_t>(n)];
+    for (int other_index = 0; other_index < kPlayers && !victim; ++other_index) {
+        if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
         if (std::abs(other.y - floor_y) >= 20) continue;
         victim = (other.x > lo && other.x < hi) || (other.x > lo - 24 && other.x <= lo && other.vx > 0.3f) ||
                  (other.x >= hi && other.x < hi + 24 && other.vx < -0.3f);
     }
-    if (victim && std::abs(me.x - bx) < 160 && std::abs(me.y - by) < 24 && !(me.x > lo - 4 && me.x < hi + 4)) {
-        if (bx <= me.x) {
-            set_goal(think, bx + 15, me.y, GoalKind::Button);
+    if (victim && std::abs(me.x - button_x) < 160 && std::abs(me.y - button_y) < 24 &&
+        !(me.x > lo - 4 && me.x < hi + 4)) {
+        if (button_x <= me.x) {
+            set_goal(think, button_x + 15, me.y, GoalKind::Button);
             think.button_side = -1;
         } else {
-            set_goal(think, bx - 15, me.y, GoalKind::Button);
+            set_goal(think, button_x - 15, me.y, GoalKind::Button);
             think.button_side = 1;
         }
         decay_lure(think.brain);
         return;
     }
-    if (!lure(think, lo, hi, bx, by)) decay_lure(think.brain);
+    if (!lure(think, lo, hi, button_x, button_y)) decay_lure(think.brain);
 }
 
 }  // namespace
