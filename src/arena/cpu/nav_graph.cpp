@@ -171,14 +171,14 @@ bool steady(const Share& share, const Stretch& stretch, const Launch& launch, st
 }
 
 void add_links(Nav& graph, const Stretch& stretch, const Share& share, std::size_t kept) {
-    for (std::size_t l = 0; l < kept; ++l) {
-        const Launch& launch = share.launches[l];
+    for (std::size_t index = 0; index < kept; ++index) {
+        const Launch& launch = share.launches[index];
         const bool drops = launch.point < 0;
         for (std::size_t i = launch.first; i < launch.first + (drops ? kDrops : kJumps); ++i) {
-            const Sortie& s = share.sorties[i];
-            if (!lands_elsewhere(s, share.from) || (!drops && !steady(share, stretch, launch, i))) continue;
-            add_link(graph, {share.from, s.to, s.body.x, s.landing.x, s.flight.first, s.speed, s.flight.hold,
-                             s.flight.steer, s.landing.frames, drops});
+            const Sortie& sortie = share.sorties[i];
+            if (!lands_elsewhere(sortie, share.from) || (!drops && !steady(share, stretch, launch, i))) continue;
+            add_link(graph, {share.from, sortie.to, sortie.body.x, sortie.landing.x, sortie.flight.first, sortie.speed,
+                             sortie.flight.hold, sortie.flight.steer, sortie.landing.frames, drops});
         }
     }
 }
@@ -204,8 +204,9 @@ int remap(const Nav& old_graph, const Nav& new_graph, int aim) {
     if (aim < 0 || aim >= static_cast<int>(old_graph.stretches.size())) return aim;
     const Stretch& old = old_graph.stretches[static_cast<std::size_t>(aim)];
     for (std::size_t i = 0; i < new_graph.stretches.size(); ++i) {
-        const Stretch& s = new_graph.stretches[i];
-        if (s.row == old.row && s.first <= old.last && s.last >= old.first) return static_cast<int>(i);
+        const Stretch& stretch = new_graph.stretches[i];
+        if (stretch.row == old.row && stretch.first <= old.last && stretch.last >= old.first)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -364,31 +365,34 @@ bool deadly_in_flight(const Round& round, const Body& body, bool checks) {
 int sim_jump(const Round& round, const Nav& graph, Body body, CpuLevel level, const Flight& flight, bool checks,
              Landing& landing) {
     constexpr int kNowhere = -2;
-    int i = 0;
+    constexpr int kMostFrames = 160;       ///< of a flight, from the start
+    constexpr int kMostWalkFrames = 60;    ///< before a drop leaves the ground
+    constexpr int kMostSettleFrames = 24;  ///< of sliding to a stop after the landing
+    int frame = 0;
     int lift_off = body.on_ground ? -1 : 0;
     while (true) {
-        const int dir = lift_off < 0 || i - lift_off < flight.delay ? flight.first : flight.steer;
+        const int dir = lift_off < 0 || frame - lift_off < flight.delay ? flight.first : flight.steer;
         u8 pad = pad::towards(dir);
-        if (!flight.drop && i < flight.hold) pad |= pad::kJump;
+        if (!flight.drop && frame < flight.hold) pad |= pad::kJump;
         sim_step(round, body, pad, level);
         if (deadly_in_flight(round, body, checks)) return -1;
         if (lift_off < 0) {
             if (body.on_ground) {
                 if (!flight.drop) return kNowhere;
-                if (++i > 60) return kNowhere;
+                if (++frame > kMostWalkFrames) return kNowhere;
                 continue;
             }
-            if (i == 159) return kNowhere;
-            lift_off = i;
+            if (frame == kMostFrames - 1) return kNowhere;
+            lift_off = frame;
         } else if (body.on_ground) {
             break;
         }
-        if (++i >= 160) return kNowhere;
+        if (++frame >= kMostFrames) return kNowhere;
     }
-    landing = {body.x, i - lift_off};
+    landing = {body.x, frame - lift_off};
     const int stretch = stretch_at(graph, body.x, body.y);
     if (stretch < 0) return kNowhere;
-    for (int settle = 0; settle < 24 && std::abs(body.vx) > 0.05f; ++settle) {
+    for (int settle = 0; settle < kMostSettleFrames && std::abs(body.vx) > 0.05f; ++settle) {
         sim_step(round, body, 0, level);
         if (!body.on_ground || round.field.hazard_at(body.x, body.y - 2)) return -1;
     }

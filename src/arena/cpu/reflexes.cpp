@@ -9,8 +9,8 @@ namespace {
 bool escape_clear(const Think& think, int away) {
     const Field& field = think.arena.field;
     const Player& me = think.me;
-    for (int k = 1; k <= 3; ++k) {
-        const float px = me.x + static_cast<float>(8 * k * away);
+    for (int step = 1; step <= 3; ++step) {
+        const float px = me.x + static_cast<float>(8 * step * away);
         bool floor = false;
         for (float y = me.y + 2; y <= me.y + 34 && !floor; y += 8) floor = field.solid_at(px, y);
         if (!floor || field.solid_at(px, me.y - 8) || field.solid_at(px, me.y - 18)) return false;
@@ -38,11 +38,11 @@ Next enemies(Think& think) {
         const bool coming = enemy.vx == 0 || enemy.vx * dx < 0;
         if (me.on_ground && std::abs(enemy.y - me.y) < 8 && coming && std::abs(dx) > 10 && std::abs(dx) < 40 &&
             (enemy.kind == Enemy::Kind::Spiky || std::abs(dx) < 30)) {
-            const int a = dx <= 0 ? 1 : -1;
-            if (safe(think, enemy.x - 20.0f * static_cast<float>(a))) {
-                think.pad = static_cast<u8>(with_direction(think.pad, -a) | pad::kJump);
-            } else if (safe(think, me.x + 16.0f * static_cast<float>(a))) {
-                think.pad = static_cast<u8>(with_direction(think.pad, a) & ~pad::kJump);
+            const int away = dx <= 0 ? 1 : -1;
+            if (safe(think, enemy.x - 20.0f * static_cast<float>(away))) {
+                think.pad = static_cast<u8>(with_direction(think.pad, -away) | pad::kJump);
+            } else if (safe(think, me.x + 16.0f * static_cast<float>(away))) {
+                think.pad = static_cast<u8>(with_direction(think.pad, away) & ~pad::kJump);
             }
         }
     }
@@ -113,10 +113,10 @@ void ghost(Think& think) {
 void shielded(Think& think) {
     const Player& me = think.me;
     if (kNoShieldFlee.present() || !me.on_foot() || me.hurt != 0 || me.powder != 0 || me.shield != 0) return;
-    for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = think.arena.players[static_cast<std::size_t>(n)];
-        if (n == think.p || think.arena.teammates(think.p, n) || !other.present() || other.out != 0 ||
-            other.lives <= 0 || other.shield <= 0)
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
+        if (other_index == think.p || think.arena.teammates(think.p, other_index) || !other.present() ||
+            other.out != 0 || other.lives <= 0 || other.shield <= 0)
             continue;
         const float dx = other.x - me.x, dy = other.y - me.y;
         const float reach = other.vx * dx < 0 ? 96.0f : 64.0f;
@@ -163,10 +163,10 @@ void landing(Think& think) {
     if (me.on_ground || !me.on_foot() || me.hurt != 0 || me.fly != 0) return;
     const int direction = pad_direction(think.pad);
     if (lands_safely(think, direction, think.pad & pad::kJump)) return;
-    for (const int d : {direction, -1, 1})
+    for (const int steer : {direction, -1, 1})
         for (const bool jump : {true, false})
-            if (lands_safely(think, d, jump)) {
-                think.pad = static_cast<u8>((with_direction(think.pad, d) & ~pad::kJump) | (jump ? pad::kJump : 0));
+            if (lands_safely(think, steer, jump)) {
+                think.pad = static_cast<u8>((with_direction(think.pad, steer) & ~pad::kJump) | (jump ? pad::kJump : 0));
                 think.brain.air_rescue = true;
                 return;
             }
@@ -176,23 +176,23 @@ void landing(Think& think) {
 void unstuck(Think& think) {
     const Player& me = think.me;
     Brain& brain = think.brain;
-    const int d = pad_direction(think.pad);
-    if (!me.on_ground || !me.on_foot() || d == 0 || std::abs(me.vx) >= 0.05f || me.punch != 0) {
+    const int direction = pad_direction(think.pad);
+    if (!me.on_ground || !me.on_foot() || direction == 0 || std::abs(me.vx) >= 0.05f || me.punch != 0) {
         if (!me.crouch) brain.stuck_frames = 0;
         return;
     }
     const Field& field = think.arena.field;
-    const float wx = me.x + static_cast<float>(7 * d);
+    const float wall_x = me.x + static_cast<float>(7 * direction);
     const auto jump_now = [&] {
         if (brain.stuck_frames >= 13 && (brain.stuck_frames - 13) % 20 == 0) think.pad |= pad::kJump;
     };
-    if (field.solid_at(wx, me.y - 4)) {
+    if (field.solid_at(wall_x, me.y - 4)) {
         ++brain.stuck_frames;
         jump_now();
-    } else if (field.solid_at(wx, me.y - 18)) {
+    } else if (field.solid_at(wall_x, me.y - 18)) {
         ++brain.stuck_frames;
         if (brain.stuck_frames >= 13) {
-            if (field.solid_at(wx, me.y - 10))
+            if (field.solid_at(wall_x, me.y - 10))
                 jump_now();
             else
                 think.pad |= pad::kDown;
@@ -201,7 +201,7 @@ void unstuck(Think& think) {
         brain.stuck_frames = 0;
     }
     if (brain.stuck_frames > 60) {
-        brain.wander_x = me.x - static_cast<float>(48 * d);
+        brain.wander_x = me.x - static_cast<float>(48 * direction);
         brain.wander_y = me.y;
         brain.wander_timer = 45;
         brain.stuck_frames = 0;
@@ -212,13 +212,13 @@ void check_jump(Think& think) {
     const Player& me = think.me;
     if (!(think.pad & pad::kJump) || !me.on_ground || me.ride == Ride::Whirlskiff || think.gap_jump) return;
     const Field& field = think.arena.field;
-    const int d = pad_direction(think.pad);
-    if (think.climb && think.gy < me.y - 4 && std::abs(think.gx - me.x) < 64 && d != 0 &&
-        (think.gx - me.x) * static_cast<float>(d) > 0 && field.solid_at(think.gx, think.gy + 2) &&
+    const int direction = pad_direction(think.pad);
+    if (think.climb && think.gy < me.y - 4 && std::abs(think.gx - me.x) < 64 && direction != 0 &&
+        (think.gx - me.x) * static_cast<float>(direction) > 0 && field.solid_at(think.gx, think.gy + 2) &&
         !field.solid_at(think.gx, think.gy - 6))
         return;
-    const float v = std::clamp(me.vx + 0.5f * static_cast<float>(d), -2.0f, 2.0f);
-    if (!safe(think, me.x + 36 * v) || !safe(think, me.x + 18 * v)) think.pad &= static_cast<u8>(~pad::kJump);
+    const float speed = std::clamp(me.vx + 0.5f * static_cast<float>(direction), -2.0f, 2.0f);
+    if (!safe(think, me.x + 36 * speed) || !safe(think, me.x + 18 * speed)) think.pad &= static_cast<u8>(~pad::kJump);
 }
 
 }  // namespace

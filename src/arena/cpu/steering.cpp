@@ -283,9 +283,9 @@ Next approach_box(Think& think) {
         const int here = stretch_at(nav, me.x, me.y);
         if (here >= 0 && here == stretch_at(nav, think.gx, think.gy)) {
             think.pad &= static_cast<u8>(~kMoves);
-            const int d = think.gx > me.x ? 1 : -1;
-            if (!(static_cast<float>(d) * me.vx >= 0.75f || gap <= 4 * me.vx * me.vx + 1))
-                think.pad = with_direction(think.pad, d);
+            const int direction = think.gx > me.x ? 1 : -1;
+            if (!(static_cast<float>(direction) * me.vx >= 0.75f || gap <= 4 * me.vx * me.vx + 1))
+                think.pad = with_direction(think.pad, direction);
             return Next::Finish;
         }
     }

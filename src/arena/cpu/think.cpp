@@ -10,10 +10,10 @@ bool armed(const Player& me) { return me.bracelet > 0 || !me.on_foot() || me.pow
 
 /// The player's character for this round, from a hash of the seed.
 void character(Think& think) {
-    const u32 h = think.arena.seed * 0x9E3779B1u + static_cast<u32>(think.p) * 0x9E37u + 7u;
+    const u32 hash = think.arena.seed * 0x9E3779B1u + static_cast<u32>(think.p) * 0x9E37u + 7u;
     think.level = think.arena.settings.cpu_level;
-    think.skill = static_cast<float>((h >> 3) % 5) * 0.1f + 0.55f;
-    think.cunning = (h >> 11) % 3 != 0;
+    think.skill = static_cast<float>((hash >> 3) % 5) * 0.1f + 0.55f;
+    think.cunning = (hash >> 11) % 3 != 0;
     switch (think.arena.match.personas[static_cast<std::size_t>(think.p)]) {
         case Persona::Brawler:
             think.skill = std::max(0.95f, think.skill) * 1.25f;
@@ -24,10 +24,10 @@ void character(Think& think) {
             think.greedy = true;
             break;
         case Persona::Sneak:
-            think.greedy = (h >> 7) % 3 == 0;
+            think.greedy = (hash >> 7) % 3 == 0;
             think.cunning = true;
             break;
-        case Persona::AllRounder: think.greedy = (h >> 7) % 3 == 0; break;
+        case Persona::AllRounder: think.greedy = (hash >> 7) % 3 == 0; break;
     }
     if (think.level == CpuLevel::Easy) {
         think.skill *= 0.6f;
@@ -38,20 +38,22 @@ void character(Think& think) {
     }
 }
 
-float target_score(const Think& think, int n) {
-    const Arena& a = think.arena;
+float target_score(const Think& think, int other_index) {
+    const Arena& arena = think.arena;
     const Player& me = think.me;
-    const Player& other = a.players[static_cast<std::size_t>(n)];
+    const Player& other = arena.players[static_cast<std::size_t>(other_index)];
     float score = std::abs(other.y - me.y) * 1.5f + std::abs(other.x - me.x) -
-                  static_cast<float>((a.settings.lives - other.lives) * 28);
-    if (n == think.brain.target) score -= 30;
-    if (n == me.last_toucher && a.frame - me.touch_frame < 600) score -= 45;
+                  static_cast<float>((arena.settings.lives - other.lives) * 28);
+    if (other_index == think.brain.target) score -= 30;
+    if (other_index == me.last_toucher && arena.frame - me.touch_frame < 600) score -= 45;
     if (other.kind == PlayerKind::Human) score -= 20;
     if (!armed(me) && (other.bracelet > 0 || !other.on_foot())) score += 70;
-    if (n == think.brain.give_up_target && think.brain.give_up_timer > 0) score += 400;
-    for (int m = 0; m < kPlayers; ++m) {
-        const Player& third = a.players[static_cast<std::size_t>(m)];
-        if (m == think.p || m == n || a.teammates(think.p, m) || !third.present() || third.out != 0) continue;
+    if (other_index == think.brain.give_up_target && think.brain.give_up_timer > 0) score += 400;
+    for (int third_index = 0; third_index < kPlayers; ++third_index) {
+        const Player& third = arena.players[static_cast<std::size_t>(third_index)];
+        if (third_index == think.p || third_index == other_index || arena.teammates(think.p, third_index) ||
+            !third.present() || third.out != 0)
+            continue;
         if (third.shield > 0 && std::abs(third.x - other.x) < 40 && std::abs(third.y - other.y) < 30) score += 250;
     }
     return score;
@@ -63,11 +65,11 @@ void choose_target(Think& think) {
     int best = -1;
     float best_score = 0;
     if (!kDigSolo.present())
-        for (int n = 0; n < kPlayers; ++n) {
-            if (n == think.p || !valid_target(think.arena, think.p, n)) continue;
-            const float score = target_score(think, n);
+        for (int other_index = 0; other_index < kPlayers; ++other_index) {
+            if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;
+            const float score = target_score(think, other_index);
             if (best < 0 || score < best_score) {
-                best = n;
+                best = other_index;
                 best_score = score;
             }
         }
@@ -83,11 +85,11 @@ float close_in(Think& think) {
     Brain& brain = think.brain;
     if (brain.target < 0) return kFar;
     const Player& target = think.arena.players[static_cast<std::size_t>(brain.target)];
-    const float d = std::abs(target.x - think.me.x) + std::abs(target.y - think.me.y);
-    if (d < brain.closest - 6) {
-        brain.closest = d;
+    const float distance = std::abs(target.x - think.me.x) + std::abs(target.y - think.me.y);
+    if (distance < brain.closest - 6) {
+        brain.closest = distance;
         brain.not_closing = 0;
-    } else if (d > 30 && ++brain.not_closing > 120) {
+    } else if (distance > 30 && ++brain.not_closing > 120) {
         brain.give_up_target = brain.target;
         brain.target = -1;
         brain.not_closing = 0;
@@ -95,10 +97,10 @@ float close_in(Think& think) {
         brain.closest = kFar;
         return kFar;
     }
-    return d;
+    return distance;
 }
 
-void target_goal(Think& think, float d) {
+void target_goal(Think& think, float distance) {
     const Player& me = think.me;
     if (think.brain.target < 0) {
         think.gx = 128;
@@ -110,7 +112,7 @@ void target_goal(Think& think, float d) {
     const Player& target = think.arena.players[static_cast<std::size_t>(think.brain.target)];
     think.kind = GoalKind::Player;
     think.opponent = think.brain.target;
-    think.cost = d;
+    think.cost = distance;
     think.gx = target.x;
     think.gy = target.y;
     if (kShootOld.present()) return;
@@ -128,18 +130,18 @@ void target_goal(Think& think, float d) {
 }
 
 bool danger_near(const Think& think) {
-    const Arena& a = think.arena;
+    const Arena& arena = think.arena;
     const Player& me = think.me;
-    for (const Item& item : a.items)
+    for (const Item& item : arena.items)
         if (item.kind == ItemKind::Ghost && std::abs(item.x - me.x) < 72 && std::abs(item.y - (me.y - 12)) < 40)
             return true;
-    for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = a.players[static_cast<std::size_t>(n)];
-        if (n == think.p || a.teammates(think.p, n) || !in_play(other)) continue;
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        const Player& other = arena.players[static_cast<std::size_t>(other_index)];
+        if (other_index == think.p || arena.teammates(think.p, other_index) || !in_play(other)) continue;
         if ((other.shield > 0 || other.powder > 0) && std::abs(other.x - me.x) < 96 && std::abs(other.y - me.y) < 36)
             return true;
     }
-    for (const Enemy& enemy : a.enemies) {
+    for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead > 0 || std::abs(enemy.x - me.x) >= 44 || std::abs(enemy.y - me.y) >= 28) continue;
         if (me.ride != Ride::Bike || enemy.kind == Enemy::Kind::Spiky || kBikeOld.present()) return true;
     }
@@ -159,9 +161,9 @@ Next hand_to_follower(Think& think) {
     think.pad = pad;
     const Player& me = think.me;
     if ((pad & pad::kJump) || (me.on_ground && std::abs(me.vx) > 0.5f)) return Next::Finish;
-    for (int n = 0; n < kPlayers; ++n) {
-        if (n == think.p || !valid_target(think.arena, think.p, n)) continue;
-        const Player& other = think.arena.players[static_cast<std::size_t>(n)];
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
         if (std::abs(other.x - me.x) < 26 && std::abs(other.y - me.y) < 18 && (me.facing > 0) == (other.x > me.x) &&
             me.punch == 0 && me.shield == 0 && think.punch_chance()) {
             think.pad |= pad::kPunch;
@@ -180,11 +182,12 @@ bool Think::punch_chance() {
     return static_cast<float>(draw(arena) % 100) < chance * 100;
 }
 
-bool valid_target(const Arena& arena, int p, int n) {
-    if (kDigSolo.present() || n < 0 || n >= kPlayers) return false;
-    const Player& other = arena.players[static_cast<std::size_t>(n)];
+bool valid_target(const Arena& arena, int p, int other_index) {
+    if (kDigSolo.present() || other_index < 0 || other_index >= kPlayers) return false;
+    const Player& other = arena.players[static_cast<std::size_t>(other_index)];
     if (!other.present() || other.lives <= 0 || other.out != 0 || other.launch_frames != 0) return false;
-    if (arena.settings.teams != 0 && p >= 0 && p < kPlayers && arena.team_of(n) == arena.team_of(p)) return false;
+    if (arena.settings.teams != 0 && p >= 0 && p < kPlayers && arena.team_of(other_index) == arena.team_of(p))
+        return false;
     if (other.safe != 0 || other.powder != 0) return false;
     return other.shield == 0;
 }
