@@ -16,6 +16,14 @@ const base::Switch& dig_check() {
 
 const char* box_name(BoxKind kind) { return kind == BoxKind::Star ? "star" : "question"; }
 
+/// The blocks on the cheapest way from `node` to the box's side.
+int blocks_to_dig(Arena& arena, const Box& box, int node, int side) {
+    std::vector<int>& blocks = arena.cpu.scratch.blocks;
+    blocks.clear();
+    dig_route(arena.cpu.dig, dig_search(arena, box.x, box.y, side), node, blocks, nullptr);
+    return static_cast<int>(blocks.size());
+}
+
 void report_boxes(Arena& arena) {
     State& cpu = arena.cpu;
     const Field& field = arena.field;
@@ -50,14 +58,10 @@ void report_boxes(Arena& arena) {
                 }
         }
         int result = -1;
-        if (open) {
+        if (open)
             result = 0;
-        } else if (best_node >= 0 && best < 1e8f) {
-            std::vector<int>& blocks = cpu.scratch.blocks;
-            blocks.clear();
-            dig_route(cpu.dig, dig_search(arena, box.x, box.y, best_side), best_node, blocks, nullptr);
-            result = static_cast<int>(blocks.size());
-        }
+        else if (best_node >= 0 && best < 1e8f)
+            result = blocks_to_dig(arena, box, best_node, best_side);
         cpu.dig_reported.push_back({box.x, box.y, result});
         const std::string text = result == 0  ? "open"
                                  : result < 0 ? "no way"

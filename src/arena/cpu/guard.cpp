@@ -77,6 +77,39 @@ bool ghost_follows(const Sim& sim, const Item& ghost, float own) {
     return own < nearest + 12;
 }
 
+/// Whether an enemy or the ghost catches the copy on this frame of the look-ahead.
+bool caught(const Sim& sim, const Body& body, int frame) {
+    const Arena& arena = sim.arena;
+    for (const Enemy& enemy : arena.enemies) {
+        if (enemy.dead > frame) continue;
+        if (body.ride == Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !kBikeOld.present()) continue;
+        if (body.ride != Ride::Bike || kBikeOld.present()) {
+            if (enemy.kind != Enemy::Kind::Spiky && std::abs(sim.me.x - enemy.x) < 30 &&
+                faces(sim.me.facing, sim.me.x, enemy.x))
+                continue;
+        }
+        const float ex =
+            enemy.kind == Enemy::Kind::Flyer ? enemy.x : enemy.x + static_cast<float>(frame + 1) * enemy.vx;
+        if (std::abs(body.x - ex) < 10 && std::abs((body.y - 10) - (enemy.y - 7)) < 14) return true;
+    }
+    for (const Item& ghost : arena.items) {
+        if (ghost.kind != ItemKind::Ghost || ghost.timer <= 0) continue;
+        const float own = length(sim.me.x - ghost.x, sim.me.y - 12 - ghost.y);
+        if (!ghost_follows(sim, ghost, own)) continue;
+        const int chasing = frame + 1 - std::max(ghost.timer - 1140, 0);
+        float ghost_x = ghost.x, ghost_y = ghost.y;
+        if (chasing > 0) {
+            const float dx = body.x - ghost.x, dy = body.y - 12 - ghost.y;
+            const float distance = std::max(length(dx, dy), 1.0f);
+            const float step = std::min(1.1f * static_cast<float>(chasing), distance);
+            ghost_x += dx / distance * step;
+            ghost_y += dy / distance * step;
+        }
+        if (std::abs(body.x - ghost_x) < 9 && std::abs((body.y - 12) - ghost_y) < 14) return true;
+    }
+    return false;
+}
+
 Danger deadly_at(const Sim& sim, const Copy& copy, int frame, CrusherMemory& memory) {
     const Arena& arena = sim.arena;
     const Field& field = arena.field;
@@ -99,33 +132,7 @@ Danger deadly_at(const Sim& sim, const Copy& copy, int frame, CrusherMemory& mem
         for (const SkullBlock& block : field.skull_blocks)
             if (block.timer <= frame && body.x >= block.x && body.x < block.x + 16 && std::abs(body.y - block.y) < 3)
                 return Danger::Deadly;
-    for (const Enemy& enemy : arena.enemies) {
-        if (enemy.dead > frame) continue;
-        if (body.ride == Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !kBikeOld.present()) continue;
-        if (body.ride != Ride::Bike || kBikeOld.present()) {
-            if (enemy.kind != Enemy::Kind::Spiky && std::abs(sim.me.x - enemy.x) < 30 &&
-                faces(sim.me.facing, sim.me.x, enemy.x))
-                continue;
-        }
-        const float ex =
-            enemy.kind == Enemy::Kind::Flyer ? enemy.x : enemy.x + static_cast<float>(frame + 1) * enemy.vx;
-        if (std::abs(body.x - ex) < 10 && std::abs((body.y - 10) - (enemy.y - 7)) < 14) return Danger::Caught;
-    }
-    for (const Item& ghost : arena.items) {
-        if (ghost.kind != ItemKind::Ghost || ghost.timer <= 0) continue;
-        const float own = length(sim.me.x - ghost.x, sim.me.y - 12 - ghost.y);
-        if (!ghost_follows(sim, ghost, own)) continue;
-        const int chasing = frame + 1 - std::max(ghost.timer - 1140, 0);
-        float ghost_x = ghost.x, ghost_y = ghost.y;
-        if (chasing > 0) {
-            const float dx = body.x - ghost.x, dy = body.y - 12 - ghost.y;
-            const float distance = std::max(length(dx, dy), 1.0f);
-            const float step = std::min(1.1f * static_cast<float>(chasing), distance);
-            ghost_x += dx / distance * step;
-            ghost_y += dy / distance * step;
-        }
-        if (std::abs(body.x - ghost_x) < 9 && std::abs((body.y - 12) - ghost_y) < 14) return Danger::Caught;
-    }
+    return caught(sim, body, frame) ? Danger::Caught : Danger::None;
     return Danger::None;
 }
 
