@@ -60,7 +60,7 @@ void report_boxes(Arena& arena) {
         int result = -1;
         if (open)
             result = 0;
-        else if (best_node >= 0 && best < 1e8f)
+        else if (best_node >= 0 && best < kWayBelow)
             result = blocks_to_dig(arena, box, best_node, best_side);
         cpu.dig_reported.push_back({box.x, box.y, result});
         const std::string text = result == 0  ? "open"

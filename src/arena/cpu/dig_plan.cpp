@@ -233,7 +233,7 @@ void look_at_box(Planning& planning, const Box& box) {
             plan.open_sides.push_back({box.x, box.y, side});
             open = true;
         }
-        if (search.dist[static_cast<std::size_t>(planning.start)] < 1e8f) diggable = true;
+        if (search.dist[static_cast<std::size_t>(planning.start)] < kWayBelow) diggable = true;
     }
     if (!open && !diggable) plan.shut_boxes.push_back({box.x, box.y});
     if (open || !diggable) return;

@@ -64,7 +64,7 @@ void items(Think& think) {
             think.cost = cost;
         }
     }
-    brain.item_goal_x = think.kind == GoalKind::Item ? think.gx : -1000;
+    brain.item_goal_x = think.kind == GoalKind::Item ? think.gx : kNoPlace;
     brain.item_goal_y = think.gy;
 }
 
@@ -181,7 +181,7 @@ void dig_plan_goal(Think& think, FrameBox& chosen) {
         plan.last_box_x = chosen.x;
         plan.last_box_y = chosen.y;
     } else {
-        plan.last_box_x = -1000;
+        plan.last_box_x = kNoPlace;
     }
 }
 
@@ -207,7 +207,7 @@ bool rival(const Think& think, int other) {
 }
 
 void nearest_player(Think& think) {
-    if (think.kind != GoalKind::Middle || think.cost <= 1e8f || kDigSolo.present()) return;
+    if (think.kind != GoalKind::Middle || think.cost <= kWayBelow || kDigSolo.present()) return;
     const Player& me = think.me;
     int best = -1;
     float best_distance = 0;

@@ -258,11 +258,11 @@ void guard_give_up(Arena& arena, int p, u8 wanted) {
     brain.guard_swap_frame = arena.frame;
     if (brain.guard_swaps <= 20) return;
     brain.guard_swaps = 0;
-    if (brain.plan == Plan::Item && brain.item_goal_x > -999) {
+    if (brain.plan == Plan::Item && brain.item_goal_x > kNoPlace + 1) {
         brain.avoid_x = brain.item_goal_x;
         brain.avoid_y = brain.item_goal_y;
         brain.avoid_timer = 300;
-    } else if (brain.dig.last_box_x > -999) {
+    } else if (brain.dig.last_box_x > kNoPlace + 1) {
         brain.avoid_x = brain.dig.last_box_x;
         brain.avoid_y = brain.dig.last_box_y;
         brain.avoid_timer = 300;
