@@ -20,6 +20,8 @@ constexpr float kScreenMiddle = tss::kScreenWidth / 2;
 constexpr float kFistReach = 13;
 /// Speeds, in pixels a frame, below which the player counts as standing.
 constexpr float kStill = 0.2f;
+/// How near its stand point a digging player punches from.
+constexpr float kNearStand = 6;
 
 void face(Player& me, float x) { me.facing = me.x < x ? 1 : -1; }
 
@@ -240,7 +242,8 @@ bool dig_block(const Think& think) {
 }
 
 /// Whether the fist, thrown from here, would land short of the block that the plan means to break. The stand point
-/// is allowed 6 pixels either way, but the fist reaches only 3 pixels into the block from it.
+/// is allowed `kNearStand` pixels either way, but the fist reaches only 3 pixels into the block from it: a player
+/// that the approach left short of it would jump in place until it gave the block up, so it steps up instead.
 bool short_of_block(const Think& think, int wanted) {
     const DigPlan& plan = think.brain.dig;
     if (plan.next_row < 0 || !think.arena.field.breakable.get(plan.next_row, plan.next_col)) return false;
@@ -253,7 +256,7 @@ Next dig_here(Think& think) {
     const DigPlan& plan = think.brain.dig;
     if (!think.digging || think.kind != GoalKind::Box) return Next::GoOn;
     const float rise = plan.stand_y - me.y;
-    if (std::abs(plan.stand_x - me.x) >= 6 || rise <= -4 || rise >= 60 || !me.on_foot() || me.hurt != 0)
+    if (std::abs(plan.stand_x - me.x) >= kNearStand || rise <= -4 || rise >= 60 || !me.on_foot() || me.hurt != 0)
         return Next::GoOn;
     think.pad &= static_cast<u8>(~kMoves);
     const int wanted = think.brain.dig_side < 0 ? 1 : -1;
@@ -303,14 +306,14 @@ Next approach_box(Think& think) {
 Next blocks_and_walls(Think& think) {
     Player& me = think.me;
     const Field& field = think.arena.field;
-    const float ax = think.dx <= 0 ? me.x - 14 : me.x + 14;
-    if (me.on_ground && me.on_foot() && std::abs(think.dx) > 3 && block_at(think, ax, me.y - 6, me.y - 14) &&
+    const float ahead_x = think.dx <= 0 ? me.x - 14 : me.x + 14;
+    if (me.on_ground && me.on_foot() && std::abs(think.dx) > 3 && block_at(think, ahead_x, me.y - 6, me.y - 14) &&
         (draw(think.arena) & 1) == 0) {
         me.facing = think.dx > 0 ? 1 : -1;
         think.pad = static_cast<u8>((think.pad & ~(pad::kSideways | pad::kPunch)) | pad::kPunch);
         return Next::Finish;
     }
-    if (me.on_ground && (field.solid_at(ax, me.y - 6) || think.gy - me.y < -20) && safe(think, ax) &&
+    if (me.on_ground && (field.solid_at(ahead_x, me.y - 6) || think.gy - me.y < -20) && safe(think, ahead_x) &&
         draw(think.arena) % 6 == 0)
         think.pad |= pad::kJump;
     if (!me.on_ground && me.on_foot() && me.hurt == 0) {
