@@ -369,7 +369,7 @@ TEST(Cartridge, TheTitleLeavesWithArtWithoutShowingItsScreenPlain) {
         const auto painted = std::ranges::count_if(picture.canvas, [](u32 word) { return word & kPainted; });
         EXPECT_EQ(painted, 0) << "picture " << frame << " shows the title's screen without its art";
     }
-    EXPECT_GT(pictures, 4) << "the game lights the title's screen beyond the first pictures, then turns it off";
+    EXPECT_GT(pictures, 4) << "the title's screen stays in video memory beyond the pictures hidden for it";
 
     bool shown = false;  // the next screen, once the game has drawn it
     for (int frame = 0; frame < 60 && !shown; ++frame) {
