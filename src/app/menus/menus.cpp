@@ -14,7 +14,7 @@ void menu_input(App& app, ui::MenuInput code) {
 
     const bool back = code == ui::MenuInput::Back;
     if (page == &menus.pack_question && back) {
-        page->open = false;  // leaves the question unanswered: it is asked again at the next start
+        page->open = false;  // closes the question without answering it: nothing is stored
         return;
     }
     if (page == &menus.message_box && (back || code == ui::MenuInput::Choose)) menus.enter_latch = true;
