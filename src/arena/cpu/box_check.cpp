@@ -8,10 +8,9 @@
 namespace arena::cpu {
 namespace {
 
-const base::Switch& dig_check() {
-    static const base::Switch check{"VO_DIG_CHECK"};
-    return check;
-}
+const base::Switch kDigCheck{"VO_DIG_CHECK"};
+const base::Switch kDigBox{"VO_DIG_BOX", base::Switch::each_time};
+const base::Switch kDigAt{"VO_DIG_AT", base::Switch::each_time};
 
 const char* box_name(BoxKind kind) { return kind == BoxKind::Star ? "star" : "question"; }
 
@@ -76,7 +75,7 @@ void check_boxes(Arena& arena) {
     cpu.dig_searches.reserve(256);
     build_dig_map(arena);
     cpu.dig_nav_serial = cpu.nav_serial;
-    if (dig_check().present()) report_boxes(arena);
+    if (kDigCheck.present()) report_boxes(arena);
 }
 
 void update_dig_check(Arena& arena) {
@@ -109,7 +108,7 @@ void update_maps(Arena& arena) {
 
 void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, int breaker) {
     const bool player = breaker >= 0 && breaker < kPlayers;
-    if (box && *box != BoxKind::Skull && dig_check().present()) {
+    if (box && *box != BoxKind::Skull && kDigCheck.present()) {
         const char* how = "unseen";
         for (const BoxReport& report : arena.cpu.dig_reported)
             if (near_point(report.x, report.y, middle.x, middle.y, 4))
@@ -139,11 +138,9 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
 }
 
 void rig_dig_box(Arena& arena, tss::Machine& machine) {
-    static const base::Switch dig_box{"VO_DIG_BOX"};
-    static const base::Switch dig_at{"VO_DIG_AT"};
-    if (!dig_box.present()) return;
+    if (!kDigBox.present()) return;
     Field& field = arena.field;
-    const int reach = std::clamp(dig_box.number(), 1, 3);
+    const int reach = std::clamp(kDigBox.number(), 1, 3);
     const auto has_box = [&](float x, float y) {
         return std::any_of(field.boxes.begin(), field.boxes.end(),
                            [&](const Box& box) { return near_point(box.x, box.y, x, y, 4); });
@@ -165,8 +162,8 @@ void rig_dig_box(Arena& arena, tss::Machine& machine) {
         return;
     }
     const Box* chosen = nullptr;
-    const bool at = dig_at.present();
-    const float wanted = static_cast<float>(dig_at.real());
+    const bool at = kDigAt.present();
+    const float wanted = static_cast<float>(kDigAt.real());
     for (const Box& box : field.boxes) {
         if (box.kind == BoxKind::Skull || box.x < 24 || box.x > 232) continue;
         const bool better =

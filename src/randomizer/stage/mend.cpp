@@ -12,7 +12,10 @@ namespace {
 constexpr int kMostCarves = 24;
 constexpr int kMostMends = 12;
 
-const base::Switch kTrapDebug{"VO_TRAP_DEBUG"};
+const base::Switch kTrapDebug{"VO_TRAP_DEBUG", base::Switch::each_time};
+const base::Switch kLowRoofOld{"VO_LOW_ROOF_OLD"};
+const base::Switch kLowStepNofix{"VO_LOW_STEP_NOFIX", base::Switch::each_time};
+const base::Switch kNotchOld{"VO_NOTCH_OLD"};
 
 /// A stage is crossed once the hero is on its last screen.
 int goal_column(const Draft& draft) { return draft.columns() - kScreenColumns; }
@@ -82,8 +85,7 @@ struct RoofWindow {
     int higher = 0;
 
     bool grow() {
-        static const base::Switch low_roof_old{"VO_LOW_ROOF_OLD"};
-        if (low_roof_old.present() || (wider == 4 && higher >= step.row - 4)) return false;
+        if (kLowRoofOld.present() || (wider == 4 && higher >= step.row - 4)) return false;
         ++(wider < 4 ? wider : higher);
         return true;
     }
@@ -143,9 +145,8 @@ bool open_trap(Draft& draft, const Trap& trap) {
 }
 
 void mend_steps_and_traps(Draft& draft) {
-    static const base::Switch low_step_nofix{"VO_LOW_STEP_NOFIX"};
     const MoveMap map{draft.cells, draft.table()};
-    const MoveOptions options{.list_low_steps = !kLowStepOld.present() && !low_step_nofix.present()};
+    const MoveOptions options{.list_low_steps = !kLowStepOld.present() && !kLowStepNofix.present()};
     RoofWindow window;
     for (int tried = 1; tried <= kMostMends; ++tried) {
         const Moves moves = simulate_moves(map, start_cell(draft.hero_start), options);
@@ -203,10 +204,9 @@ void carve_passage(Draft& draft) {
 }
 
 void mend_walk(Draft& draft) {
-    static const base::Switch notch_old{"VO_NOTCH_OLD"};
     trace_kind(draft);
     if (!draft.plan.run_land()) return;
-    if (!notch_old.present()) fill_notches(draft);
+    if (!kNotchOld.present()) fill_notches(draft);
     mend_steps_and_traps(draft);
 }
 
