@@ -14,6 +14,8 @@
 namespace app {
 namespace {
 
+const base::Switch kOpenWhileMaking{"VO_PACK_DROP_OLD"};
+
 // The picker answers on a thread of its own, and may do so after the application is gone.
 std::mutex picked_mutex;
 std::string picked_rom_path;
@@ -101,8 +103,7 @@ void find_rom(App& app, const std::string& argument) {
 }
 
 void open_rom_path(App& app, const std::string& path) {
-    static const base::Switch open_while_making{"VO_PACK_DROP_OLD"};
-    if (app.packs.pack_making && !open_while_making.nonzero()) {
+    if (app.packs.pack_making && !kOpenWhileMaking.nonzero()) {
         app.packs.pack_kept_rom = path;
         base::log("ROM: %s kept to open once the Ambrelle art is made", path.c_str());
         show_notice(app, lang::tr(lang::Id::PACK_MAKING));

@@ -8,6 +8,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kOsveltFirst{"VO_OSVELT_FIRST"};
+
 constexpr std::array kLandLevels{2, 4, 6, 7, 8, 10, 15};
 constexpr std::array kArenaLandLevels{2, 6, 7, 8, 10, 15};
 constexpr std::array kWaterLevels{3, 5, 9};
@@ -136,8 +138,7 @@ std::vector<int> shuffle_levels(u32 seed, int block, std::span<const int> levels
 }
 
 int land_level(u32 seed, int stage) {
-    static const base::Switch osvelt_first{"VO_OSVELT_FIRST"};
-    return stage == 0 && osvelt_first.nonzero() ? kIslandLevel : level_in_turn(seed, stage, kLandLevels);
+    return stage == 0 && kOsveltFirst.nonzero() ? kIslandLevel : level_in_turn(seed, stage, kLandLevels);
 }
 
 int arena_land_level(u32 seed, int item) { return level_in_turn(seed, item, kArenaLandLevels); }

@@ -6,10 +6,7 @@
 namespace arena::cpu {
 namespace {
 
-const base::Switch& dig_why() {
-    static const base::Switch why{"VO_DIG_WHY"};
-    return why;
-}
+const base::Switch kDigWhy{"VO_DIG_WHY"};
 
 /// By level: the most blocks on a route, and the price of each block beyond the first.
 struct Prices {
@@ -75,14 +72,14 @@ const PunchPlace* find_punch_place(Planning& c, int block, int depth) {
 }
 
 void why(const Planning& c, const Box& box, int side, const char* reason, std::size_t count, float dist) {
-    if (!dig_why().present()) return;
+    if (!kDigWhy.present()) return;
     std::fprintf(stderr, "digwhy f%d P%d box %.0f,%.0f side %d: %s (%zu blocks, %.0f frames)\n", c.arena.frame, c.p + 1,
                  static_cast<double>(box.x), static_cast<double>(box.y), side, reason, count,
                  static_cast<double>(dist));
 }
 
 void list_punch_places(const Planning& c) {
-    if (!dig_why().present()) return;
+    if (!kDigWhy.present()) return;
     for (const int id : c.blocks) {
         std::fprintf(stderr, "   block %d,%d:", id % 64 * 16 - 256, id / 64 * 16);
         for (const PunchPlace& place : c.map.punch[static_cast<std::size_t>(id)]) {
@@ -99,7 +96,7 @@ void weigh(Planning& c, const Box& box, int side, const DigSearch& search) {
     State& cpu = c.arena.cpu;
     const float dist = search.dist[static_cast<std::size_t>(c.start)];
     if (dist > 1200) {
-        if (dig_why().present())
+        if (kDigWhy.present())
             std::fprintf(stderr, "digwhy f%d P%d box %.0f,%.0f side %d: far (%.0f frames, %zu goals)\n", c.arena.frame,
                          c.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,
                          static_cast<double>(dist), search.goals.size());
@@ -111,7 +108,7 @@ void weigh(Planning& c, const Box& box, int side, const DigSearch& search) {
     cells.clear();
     const int end = dig_route(c.map, search, c.start, c.blocks, &cells);
     if (c.blocks.empty()) {
-        if (dig_why().present()) {
+        if (kDigWhy.present()) {
             const int cell = c.map.nodes[static_cast<std::size_t>(end)];
             std::fprintf(stderr, "digwhy f%d P%d box %.0f,%.0f side %d: nothing to dig, to %d,%d (seen %d)\n",
                          c.arena.frame, c.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,

@@ -9,15 +9,12 @@
 namespace arena::cpu {
 namespace {
 
+const base::Switch kNavTrace{"VO_NAV_TRACE"};
+
 constexpr float kWalk = 1.5f;      ///< pixels a frame
 constexpr float kLinkPrice = 24;   ///< frames
 constexpr float kHopeless = 5e8f;  ///< a rating at which no link is worth it
 constexpr int kBadLinkFrames = 600;
-
-const base::Switch& nav_trace() {
-    static const base::Switch trace{"VO_NAV_TRACE"};
-    return trace;
-}
 
 /// What one call works with.
 struct Follow {
@@ -155,7 +152,7 @@ bool flight(Follow& f) {
         brain.nav_flying = false;
         return false;
     }
-    if (nav_trace().number() == f.p + 1)
+    if (kNavTrace.number() == f.p + 1)
         std::fprintf(stderr,
                      "navtr f%d P%d air %.2f,%.2f v %.2f,%.2f jt %d prev %02x -> seg %d (to %d) steer %d hold %d\n",
                      f.arena.frame, f.p + 1, static_cast<double>(f.me.x), static_cast<double>(f.me.y),

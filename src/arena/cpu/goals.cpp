@@ -6,10 +6,7 @@
 namespace arena::cpu {
 namespace {
 
-const base::Switch& dig_trace() {
-    static const base::Switch trace{"VO_DIG_TRACE"};
-    return trace;
-}
+const base::Switch kDigTrace{"VO_DIG_TRACE"};
 
 void set_goal(Think& t, float x, float y, int kind) {
     t.gx = x;
@@ -158,7 +155,7 @@ void dig_plan_goal(Think& t, FrameBox& chosen) {
 }
 
 void write_dig_trace(const Think& t) {
-    if (dig_trace().number() != t.p + 1) return;
+    if (kDigTrace.number() != t.p + 1) return;
     const DigPlan& plan = t.brain.dig;
     const Player& me = t.me;
     const int cell = plan.next_row < 0 ? -1 : t.arena.field.breakable.get(plan.next_row, plan.next_col);

@@ -5,14 +5,8 @@
 namespace arena::cpu {
 namespace {
 
-const base::Switch& guard_log() {
-    static const base::Switch log{"VO_GUARD_LOG"};
-    return log;
-}
-const base::Switch& guard_trace() {
-    static const base::Switch trace{"VO_GUARD_TRACE"};
-    return trace;
-}
+const base::Switch kGuardLog{"VO_GUARD_LOG"};
+const base::Switch kGuardTrace{"VO_GUARD_TRACE"};
 
 enum class Danger { None, Deadly, Caught };
 
@@ -180,7 +174,7 @@ int rate_continuation(const Sim& s, u8 pad, const Continuation& c) {
         }
         const Danger danger = deadly_at(s, copy, k, memory);
         if (danger != Danger::None) {
-            if (!resting && guard_log().present())
+            if (!resting && kGuardLog.present())
                 std::fprintf(stderr, "  guard_sim P%d pad %02x then %d: deadly at k %d %.1f,%.1f\n", s.p + 1, pad,
                              c.jump ? c.n : -1, k, static_cast<double>(b.x), static_cast<double>(b.y));
             return danger == Danger::Deadly ? k : s.horizon + k;
@@ -302,7 +296,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     const int window = kWindows[static_cast<std::size_t>(n)];
     const Sim s{arena, index, me, button_threat(arena, index), horizon};
     const int safe = 2 * horizon;
-    const bool log = guard_log().present();
+    const bool log = kGuardLog.present();
 
     int h = -1;
     u8 g = 0;
@@ -320,7 +314,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
         brain.guard_hold = 0;
     }
     const int l = guard_sim(s, pad);
-    if (guard_trace().number() == index + 1)
+    if (kGuardTrace.number() == index + 1)
         std::fprintf(stderr, "guardtr f%d P%d at %.1f,%.1f ground %d pad %02x prev %02x t0 %d\n", arena.frame,
                      index + 1, static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0, pad,
                      me.prev_pad, l);

@@ -7,10 +7,7 @@
 namespace arena::cpu {
 namespace {
 
-const base::Switch& cpu_trace() {
-    static const base::Switch trace{"VO_CPU_TRACE"};
-    return trace;
-}
+const base::Switch kCpuTrace{"VO_CPU_TRACE"};
 
 constexpr u8 kMoves = pad::kSideways | pad::kPunch | pad::kJump;
 
@@ -103,7 +100,7 @@ void stance(Think& t) {
 }
 
 void write_trace(const Think& t) {
-    if (cpu_trace().number() != t.p + 1) return;
+    if (kCpuTrace.number() != t.p + 1) return;
     const Player& me = t.me;
     std::fprintf(stderr,
                  "cpu f%d P%d at %.1f,%.1f t %d g %.1f,%.1f dx %.1f climb %d over %d plan %d wander %d %.0f,%.0f pad "

@@ -9,6 +9,9 @@
 namespace arena {
 namespace {
 
+const base::Switch kTrapRig{"VO_TRAP_RIG"};
+const base::Switch kShowerSilent{"VO_SHOWER_SILENT"};
+
 constexpr int kTrapColumnFrames = 3;  ///< a column of the trapdoor moves every third frame
 constexpr int kShowerTile = 67, kShowerFront = 68;
 constexpr u16 kShowerFlags = 0x7000;
@@ -149,8 +152,7 @@ void apply_block_edits(Arena& arena, tss::Machine& machine) {
 }
 
 void trap_rig(Arena& arena) {
-    static const base::Switch rig{"VO_TRAP_RIG"};
-    const int start = rig.number(-1);
+    const int start = kTrapRig.number(-1);
     const Trapdoor& trap = arena.field.trap;
     if (start < 0 || !trap.exists() || arena.pause != 0) return;
     const int frame = arena.frame;
@@ -223,8 +225,7 @@ void step_shower(Arena& arena, tss::Machine& machine) {
             }
             shower.state = Shower::State::Warning;
             shower.timer = 75;
-            static const base::Switch silent{"VO_SHOWER_SILENT"};
-            if (!silent.present() && arena.pause == 0 && !arena.match.over) start_shower_sound(arena, machine);
+            if (!kShowerSilent.present() && arena.pause == 0 && !arena.match.over) start_shower_sound(arena, machine);
             return;
         }
         case Shower::State::Warning:

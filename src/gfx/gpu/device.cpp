@@ -8,6 +8,8 @@
 namespace gfx {
 namespace {
 
+const base::Switch kDeeperOnFastDisplays{"VO_WIN_FIF2_OLD"};
+
 constexpr int kMostFramesInFlight = 3;
 
 std::string with_reason(const char* what) { return base::format("%s: %s", what, SDL_GetError()); }
@@ -15,8 +17,7 @@ std::string with_reason(const char* what) { return base::format("%s: %s", what, 
 }  // namespace
 
 int initial_frames_in_flight(float refresh_hz) {
-    static const base::Switch deeper_on_fast_displays{"VO_WIN_FIF2_OLD"};
-    const int usual = refresh_hz >= 100 && deeper_on_fast_displays.nonzero() ? 3 : 2;
+    const int usual = refresh_hz >= 100 && kDeeperOnFastDisplays.nonzero() ? 3 : 2;
     return std::clamp(base::Switch{"VO_FRAMES_IN_FLIGHT"}.number(usual), 1, kMostFramesInFlight);
 }
 

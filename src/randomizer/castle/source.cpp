@@ -14,6 +14,24 @@
 namespace stagegen {
 namespace {
 
+// Each is looked up once, and kept for the whole run.
+const base::Switch kDesignOld{"VO_CASTLE_DESIGN_OLD"};
+const base::Switch kPoolOld{"VO_CASTLE_POOL_OLD"};
+const base::Switch kItemOld{"VO_CASTLE_ITEM_OLD"};
+const base::Switch kWalkrunOld{"VO_CASTLE_WALKRUN_OLD"};
+const base::Switch kShowerOld{"VO_CASTLE_SHOWER_OLD"};
+const base::Switch kWeedOld{"VO_CASTLE_WEED_OLD"};
+const base::Switch kSpikesOld{"VO_CASTLE_SPIKES_OLD"};
+const base::Switch kWetDoorsOld{"VO_WET_DOORS_OLD"};
+const base::Switch kPitholeOld{"VO_CASTLE_PITHOLE_OLD"};
+const base::Switch kShowerEdgeOld{"VO_SHOWER_EDGE_OLD"};
+const base::Switch kShowerHeadOld{"VO_SHOWER_HEAD_OLD"};
+const base::Switch kEmptyOld{"VO_CASTLE_EMPTY_OLD"};
+const base::Switch kFrogsOld{"VO_CASTLE_FROGS_OLD"};
+const base::Switch kFrogwalkOld{"VO_CASTLE_FROGWALK_OLD"};
+const base::Switch kFlamespkOld{"VO_CASTLE_FLAMESPK_OLD"};
+const base::Switch kFill2Old{"VO_CASTLE_FILL2_OLD"};
+
 constexpr int kMostLists = 80;
 constexpr int kMostVariants = 11;
 constexpr u8 kGrumokListStart[] = {kEndRecordTag, kind::kGrumok};
@@ -408,31 +426,23 @@ std::optional<PoolEntry> CastleSource::last_walker(int kind) const {
 }
 
 CastleSwitches castle_switches() {
-    // Each is looked up once, and kept.
-    static const base::Switch design_old{"VO_CASTLE_DESIGN_OLD"}, pool_old{"VO_CASTLE_POOL_OLD"},
-        item_old{"VO_CASTLE_ITEM_OLD"}, walkrun_old{"VO_CASTLE_WALKRUN_OLD"}, shower_old{"VO_CASTLE_SHOWER_OLD"},
-        weed_old{"VO_CASTLE_WEED_OLD"}, spikes_old{"VO_CASTLE_SPIKES_OLD"}, wet_doors_old{"VO_WET_DOORS_OLD"},
-        pithole_old{"VO_CASTLE_PITHOLE_OLD"}, shower_edge_old{"VO_SHOWER_EDGE_OLD"},
-        shower_head_old{"VO_SHOWER_HEAD_OLD"}, empty_old{"VO_CASTLE_EMPTY_OLD"}, frogs_old{"VO_CASTLE_FROGS_OLD"},
-        frogwalk_old{"VO_CASTLE_FROGWALK_OLD"}, flamespk_old{"VO_CASTLE_FLAMESPK_OLD"},
-        fill2_old{"VO_CASTLE_FILL2_OLD"};
     return {
-        .design_old = design_old.present(),
-        .pool_old = pool_old.present(),
-        .item_old = item_old.present(),
-        .walkrun_old = walkrun_old.present(),
-        .shower_old = shower_old.present(),
-        .weed_old = weed_old.present(),
-        .spikes_old = spikes_old.present(),
-        .wet_doors_old = wet_doors_old.present(),
-        .pithole_old = pithole_old.present(),
-        .shower_edge_old = shower_edge_old.present(),
-        .shower_head_old = shower_head_old.present(),
-        .empty_old = empty_old.present(),
-        .frogs_old = frogs_old.present(),
-        .frogwalk_old = frogwalk_old.present(),
-        .flamespk_old = flamespk_old.present(),
-        .fill2_old = fill2_old.present(),
+        .design_old = kDesignOld.present(),
+        .pool_old = kPoolOld.present(),
+        .item_old = kItemOld.present(),
+        .walkrun_old = kWalkrunOld.present(),
+        .shower_old = kShowerOld.present(),
+        .weed_old = kWeedOld.present(),
+        .spikes_old = kSpikesOld.present(),
+        .wet_doors_old = kWetDoorsOld.present(),
+        .pithole_old = kPitholeOld.present(),
+        .shower_edge_old = kShowerEdgeOld.present(),
+        .shower_head_old = kShowerHeadOld.present(),
+        .empty_old = kEmptyOld.present(),
+        .frogs_old = kFrogsOld.present(),
+        .frogwalk_old = kFrogwalkOld.present(),
+        .flamespk_old = kFlamespkOld.present(),
+        .fill2_old = kFill2Old.present(),
     };
 }
 

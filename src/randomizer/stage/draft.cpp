@@ -5,6 +5,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kFillOld{"VO_FILL_OLD"};
+
 int drawn_style(const StageRequest& request) {
     u32 hash = static_cast<u32>(request.stage) * 0x85EBCA6B ^ request.seed * 0x9E3779B1 ^ 0xC2B2AE35;
     hash = (hash >> 16 ^ hash) * 0x27D4EB2D;
@@ -66,9 +68,6 @@ std::vector<Group> unsupported_groups(const Draft& draft, const Mask& members) {
     return groups;
 }
 
-bool old_fill_rule() {
-    static const base::Switch fill_old{"VO_FILL_OLD"};
-    return kKindMixOld.present() || fill_old.present();
-}
+bool old_fill_rule() { return kKindMixOld.present() || kFillOld.present(); }
 
 }  // namespace stagegen

@@ -6,6 +6,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kFloatCheckOld{"VO_FLOAT_CHECK_OLD"};
+
 struct Object : ObjectEntry {
     int screen = 0;
 
@@ -55,9 +57,8 @@ void trace_floating(const Draft& draft, const Object& object) {
 }
 
 void check_feet(Draft& draft, const Object& object) {
-    static const base::Switch float_check_old{"VO_FLOAT_CHECK_OLD"};
     const int row = foot_row(object.y);
-    const int other_foot = second_foot(object.screen, object, float_check_old.present());
+    const int other_foot = second_foot(object.screen, object, kFloatCheckOld.present());
     const auto on_box = [&](int x) { return draft.table().breakable(draft.cells.get(row, x)); };
     if (on_box(object.left()) || on_box(other_foot)) note_every(draft.facts.on_box, object.short_name());
     const bool on_island = object.y <= 151 && is_island_ground(draft, row, object.left());

@@ -6,6 +6,9 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kStepOld{"VO_STEP_OLD"};
+const base::Switch kDropFeetOld{"VO_DROP_FEET_OLD"};
+
 constexpr int centre_row(const ObjectEntry& entry) { return (entry.y + kBlockPixels / 2) / kBlockPixels; }
 
 bool is_leaper_in_pit(const Draft& draft, int screen, const ObjectEntry& entry) {
@@ -15,10 +18,9 @@ bool is_leaper_in_pit(const Draft& draft, int screen, const ObjectEntry& entry) 
 
 /// Moves a walking object off a wall and down to the ground. False when it cannot stay.
 bool stand_on_ground(const Draft& draft, int screen, ObjectEntry& entry) {
-    static const base::Switch step_old{"VO_STEP_OLD"}, drop_feet_old{"VO_DROP_FEET_OLD"};
     const int right = right_column(screen, entry);
-    if (!step_old.present() && draft.any_solid(body_area(entry.y, right, right))) entry.x -= entry.x % kBlockPixels;
-    const int other_foot = second_foot(screen, entry, drop_feet_old.present());
+    if (!kStepOld.present() && draft.any_solid(body_area(entry.y, right, right))) entry.x -= entry.x % kBlockPixels;
+    const int other_foot = second_foot(screen, entry, kDropFeetOld.present());
     while (entry.y < kLowestY && !has_footing(draft, screen, entry, other_foot)) entry.y += kBlockPixels;
     return entry.y < kLowestY;
 }

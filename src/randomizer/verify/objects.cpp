@@ -6,6 +6,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kCheckWalkers{"VO_CHECK_WALKERS"};
+
 constexpr int kListed = 4;
 constexpr int kUnit = 8;  ///< Pixels: one quarter of a block.
 
@@ -104,7 +106,6 @@ void trace_walker(const WrittenStage& stage, Pixel start, const char* heading, c
 }
 
 void check_walker(const WrittenStage& stage, Pixel start, StageCheck& check) {
-    static const base::Switch check_walkers{"VO_CHECK_WALKERS"};
     const WalkRun run = walker_run(stage.cells, stage.table, start, stage.leftward);
     ++check.walker_count;
     if (run.fine()) return;
@@ -115,7 +116,7 @@ void check_walker(const WrittenStage& stage, Pixel start, StageCheck& check) {
         check.walker_list += base::format(" %s%s@x %d y %d going %s (ends x %d y %d)", run.stuck ? "stuck" : "",
                                           run.sunk() ? "sunk" : "", start.x, start.y, heading, run.end.x, run.end.y);
     }
-    if (check_walkers.present()) trace_walker(stage, start, heading, run);
+    if (kCheckWalkers.present()) trace_walker(stage, start, heading, run);
 }
 
 }  // namespace

@@ -9,6 +9,9 @@
 namespace render {
 namespace {
 
+const base::Switch kOctoCurl{"VO_OCTO_CURL"};
+const base::Switch kOldArrival{"VO_OCTO_ARRIVE_OLD"};
+
 constexpr int kDirectionTable = 0x06CA;
 constexpr int kArmTable = 0x7100;  ///< a word for each kind
 constexpr int kArmRootY = 3;       ///< in the record that it points to
@@ -42,10 +45,7 @@ Point step_of_direction(ByteSpan rom, int angle) {
 }
 
 /// How far into its swing the waiting arm is posed, in frames.
-int curl() {
-    static const base::Switch frames{"VO_OCTO_CURL"};
-    return std::max(frames.number(112), 0);
-}
+int curl() { return std::max(kOctoCurl.number(112), 0); }
 
 /// Each ball swings out and back over 192 frames, 8 frames behind the one before it.
 Angles curl_angles() {
@@ -260,7 +260,6 @@ void fade_in_with_head(EntityPass& pass, ArmReach reach, std::size_t first_drawn
 }  // namespace
 
 void plan_arm(EntityPass& pass) {
-    static const base::Switch old_arrival{"VO_OCTO_ARRIVE_OLD"};
     if (old_arm.present()) return;
     ArmPlan& arm = pass.arm;
     for (int slot = 1; slot < pass.state.object_count; ++slot) {
@@ -270,7 +269,7 @@ void plan_arm(EntityPass& pass) {
         }
         if (is_arm_ball(GameObject{pass.state.objects[slot]}.type)) arm.slots.push_back(slot);
     }
-    if (old_arrival.present()) return;
+    if (kOldArrival.present()) return;
     arm.root = root_to_come(pass);
     if (!flat_arm.present()) hold_arm(pass);
 }

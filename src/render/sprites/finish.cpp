@@ -8,6 +8,9 @@
 namespace render {
 namespace {
 
+const base::Switch kMatchInArena{"VO_ARENA_MOTION_OLD"};
+const base::Switch kBackdropSprites{"VO_BACKDROP_SPRITES"};
+
 const base::Switch backdrop_only{"VO_BACKDROP_ONLY"};
 
 /// The game copies the hero's current frame to the first patterns. Its record in the ROM begins with their count.
@@ -47,8 +50,6 @@ bool on_title_picture(const Sprite& sprite) {
 }  // namespace
 
 void finish_sprites(Build& build, EntityState& entities, const TitleState& title, SpriteScratch& scratch) {
-    static const base::Switch match_in_arena{"VO_ARENA_MOTION_OLD"};
-    static const base::Switch backdrop_sprites{"VO_BACKDROP_SPRITES"};
     const BuildInputs& inputs = build.inputs;
     Frame& out = build.out;
 
@@ -63,7 +64,7 @@ void finish_sprites(Build& build, EntityState& entities, const TitleState& title
     }
 
     out.sprite_tile_limit = hero_pattern_count(build);
-    if (build.previous && (!inputs.arena || match_in_arena.present())) {
+    if (build.previous && (!inputs.arena || kMatchInArena.present())) {
         // The hero's frames differ in size, and both pictures must agree on which sprites are his.
         const int limit =
             build.scene.following ? std::max(out.sprite_tile_limit, build.previous->sprite_tile_limit) : 0;
@@ -71,7 +72,7 @@ void finish_sprites(Build& build, EntityState& entities, const TitleState& title
     }
     find_sub_pixel_shifts(build);
 
-    if (backdrop_only.present() && !backdrop_sprites.present()) out.sprites.clear();
+    if (backdrop_only.present() && !kBackdropSprites.present()) out.sprites.clear();
     if (wing_trace_path.present())
         write_wing_trace(out, build.scene.state, entities.entity_serial, scratch.wing_records);
 }

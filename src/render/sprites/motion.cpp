@@ -10,6 +10,8 @@
 namespace render {
 namespace {
 
+const base::Switch kOldLending{"VO_CHAIN_LEND_OLD"};
+
 const base::Switch old_chains{"VO_CHAIN_MATCH_OLD"};
 
 constexpr int kSameImageReach = 24;
@@ -139,9 +141,8 @@ void scroll_unmatched(Matching& matching) {
 
 /// A link matched through its object's identity is right, however oddly it moved.
 bool matched_by_identity(const Matching& matching, int index) {
-    static const base::Switch old_lending{"VO_CHAIN_LEND_OLD"};
     const int match = matching.work.current[index].match;
-    return match >= 0 && matching.work.previous[match].chained && !old_lending.present() &&
+    return match >= 0 && matching.work.previous[match].chained && !kOldLending.present() &&
            matching.now[index].object_id == matching.before[match].object_id;
 }
 
