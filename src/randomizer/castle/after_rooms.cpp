@@ -335,11 +335,11 @@ void drop_walkers_by_hazards(Castle& castle) {
 void finish_castle_rooms(Castle& castle) {
     const CastleSwitches& switches = castle.switches;
     put_in_game_rooms(castle);
-    if (switches.weed_old && switches.present()) drop_old_weeds(castle);
-    if (castle.finale() && switches.present() && !switches.shower_old) edge_showers(castle);
-    if (switches.present() && !switches.walkrun_old) move_short_run_walkers(castle);
+    if (switches.weed_old && switches.present_design()) drop_old_weeds(castle);
+    if (castle.finale() && switches.present_design() && !switches.shower_old) edge_showers(castle);
+    if (switches.present_design() && !switches.walkrun_old) move_short_run_walkers(castle);
     if (!switches.empty_old) fill_quiet_rooms(castle);
-    if (switches.present()) place_frogs(castle);
+    if (switches.present_design()) place_frogs(castle);
     if (switches.present_spikes()) drop_walkers_by_hazards(castle);
 }
 

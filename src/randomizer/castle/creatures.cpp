@@ -37,7 +37,7 @@ int creature_count(Placing& p, bool busy) {
     Castle& castle = p.castle;
     const double progress = p.room.progress;
     const int b = castle.finale() ? 6 : castle.stage / 4;
-    if (!castle.switches.present()) {
+    if (!castle.switches.present_design()) {
         if (busy) {
             const int lo = b < 4 ? 1 : b / 2;
             const int hi = b / 2 + 1;
@@ -54,7 +54,7 @@ int creature_count(Placing& p, bool busy) {
 
 bool unbalanced(const Castle& castle, int kind) {
     const CastleTry& grid = castle.current;
-    if (!castle.switches.present() || grid.placed_total < 4) return false;
+    if (!castle.switches.present_design() || grid.placed_total < 4) return false;
     const auto& pool = castle.source.pool;
     const auto of_kind = std::ranges::count_if(pool, [&](const PoolEntry& e) { return e.kind == kind; });
     const double share = static_cast<double>(grid.placed[kind]) / grid.placed_total;
@@ -70,7 +70,8 @@ bool stands_on_plain_ground(int kind) {
 std::optional<int> find_place(Placing& p, const PoolEntry& entry, int column, bool& weed) {
     Castle& castle = p.castle;
     const int gap = entry.usual_gap;
-    weed = castle.finale() && castle.switches.present() && !castle.switches.weed_old && entry.kind == kind::kLeaper;
+    weed =
+        castle.finale() && castle.switches.present_design() && !castle.switches.weed_old && entry.kind == kind::kLeaper;
     int y = entry.y;
     int top = (y + 8) / kBlockPixels;
     if (gap > 0) {
@@ -106,7 +107,7 @@ std::optional<int> find_place(Placing& p, const PoolEntry& entry, int column, bo
         ledge_near_hazard(p.room.cells, p.table(), castle.exempt(), (y + gap) / 16, column)) {
         return std::nullopt;
     }
-    if (entry.kind == kind::kPatroller && castle.switches.present() && !castle.switches.walkrun_old &&
+    if (entry.kind == kind::kPatroller && castle.switches.present_design() && !castle.switches.walkrun_old &&
         flag4_surface_width(p.room.cells, p.table(), (y + castle.source.patroller_gap) / 16, column) < 3) {
         return std::nullopt;
     }
@@ -198,7 +199,7 @@ void place_room_creatures(Castle& castle, Cell at) {
     const auto& pool = castle.source.pool;
     if (room.no_creatures || base::Switch{"VO_CASTLE_NOENEMY"}.present() || wanted <= 0 || pool.empty()) return;
 
-    const bool walkers_welcome = castle.switches.present() && room.climb < 0 && p.exits.up != p.exits.down;
+    const bool walkers_welcome = castle.switches.present_design() && room.climb < 0 && p.exits.up != p.exits.down;
     Entries entries = screen_entries(room.list);
     for (int draw = 0; draw < kDrawsPerRoom && wanted > 0; ++draw) {
         const PoolEntry& entry = pool[castle.rng.below(static_cast<int>(pool.size()))];
@@ -221,7 +222,7 @@ void clean_room_list(Castle& castle, Cell at) {
     Placing p{castle, at, grid.room(at), grid.exits_of(at)};
     ObjectList& list = p.room.list;
     if (!castle.source.pool.empty()) set_screen_entries(list, stand_entries(p, screen_entries(list)));
-    if (castle.switches.present()) set_screen_entries(list, cap_entries(p, screen_entries(list)));
+    if (castle.switches.present_design()) set_screen_entries(list, cap_entries(p, screen_entries(list)));
     const ObjectList rice_ball(std::begin(kRiceBallList), std::end(kRiceBallList));
     if (at == grid.end_room) {
         list = castle.finale() ? castle.source.rooms[castle.source.grumok_room].list : rice_ball;

@@ -213,7 +213,7 @@ bool wants_fill(const Castle& castle, Cell at) {
 
 void fill_empty_rooms(Castle& castle) {
     CastleTry& grid = castle.current;
-    if (castle.switches.present() && !castle.switches.fill2_old) {
+    if (castle.switches.present_design() && !castle.switches.fill2_old) {
         const auto& pool = castle.source.pool;
         const auto flier = std::ranges::find_if(pool, [](const PoolEntry& e) { return e.kind == kind::kBird; });
         const auto walker =

@@ -72,7 +72,7 @@ void lay_floor_hazards(Hazards& h) {
     const int c = h.castle.rng.coin() ? 1 : 0;
     const Area pit = spanning(7, 10, 4 + r, 5 + r + c);
     if (!h.all_background(pit)) return;
-    if (h.castle.switches.present() && h.any_breakable(spanning(6, 10, 2 + r, 7 + r + c))) return;
+    if (h.castle.switches.present_design() && h.any_breakable(spanning(6, 10, 2 + r, 7 + r + c))) return;
     h.cells().fill(spanning(10, 10, 4 + r, 5 + r + c), h.blocks().floor_hazard);
     h.cells().fill(spanning(11, 11, 4 + r, 5 + r + c), h.blocks().wall);
     h.keep_or_undo(saved);
@@ -156,7 +156,8 @@ void hang_crushers(Hazards& h) {
     std::iota(columns.begin(), columns.end(), 2);
     castle.rng.shuffle(columns);
     const int most = h.room.kind == 13 ? 4 : 2;
-    const bool barred_kind = castle.switches.present() && (h.room.kind == 17 || h.room.kind == 18 || h.room.kind == 20);
+    const bool barred_kind =
+        castle.switches.present_design() && (h.room.kind == 17 || h.room.kind == 18 || h.room.kind == 20);
     int placed = 0, last = -100;
     Entries entries = screen_entries(h.room.list);
     for (const int column : columns) {
@@ -251,7 +252,7 @@ void lay_room_hazards(Castle& castle, Cell at) {
     const CastleBlocks& blocks = castle.blocks();
     const double p = h.room.progress;
     Rng& rng = castle.rng;
-    if (castle.switches.present()) {
+    if (castle.switches.present_design()) {
         if (h.room.side_depth != 1) {
             if (blocks.ceiling_hazard != kNoBlock && rng.below(100) <= 24 + static_cast<int>(60 * p)) {
                 hang_ceiling_hazards(h);

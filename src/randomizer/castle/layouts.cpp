@@ -75,13 +75,13 @@ private:
 bool try_trap_room(Layout& layout, int game_room) {
     Castle& castle = layout.castle;
     const GameRoom& source = castle.source.rooms[game_room];
-    const bool present = castle.switches.present();
+    const bool present_design = castle.switches.present_design();
     const bool traces = base::Switch{"VO_CASTLE_TRAPS"}.present();
     paste_room_inside(layout.cells(), source.cells);
     bool doors_cleared = false;
     {
         std::optional<StrictWalk> strict;
-        if (present) {
+        if (present_design) {
             for_each_cell(spanning(8, 10, 0, kScreenColumns - 1), [&](int row, int column) {
                 if (std::ranges::count(kDoorColumns, column) &&
                     layout.table().breakable(layout.cells().get(row, column))) {
@@ -124,7 +124,7 @@ bool try_trap_room(Layout& layout, int game_room) {
 /// Whether the room tries the game's trap rooms, and which.
 std::vector<int> trap_candidates(Layout& layout, std::vector<int> shuffled) {
     const CastleTry& grid = layout.castle.current;
-    if (!layout.castle.switches.present()) {
+    if (!layout.castle.switches.present_design()) {
         if (shuffled.empty() || layout.below(100) >= 80) return {};
         return shuffled;
     }
@@ -212,11 +212,11 @@ bool lay_own_layout(Layout& layout) {
     const auto& own = castle.source.own_layouts;
     std::vector<int> choices;
     for (int i = 0; i < std::ssize(own); ++i) {
-        if (!castle.switches.present() || !castle.current.own_used[i]) choices.push_back(i);
+        if (!castle.switches.present_design() || !castle.current.own_used[i]) choices.push_back(i);
     }
     if (choices.empty()) return false;
     const int chosen = choices[layout.below(static_cast<int>(choices.size()))];
-    if (castle.switches.present()) castle.current.own_used[chosen] = 1;
+    if (castle.switches.present_design()) castle.current.own_used[chosen] = 1;
     paste_room_inside(layout.cells(), own[chosen], layout.coin());
     layout.clear_doors(7);
     return true;
@@ -501,7 +501,7 @@ void lay_fallback(Layout& layout) {
 
 int next_kind(Layout& layout) {
     Castle& castle = layout.castle;
-    if (!castle.switches.present()) return castle.rng.below(15) + 2;
+    if (!castle.switches.present_design()) return castle.rng.below(15) + 2;
     const CastleTry& grid = castle.current;
     return pick_room_kind(
         {layout.room.progress, grid.last_kind, grid.kind_counts, grid.own_used, castle.level, castle.rng.state});
@@ -509,17 +509,17 @@ int next_kind(Layout& layout) {
 
 void lay_by_kind(Layout& layout, int kind) {
     Castle& castle = layout.castle;
-    const bool present = castle.switches.present();
+    const bool present_design = castle.switches.present_design();
     for (int attempt = 0;;) {
         layout.room.kind = kind;
         bool laid = false;
         if (kind >= 4 && lay_kind(layout, kind)) {
             std::optional<StrictWalk> strict;
-            if (present && kind == kTrapRoomKind) strict.emplace(castle);
+            if (present_design && kind == kTrapRoomKind) strict.emplace(castle);
             laid = layout.crossable();
         }
         if (laid) {
-            if (present) {
+            if (present_design) {
                 castle.current.last_kind = kind;
                 ++castle.current.kind_counts[kind];
                 if (base::Switch{"VO_CASTLE_TRAPS"}.present()) {
@@ -529,7 +529,7 @@ void lay_by_kind(Layout& layout, int kind) {
             return;
         }
         layout.restore();
-        if (!present || ++attempt >= kLayoutTries) break;
+        if (!present_design || ++attempt >= kLayoutTries) break;
         kind = next_kind(layout);
     }
     // The fallback is no layout of a kind, so its room is not taken for one, such as a room with a hazard floor.
@@ -584,7 +584,7 @@ void lay_room_inside(Castle& castle, Cell at) {
 
     std::vector<int> shuffled = castle.source.trap_rooms;
     castle.rng.shuffle(shuffled);
-    if (castle.switches.present() && room.side_depth == 1) {
+    if (castle.switches.present_design() && room.side_depth == 1) {
         lay_treasure_side_room(layout);
         return;
     }

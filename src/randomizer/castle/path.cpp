@@ -128,7 +128,7 @@ std::optional<Walk> choose_prefix(Castle& castle, const std::vector<Walk>& prefi
 }
 
 Walk choose_path(Castle& castle, const GridSize& size) {
-    const bool present = castle.switches.present();
+    const bool present_design = castle.switches.present_design();
     Walker walker{castle, size};
     std::vector<Walk> prefixes;
     std::vector<Walk> near;
@@ -141,7 +141,7 @@ Walk choose_path(Castle& castle, const GridSize& size) {
     };
     for (int n = 0; n < kWalks; ++n) {
         const Walk walk = walker.walk();
-        if (present) {
+        if (present_design) {
             for (int length = size.shortest;
                  length <= size.longest && length <= std::ssize(walk) && prefixes.size() < kMostPrefixes; ++length) {
                 const Walk prefix(walk.begin(), walk.begin() + length);
@@ -158,7 +158,7 @@ Walk choose_path(Castle& castle, const GridSize& size) {
         base::trace("castle walks: %zu near the longest (%zu)\n", near.size(), longest.size());
     }
     Walk path = near.empty() ? longest : near[castle.rng.below(static_cast<int>(near.size()))];
-    if (present && !prefixes.empty()) {
+    if (present_design && !prefixes.empty()) {
         if (auto prefix = choose_prefix(castle, prefixes, size.columns)) path = std::move(*prefix);
     }
     if (castle.finale() && base::Switch{"VO_FINALE_SHORT"}.present()) path = {kFirstRoom};
@@ -250,7 +250,7 @@ bool lay_castle_path(Castle& castle) {
     const bool short_finale = castle.finale() && base::Switch{"VO_FINALE_SHORT"}.present();
     if (grid.path_length() < kShortestPath && !short_finale) return false;
     join_path(grid, castle.seed);
-    if (castle.switches.present()) hang_side_rooms(castle);
+    if (castle.switches.present_design()) hang_side_rooms(castle);
     note_climbs(grid);
     return true;
 }
