@@ -15,6 +15,7 @@ namespace app {
 namespace {
 
 const base::Switch kOpenWhileMaking{"VO_PACK_DROP_OLD"};
+const base::Switch kPatch{"VO_PATCH", base::Switch::each_time};
 
 // The picker answers on a thread of its own, and may do so after the application is gone.
 std::mutex picked_mutex;
@@ -49,8 +50,8 @@ std::string keep_copy(const App& app, const std::string& path, const Bytes& imag
 void take_in(App& app, const std::string& path, const Bytes& image) {
     game::Game& game = app.game;
     base::log("ROM: %s (%s), on %s", path.c_str(), game.program.sha1.c_str(), recomp::describe(game.runner));
-    if (const base::Switch patches{"VO_PATCH"}; patches.present()) {
-        game::parse_patch_list(game.machine.hooks, patches.text());
+    if (kPatch.present()) {
+        game::parse_patch_list(game.machine.hooks, kPatch.text());
         game.patches.forced = true;
     }
     game::load_food_files(game.foods, image, app.folders.data);

@@ -12,6 +12,7 @@ const base::Switch kArenaTrace{"VO_ARENA_TRACE"};
 const base::Switch kIdleCheck{"VO_IDLE_CHECK"};
 const base::Switch kClimbCheck{"VO_CLIMB_CHECK"};
 const base::Switch kThroughCheck{"VO_THROUGH_CHECK"};
+const base::Switch kIdleVerbose{"VO_IDLE_VERBOSE", base::Switch::each_time};
 
 constexpr int kStuckFrames = 300;
 constexpr int kIdleReport = 90;
@@ -53,7 +54,7 @@ void check_idle(Arena& arena, int index, u8 pad, Point before) {
     const bool still = std::abs(p.x - before.x) < kStill && std::abs(p.y - before.y) < kStill && p.hurt == 0;
     if (still) {
         ++count;
-        if (count == kStuckFrames || (count > kIdleReport && base::Switch{"VO_IDLE_VERBOSE"}.present())) {
+        if (count == kStuckFrames || (count > kIdleReport && kIdleVerbose.present())) {
             std::fprintf(stderr,
                          "idle f%d: P%d STUCK at %.2f,%.2f pad %02x crouch %d plan %d wander %d still %d ground %d vx "
                          "%.2f vy %.2f jt %d\n",

@@ -11,6 +11,7 @@ namespace {
 
 const base::Switch kTrapRig{"VO_TRAP_RIG"};
 const base::Switch kShowerSilent{"VO_SHOWER_SILENT"};
+const base::Switch kTrapAt{"VO_TRAP_AT", base::Switch::each_time};
 
 constexpr int kTrapColumnFrames = 3;  ///< a column of the trapdoor moves every third frame
 constexpr int kShowerTile = 67, kShowerFront = 68;
@@ -187,9 +188,8 @@ void trap_rig(Arena& arena) {
 }
 
 void trap_at(Arena& arena) {
-    const base::Switch at{"VO_TRAP_AT"};
     const Trapdoor& trap = arena.field.trap;
-    if (at.present() && arena.frame == at.number() && trap.exists())
+    if (kTrapAt.present() && arena.frame == kTrapAt.number() && trap.exists())
         press_button(arena, trap.button_x + 8, trap.button_y + 8);
 }
 

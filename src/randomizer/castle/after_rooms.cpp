@@ -12,6 +12,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kShowerEdge{"VO_SHOWER_EDGE", base::Switch::each_time};
+
 constexpr Cell kStartRoomCell{1, 0};
 
 bool is_hazard_except(const Castle& castle, int block) {
@@ -93,7 +95,7 @@ void edge_showers(Castle& castle) {
                     const ObjectEntry old = entry;
                     entry.x = right ? 4 : 20;
                     entry.parameter = 30;
-                    if (base::Switch{"VO_SHOWER_EDGE"}.present()) {
+                    if (kShowerEdge.present()) {
                         base::trace("shower edge: seed %u stage %d room %d,%d out %s: x %d n %d -> x %d n %d\n",
                                     castle.seed, castle.stage + 1, row, column, right ? "right" : "left", old.x,
                                     old.parameter, entry.x, entry.parameter);

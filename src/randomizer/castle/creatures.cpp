@@ -13,6 +13,12 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kInsideOld{"VO_INSIDE_OLD", base::Switch::each_time};
+const base::Switch kCastleTraps{"VO_CASTLE_TRAPS", base::Switch::each_time};
+const base::Switch kCastleNoenemy{"VO_CASTLE_NOENEMY", base::Switch::each_time};
+const base::Switch kCastleBallAt{"VO_CASTLE_BALL_AT", base::Switch::each_time};
+const base::Switch kCrusherTest{"VO_CRUSHER_TEST", base::Switch::each_time};
+
 constexpr int kDrawsPerRoom = 120;
 constexpr std::size_t kMostKept = 5;  ///< Entries already kept when another is still let in.
 constexpr u8 kRiceBallList[] = {kEndRecordTag, kind::kRiceBall, 0x90, 0x80, 0x00, 0x00};
@@ -132,8 +138,8 @@ bool box_holds_solid(const Placing& p, int top_row, int bottom_row, int x) {
 /// Lifts creatures out of walls and drops those that stand on nothing.
 Entries stand_entries(const Placing& p, const Entries& entries) {
     const Castle& castle = p.castle;
-    const bool inside_old = base::Switch{"VO_INSIDE_OLD"}.present();
-    const bool traces = base::Switch{"VO_CASTLE_TRAPS"}.present();
+    const bool inside_old = kInsideOld.present();
+    const bool traces = kCastleTraps.present();
     Entries kept;
     for (ObjectEntry entry : entries) {
         const int gap = castle.source.gap_of(entry.kind);
@@ -197,7 +203,7 @@ void place_room_creatures(Castle& castle, Cell at) {
     const bool busy = room.no_creatures || room.pits || (p.exits.down && !special_inside);
     int wanted = creature_count(p, busy);
     const auto& pool = castle.source.pool;
-    if (room.no_creatures || base::Switch{"VO_CASTLE_NOENEMY"}.present() || wanted <= 0 || pool.empty()) return;
+    if (room.no_creatures || kCastleNoenemy.present() || wanted <= 0 || pool.empty()) return;
 
     const bool walkers_welcome = castle.switches.present_design() && room.climb < 0 && p.exits.up != p.exits.down;
     Entries entries = screen_entries(room.list);
@@ -227,11 +233,10 @@ void clean_room_list(Castle& castle, Cell at) {
     if (at == grid.end_room) {
         list = castle.finale() ? castle.source.rooms[castle.source.grumok_room].list : rice_ball;
     }
-    const base::Switch ball_at{"VO_CASTLE_BALL_AT"};
-    if (castle.level == kCastleSlot && ball_at.present() && ball_at.number() == at.column + 10 * at.row) {
+    if (castle.level == kCastleSlot && kCastleBallAt.present() && kCastleBallAt.number() == at.column + 10 * at.row) {
         list = rice_ball;
     }
-    if (castle.level == kCastleSlot && grid.is_entrance(at) && base::Switch{"VO_CRUSHER_TEST"}.present()) {
+    if (castle.level == kCastleSlot && grid.is_entrance(at) && kCrusherTest.present()) {
         p.room.cells.fill(spanning(8, 8, 6, 12), castle.blocks().wall);
         Entries entries = screen_entries(list);
         for (const int column : {7, 11}) {

@@ -14,6 +14,10 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kSpikeDebug{"VO_SPIKE_DEBUG", base::Switch::each_time};
+const base::Switch kCastleTraps{"VO_CASTLE_TRAPS", base::Switch::each_time};
+const base::Switch kRoomDump{"VO_ROOM_DUMP", base::Switch::each_time};
+
 constexpr int kCrusherTop = block::kCrusherTop;
 constexpr int kCrusher = block::kCrusher;
 
@@ -93,7 +97,7 @@ void set_spike_traps(Hazards& h) {
     } else {
         wanted = rng.below(100) < static_cast<int>(70 * p) ? 2 : 1;
     }
-    const bool debug = base::Switch{"VO_SPIKE_DEBUG"}.present();
+    const bool debug = kSpikeDebug.present();
     int placed = 0;
     for (int attempt = 0; attempt < 40 && placed < wanted; ++attempt) {
         const int widest = p > 0.5 || castle.finale() ? 3 : 2;
@@ -173,7 +177,7 @@ void hang_crushers(Hazards& h) {
         last = column;
     }
     set_screen_entries(h.room.list, entries);
-    if (base::Switch{"VO_CASTLE_TRAPS"}.present()) {
+    if (kCastleTraps.present()) {
         const RoomExits& exits = castle.current.exits_of(h.at);
         base::trace("castle room %d,%d: %d crushers%s\n", h.at.row, h.at.column, placed,
                     exits.right || exits.left || castle.current.is_entrance(h.at) ? " on the way" : "");
@@ -300,7 +304,7 @@ void dig_room_pits(Castle& castle, Cell at) {
         --wanted;
         ++made;
     }
-    if (base::Switch{"VO_SPIKE_DEBUG"}.present()) {
+    if (kSpikeDebug.present()) {
         base::trace("spike updn: %d,%d up %d dn %d climb %d placed %d\n", at.row, at.column, exits.up, exits.down,
                     h.room.climb >= 0, made);
     }
@@ -310,8 +314,7 @@ void finish_room(Castle& castle, Cell at) {
     CastleRoom& room = castle.current.room(at);
     replace_flag7_blocks(room.cells, castle.table(), 1, 10);
     if (at != castle.current.end_room) clear_stray_ladders(castle, room.cells);
-    const base::Switch dump{"VO_ROOM_DUMP"};
-    if (dump.present() && dump.number() == at.column + 10 * at.row) trace_room(castle, at, room.cells);
+    if (kRoomDump.present() && kRoomDump.number() == at.column + 10 * at.row) trace_room(castle, at, room.cells);
 }
 
 }  // namespace stagegen

@@ -12,6 +12,9 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kCastleTraps{"VO_CASTLE_TRAPS", base::Switch::each_time};
+const base::Switch kTrapsStill{"VO_TRAPS_STILL", base::Switch::each_time};
+
 constexpr int kLayoutTries = 4;
 constexpr int kFinalePit[] = {block::kFinalePoolTop, block::kShowerWater, block::kFinalePoolBottom};
 constexpr int kDoorColumns[] = {1, 2, 13, 14};
@@ -76,7 +79,7 @@ bool try_trap_room(Layout& layout, int game_room) {
     Castle& castle = layout.castle;
     const GameRoom& source = castle.source.rooms[game_room];
     const bool present_design = castle.switches.present_design();
-    const bool traces = base::Switch{"VO_CASTLE_TRAPS"}.present();
+    const bool traces = kCastleTraps.present();
     paste_room_inside(layout.cells(), source.cells);
     bool doors_cleared = false;
     {
@@ -104,7 +107,7 @@ bool try_trap_room(Layout& layout, int game_room) {
             return false;
         }
     }
-    const bool traps_still = base::Switch{"VO_TRAPS_STILL"}.present();
+    const bool traps_still = kTrapsStill.present();
     castle.current.trap_used[game_room] = 1;
     layout.room.trap_room = game_room;
     Entries entries = screen_entries(layout.room.list);
@@ -522,7 +525,7 @@ void lay_by_kind(Layout& layout, int kind) {
             if (present_design) {
                 castle.current.last_kind = kind;
                 ++castle.current.kind_counts[kind];
-                if (base::Switch{"VO_CASTLE_TRAPS"}.present()) {
+                if (kCastleTraps.present()) {
                     base::trace("castle room %d,%d: layout %d\n", layout.at.row, layout.at.column, kind);
                 }
             }

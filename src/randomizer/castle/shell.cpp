@@ -10,6 +10,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kCastleTraps{"VO_CASTLE_TRAPS", base::Switch::each_time};
+
 constexpr int kMostShowers = 2;
 constexpr ObjectEntry kShower{kind::kShower, 0x20, 0x14, 0x16};
 
@@ -76,7 +78,7 @@ bool lay_shell(Visit& visit) {
                     cells.set(ledge.row, mirrored ? 15 - column : column, blocks.wall);
                 }
             }
-            if (base::Switch{"VO_CASTLE_TRAPS"}.present()) {
+            if (kCastleTraps.present()) {
                 base::trace("castle room %d,%d: stair\n", visit.at.row, visit.at.column);
             }
         }
@@ -226,7 +228,7 @@ bool take_shower(Visit& visit) {
     entries.push_back(kShower);
     set_screen_entries(visit.room.list, entries);
     ++visit.castle.current.showers;
-    if (base::Switch{"VO_CASTLE_TRAPS"}.present()) {
+    if (kCastleTraps.present()) {
         base::trace("castle room %d,%d: the shower on the way\n", visit.at.row, visit.at.column);
     }
     return true;

@@ -31,6 +31,11 @@ const base::Switch kFrogsOld{"VO_CASTLE_FROGS_OLD"};
 const base::Switch kFrogwalkOld{"VO_CASTLE_FROGWALK_OLD"};
 const base::Switch kFlamespkOld{"VO_CASTLE_FLAMESPK_OLD"};
 const base::Switch kFill2Old{"VO_CASTLE_FILL2_OLD"};
+const base::Switch kCastleBlocks{"VO_CASTLE_BLOCKS", base::Switch::each_time};
+const base::Switch kGrumokRooms{"VO_GRUMOK_ROOMS", base::Switch::each_time};
+const base::Switch kCastleDecos{"VO_CASTLE_DECOS", base::Switch::each_time};
+const base::Switch kWho{"VO_WHO", base::Switch::each_time};
+const base::Switch kCastleTraps{"VO_CASTLE_TRAPS", base::Switch::each_time};
 
 constexpr int kMostLists = 80;
 constexpr int kMostVariants = 11;
@@ -70,7 +75,7 @@ struct Reading {
 void read_blocks(Reading& reading) {
     CastleSource& out = reading.out;
     out.table = read_block_table(reading.rom, out.header.block_table);
-    if (base::Switch{"VO_CASTLE_BLOCKS"}.number(-1) != out.level) return;
+    if (kCastleBlocks.number(-1) != out.level) return;
     for (int block = 0; block < kBlockCount; ++block) {
         base::trace("castle %d block %02x solid %d flag %d tiles %x\n", out.level, block, out.table.solid(block),
                     out.table.flag(block), out.table.quarters(block));
@@ -145,7 +150,7 @@ void read_rooms(Reading& reading) {
 
 void trace_grumok_rooms(const Reading& reading) {
     const CastleSource& out = reading.out;
-    if (reading.grumok_variant < 1 || !base::Switch{"VO_GRUMOK_ROOMS"}.present()) return;
+    if (reading.grumok_variant < 1 || !kGrumokRooms.present()) return;
     for (const int index : {out.above_grumok, out.grumok_room}) {
         const GameRoom* room = index >= 0 ? &out.rooms[index] : nullptr;
         base::trace("room %d (list %d):\n", index, room ? room->list_index : -1);
@@ -227,7 +232,7 @@ bool deco_is_dropped(const CastleSource& out, const std::vector<int>& blocks) {
 void collect_decos(Reading& reading) {
     CastleSource& out = reading.out;
     const BlockTable& table = out.table;
-    const bool trace = base::Switch{"VO_CASTLE_DECOS"}.present();
+    const bool trace = kCastleDecos.present();
     for (int index = 0; index < std::ssize(out.rooms); ++index) {
         if (index == out.start_room) continue;
         const BlockGrid& cells = out.rooms[index].cells;
@@ -287,7 +292,7 @@ bool joins_pool(int kind, const CastleSwitches& switches) {
 void build_pool(Reading& reading) {
     CastleSource& out = reading.out;
     const int screens = std::max(reading.variant_screens(), 1);
-    const bool who = base::Switch{"VO_WHO"}.present();
+    const bool who = kWho.present();
     std::array<std::vector<int>, 256> gaps;
     for (int i = 0; i < out.list_count; ++i) {
         const int variant = i / screens;
@@ -331,7 +336,7 @@ bool is_special(const CastleSource& out, int index) {
 void pick_trap_rooms(Reading& reading) {
     CastleSource& out = reading.out;
     const BlockTable& table = out.table;
-    const bool trace = base::Switch{"VO_CASTLE_TRAPS"}.present();
+    const bool trace = kCastleTraps.present();
     for (int index = 0; index < std::ssize(out.rooms); ++index) {
         const GameRoom& room = out.rooms[index];
         if (index == out.start_room || index == out.above_grumok || room.list_index < 0) continue;
@@ -369,7 +374,7 @@ void collect_layouts(Reading& reading) {
     CastleSource& out = reading.out;
     const BlockTable& table = out.table;
     const int background = out.blocks.background;
-    const bool trace = base::Switch{"VO_CASTLE_TRAPS"}.present();
+    const bool trace = kCastleTraps.present();
     const auto solid_cells = [&](const BlockGrid& room) {
         return std::ranges::count_if(room.cells, [&](int block) { return table.solid(block); });
     };

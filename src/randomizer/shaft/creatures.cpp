@@ -11,10 +11,14 @@
 namespace stagegen {
 namespace {
 
-const base::Switch kEndsOld{"VO_SHAFT_ENDS_OLD", base::Switch::each_time};
 const base::Switch kStackOld{"VO_STORM_STACK_OLD"};
-const base::Switch kInsideOld{"VO_INSIDE_OLD", base::Switch::each_time};
+// Another level's look asks once; level 1's own look asks at each call.
 const base::Switch kStormShaftOld{"VO_STORM_SHAFT_OLD"};
+const base::Switch kOwnLookStormShaftOld{"VO_STORM_SHAFT_OLD", base::Switch::each_time};
+// Asked at each call.
+const base::Switch kEndsOld{"VO_SHAFT_ENDS_OLD", base::Switch::each_time};
+const base::Switch kInsideOld{"VO_INSIDE_OLD", base::Switch::each_time};
+const base::Switch kShaftWho{"VO_SHAFT_WHO", base::Switch::each_time};
 
 constexpr int kFirstCreatureScreen = 1;
 constexpr int kLastCreatureScreen = 8;
@@ -165,7 +169,7 @@ CreaturePools look_pools(const Level& look, int air) {
         }
     }
 
-    const bool traced = base::Switch{"VO_SHAFT_WHO"}.present();
+    const bool traced = kShaftWho.present();
     CreaturePools pools;
     for (const Entries& column : look.column_objects) {
         for (const ObjectEntry& entry : column) {
@@ -192,7 +196,7 @@ CreaturePools own_look_pools(ByteSpan rom) {
             if (is_airborne_kind(entry.kind)) pools.fliers.push_back(entry);
         }
     }
-    if (!base::Switch{"VO_STORM_SHAFT_OLD"}.present()) drop_storms(pools.fliers);
+    if (!kOwnLookStormShaftOld.present()) drop_storms(pools.fliers);
     return pools;
 }
 

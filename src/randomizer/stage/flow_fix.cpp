@@ -10,6 +10,8 @@ namespace {
 
 const base::Switch kIsleRoofOld{"VO_ISLE_ROOF_OLD"};
 const base::Switch kNoFlowFix{"VO_NO_FLOWFIX"};
+const base::Switch kBlockRow{"VO_BLOCK_ROW", base::Switch::each_time};
+const base::Switch kFlowDebug{"VO_FLOW_DEBUG", base::Switch::each_time};
 
 constexpr int kMostRounds = 12;
 constexpr int kRoofReach = 4;  ///< How far above a floor a block can still spoil a jump.
@@ -66,7 +68,7 @@ int fix_round(Draft& draft, const ReachMap& map) {
 
 /// For trying out a level's blocks.
 void stamp_block_row(Draft& draft) {
-    const std::string& list = base::Switch{"VO_BLOCK_ROW"}.text();
+    const std::string& list = kBlockRow.text();
     if (list.empty()) return;
     int x = middle_column(draft) - 8;
     for (const std::string_view number : base::split(list, ',')) {
@@ -83,7 +85,7 @@ void fix_arena_flow(Draft& draft) {
         const int cleared = fix_round(draft, map);
         if (cleared == 0) break;
         total += cleared;
-        if (base::Switch{"VO_FLOW_DEBUG"}.present()) {
+        if (kFlowDebug.present()) {
             base::trace("flow fix round %d: %d (crawl %zu, trap %zu, unreached %zu)\n", round, cleared,
                         map.crawl_cells.size(), map.trap_cells.size(), map.unreached_cells.size());
         }

@@ -6,6 +6,7 @@ namespace {
 
 const base::Switch kEarlyManOld{"VO_EARLY_MAN_OLD"};
 const base::Switch kSaintOld{"VO_SAINT_OLD"};
+const base::Switch kEndList{"VO_END_LIST", base::Switch::each_time};
 
 constexpr int kArenaScreens = 3;
 constexpr ObjectEntry kWaterRiceBall{kind::kRiceBall, 0x14, 0x88, 0};
@@ -87,7 +88,7 @@ void mark_land_end(Draft& draft) {
 
 void copy_end_screen(Draft& draft) {
     copy_base_screen(draft, draft.base.screens - 1, draft.screens - 1);
-    if (base::Switch{"VO_END_LIST"}.present()) {
+    if (kEndList.present()) {
         base::trace("end list level %d:%s\n", draft.base.level, hex_bytes(draft.lists.back()).c_str());
     }
     mark_land_end(draft);

@@ -12,10 +12,13 @@ namespace {
 constexpr int kMostCarves = 24;
 constexpr int kMostMends = 12;
 
-const base::Switch kTrapDebug{"VO_TRAP_DEBUG", base::Switch::each_time};
 const base::Switch kLowRoofOld{"VO_LOW_ROOF_OLD"};
-const base::Switch kLowStepNofix{"VO_LOW_STEP_NOFIX", base::Switch::each_time};
 const base::Switch kNotchOld{"VO_NOTCH_OLD"};
+// Asked at each build.
+const base::Switch kLowStepNofix{"VO_LOW_STEP_NOFIX", base::Switch::each_time};
+const base::Switch kTrapDebug{"VO_TRAP_DEBUG", base::Switch::each_time};
+const base::Switch kFindKind{"VO_FIND_KIND", base::Switch::each_time};
+const base::Switch kBlockDebug{"VO_BLOCK_DEBUG", base::Switch::each_time};
 
 /// A stage is crossed once the hero is on its last screen.
 int goal_column(const Draft& draft) { return draft.columns() - kScreenColumns; }
@@ -169,9 +172,8 @@ void mend_steps_and_traps(Draft& draft) {
 }
 
 void trace_kind(const Draft& draft) {
-    const base::Switch find_kind{"VO_FIND_KIND"};
-    if (!find_kind.present()) return;
-    const auto kind = std::strtoul(find_kind.text().c_str(), nullptr, 16);
+    if (!kFindKind.present()) return;
+    const auto kind = std::strtoul(kFindKind.text().c_str(), nullptr, 16);
     for (int screen = 0; screen < draft.screens; ++screen) {
         for (const ObjectEntry& entry : screen_entries(draft.lists[screen])) {
             if (entry.kind != kind) continue;
@@ -197,7 +199,7 @@ void carve_passage(Draft& draft) {
         });
     }
     ++draft.facts.still_blocked;
-    if (base::Switch{"VO_BLOCK_DEBUG"}.present()) {
+    if (kBlockDebug.present()) {
         base::trace("blocked at column %d row %d of %d (gen1 %d)\n", furthest.column, furthest.row, draft.columns(),
                     draft.end_column);
     }

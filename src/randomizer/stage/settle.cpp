@@ -8,6 +8,7 @@ namespace {
 
 const base::Switch kStepOld{"VO_STEP_OLD"};
 const base::Switch kDropFeetOld{"VO_DROP_FEET_OLD"};
+const base::Switch kKeepHoles{"VO_KEEP_HOLES", base::Switch::each_time};
 
 constexpr int centre_row(const ObjectEntry& entry) { return (entry.y + kBlockPixels / 2) / kBlockPixels; }
 
@@ -93,7 +94,7 @@ bool is_hole(const Draft& draft, int x) {
 
 void settle_objects(Draft& draft) {
     for (int screen = 0; screen < draft.screens; ++screen) settle_screen(draft, screen);
-    if (base::Switch{"VO_KEEP_HOLES"}.present()) return;
+    if (kKeepHoles.present()) return;
     for (int x = 0; x < draft.columns(); ++x) {
         if (is_hole(draft, x) && !flood_hole(draft, x)) plug_hole(draft, x);
     }
