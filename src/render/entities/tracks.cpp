@@ -220,7 +220,7 @@ void remember(const LiveObject& live) {
     track.offscreen = live.object.offscreen();
     track.in_view = live.pass.in_view(live.object.x, live.object.y);
     ++track.seen;
-    if (!ghosts_go_on.present()) return;
+    if (!kGhostsGoOn.present()) return;
     if (track.trail.size() == kTrailPictures) track.trail.erase(track.trail.begin());
     track.trail.push_back({live.copied_place, track.layout});
 }
@@ -234,7 +234,7 @@ void track_objects(EntityPass& pass) {
         SlotTrack& track = pass.state.slots[slot];
         if (object.type != track.type) change_object(pass, slot, object.type);
         if (object.type == 0) continue;
-        if (entity_debug.number() >= 2) {
+        if (kEntityDebug.number() >= 2) {
             base::trace("ent %u: k%d type %02x x %d y %d off %d,%d fl %02x desc %04x\n", pass.out.number, slot,
                         object.type, object.x, object.y, object.page_x, object.page_y, object.flags, object.layout);
         }

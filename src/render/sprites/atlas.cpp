@@ -15,7 +15,7 @@ const base::Switch kNoRepair{"VO_BIKE_BOOM_OLD"};
 const base::Switch kOldFlash{"VO_INVINC_FLASH_OLD"};
 const base::Switch kNoEffects{"VO_NO_SPRITE_FX"};
 
-const base::Switch atlas_debug{"VO_ATLAS_DEBUG"};
+const base::Switch kAtlasDebug{"VO_ATLAS_DEBUG"};
 
 constexpr u32 kFlashing = 0xFE000000;
 constexpr int kFlashColour = 0x03;
@@ -147,7 +147,7 @@ void place_cell(const u32* pixels, int number, u32* atlas) {
 
 /// None for a pattern whose pixels depend on more than a key holds.
 std::optional<AtlasCache::Key> cache_key(const Sheet& sheet, int number) {
-    if (atlas_debug.present() || sheet.flash_mask(number) || sheet.build.inputs.tile_overrides[number])
+    if (kAtlasDebug.present() || sheet.flash_mask(number) || sheet.build.inputs.tile_overrides[number])
         return std::nullopt;
     AtlasCache::Key key{.background = sheet.background, .invincible = sheet.invincible, .art = sheet.scene.art};
     std::memcpy(key.pattern.data(), sheet.pattern(number), key.pattern.size());
@@ -217,7 +217,7 @@ void build_atlas(Build& build, AtlasCache& cache) {
         draw_cell(sheet, number, 2, doubled);
         place_cell<2>(doubled.data(), number, out.atlas_hi.data());
     }
-    if (atlas_debug.present()) trace_sprites_at(sheet, atlas_debug.number());
+    if (kAtlasDebug.present()) trace_sprites_at(sheet, kAtlasDebug.number());
 }
 
 }  // namespace render

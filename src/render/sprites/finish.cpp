@@ -11,7 +11,7 @@ namespace {
 const base::Switch kMatchInArena{"VO_ARENA_MOTION_OLD"};
 const base::Switch kBackdropSprites{"VO_BACKDROP_SPRITES"};
 
-const base::Switch backdrop_only{"VO_BACKDROP_ONLY"};
+const base::Switch kBackdropOnly{"VO_BACKDROP_ONLY"};
 
 /// The game copies the hero's current frame to the first patterns. Its record in the ROM begins with their count.
 int hero_pattern_count(const Build& build) {
@@ -72,13 +72,13 @@ void finish_sprites(Build& build, EntityState& entities, const TitleState& title
     }
     find_sub_pixel_shifts(build);
 
-    if (backdrop_only.present() && !kBackdropSprites.present()) out.sprites.clear();
-    if (wing_trace_path.present())
+    if (kBackdropOnly.present() && !kBackdropSprites.present()) out.sprites.clear();
+    if (kWingTracePath.present())
         write_wing_trace(out, build.scene.state, entities.entity_serial, scratch.wing_records);
 }
 
 void show_backdrop_only(Frame& out) {
-    if (!backdrop_only.present()) return;
+    if (!kBackdropOnly.present()) return;
     std::ranges::replace_if(
         out.canvas, [](u32 word) { return !(word & kBackdrop); }, 0);
     out.canvas_hi.clear();

@@ -12,7 +12,7 @@ namespace {
 
 const base::Switch kOldLending{"VO_CHAIN_LEND_OLD"};
 
-const base::Switch old_chains{"VO_CHAIN_MATCH_OLD"};
+const base::Switch kOldChains{"VO_CHAIN_MATCH_OLD"};
 
 constexpr int kSameImageReach = 24;
 constexpr float kOtherImageReach = 6;
@@ -67,7 +67,7 @@ struct Matching {
 };
 
 void find_chains(Matching& matching) {
-    for (int i = 0; i < matching.before_count && !old_chains.present(); ++i) {
+    for (int i = 0; i < matching.before_count && !kOldChains.present(); ++i) {
         const Sprite& old = matching.before[i];
         const auto is_next_link = [&](const Sprite& other) {
             return &other != &old && same_image(old, other) && old.lies_near(other, 12, 12);

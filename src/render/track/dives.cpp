@@ -111,7 +111,7 @@ struct Dive {
 /// A river can begin in the level's first screen, and the view then reaches left of the map.
 void make_room_on_left(Tracking& tracking, Dive& dive) {
     const int wanted = kOldLeft.present() ? 0 : kScreenColumns;
-    if (!dive.river || dive.column >= wanted || old_dive_tracking.present()) return;
+    if (!dive.river || dive.column >= wanted || kOldDiveTracking.present()) return;
 
     std::vector<Pair> pairs;
     pairs.reserve(kScreenRows);
@@ -123,7 +123,7 @@ void make_room_on_left(Tracking& tracking, Dive& dive) {
 }
 
 void make_room_on_right(Tracking& tracking, Dive& dive) {
-    const bool extend = !(dive.river ? kOldRiverEnd : kOldBoatEnd).present() && !old_dive_tracking.present();
+    const bool extend = !(dive.river ? kOldRiverEnd : kOldBoatEnd).present() && !kOldDiveTracking.present();
     if (dive.river && !extend) return;
 
     const int width = dive.column + dive.map.width + (extend ? kEndColumns : 0);
@@ -136,7 +136,7 @@ void make_room_on_right(Tracking& tracking, Dive& dive) {
 void lay_water_rows(LevelMap& map, const Dive& dive) {
     const int rows = std::min(dive.map.height, map.height);
     const std::vector<Pair> before_start = open_water_pairs(dive.map, rows);
-    const bool repeat_end = (dive.river || dive.extended) && !old_dive_tracking.present();
+    const bool repeat_end = (dive.river || dive.extended) && !kOldDiveTracking.present();
     for (int row = kScreenRows; row < rows; ++row) {
         for (int x = 0; x < map.width; ++x) {
             int along = x - dive.column;

@@ -77,7 +77,7 @@ void take_descent(Tracking& tracking, const CandidateMatch& found) {
 
 /// What a dive shows is not in the map yet, so the scroll registers are believed, or else the part above water.
 void follow_dive(Tracking& tracking) {
-    if (tracking.tracker.castle || !tracking.searchable() || old_dive_tracking.present()) return;
+    if (tracking.tracker.castle || !tracking.searchable() || kOldDiveTracking.present()) return;
     if (tracking.prediction && in_dive(tracking)) {
         const MapPlace place = tracking.prediction->place;
         tracking.match = {place, std::max(kMatched, tracking.screen.score_at(tracking.map(), place))};
@@ -92,7 +92,7 @@ void match_near_prediction(Tracking& tracking) {
     if (!tracking.was_tracking) return;
     const MapPlace expected = tracking.prediction ? tracking.prediction->place : tracking.camera();
     const float expected_score = tracking.screen.score_at(tracking.map(), expected);
-    const bool believable = tracking.prediction && !no_prediction.nonzero() && expected_score >= kMatched;
+    const bool believable = tracking.prediction && !kNoPrediction.nonzero() && expected_score >= kMatched;
 
     // Nothing scores above 1, so a good enough prediction needs no rivals.
     if (!believable || expected_score < 1 - kPredictionLead) {

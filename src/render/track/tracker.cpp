@@ -53,7 +53,7 @@ void predict(Tracking& tracking, int steps) {
     if (!tracking.tracker.tracking) return;
     const int frames = kOldGaps.present() ? 1 : steps;
     tracking.prediction = scrolled_camera(tracking, std::min(kFastestScroll * frames, kNameTableHeight / 2 - 1));
-    if (tracking.prediction && no_prediction.number() >= 2) tracking.prediction->place = tracking.camera();
+    if (tracking.prediction && kNoPrediction.number() >= 2) tracking.prediction->place = tracking.camera();
 }
 
 void set_camera(Tracking& tracking, MapPlace place) {
