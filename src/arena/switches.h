@@ -15,7 +15,7 @@ inline const base::Switch kShootOld{"VO_SHOOT_OLD"};
 inline const base::Switch kGuardOff{"VO_GUARD_OFF"};
 inline const base::Switch kNavOld{"VO_NAV_OLD"};
 inline const base::Switch kFistOld{"VO_FIST_OLD"};
-inline const base::Switch kNoCountdown{"VO_NO_COUNTDOWN"};
+inline const base::Switch kNoCountdown{"VO_NO_COUNTDOWN", base::Switch::each_time};
 inline const base::Switch kNoCountSound{"VO_NO_COUNT_SOUND"};
 inline const base::Switch kGoSongNow{"VO_GO_SONG_NOW"};
 /// The sound queue asks once; the round's end and the shower's stop ask again each time.

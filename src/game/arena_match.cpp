@@ -13,7 +13,7 @@
 namespace game {
 namespace {
 
-const base::Switch kRoundWideOld{"VO_ARENA_ROUND_WIDE_OLD"};
+const base::Switch kRoundWideOld{"VO_ARENA_ROUND_WIDE_OLD", base::Switch::each_time};
 
 constexpr int kCountdownShown = 46;  ///< from here down to the start the countdown shows "GO"
 constexpr int kTimeShown = 300;      ///< the last frames of a time match show their seconds

@@ -11,7 +11,7 @@
 namespace arena {
 namespace {
 
-const base::Switch kFlashOld{"VO_ARENA_FLASH_OLD"};
+const base::Switch kFlashOld{"VO_ARENA_FLASH_OLD", base::Switch::each_time};
 
 constexpr int kHardwareSprites = 63;  ///< the table keeps its last y byte for the end mark
 constexpr float kBuilderFadeX = 128;  ///< inside every view, so the builder never draws a piece opaque for it
