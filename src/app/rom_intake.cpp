@@ -14,7 +14,7 @@
 namespace app {
 namespace {
 
-const base::Switch kOpenWhileMaking{"VO_PACK_DROP_OLD"};
+const base::Switch kOpenWhileMaking{"VO_PACK_DROP_OLD", base::Switch::each_time};
 const base::Switch kPatch{"VO_PATCH", base::Switch::each_time};
 
 // The picker answers on a thread of its own, and may do so after the application is gone.
