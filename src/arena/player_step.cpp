@@ -50,7 +50,7 @@ void watch_move(Arena& arena, int index) {
                      arena.frame, index + 1, player.x, player.y, player.vx, player.vy, player.on_ground, player.hurt,
                      player.fly, player.safe, static_cast<int>(player.ride));
     if (std::popcount(watch.facing_flips & 0xFFFFFFu) > 3 && (watch.facing_flips & 1))
-        std::fprintf(stderr, "kArenaJitter f%d P%d x %.1f y %.1f ground %d ride %d punch %d cdir %d\n", arena.frame,
+        std::fprintf(stderr, "jitter f%d P%d x %.1f y %.1f ground %d ride %d punch %d cdir %d\n", arena.frame,
                      index + 1, player.x, player.y, player.on_ground, static_cast<int>(player.ride), player.punch,
                      player.turn.move_dir);
 }
