@@ -431,6 +431,22 @@ TEST(RoomLists, CreaturesInAWallAreLiftedOrTakenOutButNeverWrapRound) {
     EXPECT_EQ(screen_entries(room.list), (Entries{make_entry(kind::kPatroller, 144, 64, 0)}));
 }
 
+TEST(RoomLists, ACreatureIsNeverLiftedAboveTheRoom) {
+    // Two blocks tall, one block down and in a wall that stands under a hole in the ceiling: a second lift would take
+    // it above the room, where it would wrap round to the bottom, so it is taken out instead.
+    PathFixture fixture(kCastleSlot, {{1, 2}, {1, 3}, {1, 4}, {1, 5}});
+    Castle& castle = fixture.castle;
+    fixture.source.table = test::drawn_blocks();
+    fixture.source.pool = {{kind::kPatroller, 0, 0, 32}};
+    castle.rom = test::cartridge();
+    CastleRoom& room = castle.current.room({1, 3});
+    room.cells = test::draw({"################"});
+    room.cells.fill({1, 0, 2, 16}, '#');
+    room.list = make_list({make_entry(kind::kPatroller, 16, 16, 0)});
+    clean_room_list(castle, {1, 3});
+    EXPECT_TRUE(screen_entries(room.list).empty());
+}
+
 TEST(Castles, DescribeTheWayThroughRoomByRoomAndLedgeByLedge) {
     PathFixture fixture(kCastleSlot, {{1, 2}, {1, 3}, {0, 3}, {0, 4}});
     fixture.castle.current.room({1, 3}).climb = 0;
