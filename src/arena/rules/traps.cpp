@@ -11,6 +11,11 @@ namespace {
 
 constexpr int kTrapColumnFrames = 3;  ///< a column of the trapdoor moves every third frame
 constexpr int kShowerTile = 67, kShowerFront = 68;
+constexpr int kShowerWarningFrames = 75;  ///< the warning sound plays before the water falls
+constexpr int kShowerFillFrames = 5;      ///< the water covers one more row every fifth frame
+constexpr int kShowerHoldFrames = 150;    ///< it stands that long once it reaches the bottom
+constexpr int kShowerClearFrames = 3;     ///< then it draws back a row every third frame
+constexpr int kShowerWaitFrames = 600;    ///< and waits at least this long, plus a draw below the same, to warn again
 constexpr u16 kShowerFlags = 0x7000;
 
 /// Writes a grid cell of the screen, and forgets that the shower covered it: once the shower recedes it would
@@ -222,7 +227,7 @@ void step_shower(Arena& arena, tss::Machine& machine) {
                 return;
             }
             shower.state = Shower::State::Warning;
-            shower.timer = 75;
+            shower.timer = kShowerWarningFrames;
             static const base::Switch silent{"VO_SHOWER_SILENT"};
             if (!silent.present() && arena.pause == 0 && !arena.match.over) start_shower_sound(arena, machine);
             return;
@@ -234,12 +239,12 @@ void step_shower(Arena& arena, tss::Machine& machine) {
             shower.fill = shower.row - 1;
             return;
         case Shower::State::Falling:
-            if (++shower.timer % 5 != 0) return;
+            if (++shower.timer % kShowerFillFrames != 0) return;
             if (shower.fill >= shower.row) cover_shower_row(arena, machine, shower.fill, kShowerTile);
             if (++shower.fill < kRows) cover_shower_row(arena, machine, shower.fill, kShowerFront);
             if (shower.fill >= kRows - 1) {
                 shower.state = Shower::State::Holding;
-                shower.timer = 150;
+                shower.timer = kShowerHoldFrames;
                 if (arena.sound.shower_on) stop_shower_sound(arena, machine);
             }
             return;
@@ -250,11 +255,11 @@ void step_shower(Arena& arena, tss::Machine& machine) {
             shower.clear = shower.row - 1;
             return;
         case Shower::State::Receding:
-            if (++shower.timer % 3 != 0) return;
+            if (++shower.timer % kShowerClearFrames != 0) return;
             if (++shower.clear < kRows) uncover_shower_row(arena.field, machine, shower.clear);
             if (shower.clear >= kRows - 1) {
                 shower.state = Shower::State::Waiting;
-                shower.timer = 600 + arena.draw_below(600);
+                shower.timer = kShowerWaitFrames + arena.draw_below(kShowerWaitFrames);
             }
             return;
     }
