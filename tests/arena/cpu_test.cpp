@@ -601,6 +601,31 @@ TEST(DigMap, ListsTheBlocksOfAWalkOrADropFromTheFeetUp) {
     }
 }
 
+TEST(Targets, OnTheWhirlskiffAimsForAPlace110PixelsBesideTheTargetOnTheFieldsSide) {
+    struct Case {
+        const char* what;
+        float me_x, target_x;
+        float goal_x;
+    };
+    constexpr std::array kCases{
+        Case{"on the player's own side", 100, -150, -40},
+        Case{"the far side is past the left edge", -200, -100, 10},
+        Case{"the far side is past the right edge", 450, 400, 290},
+    };
+    for (const Case& c : kCases) {
+        Level level;
+        level.floor(20, 0, 95);
+        Player& me = level.computer(0, c.me_x, 120);
+        me.ride = Ride::Whirlskiff;
+        level.computer(1, c.target_x, 160);
+        u8 pad = 0;
+        cpu_think(*level.arena, 0, pad);
+        EXPECT_EQ(me.brain.target, 1) << c.what;
+        EXPECT_FLOAT_EQ(me.brain.goal_x, c.goal_x) << c.what;
+        EXPECT_FLOAT_EQ(me.brain.goal_y, 168) << c.what;
+    }
+}
+
 /// P1 between two people on one floor, P2 50 pixels to its right and P3 50 to its left.
 struct Crowd : Level {
     Crowd() {
