@@ -9,6 +9,10 @@
 namespace arena {
 namespace {
 
+const base::Switch kTrapRig{"VO_TRAP_RIG"};
+const base::Switch kShowerSilent{"VO_SHOWER_SILENT"};
+const base::Switch kTrapAt{"VO_TRAP_AT", base::Switch::each_time};
+
 constexpr int kTrapColumnFrames = 3;  ///< a column of the trapdoor moves every third frame
 constexpr int kShowerTile = 67, kShowerFront = 68;
 constexpr int kShowerWarningFrames = 75;  ///< the warning sound plays before the water falls
@@ -154,8 +158,7 @@ void apply_block_edits(Arena& arena, tss::Machine& machine) {
 }
 
 void trap_rig(Arena& arena) {
-    static const base::Switch rig{"VO_TRAP_RIG"};
-    const int start = rig.number(-1);
+    const int start = kTrapRig.number(-1);
     const Trapdoor& trap = arena.field.trap;
     if (start < 0 || !trap.exists() || arena.pause != 0) return;
     const int frame = arena.frame;
@@ -190,9 +193,8 @@ void trap_rig(Arena& arena) {
 }
 
 void trap_at(Arena& arena) {
-    const base::Switch at{"VO_TRAP_AT"};
     const Trapdoor& trap = arena.field.trap;
-    if (at.present() && arena.frame == at.number() && trap.exists())
+    if (kTrapAt.present() && arena.frame == kTrapAt.number() && trap.exists())
         press_button(arena, trap.button_x + 8, trap.button_y + 8);
 }
 
@@ -228,8 +230,7 @@ void step_shower(Arena& arena, tss::Machine& machine) {
             }
             shower.state = Shower::State::Warning;
             shower.timer = kShowerWarningFrames;
-            static const base::Switch silent{"VO_SHOWER_SILENT"};
-            if (!silent.present() && arena.pause == 0 && !arena.match.over) start_shower_sound(arena, machine);
+            if (!kShowerSilent.present() && arena.pause == 0 && !arena.match.over) start_shower_sound(arena, machine);
             return;
         }
         case Shower::State::Warning:
