@@ -137,6 +137,12 @@ void pack_prompt_yes(App& app) {
     app.packs.pack_requested = true;
 }
 
+void pack_prompt_no(App& app) {
+    if (app.packs.pack_prompt_at_start) set_pack_ask(app, kNoPackAtStart);
+    app.menus.pack_question.open = false;
+    base::log("16-bit art: not now");
+}
+
 void open_pack_menu(App& app, bool at_start) {
     app.packs.pack_prompt_at_start = at_start;
     ui::Menu& page = app.menus.pack_question;
@@ -192,12 +198,6 @@ void change_art(App& app, int& art, int step) {
     do {
         art = (art + (step < 0 ? 2 : 1)) % 3;
     } while (!offered[art]);
-}
-
-void pack_prompt_no(App& app) {
-    if (app.packs.pack_prompt_at_start) set_pack_ask(app, kNoPackAtStart);
-    app.menus.pack_question.open = false;
-    base::log("16-bit art: not now");
 }
 
 void follow_pack_making(App& app) {
