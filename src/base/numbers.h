@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "base/types.h"
 
 namespace base {
@@ -18,6 +20,9 @@ constexpr int sign(T value) {
 
 /// Whether low <= value <= high.
 constexpr bool within(int value, int low, int high) { return value >= low && value <= high; }
+
+/// The nearest whole number, halves to even (the default rounding mode).
+inline int nearest_int(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 /// Two decimal digits, one a nibble, as the game keeps its counters.
 constexpr int from_bcd(u8 digits) { return (digits >> 4) * 10 + (digits & 15); }

@@ -51,7 +51,7 @@ struct MemoryMap {
     }
 
     /// The low byte goes first.
-    void write16(u16 address, u16 word) const {
+    [[gnu::always_inline]] void write16(u16 address, u16 word) const {
         write8(address, low_byte(word));
         write8(static_cast<u16>(address + 1), high_byte(word));
     }

@@ -1,5 +1,6 @@
 #include "randomizer/build_stage.h"
 
+#include "base/strings.h"
 #include "randomizer/castle/castle.h"
 #include "randomizer/level/addresses.h"
 #include "randomizer/schedule.h"
@@ -39,33 +40,56 @@ void lay_arena_level(Draft& draft) {
     fix_arena_flow(draft);
 }
 
-/// Takes one of the game's levels apart and builds a new one of its blocks, scenery and creatures.
-bool build_from_base_level(Bytes& rom, const StageRequest& request, StageInfo* info, std::string& error) {
-    Draft draft{make_plan(request), {static_cast<u64>(request.stage) * 0x2545F4914F6CDD1D ^ u64{request.seed} << 20}};
-    draft.plan.wants_facts = info != nullptr;
-    const Plan& plan = draft.plan;
-    if (!unpack_level(rom, plan.base_level, draft.base, error, plan.base_row) ||
-        !analyse_level(draft.base, {plan.arena, plan.water_level, plan.island_fix()}, draft.analysis, error)) {
-        return false;
-    }
-    draft.hero_start = level_start(rom, plan.base_level);
+/// Builds of one stage before it is given up. A build that leaves the hero stopped or trapped is thrown away.
+constexpr int kMostBuilds = 8;
 
+/// The generator of a stage's build. The first build's is the stage's own; each further one is set apart from it
+/// by the number of the build alone, so a seed gives the same run everywhere.
+Rng build_rng(const StageRequest& request, int build) {
+    const u64 state = static_cast<u64>(request.stage) * 0x2545F4914F6CDD1D ^ static_cast<u64>(request.seed) << 20;
+    return {build == 0 ? state : state ^ mix64(static_cast<u64>(build) * kGoldenGamma)};
+}
+
+/// The passes of one build, up to the writing. False when the hero cannot get through the result.
+bool lay_stage(Draft& draft, const Bytes& rom) {
     frame_stage(draft);
-    (plan.arena ? lay_arena_level : lay_run_stage)(draft);
+    (draft.plan.arena ? lay_arena_level : lay_run_stage)(draft);
     hang_loose_clusters(draft);
     place_creatures(draft, rom);
     finish_terrain(draft);
     carve_passage(draft);
     cap_platforms(draft);
-    mend_walk(draft);
+    if (!mend_walk(draft)) return false;
     settle_objects(draft);
-    if (info) check_stage(draft);
+    if (draft.plan.wants_facts) check_stage(draft);
     run_last_passes(draft);
     fix_walkers(draft);
-    if (!write_stage(draft, rom, error)) return false;
-    describe_stage(draft);
-    if (info) *info = std::move(draft.facts);
     return true;
+}
+
+/// Takes one of the game's levels apart and builds a new one of its blocks, scenery and creatures.
+bool build_from_base_level(Bytes& rom, const StageRequest& request, StageInfo* info, std::string& error) {
+    Draft taken_apart{make_plan(request), build_rng(request, 0)};
+    taken_apart.plan.wants_facts = info != nullptr;
+    const Plan& plan = taken_apart.plan;
+    if (!unpack_level(rom, plan.base_level, taken_apart.base, error, plan.base_row) ||
+        !analyse_level(taken_apart.base, {plan.arena, plan.water_level, plan.island_fix()}, taken_apart.analysis,
+                       error)) {
+        return false;
+    }
+    taken_apart.hero_start = level_start(rom, plan.base_level);
+
+    for (int build = 0; build < kMostBuilds; ++build) {
+        Draft draft = taken_apart;
+        draft.rng = build_rng(request, build);
+        if (!lay_stage(draft, rom)) continue;
+        if (!write_stage(draft, rom, error)) return false;
+        describe_stage(draft);
+        if (info) *info = std::move(draft.facts);
+        return true;
+    }
+    error = base::format("the stage's way stays blocked after %d builds", kMostBuilds);
+    return false;
 }
 
 }  // namespace

@@ -437,6 +437,41 @@ TEST(ComputerPlayer, DigsToTheShutInBoxAndBreaksIt) {
         << trace;
 }
 
+TEST(ComputerPlayer, AtTheDigStandPointPunchesStepsUpToTheBlockOrJumps) {
+    // The player stands 5 pixels short of its stand point, facing the box on its right; its fist reaches x 113.
+    struct Case {
+        const char* what;
+        int block_column;  ///< of the plan's next block, level with the head; -1 for none
+        u8 pad;
+    };
+    constexpr std::array kCases{Case{"the fist meets the block", 23, pad::kPunch},
+                                Case{"the block lies beyond the fist", 24, pad::kRight},
+                                Case{"no block is left to break", -1, pad::kJump}};
+    for (const Case& c : kCases) {
+        Level level;
+        level.floor(20, 20, 75);
+        Player& me = level.computer(0, 100, 160);
+        me.facing = 1;
+        me.brain.dig_side = -1;
+        DigPlan& plan = me.brain.dig;
+        plan.stand_x = 105;
+        plan.stand_y = 160;
+        if (c.block_column >= 0) {
+            level.block(9, c.block_column, kBrick);
+            plan.next_row = 18;
+            plan.next_col = 2 * c.block_column;
+        }
+        u8 pad = 0;
+        Think t{*level.arena, 0, me, me.brain, pad};
+        t.gx = plan.stand_x;
+        t.gy = plan.stand_y;
+        t.kind = GoalKind::Box;
+        t.digging = true;
+        EXPECT_EQ(run_steering(t), Next::Finish) << c.what;
+        EXPECT_EQ(pad, c.pad) << c.what;
+    }
+}
+
 TEST(DigPlan, AnEasyPlayerDigsThroughTwoBlocksOnlyForOneBoxInThree) {
     struct Case {
         CpuLevel level;

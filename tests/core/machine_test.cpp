@@ -90,6 +90,58 @@ TEST(Interrupts, APausePressIsOneNmiAtTheEndOfItsFrame) {
     EXPECT_EQ(cpu.iff1, 1);
 }
 
+TEST(Cpu, RCountsOpcodeFetchesInItsLowSevenBits) {
+    struct Case {
+        Bytes code;
+        u8 r_before, r_after;
+    };
+    // Bit 7 stays as it was loaded; a prefix is a fetch of its own, but not the displacement of an indexed CB.
+    for (const Case& c : {Case{{0x00}, 0x7F, 0x00}, Case{{0x00}, 0xFF, 0x80}, Case{{0xCB, 0x00}, 0xFE, 0x80},
+                          Case{{0xDD, 0xCB, 0x05, 0x06}, 0x10, 0x12}, Case{{0xED, 0x44}, 0x85, 0x87}}) {
+        const auto machine = machine_with(c.code);
+        machine->cpu.r = c.r_before;
+        machine->cpu.step();
+        EXPECT_EQ(machine->cpu.r, c.r_after) << std::hex << +c.code[0] << " from " << +c.r_before;
+    }
+}
+
+TEST(Frame, Has262LinesOf228CyclesAndRaisesItsInterruptAtLine193) {
+    const auto machine = machine_with({kHalt});
+    struct Call {
+        int line;
+        u64 target;
+        bool interrupt_raised;
+    };
+    std::vector<Call> calls;
+    machine->set_run_callback([&](Machine& m, u64 target) {
+        calls.push_back({m.line, target, (m.vdp.status & vdp_status::kFrameInterrupt) != 0});
+        m.vdp.status = 0;
+        return target + static_cast<u64>(m.line % 3 * 50);  // Overruns that the next line must absorb.
+    });
+    machine->run_frame();
+    machine->run_frame();
+    ASSERT_EQ(calls.size(), 2u * 262);
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        const int line = static_cast<int>(i % 262);
+        EXPECT_EQ(calls[i].line, line);
+        EXPECT_EQ(calls[i].target, (i + 1) * 228);
+        EXPECT_EQ(calls[i].interrupt_raised, line == 193) << line;
+    }
+    EXPECT_EQ(machine->frame, 2u);
+}
+
+TEST(Frame, TheGameSeesItsInterruptOnceAFrameOnLine193) {
+    Bytes rom{0x31, 0xF0, 0xDF, kEi, kHalt, 0x18, 0xFD};  // LD SP,DFF0; EI; HALT; again
+    place(rom, kIrqVector,
+          {0xDB, 0x7E, 0x32, 0x00, 0xC0,                     // IN A,(V counter); LD (C000),A
+           0x21, 0x01, 0xC0, 0x34, 0xDB, 0xBF, kEi, 0xC9});  // INC (C001); IN A,(status); EI; RET
+    const auto machine = machine_with(rom);
+    machine->vdp.regs[1] = 0x20;
+    for (int frame = 0; frame < 3; ++frame) machine->run_frame();
+    EXPECT_EQ(machine->ram_at(0xC000), 193);
+    EXPECT_EQ(machine->ram_at(0xC001), 3);
+}
+
 TEST(Mapper, SlotsSwitchAllButTheFirstKilobyte) {
     Bytes rom(8 * kBankSize);
     for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<u8>(i / kBankSize);
@@ -108,6 +160,43 @@ TEST(Mapper, SlotsSwitchAllButTheFirstKilobyte) {
     EXPECT_EQ((Bytes{read8(0xE123), read8(0xC124), read8(0xDC00)}), (Bytes{1, 2, 3}));
 }
 
+TEST(Mapper, WordsAndPushesWrapAroundThroughTheRegisters) {
+    Bytes rom(8 * kBankSize);
+    for (std::size_t i = 0; i < rom.size(); ++i) rom[i] = static_cast<u8>(i / kBankSize);
+    rom[0] = 0xC5;  // PUSH BC
+    const auto machine = machine_with(rom);
+    Z80State& cpu = machine->cpu;
+    struct Case {
+        u16 sp;
+        u16 pushed;
+        Slots slots;
+        u8 top;  ///< At 0xFFFF.
+    };
+    // From 0x0000 both bytes reach the registers of slots 2 and 1; from 0x0001 the high byte meets the ROM.
+    for (const Case& c : {Case{0x0000, 0x0305, {0, 5, 3}, 0x03}, Case{0x0001, 0x0407, {0, 1, 7}, 0x07}}) {
+        machine->reset();
+        cpu.sp = c.sp, cpu.set_bc(c.pushed);
+        cpu.step();
+        EXPECT_EQ(cpu.sp, static_cast<u16>(c.sp - 2));
+        EXPECT_EQ(machine->slots, c.slots) << c.sp;
+        EXPECT_EQ(read8(0xFFFF), c.top);
+        EXPECT_EQ(machine->rom, rom);
+    }
+    EXPECT_EQ(read16(0xFFFF), make_word(0xC5, 0x07)) << "the high byte comes from 0x0000";
+}
+
+TEST(Mapper, CodeAddressesReachTheImageThroughTheirSlots) {
+    const auto machine = machine_with(Bytes(8 * kBankSize));
+    machine->slots = {5, 6, 7};
+    for (const auto& [address, offset] : {std::pair<u16, u32>{0x0000, 0x0000},
+                                          {0x03FF, 0x03FF},
+                                          {0x0400, 0x14400},
+                                          {0x7FFF, 0x1BFFF},
+                                          {0x8000, 0x1C000},
+                                          {0xBFFF, 0x1FFFF}})
+        EXPECT_EQ(machine->rom_offset(address), offset) << std::hex << address;
+}
+
 TEST(Ports, PadsAndCounters) {
     const auto machine = machine_with({});
     machine->pad1 = pad::kUp | pad::kButton2;
@@ -116,6 +205,55 @@ TEST(Ports, PadsAndCounters) {
     machine->line = 219;
     EXPECT_EQ((Bytes{port_in(0x12DC), port_in(0xDD), port_in(0x7E), port_in(0x7F), port_in(0x3E)}),
               (Bytes{0x5E, 0xFA, 213, 75, 0xFF}));
+}
+
+TEST(Ports, TheCountersFollowTheLineAndTheCycle) {
+    const auto machine = machine_with({});
+    // Straight on to line 218, then 6 lower so that 262 lines fit a byte.
+    for (const auto& [line, count] : {std::pair{0, 0}, {192, 192}, {218, 218}, {219, 213}, {261, 255}}) {
+        machine->line = line;
+        EXPECT_EQ(port_in(0x7E), count) << "line " << line;
+    }
+    // 342 pixels to a line of 228 cycles, counted in pairs.
+    for (const auto& [cycle, count] : {std::pair{0, 0}, {1, 0}, {2, 1}, {113, 84}, {227, 170}}) {
+        machine->cpu.tstates = 40 * kCyclesPerLine + static_cast<u64>(cycle);
+        EXPECT_EQ(port_in(0x7F), count) << "cycle " << cycle;
+    }
+    // An instruction reads a port before its own cycles count.
+    const auto reader = machine_with({0xDB, 0x7F});
+    reader->cpu.tstates = 2;
+    reader->cpu.step();
+    EXPECT_EQ(std::pair(reader->cpu.a, reader->cpu.tstates), std::pair(u8{1}, u64{13}));
+}
+
+TEST(Ports, OnlyBitsSevenSixAndZeroOfAPortAreDecoded) {
+    const auto machine = machine_with({});
+    machine->line = 100, machine->cpu.tstates = 50;  // Counters 100 and 37.
+    machine->pad1 = pad::kLeft, machine->pad2 = pad::kRight;
+    machine->vdp.vram.fill(0x5A);
+    machine->vdp.read_buffer = 0x5A;
+    const std::array<u8, 8> inputs{0xFF, 0xFF, 100, 37, 0x5A, 0xA0, 0xFB, 0xFD};
+    for (const u16 high : {0x00, 0xA5})
+        for (unsigned low = 0; low < 256; ++low) {
+            const auto port = static_cast<u16>(high << 8 | low);
+            machine->vdp.status = 0xA0;
+            EXPECT_EQ(port_in(port), inputs[(low >> 5 & 6) | (low & 1)]) << std::hex << port;
+        }
+
+    // What a write of 0x93 changes.
+    enum Effect { kMemoryControl, kIoControl, kPsg, kVdpData, kVdpControl, kNothing };
+    const std::array<Effect, 8> outputs{kMemoryControl, kIoControl,  kPsg,     kPsg,
+                                        kVdpData,       kVdpControl, kNothing, kNothing};
+    for (const u16 high : {0x00, 0xA5})
+        for (unsigned low = 0; low < 256; ++low) {
+            machine->reset();
+            port_out(static_cast<u16>(high << 8 | low), 0x93);
+            const std::array<bool, 5> seen{machine->memory_control == 0x93, machine->io_control == 0x93,
+                                           machine->psg.attenuations[0] == 3, machine->vdp.vram[0] == 0x93,
+                                           machine->vdp.latched == 1};
+            for (int effect = 0; effect < 5; ++effect)
+                EXPECT_EQ(seen[effect], outputs[(low >> 5 & 6) | (low & 1)] == effect) << low << " " << effect;
+        }
 }
 
 TEST(Machine, CopiesRestoredStatesAndQuietFramesAllRunAlike) {
@@ -155,6 +293,27 @@ TEST(Machine, CopiesRestoredStatesAndQuietFramesAllRunAlike) {
     EXPECT_TRUE(quiet->vdp.lines == source->vdp.lines && quiet->vdp.frame_vram == source->vdp.frame_vram);
     EXPECT_EQ(quiet->vdp.frame_number, 24u);
     EXPECT_TRUE(quiet->samples.empty());
+}
+
+TEST(Machine, ResetIsThePowerOnState) {
+    Bytes rom = busy_program();
+    place(rom, 2 * kBankSize, {0x77});
+    rom.resize(4 * kBankSize);
+    const auto machine = machine_with(rom);
+    for (int frame = 0; frame < 3; ++frame) machine->run_frame();
+    write8(0xFFFF, 3);
+    machine->reset();
+    const Z80State& cpu = machine->cpu;
+    EXPECT_EQ(std::tuple(cpu.af(), cpu.sp, cpu.pc, cpu.bc(), cpu.iff1, cpu.im, cpu.tstates),
+              std::tuple(0xFFFF, 0xFFFF, 0, 0, 0, 0, 0u));
+    EXPECT_TRUE(machine->ram == Ram{});
+    EXPECT_EQ(machine->slots, (Slots{0, 1, 2}));
+    EXPECT_EQ(machine->frame, 0u);
+    EXPECT_TRUE(machine->vdp.regs == VdpRegisters{});
+    EXPECT_EQ(machine->psg.attenuations, (std::array<u8, 4>{15, 15, 15, 15}));
+    EXPECT_EQ(machine->psg.noise_shift, 0x8000);
+    EXPECT_EQ(machine->psg.polarities, (std::array<u8, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(read8(0x8000), 0x77);
 }
 
 TEST(Machine, NothingPointsIntoADestroyedOne) {

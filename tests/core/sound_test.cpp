@@ -90,6 +90,72 @@ TEST(Psg, NoiseIsPeriodicOrWhite) {
     EXPECT_LT(strength(white, kPitch), strength(periodic, kPitch) / 2);
 }
 
+TEST(Psg, EachAttenuationStepIsTwoDecibelsAndTheLastIsSilence) {
+    constexpr double kPitch = kClockRate / (32.0 * 0xFE);
+    Psg psg;
+    const double loudest = strength(play(psg, {0x8E, 0x0F, 0x90}), kPitch);
+    for (u8 step = 1; step < 15; ++step) {
+        const Signal signal = play(psg, {static_cast<u8>(0x90 | step)});
+        EXPECT_NEAR(20 * std::log10(loudest / strength(signal, kPitch)), 2 * step, 0.1) << +step;
+    }
+    EXPECT_EQ(peak(play(psg, {0x9F})), 0);
+
+    Samples samples;
+    psg.write(0x90);
+    psg.run(kClockRate / 10, samples);
+    ASSERT_NEAR(static_cast<double>(samples.size()), 2 * kSampleRate / 10, 2);
+    for (std::size_t i = 0; i < samples.size(); i += 2) ASSERT_EQ(samples[i], samples[i + 1]) << "both sides alike";
+}
+
+TEST(Psg, NoiseShiftsAtTheRateOfItsSetting) {
+    constexpr double kPitch = kClockRate / (32.0 * 16 * 16);  // Periodic noise at setting 0.
+    struct Case {
+        Bytes writes;
+        double pitch;
+    };
+    // Each setting halves the rate; the last takes that of tone 2, here of period 0x30.
+    for (const Case& c : {Case{{0xE1}, kPitch / 2}, Case{{0xE2}, kPitch / 4}, Case{{0xC0, 0x03, 0xE3}, kPitch / 3}}) {
+        Psg psg;
+        Bytes writes = c.writes;
+        writes.push_back(0xF0);
+        const Signal noise = play(psg, writes);
+        EXPECT_NEAR(pitch(noise, c.pitch), c.pitch, c.pitch * 0.005) << +writes[writes.size() - 2];
+    }
+}
+
+TEST(Psg, LatchAndDataBytesReachTheirRegisters) {
+    struct Case {
+        Bytes writes;
+        std::array<u16, 3> periods;
+        std::array<u8, 4> attenuations;
+        u8 noise_control;
+    };
+    // A latch byte is 1, the register (channel, then 1 for an attenuation) and four bits; a data byte gives a
+    // period its high six bits.
+    const Case cases[]{
+        {{0x8E, 0x0F}, {0x0FE, 0, 0}, {15, 15, 15, 15}, 0},
+        {{0xA5, 0x7F}, {0, 0x3F5, 0}, {15, 15, 15, 15}, 0},
+        {{0xC0, 0x21, 0xCF}, {0, 0, 0x21F}, {15, 15, 15, 15}, 0},
+        {{0x9A, 0xBB, 0xD4, 0xF0}, {0, 0, 0}, {10, 11, 4, 0}, 0},
+        {{0xE5}, {0, 0, 0}, {15, 15, 15, 15}, 5},
+    };
+    for (const Case& c : cases) {
+        Psg psg;
+        for (const u8 value : c.writes) psg.write(value);
+        EXPECT_EQ(psg.periods, c.periods) << std::hex << +c.writes[0];
+        EXPECT_EQ(psg.attenuations, c.attenuations) << std::hex << +c.writes[0];
+        EXPECT_EQ(psg.noise_control, c.noise_control) << std::hex << +c.writes[0];
+    }
+
+    Psg psg;
+    Samples samples;
+    psg.write(0xE4);
+    psg.run(kClockRate / 100, samples);
+    ASSERT_NE(psg.noise_shift, 0x8000);
+    psg.write(0xE0);
+    EXPECT_EQ(psg.noise_shift, 0x8000) << "a noise setting starts the register afresh";
+}
+
 TEST(Psg, SixHundredFramesCarryTheFraction) {
     const auto machine = test::machine_with({0x76});
     for (int frame = 0; frame < 600; ++frame) machine->run_frame();

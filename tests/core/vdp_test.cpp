@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "support/machines.h"
 
 namespace {
@@ -151,6 +153,152 @@ TEST(Vdp, ALineInterruptMovesTheRestOfThePictureSidewaysButNotDown) {
               std::pair(scene.colour(0), scene.colour(3)));
     const LineRecord& record = machine->vdp.lines[191];
     EXPECT_EQ((Bytes{record.regs.scroll_x(), record.regs.scroll_y(), record.vscroll}), (Bytes{40, 40, 0}));
+}
+
+TEST(Vdp, TheVerticalScrollIsTakenOnceAFrameAsItBegins) {
+    Scene scene;
+    scene.solid_pattern(3);
+    for (unsigned row = 1; row < kNameTableRows; row += 2)
+        for (unsigned column = 0; column < kNameTableColumns; ++column) scene.vram[kNames + row * 64 + column * 2] = 3;
+    scene.regs[0] = 0x10, scene.regs[1] = 0x60, scene.regs[9] = 8, scene.regs[10] = 99;
+    // Register 9 is 8 from the frame interrupt on, and 16 from the line interrupt of line 99: one row apart.
+    scene.interrupt_handler = {0xDB, 0xBF, 0x17, 0x3F, 0x9F, 0xE6, 8,    0xC6, 8,  // A = 8 or 16
+                               0xD3, 0xBF, 0x3E, 0x89, 0xD3, 0xBF, 0xFB, 0xC9};
+    const auto machine = show(scene);
+    EXPECT_EQ(machine->vdp.lines[150].regs.scroll_y(), 16);
+    for (int y = 0; y < kScreenHeight; ++y)
+        ASSERT_EQ(pixel(*machine, 0, y), scene.colour(expected_index(scene, 0, y))) << y;
+}
+
+TEST(Vdp, EachVisibleLineKeepsWhatWasInForceAsItBegan) {
+    const auto machine = test::machine_with({});
+    // The code of each line leaves its number in register 8, register 9 and a colour, and half of it in video memory.
+    machine->set_run_callback([](Machine& m, u64 target) {
+        m.vdp.regs[8] = m.vdp.regs[9] = low_byte(m.line);
+        m.vdp.cram[7] = low_byte(m.line) & 0x3F;
+        m.vdp.vram[0x100] = low_byte(m.line / 2);
+        return target;
+    });
+    machine->run_frame();
+    machine->run_frame();
+    const Vdp& vdp = machine->vdp;
+    const u8 last = low_byte(kLinesPerFrame - 1);  // What the previous frame's last line left.
+    for (int line = 0; line < kScreenHeight; ++line) {
+        const u8 before = line == 0 ? last : low_byte(line - 1);
+        const LineRecord& record = vdp.lines[line];
+        EXPECT_EQ((Bytes{record.regs.scroll_x(), record.regs.scroll_y(), record.cram[7], record.vscroll}),
+                  (Bytes{before, before, static_cast<u8>(before & 0x3F), last}))
+            << line;
+    }
+    EXPECT_EQ(vdp.frame_vram[0x100], (kLinesPerFrame - 1) / 2);
+    EXPECT_EQ(vdp.frame_number, 1u);
+}
+
+TEST(Vdp, TheLineCounterCountsThePictureAndOneLineMore) {
+    struct Case {
+        u8 interval, next;  ///< Register 10, and what it becomes at line 220 of the first frame.
+        std::vector<int> lines;
+    };
+    std::vector<int> every_line(kScreenHeight + 1);
+    std::iota(every_line.begin(), every_line.end(), 0);
+    for (const Case& c :
+         {Case{0, 0, every_line}, Case{192, 192, {192}}, Case{95, 95, {95, 191}}, Case{0, 50, {50, 101, 152}}}) {
+        const auto vdp = std::make_unique<Vdp>();
+        vdp->regs[10] = c.interval;
+        std::vector<int> lines;
+        for (int frame = 0; frame < 2; ++frame)
+            for (int line = 0; line < kLinesPerFrame; ++line) {
+                if (frame == 0 && line == 220) vdp->regs[10] = c.next;
+                vdp->step_line(line, frame, false);
+                if (frame == 1 && vdp->line_interrupt) lines.push_back(line);
+                vdp->read_status();
+            }
+        EXPECT_EQ(lines, c.lines) << +c.interval << " then " << +c.next;
+    }
+}
+
+TEST(Vdp, AsksForEachInterruptOnlyWhereItIsOn) {
+    for (unsigned bits = 0; bits < 16; ++bits) {
+        VdpState vdp;
+        vdp.status = bits & 1 ? vdp_status::kFrameInterrupt : 0;
+        vdp.regs[1] = bits & 2 ? 0x20 : 0;
+        vdp.line_interrupt = bits >> 2 & 1;
+        vdp.regs[0] = bits & 8 ? 0x10 : 0;
+        EXPECT_EQ(vdp.irq_pending(), (bits & 3) == 3 || (bits & 12) == 12) << bits;
+    }
+}
+
+TEST(Vdp, ThePortsFollowTheirCodes) {
+    enum Access { kControl, kData, kReadData, kReadStatus };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<Access, u8>> accesses;  ///< The value is what a write sends.
+        Bytes reads;
+        void (*changes)(VdpState&);
+    };
+    VdpState start;
+    for (unsigned i = 0; i < kVramSize; ++i) start.vram[i] = low_byte(i * 7 + i / 256);
+    start.address = 0x0ABC, start.read_buffer = 0x99, start.status = 0xE0, start.line_interrupt = 1;
+    const Case cases[]{
+        {"a first byte moves the low byte of the address at once",
+         {{kControl, 0x56}},
+         {},
+         [](VdpState& v) { v.latch = 0x56, v.latched = 1, v.address = 0x0A56; }},
+        {"code 0 reads ahead",
+         {{kControl, 0x34}, {kControl, 0x12}},
+         {},
+         [](VdpState& v) { v.latch = 0x34, v.read_buffer = v.vram[0x1234], v.address = 0x1235; }},
+        {"code 1 only points",
+         {{kControl, 0x34}, {kControl, 0x52}},
+         {},
+         [](VdpState& v) { v.latch = 0x34, v.code = 1, v.address = 0x1234; }},
+        {"code 2 writes a register",
+         {{kControl, 0x77}, {kControl, 0x88}},
+         {},
+         [](VdpState& v) { v.latch = 0x77, v.code = 2, v.address = 0x0877, v.regs[8] = 0x77; }},
+        {"code 3 writes six bits of colour",
+         {{kControl, 0x25}, {kControl, 0xC0}, {kData, 0xFF}},
+         {},
+         [](VdpState& v) { v.latch = 0x25, v.code = 3, v.address = 0x0026, v.cram[5] = 0x3F, v.read_buffer = 0xFF; }},
+        {"data wraps round video memory",
+         {{kControl, 0xFF}, {kControl, 0x7F}, {kData, 0xAB}, {kData, 0xCD}},
+         {},
+         [](VdpState& v) {
+             v.latch = 0xFF, v.code = 1, v.vram[0x3FFF] = 0xAB, v.vram[0] = 0xCD, v.read_buffer = 0xCD, v.address = 1;
+         }},
+        {"a data write ends a pair",
+         {{kControl, 0x10}, {kData, 0xAA}, {kControl, 0x05}, {kControl, 0x87}},
+         {},
+         [](VdpState& v) {
+             v.vram[0x0A10] = 0xAA, v.read_buffer = 0xAA, v.latch = 5, v.code = 2, v.address = 0x0705, v.regs[7] = 5;
+         }},
+        {"a data read ends a pair",
+         {{kControl, 0x10}, {kReadData, 0}, {kReadData, 0}, {kControl, 0x05}, {kControl, 0x87}},
+         {0x99, start.vram[0x0A10]},
+         [](VdpState& v) {
+             v.read_buffer = v.vram[0x0A11], v.latch = 5, v.code = 2, v.address = 0x0705, v.regs[7] = 5;
+         }},
+        {"a status read ends a pair and clears what it tells",
+         {{kControl, 0x10}, {kReadStatus, 0}, {kControl, 0x05}, {kControl, 0x87}},
+         {0xE0},
+         [](VdpState& v) {
+             v.status = 0, v.line_interrupt = 0, v.latch = 5, v.code = 2, v.address = 0x0705, v.regs[7] = 5;
+         }},
+    };
+    for (const Case& c : cases) {
+        VdpState vdp = start, expected = start;
+        Bytes reads;
+        for (const auto& [access, value] : c.accesses) {
+            if (access == kControl) vdp.write_control(value);
+            if (access == kData) vdp.write_data(value);
+            if (access == kReadData) reads.push_back(vdp.read_data());
+            if (access == kReadStatus) reads.push_back(vdp.read_status());
+        }
+        c.changes(expected);
+        EXPECT_EQ(reads, c.reads) << c.what;
+        EXPECT_TRUE(vdp == expected) << c.what << ": address " << std::hex << vdp.address << ", code " << +vdp.code
+                                     << ", latched " << +vdp.latched;
+    }
 }
 
 TEST(Vdp, TheDataPortReadsThroughItsBuffer) {

@@ -396,7 +396,7 @@ TEST(RoomKinds, AreWeightedByTheWayAndNeverRepeatTheRoomBefore) {
         std::set<int> kinds;
         for (u64 state = 0; state < 400; ++state) {
             u64 s = state;
-            kinds.insert(pick_room_kind({progress, previous, counts, own, level, s}));
+            kinds.insert(static_cast<int>(pick_room_kind({progress, RoomKind{previous}, counts, own, level, s})));
             EXPECT_EQ(s, state + kGoldenGamma);
         }
         return kinds;

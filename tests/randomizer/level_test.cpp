@@ -237,6 +237,14 @@ TEST(RoomProbes, LedgesAndTheirHazards) {
     EXPECT_TRUE(cell_stops_walker_all(room, blocks, kNoBlock, true, 9, 15));
 }
 
+TEST(RoomProbes, ReplacingInARowTouchesOnlyTheOldBlockBetweenTheColumns) {
+    BlockGrid room = draw({".#..#..."});
+    replace_in_row(room, kBottomRow, 1, 6, '.', 'a');
+    EXPECT_EQ(room, draw({".#aa#aa."}));
+    replace_in_row(room, kBottomRow, 5, 4, 'a', '.');
+    EXPECT_EQ(room, draw({".#aa#aa."})) << "the columns the wrong way round name none";
+}
+
 TEST(RoomProbes, SideRoomsGoBesideStairs) {
     EXPECT_EQ(side_room_spots(11, 4, std::vector<Cell>{{1, 1}, {1, 2}, {1, 3}, {1, 4}}), 0);
     EXPECT_EQ(side_room_spots(11, 4, std::vector<Cell>{{1, 1}, {1, 2}, {2, 2}, {2, 3}}), 2);

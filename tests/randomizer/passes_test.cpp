@@ -233,19 +233,21 @@ TEST(Finishing, ACaveIsRoofedPlantsGetStemsAndTheLastColumnIsWalled) {
 
 TEST(Mending, FillsNotchesAndOpensLowRoofsAndWalls) {
     Draft sound = draft_of(land(3, 20, {"W.W", "WWW"}));
-    mend_walk(sound);
+    EXPECT_TRUE(mend_walk(sound));
     EXPECT_EQ(sound.cells, land(3));
     EXPECT_EQ(sound.facts.notch_depth, 1);
     EXPECT_EQ(sound.facts.blocked_fixes, 0);
 
     Draft roofed = draft_of(land(3, 18, {"####..", "......", "....WW", "WWWWWW", "WWWWWW"}));
-    mend_walk(roofed);
+    EXPECT_TRUE(mend_walk(roofed));
     EXPECT_EQ(roofed.cells, land(3, 22, {"WW", "WW", "WW"}));
     EXPECT_EQ(roofed.facts.low_steps, 1);
 
     BlockGrid walled = land(3);
     walled.fill({0, 20, 10, 1}, '#');
-    for (const auto pass : {carve_passage, mend_walk}) {
+    using Pass = void (*)(Draft&);
+    const Pass mend = [](Draft& draft) { mend_walk(draft); };
+    for (const Pass pass : {Pass{carve_passage}, mend}) {
         Draft draft = draft_of(walled);
         pass(draft);
         EXPECT_TRUE(draft.clear({7, 20, 3, 1}));
@@ -258,6 +260,27 @@ TEST(Mending, FillsNotchesAndOpensLowRoofsAndWalls) {
         pass(in_shop);
         EXPECT_TRUE(in_shop.solid(9, 10));
         EXPECT_EQ(in_shop.facts.still_blocked, 1);
+    }
+    Draft shut = draft_of(land(3));
+    shut.shop = true;
+    shut.cells.fill({0, 10, 10, 1}, '#');
+    EXPECT_FALSE(mend_walk(shut)) << "a stage left blocked is no success";
+}
+
+TEST(Mending, OpensTheRoofOverAHollowThatHeCannotOtherwiseLeave) {
+    // Off the ledge he drops into the hollow; its far wall is two rows high, and a roof four rows above his feet
+    // keeps him from jumping it.
+    const std::vector<std::string_view> ledge{"....#######.............", "......#####...####......",
+                                              "......#####...####......", "WWWWWWWWWWWWWWWWWWWWWWWW",
+                                              "WWWWWWWWWWWWWWWWWWWWWWWW"};
+    for (const std::string_view roof : {"...........%%%..........", "...........###.........."}) {
+        std::vector<std::string_view> roofed{roof};
+        roofed.insert(roofed.end(), ledge.begin(), ledge.end());
+        Draft hollow = draft_of(land(3, 16, roofed));
+        EXPECT_TRUE(mend_walk(hollow));
+        EXPECT_EQ(hollow.cells, land(3, 16, ledge)) << roof;
+        EXPECT_EQ(hollow.facts.traps, 1);
+        EXPECT_EQ(hollow.facts.still_blocked, 0);
     }
 }
 

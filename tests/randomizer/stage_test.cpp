@@ -10,6 +10,7 @@
 #include "base/bytes.h"
 #include "base/file.h"
 #include "base/fnv.h"
+#include "base/strings.h"
 #include "core/ram_map.h"
 #include "fixtures.h"
 #include "randomizer/level/bank_space.h"
@@ -372,19 +373,26 @@ TEST(Switches, TheRoofOverALowStepGrowsUnlessTheEarlierRuleKeepsItToItsFirstCell
     // to 113, holds no overhang: the cells of row 7 in columns 107 to 110 stand on boxes that reach the ground. Grown
     // once, the window takes in column 106, an overhang, and opens what stands on boxes.
     const Built present = build_run_stage(791, 2);
-    const base::SwitchOverride low_roof_old{"VO_LOW_ROOF_OLD"};
-    const Built earlier = build_run_stage(791, 2);
-    ASSERT_TRUE(present.ok && earlier.ok) << present.error << earlier.error;
+    ASSERT_TRUE(present.ok) << present.error;
     const WrittenStage opened = read_back(present);
-    const WrittenStage kept = read_back(earlier);
-    for (int x = 106; x <= 110; ++x) {
-        EXPECT_FALSE(opened.table.solid(opened.cells.get(7, x))) << x;
-        EXPECT_TRUE(kept.table.solid(kept.cells.get(7, x))) << x;
-        EXPECT_EQ(kept.table.breakable(kept.cells.get(8, x)), x != 106) << x;
-    }
+    for (int x = 106; x <= 110; ++x) EXPECT_FALSE(opened.table.solid(opened.cells.get(7, x))) << x;
     EXPECT_EQ(std::tuple(present.info.low_steps, present.info.still_blocked), std::tuple(1, 0));
-    EXPECT_EQ(std::tuple(earlier.info.low_steps, earlier.info.still_blocked), std::tuple(12, 1));
     EXPECT_TRUE(verify_stage(present.rom, present.info).ok);
+
+    // Never grown, the window opens nothing: the step comes back in every try, and the build that it leaves blocked
+    // is made again rather than written.
+    const base::SwitchOverride low_roof_old{"VO_LOW_ROOF_OLD"};
+    const base::SwitchOverride trap_trace{"VO_TRAP_DEBUG"};
+    testing::internal::CaptureStderr();
+    const Built earlier = build_run_stage(791, 2);
+    const std::string traced = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(earlier.ok) << earlier.error;
+    const std::string step = base::format("low step: level %d row 10 col 110\n", stage_level(791, 2));
+    int steps = 0;
+    for (std::size_t at = traced.find(step); at != std::string::npos; at = traced.find(step, at + 1)) ++steps;
+    EXPECT_EQ(steps, 12) << traced;
+    EXPECT_PRED_FORMAT2(testing::IsSubstring, "still blocked", traced);
+    EXPECT_TRUE(verify_stage(earlier.rom, earlier.info).ok);
 }
 
 TEST(Switches, EveryEarlierRuleOfTheLandAndTheArenaStillBuildsStagesThatVerify) {

@@ -1,7 +1,9 @@
 // Many seeds, one stage of each, across every kind of stage: what fails to build, and what the verifier passes.
+// SWEEP_FIRST_SEED and SWEEP_SEEDS set another range of seeds than the usual one, to measure a larger sweep.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -17,6 +19,12 @@ namespace {
 
 constexpr u32 kSeeds = 1200;
 constexpr int kLength = 11;  ///< So that the seeds' stages 0 to 10 are the run's, and stage 11 its finale.
+
+/// A number from the environment, or `usual` when it names none.
+u32 setting(const char* name, u32 usual) {
+    const char* text = std::getenv(name);
+    return text && *text ? static_cast<u32>(std::strtoul(text, nullptr, 10)) : usual;
+}
 
 struct KindTally {
     int built = 0;
@@ -44,7 +52,9 @@ TEST(Sweep, EveryKindOfStageBuildsAndTheVerifierPassesTheCastles) {
     int middles = 0;
     int empty_middles = 0;
     std::string empty_middle_stages;
-    for (u32 seed = 0; seed < kSeeds; ++seed) {
+    const u32 first_seed = setting("SWEEP_FIRST_SEED", 0);
+    const u32 end_seed = first_seed + setting("SWEEP_SEEDS", kSeeds);
+    for (u32 seed = first_seed; seed < end_seed; ++seed) {
         const int stage = static_cast<int>(seed % (kLength + 1));
         SCOPED_TRACE(testing::Message() << "seed " << seed << " stage " << stage);
         const test::Built built = test::build(run_stage_request(seed, stage, kLength));
@@ -62,6 +72,10 @@ TEST(Sweep, EveryKindOfStageBuildsAndTheVerifierPassesTheCastles) {
         tally.tight += check.tight;
         if (!check.ok && std::ranges::count(tally.failing_seeds, '\n') < 8) {
             tally.failing_seeds += base::format("\n    %u/%d: %s", seed, stage, check.problems.c_str());
+        }
+        // A land stage that the builder wrote can be crossed, and holds no pit that the hero cannot leave.
+        if (check.kind_name == "land") {
+            EXPECT_TRUE(check.ok) << check.problems;
         }
 
         const bool from_base_level =

@@ -105,6 +105,30 @@ TEST(Tracker, TurnsToATallerReadingOnlyOnceTheScreenReachesPastTheFollowedMap) {
     }
 }
 
+TEST(Tracker, WhenTheScreenRunsOutOfTheFollowedMapACandidateThatMatchesTakesOverThoughNoTaller) {
+    TallerReading level;
+    level.scroll_down(8);
+    WideTracker tracker;
+    level.update(tracker);
+    ASSERT_EQ(tracker.map->height, 72);
+    ASSERT_FALSE(tracker.provisional);
+    // Another reading, no taller, that has the screen a screen's third higher up.
+    const std::shared_ptr<LevelMap> followed = tracker.map;
+    const auto other = make_level_map(followed->width, followed->height);
+    paste_map(*followed, *other, 0, -8);
+    tracker.candidates.clear();
+    tracker.candidates.push_back({followed, 3});
+    tracker.candidates.push_back({other, 3});
+    tracker.candidate = 0;
+
+    level.scroll_down(16);  // the last grid row now lies below both
+    level.update(tracker);
+    ASSERT_TRUE(tracker.following);
+    EXPECT_EQ(tracker.candidate, 1);
+    EXPECT_EQ(tracker.map, other);
+    EXPECT_EQ(tracker.camera_y, 8 * (50 - 8));
+}
+
 TEST(Tracker, ATextBoxIsFollowedByItsScrollUpToFifteenPixelsAPicture) {
     TallerReading level;
     level.scroll_down(8);

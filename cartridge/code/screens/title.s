@@ -63,6 +63,7 @@ dress_title:
 	jp send_bytes
 
 routine start_game
+	call darken_screen		; the map is loaded only some frames later
 	ld hl, game_flags
 	res DEMO_FLAG, (hl)
 	ld hl, money

@@ -38,6 +38,14 @@ routine screen_on
 	ld (pause_pressed), a
 	jp begin_frame
 
+; Darkens the picture at once and leaves the interrupt running, for a screen that is not to outlast its state.
+routine darken_screen
+	di				; the interrupt reads the control port, which would split the register write
+	ld a, DISPLAY_OFF
+	call set_display
+	ei
+	ret
+
 set_display:
 	ld (display_setting), a
 	ld e, a

@@ -1,9 +1,10 @@
-#include <cstdio>
-
+// The dig map's upkeep between frames, the box check that reports which boxes can be reached and how, and the
+// rig that shuts a box in for trying the digging out.
 #include "arena/cpu/dig_map.h"
 #include "arena/cpu/inner.h"
 #include "arena/cpu/nav_graph.h"
 #include "arena/name_table.h"
+#include "base/log.h"
 
 namespace arena::cpu {
 namespace {
@@ -14,6 +15,14 @@ const base::Switch& dig_check() {
 }
 
 const char* box_name(BoxKind kind) { return kind == BoxKind::Star ? "star" : "question"; }
+
+/// The blocks on the cheapest way from `node` to the box's side.
+int blocks_to_dig(Arena& arena, const Box& box, int node, int side) {
+    std::vector<int>& blocks = arena.cpu.scratch.blocks;
+    blocks.clear();
+    dig_route(arena.cpu.dig, dig_search(arena, box.x, box.y, side), node, blocks, nullptr);
+    return static_cast<int>(blocks.size());
+}
 
 void report_boxes(Arena& arena) {
     State& cpu = arena.cpu;
@@ -49,21 +58,82 @@ void report_boxes(Arena& arena) {
                 }
         }
         int result = -1;
-        if (open) {
+        if (open)
             result = 0;
-        } else if (best_node >= 0 && best < 1e8f) {
-            std::vector<int>& blocks = cpu.scratch.blocks;
-            blocks.clear();
-            dig_route(cpu.dig, dig_search(arena, box.x, box.y, best_side), best_node, blocks, nullptr);
-            result = static_cast<int>(blocks.size());
-        }
+        else if (best_node >= 0 && best < kWayBelow)
+            result = blocks_to_dig(arena, box, best_node, best_side);
         cpu.dig_reported.push_back({box.x, box.y, result});
         const std::string text = result == 0  ? "open"
                                  : result < 0 ? "no way"
                                               : std::to_string(result) + " blocks to dig";
-        std::fprintf(stderr, "dig check f%d: %s box at %.0f,%.0f %s\n", arena.frame, box_name(box.kind),
-                     static_cast<double>(box.x), static_cast<double>(box.y), text.c_str());
+        base::trace("dig check f%d: %s box at %.0f,%.0f %s\n", arena.frame, box_name(box.kind),
+                    static_cast<double>(box.x), static_cast<double>(box.y), text.c_str());
     }
+}
+
+/// The rig works on the level's first screen: block rows 0 to 11 of block columns 16 to 31.
+constexpr int kViewLeft = 16, kViewRight = 31, kViewRows = 12;
+
+bool has_box(const Field& field, float x, float y) {
+    return std::any_of(field.boxes.begin(), field.boxes.end(),
+                       [&](const Box& box) { return near_point(box.x, box.y, x, y, 4); });
+}
+
+/// The tile words of the first breakable block in view that holds no box.
+std::optional<BlockWords> brick_to_copy(const Field& field, const tss::Machine& machine) {
+    for (int row = 0; row < kViewRows; ++row)
+        for (int column = kViewLeft; column <= kViewRight; ++column) {
+            bool breakable = true;
+            for (int q = 0; q < 4; ++q) breakable &= field.breakable.get(2 * row + q / 2, 2 * column + q % 2);
+            if (!breakable ||
+                has_box(field, static_cast<float>((column - 16) * 16 + 8), static_cast<float>(row * 16 + 8)))
+                continue;
+            BlockWords found{};
+            for (int q = 0; q < 4; ++q)
+                found[static_cast<std::size_t>(q)] = shown_word(machine.vdp, {2 * row + q / 2, 2 * column + q % 2});
+            return found;
+        }
+    return std::nullopt;
+}
+
+/// The box nearest x `wanted` when one is asked for, else the lowest in view, nearest the middle among equals.
+const Box* box_to_shut_in(const Field& field, bool at, float wanted) {
+    const Box* chosen = nullptr;
+    for (const Box& box : field.boxes) {
+        if (box.kind == BoxKind::Skull || box.x < 24 || box.x > 232) continue;
+        const bool better =
+            !chosen ||
+            (at ? std::abs(box.x - wanted) < std::abs(chosen->x - wanted)
+                : box.y > chosen->y || (box.y == chosen->y && std::abs(box.x - 128) < std::abs(chosen->x - 128)));
+        if (better) chosen = &box;
+    }
+    return chosen;
+}
+
+/// Copies of the brick over the box and up to `reach` blocks either side of it, where the cells are free; returns
+/// how many were placed.
+int shut_in(Field& field, tss::Machine& machine, const Box& box, const BlockWords& words, int reach) {
+    const int box_column = floor_to_int((box.x - 8 + 256) / 16);
+    const int box_row = static_cast<int>((box.y - 8) / 16);
+    int placed = 0;
+    const auto place = [&](int row, int column) {
+        if (row < 2 || row >= kViewRows || column < kViewLeft || column > kViewRight) return;
+        for (int q = 0; q < 4; ++q) {
+            const int cell_row = 2 * row + q / 2, cell_column = 2 * column + q % 2;
+            if (field.solid.get(cell_row, cell_column) || field.hazard.get(cell_row, cell_column)) return;
+        }
+        put_block_tiles(machine.vdp, row, column, words);
+        for (int q = 0; q < 4; ++q) {
+            const u16 word = words[static_cast<std::size_t>(q)];
+            field.solid.set(2 * row + q / 2, 2 * column + q % 2, is_solid_word(word));
+            field.breakable.set(2 * row + q / 2, 2 * column + q % 2, is_breakable_word(word));
+        }
+        ++placed;
+    };
+    for (int column = box_column - 1; column <= box_column + 1; ++column) place(box_row - 1, column);
+    for (int column = box_column - reach; column <= box_column + reach; ++column)
+        if (column != box_column) place(box_row, column);
+    return placed;
 }
 
 void check_boxes(Arena& arena) {
@@ -120,13 +190,14 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
         int dug = 0;
         const char* who = "player";
         if (player) {
-            const Player& p = arena.players[static_cast<std::size_t>(breaker)];
-            if (p.is_computer()) who = "cpu";
-            if (near_point(p.brain.dig.box_x, p.brain.dig.box_y, middle.x, middle.y, 4)) dug = p.brain.dig.broken;
+            const Player& breaking = arena.players[static_cast<std::size_t>(breaker)];
+            if (breaking.is_computer()) who = "cpu";
+            if (near_point(breaking.brain.dig.box_x, breaking.brain.dig.box_y, middle.x, middle.y, 4))
+                dug = breaking.brain.dig.broken;
         }
-        std::fprintf(stderr, "dig check f%d: P%d (%s) breaks the %s box at %.0f,%.0f: it came %s, %d dug to it\n",
-                     arena.frame, breaker + 1, who, box_name(*box), static_cast<double>(middle.x),
-                     static_cast<double>(middle.y), how, dug);
+        base::trace("dig check f%d: P%d (%s) breaks the %s box at %.0f,%.0f: it came %s, %d dug to it\n", arena.frame,
+                    breaker + 1, who, box_name(*box), static_cast<double>(middle.x), static_cast<double>(middle.y), how,
+                    dug);
     }
     if (!box) {
         if (!player) return;
@@ -134,8 +205,9 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
         if (plan.next_row >= 0 && near_point(plan.box_x, plan.box_y, middle.x, middle.y, 72)) ++plan.broken;
         return;
     }
-    for (Player& p : arena.players)
-        if (near_point(p.brain.dig.box_x, p.brain.dig.box_y, middle.x, middle.y, 4)) p.brain.dig.broken = 0;
+    for (Player& digger : arena.players)
+        if (near_point(digger.brain.dig.box_x, digger.brain.dig.box_y, middle.x, middle.y, 4))
+            digger.brain.dig.broken = 0;
 }
 
 void rig_dig_box(Arena& arena, tss::Machine& machine) {
@@ -143,64 +215,19 @@ void rig_dig_box(Arena& arena, tss::Machine& machine) {
     static const base::Switch dig_at{"VO_DIG_AT"};
     if (!dig_box.present()) return;
     Field& field = arena.field;
-    const int reach = std::clamp(dig_box.number(), 1, 3);
-    const auto has_box = [&](float x, float y) {
-        return std::any_of(field.boxes.begin(), field.boxes.end(),
-                           [&](const Box& box) { return near_point(box.x, box.y, x, y, 4); });
-    };
-    std::optional<BlockWords> words;
-    for (int row = 0; row < 12 && !words; ++row)
-        for (int column = 16; column < 32 && !words; ++column) {
-            bool breakable = true;
-            for (int q = 0; q < 4; ++q) breakable &= field.breakable.get(2 * row + q / 2, 2 * column + q % 2);
-            if (!breakable || has_box(static_cast<float>((column - 16) * 16 + 8), static_cast<float>(row * 16 + 8)))
-                continue;
-            BlockWords found{};
-            for (int q = 0; q < 4; ++q)
-                found[static_cast<std::size_t>(q)] = shown_word(machine.vdp, {2 * row + q / 2, 2 * column + q % 2});
-            words = found;
-        }
+    const std::optional<BlockWords> words = brick_to_copy(field, machine);
     if (!words) {
-        std::fprintf(stderr, "dig box: %s\n", "no block that breaks to copy");
+        base::trace("dig box: %s\n", "no block that breaks to copy");
         return;
     }
-    const Box* chosen = nullptr;
-    const bool at = dig_at.present();
-    const float wanted = static_cast<float>(dig_at.real());
-    for (const Box& box : field.boxes) {
-        if (box.kind == BoxKind::Skull || box.x < 24 || box.x > 232) continue;
-        const bool better =
-            !chosen ||
-            (at ? std::abs(box.x - wanted) < std::abs(chosen->x - wanted)
-                : box.y > chosen->y || (box.y == chosen->y && std::abs(box.x - 128) < std::abs(chosen->x - 128)));
-        if (better) chosen = &box;
-    }
+    const Box* chosen = box_to_shut_in(field, dig_at.present(), static_cast<float>(dig_at.real()));
     if (!chosen) {
-        std::fprintf(stderr, "dig box: %s\n", "no box in view");
+        base::trace("dig box: %s\n", "no box in view");
         return;
     }
-    const int bx = floor_to_int((chosen->x - 8 + 256) / 16);
-    const int by = static_cast<int>((chosen->y - 8) / 16);
-    int placed = 0;
-    const auto place = [&](int row, int column) {
-        if (row < 2 || row > 11 || column < 16 || column > 31) return;
-        for (int q = 0; q < 4; ++q) {
-            const int r = 2 * row + q / 2, c = 2 * column + q % 2;
-            if (field.solid.get(r, c) || field.hazard.get(r, c)) return;
-        }
-        put_block_tiles(machine.vdp, row, column, *words);
-        for (int q = 0; q < 4; ++q) {
-            const u16 word = (*words)[static_cast<std::size_t>(q)];
-            field.solid.set(2 * row + q / 2, 2 * column + q % 2, is_solid_word(word));
-            field.breakable.set(2 * row + q / 2, 2 * column + q % 2, is_breakable_word(word));
-        }
-        ++placed;
-    };
-    for (int column = bx - 1; column <= bx + 1; ++column) place(by - 1, column);
-    for (int column = bx - reach; column <= bx + reach; ++column)
-        if (column != bx) place(by, column);
-    std::fprintf(stderr, "dig box: the %s box at %.0f,%.0f shut in by %d blocks\n", box_name(chosen->kind),
-                 static_cast<double>(chosen->x), static_cast<double>(chosen->y), placed);
+    const int placed = shut_in(field, machine, *chosen, *words, std::clamp(dig_box.number(), 1, 3));
+    base::trace("dig box: the %s box at %.0f,%.0f shut in by %d blocks\n", box_name(chosen->kind),
+                static_cast<double>(chosen->x), static_cast<double>(chosen->y), placed);
 }
 
 }  // namespace arena::cpu

@@ -27,14 +27,14 @@ struct Brain {
     // Targets.
     int give_up_target = -1;
     int give_up_timer = 0;
-    float closest = 1e9f;  ///< to the target since it was chosen
+    float closest = kFar;  ///< to the target since it was chosen
     int not_closing = 0;
 
     // Goals.
     int stuck_frames = 0;
     int lure_frames = 0;  ///< by the trapdoor's button; below 0 while luring rests
     float wander_x = 0, wander_y = 0;
-    float item_goal_x = -1000, item_goal_y = 0;
+    float item_goal_x = kNoPlace, item_goal_y = 0;
     float avoid_x = 0, avoid_y = 0;
     int avoid_timer = 0;
 

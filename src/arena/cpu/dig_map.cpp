@@ -1,3 +1,5 @@
+// The dig map: the grid of walls, open and breakable cells, the places to stand, the moves between them with the
+// blocks that each needs broken, the places to punch each block from, and the searches from a box's sides.
 #include "arena/cpu/dig_map.h"
 
 #include <algorithm>
@@ -9,6 +11,25 @@ namespace arena::cpu {
 namespace {
 
 constexpr int kMostBlocks = 3;
+/// How far the grid's moves reach: a jump up rises at most 5 rows and goes at most 6 columns sideways; a run across
+/// or a fall goes at most 7 columns.
+constexpr int kHighestJump = 5;
+constexpr int kWidestJump = 6;
+constexpr int kWidestRun = 7;
+/// The prices of moves, in frames: a base price for each kind, and more for each column across, each row fallen and
+/// each block to break on the way.
+constexpr float kWalkPrice = 16.0f / 3.0f;
+constexpr float kJumpPrice = 64;
+constexpr float kRunPrice = 60;
+constexpr float kDropPrice = 40;
+constexpr float kColumnPrice = 2;
+constexpr float kRowPrice = 2;
+constexpr float kBlockPrice = 60;
+/// At a goal beside a box, for standing far below it.
+constexpr float kDeepPrice = 20;
+/// A move along a link of the navigation graph: its frames in the air, and these, and more after a run-up.
+constexpr float kLinkPrice = 24;
+constexpr float kRunUpPrice = 16;
 
 DigCell dig_cell(const DigMap& map, int row, int column) {
     if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return DigCell::Wall;
@@ -33,20 +54,20 @@ void build_grid(DigMap& map, const Field& field) {
             map.grid[static_cast<std::size_t>(cell_index(row, column))] = DigCell::Wall;
     };
     for (const Box& box : field.boxes) {
-        const int c0 = column_of(box.x - 8), r0 = row_of(box.y - 8);
-        for (int r = r0; r < r0 + 2; ++r)
-            for (int c = c0; c < c0 + 2; ++c) wall(r, c);
+        const int first_column = column_of(box.x - 8), first_row = row_of(box.y - 8);
+        for (int row_in = first_row; row_in < first_row + 2; ++row_in)
+            for (int column_in = first_column; column_in < first_column + 2; ++column_in) wall(row_in, column_in);
     }
     for (const SkullBlock& block : field.skull_blocks) {
-        const int r = row_of(block.y), c = column_of(block.x);
-        wall(r, c);
-        wall(r, c + 1);
+        const int row_in = row_of(block.y), column_in = column_of(block.x);
+        wall(row_in, column_in);
+        wall(row_in, column_in + 1);
     }
 }
 
 bool body_fits(const DigMap& map, int row, int column) {
-    for (int r = row - 3; r < row; ++r)
-        if (dig_cell(map, r, column) == DigCell::Wall) return false;
+    for (int body_row = row - 3; body_row < row; ++body_row)
+        if (dig_cell(map, body_row, column) == DigCell::Wall) return false;
     return true;
 }
 
@@ -56,10 +77,8 @@ bool dig_standable(const DigMap& map, const Field& field, int row, int column) {
     if (!body_fits(map, row, column) || (!body_fits(map, row, column - 1) && !body_fits(map, row, column + 1)))
         return false;
     const float x = cell_middle(column), y = row_top(row);
-    if (x < -216 || x > 472 || field.hazard_at(x, y - 2) || field.hazard_at(x, y - 9)) return false;
-    for (const SkullBlock& block : field.skull_blocks)
-        if (x >= block.x && x < block.x + 16 && y >= block.y && y < block.y + 8) return false;
-    return true;
+    return x >= kStandLeft && x <= kStandRight && !field.hazard_at(x, y - 2) && !field.hazard_at(x, y - 9) &&
+           !on_skull_block(field, x, y);
 }
 
 void find_nodes(DigMap& map, const Field& field) {
@@ -80,8 +99,8 @@ struct Needs {
     int count = 0;
 
     bool add(int id) {
-        for (int i = 0; i < count; ++i)
-            if (ids[static_cast<std::size_t>(i)] == id) return true;
+        for (int index = 0; index < count; ++index)
+            if (ids[static_cast<std::size_t>(index)] == id) return true;
         if (count == kMostBlocks) return false;
         ids[static_cast<std::size_t>(count++)] = id;
         return true;
@@ -109,23 +128,25 @@ void offer(std::vector<PunchPlace>& list, const PunchPlace& place) {
 void find_punch_places(DigMap& map) {
     map.punch.assign(kBlockIds, {});
     for (std::size_t node = 0; node < map.nodes.size(); ++node) {
-        const int R = map.nodes[node] / kColumns, C = map.nodes[node] % kColumns;
-        for (const int d : {-1, 1})
-            for (const int a : {1, 2}) {
-                const int P = C + a * d;
-                if (P < 0 || P >= kColumns) continue;
-                const int B = a == 1 ? C - d : C + d;
-                for (int r = R - 1; r >= R - 6 && r >= 0; --r) {
-                    if (dig_cell(map, r, P) != DigCell::Breakable) continue;
-                    const int own = block_id(r, P);
+        const int row = map.nodes[node] / kColumns, column = map.nodes[node] % kColumns;
+        for (const int dir : {-1, 1})
+            for (const int reach : {1, 2}) {
+                const int target = column + reach * dir;
+                if (target < 0 || target >= kColumns) continue;
+                const int between = reach == 1 ? column - dir : column + dir;
+                for (int target_row = row - 1; target_row >= row - 6 && target_row >= 0; --target_row) {
+                    if (dig_cell(map, target_row, target) != DigCell::Breakable) continue;
+                    const int own = block_id(target_row, target);
                     Needs needs;
-                    bool ok = a != 2 || examine(map, r, B, own, true, needs);
-                    for (int body = R - 1; ok && body >= R - 3; --body) ok = examine(map, body, B, own, false, needs);
-                    if (ok && r <= R - 3)
-                        for (int row = std::max(r - 1, 0); ok && row <= R - 4; ++row)
-                            ok = examine(map, row, C, own, false, needs) && examine(map, row, B, own, false, needs);
+                    bool ok = reach != 2 || examine(map, target_row, between, own, true, needs);
+                    for (int body = row - 1; ok && body >= row - 3; --body)
+                        ok = examine(map, body, between, own, false, needs);
+                    if (ok && target_row <= row - 3)
+                        for (int above = std::max(target_row - 1, 0); ok && above <= row - 4; ++above)
+                            ok = examine(map, above, column, own, false, needs) &&
+                                 examine(map, above, between, own, false, needs);
                     if (!ok) continue;
-                    PunchPlace place{static_cast<int>(node), d, r, P, needs.count, {}};
+                    PunchPlace place{static_cast<int>(node), dir, target_row, target, needs.count, {}};
                     place.need = needs.ids;
                     offer(map.punch[static_cast<std::size_t>(own)], place);
                 }
@@ -159,12 +180,12 @@ void add_dig_edge(DigMap& map, int dir, const CellList& cells, int from, int to,
         if (dig_cell(map, row, column) != DigCell::Breakable) continue;
         const int id = block_id(row, column);
         bool known = false;
-        for (int b = 0; b < edge.blocks; ++b) known |= edge.block[static_cast<std::size_t>(b)] == id;
+        for (int index = 0; index < edge.blocks; ++index) known |= edge.block[static_cast<std::size_t>(index)] == id;
         if (known) continue;
         if (edge.blocks == kMostBlocks || map.punch[static_cast<std::size_t>(id)].empty()) return;
         edge.block[static_cast<std::size_t>(edge.blocks++)] = id;
     }
-    edge.cost = 60.0f * static_cast<float>(edge.blocks) + base_cost;
+    edge.cost = kBlockPrice * static_cast<float>(edge.blocks) + base_cost;
     map.edges[static_cast<std::size_t>(from)].push_back(edge);
 }
 
@@ -180,55 +201,86 @@ int first_solid_below(const Field& field, int column, int row) {
     return -1;
 }
 
-void grid_moves(DigMap& map, const Field& field, int from) {
-    const int R = map.nodes[static_cast<std::size_t>(from)] / kColumns;
-    const int C = map.nodes[static_cast<std::size_t>(from)] % kColumns;
-    for (const int d : {-1, 1}) {
-        const int next = C + d;
-        // Walk.
-        if (next >= 0 && next < kColumns && node_on(map, R, next) >= 0) {
-            CellList cells;
-            cells.add_rows_up(next, R - 1, R - 3);
-            add_dig_edge(map, d, cells, from, node_on(map, R, next), 16.0f / 3.0f);
-        }
-        // Jump up.
-        for (int L = R - 1; L >= R - 5 && L > 3; --L) {
-            if (wall_in(map, C, L - 4, R - 4)) break;
-            for (int j = 1; j <= 6; ++j) {
-                const int column = C + j * d;
-                if (column < 0 || column >= kColumns || wall_in(map, column, L - 4, L - 1)) break;
-                const int to = node_on(map, L, column);
-                if (to < 0) continue;
-                CellList cells;
-                for (int row = R - 4; row >= L - 4; --row) cells.add(row, C);
-                for (int k = 1; k <= j; ++k) cells.add_rows(C + k * d, L - 4, L - 1);
-                add_dig_edge(map, d, cells, from, to, 64.0f + 2.0f * static_cast<float>(j));
-            }
-        }
-        // Across or fall.
-        for (int j = 1; j <= 7; ++j) {
-            const int column = C + j * d;
-            if (column < 0 || column >= kColumns || wall_in(map, column, R - 4, R - 1)) break;
-            if (j == 1) continue;
-            const int landing = first_solid_below(field, column, R);
-            if (landing < 0) continue;
-            const int to = node_on(map, landing, column);
+/// The moves that leave one floor cell in one direction.
+struct Departure {
+    DigMap& map;
+    const Field& field;
+    int from;         ///< the node
+    int row, column;  ///< of its floor cell
+    int dir;
+};
+
+void walk(const Departure& move) {
+    const int next = move.column + move.dir;
+    if (next < 0 || next >= kColumns) return;
+    const int to = node_on(move.map, move.row, next);
+    if (to < 0) return;
+    CellList cells;
+    cells.add_rows_up(next, move.row - 1, move.row - 3);
+    add_dig_edge(move.map, move.dir, cells, move.from, to, kWalkPrice);
+}
+
+void jumps_up(const Departure& move) {
+    const DigMap& map = move.map;
+    const int row = move.row, column = move.column;
+    for (int landing = row - 1; landing >= row - kHighestJump && landing > 3; --landing) {
+        if (wall_in(map, column, landing - 4, row - 4)) return;  // no headroom for this or any higher jump
+        for (int across = 1; across <= kWidestJump; ++across) {
+            const int to_column = column + across * move.dir;
+            if (to_column < 0 || to_column >= kColumns || wall_in(map, to_column, landing - 4, landing - 1)) break;
+            const int to = node_on(map, landing, to_column);
             if (to < 0) continue;
             CellList cells;
-            for (int k = 1; k <= j; ++k) cells.add_rows(C + k * d, R - 4, R - 1);
-            add_dig_edge(map, d, cells, from, to,
-                         60.0f + 2.0f * static_cast<float>(j) + 2.0f * static_cast<float>(landing - R));
+            for (int head = row - 4; head >= landing - 4; --head) cells.add(head, column);
+            for (int passed = 1; passed <= across; ++passed)
+                cells.add_rows(column + passed * move.dir, landing - 4, landing - 1);
+            add_dig_edge(move.map, move.dir, cells, move.from, to,
+                         kJumpPrice + kColumnPrice * static_cast<float>(across));
         }
-        // Drop.
-        if (next >= 0 && next < kColumns && !field.solid.get(R, next)) {
-            const int landing = first_solid_below(field, next, R + 1);
-            const int to = landing < 0 ? -1 : node_on(map, landing, next);
-            if (to >= 0) {
-                CellList cells;
-                cells.add_rows_up(next, R - 1, R - 3);
-                add_dig_edge(map, d, cells, from, to, 40.0f + 2.0f * static_cast<float>(landing - R));
-            }
-        }
+    }
+}
+
+/// Across a gap at the same height, or off an edge to wherever the fall ends.
+void runs_across(const Departure& move) {
+    const DigMap& map = move.map;
+    const int row = move.row, column = move.column;
+    for (int across = 1; across <= kWidestRun; ++across) {
+        const int to_column = column + across * move.dir;
+        if (to_column < 0 || to_column >= kColumns || wall_in(map, to_column, row - 4, row - 1)) return;
+        if (across == 1) continue;
+        const int landing = first_solid_below(move.field, to_column, row);
+        if (landing < 0) continue;
+        const int to = node_on(map, landing, to_column);
+        if (to < 0) continue;
+        CellList cells;
+        for (int passed = 1; passed <= across; ++passed) cells.add_rows(column + passed * move.dir, row - 4, row - 1);
+        add_dig_edge(
+            move.map, move.dir, cells, move.from, to,
+            kRunPrice + kColumnPrice * static_cast<float>(across) + kRowPrice * static_cast<float>(landing - row));
+    }
+}
+
+/// Off the edge into the column beside; no wall is looked for.
+void drop(const Departure& move) {
+    const int next = move.column + move.dir;
+    if (next < 0 || next >= kColumns || move.field.solid.get(move.row, next)) return;
+    const int landing = first_solid_below(move.field, next, move.row + 1);
+    const int to = landing < 0 ? -1 : node_on(move.map, landing, next);
+    if (to < 0) return;
+    CellList cells;
+    cells.add_rows_up(next, move.row - 1, move.row - 3);
+    add_dig_edge(move.map, move.dir, cells, move.from, to,
+                 kDropPrice + kRowPrice * static_cast<float>(landing - move.row));
+}
+
+void grid_moves(DigMap& map, const Field& field, int from) {
+    const int cell = map.nodes[static_cast<std::size_t>(from)];
+    for (const int dir : {-1, 1}) {
+        const Departure move{map, field, from, cell / kColumns, cell % kColumns, dir};
+        walk(move);
+        jumps_up(move);
+        runs_across(move);
+        drop(move);
     }
 }
 
@@ -248,20 +300,20 @@ void link_moves(DigMap& map, const State& cpu, const Field& field) {
         const int from = node_by_link(map, cpu.nav.stretches[static_cast<std::size_t>(link.from)].row, link.take_off);
         const int to = node_by_link(map, cpu.nav.stretches[static_cast<std::size_t>(link.to)].row, link.landing);
         if (from < 0 || to < 0 || from == to) continue;
-        const float cost = static_cast<float>(link.frames) + 24 + (link.speed != 0 ? 16.0f : 0.0f);
+        const float cost = static_cast<float>(link.frames) + kLinkPrice + (link.speed != 0 ? kRunUpPrice : 0.0f);
         map.edges[static_cast<std::size_t>(from)].push_back({to, cost, 0, link.dir, {}});
     }
 }
 
 void search_goals(const DigMap& map, DigSearch& search) {
-    const int c0 = column_of(search.x - 8);
+    const int box_column = column_of(search.x - 8);
     const float top = search.y - 8;
-    const int V = search.side >= 0 ? c0 + 3 : c0 - 2;
-    const int Q = search.side >= 0 ? c0 + 2 : c0 - 1;
-    if (V < 0 || V >= kColumns || Q < 0 || Q >= kColumns) return;
+    const int stand_column = search.side >= 0 ? box_column + 3 : box_column - 2;
+    const int beside_column = search.side >= 0 ? box_column + 2 : box_column - 1;
+    if (stand_column < 0 || stand_column >= kColumns || beside_column < 0 || beside_column >= kColumns) return;
     const int first = static_cast<int>(std::ceil((top + 6) / 8)), last = floor_to_int((top + 52) / 8);
-    for (int i = std::max(first, 0); i <= last && i < kRows; ++i) {
-        const int node = node_on(map, i, V);
+    for (int stand_row = std::max(first, 0); stand_row <= last && stand_row < kRows; ++stand_row) {
+        const int node = node_on(map, stand_row, stand_column);
         if (node < 0) continue;
         std::vector<int> blocks;
         const auto look = [&](int row, int column) {
@@ -274,14 +326,15 @@ void search_goals(const DigMap& map, DigSearch& search) {
             return true;
         };
         bool ok = true;
-        for (int row = i - 1; ok && row >= i - 3; --row) ok = look(row, Q);
-        const bool deep = static_cast<float>(i * 8) - top > 30;
+        for (int row = stand_row - 1; ok && row >= stand_row - 3; --row) ok = look(row, beside_column);
+        const bool deep = static_cast<float>(stand_row * 8) - top > 30;
         if (deep)
-            for (int row = std::max(0, floor_to_int(top / 8)); ok && row <= i - 4; ++row)
-                ok = look(row, V) && look(row, Q);
+            for (int row = std::max(0, floor_to_int(top / 8)); ok && row <= stand_row - 4; ++row)
+                ok = look(row, stand_column) && look(row, beside_column);
         if (!ok || blocks.size() > 3) continue;
         search.goals.push_back(node);
-        search.dist[static_cast<std::size_t>(node)] = 60.0f * static_cast<float>(blocks.size()) + (deep ? 20.0f : 0.0f);
+        search.dist[static_cast<std::size_t>(node)] =
+            kBlockPrice * static_cast<float>(blocks.size()) + (deep ? kDeepPrice : 0.0f);
         search.goal_blocks.push_back(std::move(blocks));
     }
 }
@@ -374,8 +427,8 @@ void dig_reach(const DigMap& map, std::span<const int> starts, const std::vector
             if (edge.blocks > 0) {
                 if (!broken) continue;
                 bool all = true;
-                for (int b = 0; b < edge.blocks; ++b)
-                    all &= std::find(broken->begin(), broken->end(), edge.block[static_cast<std::size_t>(b)]) !=
+                for (int index = 0; index < edge.blocks; ++index)
+                    all &= std::find(broken->begin(), broken->end(), edge.block[static_cast<std::size_t>(index)]) !=
                            broken->end();
                 if (!all) continue;
             }
@@ -390,28 +443,28 @@ int dig_route(const DigMap& map, const DigSearch& search, int start, std::vector
     const auto add = [&](int id) {
         if (std::find(blocks.begin(), blocks.end(), id) == blocks.end()) blocks.push_back(id);
     };
-    int n = start;
+    int node = start;
     bool dug = false;
-    for (int moves = 0; search.pred[static_cast<std::size_t>(n)] >= 0 && moves < 400; ++moves) {
-        const DigEdge& edge =
-            map.edges[static_cast<std::size_t>(n)][static_cast<std::size_t>(search.pred[static_cast<std::size_t>(n)])];
-        for (int b = 0; b < edge.blocks; ++b) add(edge.block[static_cast<std::size_t>(b)]);
+    for (int moves = 0; search.pred[static_cast<std::size_t>(node)] >= 0 && moves < 400; ++moves) {
+        const DigEdge& edge = map.edges[static_cast<std::size_t>(node)]
+                                       [static_cast<std::size_t>(search.pred[static_cast<std::size_t>(node)])];
+        for (int index = 0; index < edge.blocks; ++index) add(edge.block[static_cast<std::size_t>(index)]);
         dug |= edge.blocks > 0;
-        if (dug && cells) cells->push_back(map.nodes[static_cast<std::size_t>(n)]);
-        n = edge.to;
+        if (dug && cells) cells->push_back(map.nodes[static_cast<std::size_t>(node)]);
+        node = edge.to;
     }
-    if (cells) cells->push_back(map.nodes[static_cast<std::size_t>(n)]);
-    for (std::size_t g = 0; g < search.goals.size(); ++g)
-        if (search.goals[g] == n)
-            for (const int id : search.goal_blocks[g]) add(id);
-    return n;
+    if (cells) cells->push_back(map.nodes[static_cast<std::size_t>(node)]);
+    for (std::size_t goal = 0; goal < search.goals.size(); ++goal)
+        if (search.goals[goal] == node)
+            for (const int id : search.goal_blocks[goal]) add(id);
+    return node;
 }
 
 bool dig_open(const DigSearch& search, const std::vector<u8>& reached) {
-    for (std::size_t g = 0; g < search.goals.size(); ++g) {
-        const int node = search.goals[g];
+    for (std::size_t goal = 0; goal < search.goals.size(); ++goal) {
+        const int node = search.goals[goal];
         if (static_cast<std::size_t>(node) < reached.size() && reached[static_cast<std::size_t>(node)] &&
-            search.goal_blocks[g].empty())
+            search.goal_blocks[goal].empty())
             return true;
     }
     return false;

@@ -1,7 +1,7 @@
-#include <cstdio>
-
+// A computer player's choice of the box to dig to, the block to punch next and the place to stand for it.
 #include "arena/cpu/dig_map.h"
 #include "arena/cpu/think.h"
+#include "base/log.h"
 
 namespace arena::cpu {
 namespace {
@@ -17,6 +17,8 @@ struct Prices {
     float block;
 };
 constexpr std::array kPrices{Prices{2, 80}, Prices{3, 30}, Prices{6, 8}};
+/// Frames, by the dig search, beyond which a box is too far to dig to; also the most budget for a block.
+constexpr float kFarthestDig = 1200;
 
 struct Planning {
     Arena& arena;
@@ -44,29 +46,31 @@ struct Planning {
 float node_x(const DigMap& map, int node) { return cell_middle(map.nodes[static_cast<std::size_t>(node)] % kColumns); }
 float node_y(const DigMap& map, int node) { return row_top(map.nodes[static_cast<std::size_t>(node)] / kColumns); }
 
-const PunchPlace* find_punch_place(Planning& c, int block, int depth) {
-    const std::vector<PunchPlace>& places = c.map.punch[static_cast<std::size_t>(block)];
+const PunchPlace* find_punch_place(Planning& planning, int block, int depth) {
+    const std::vector<PunchPlace>& places = planning.map.punch[static_cast<std::size_t>(block)];
     const PunchPlace* best = nullptr;
     float best_d = 0;
     for (const PunchPlace& place : places) {
-        if (place.needs != 0 || !c.reached[static_cast<std::size_t>(place.node)]) continue;
-        const float d = std::abs(node_x(c.map, place.node) - c.me.x) + std::abs(node_y(c.map, place.node) - c.me.y);
-        if (!best || d < best_d) {
+        if (place.needs != 0 || !planning.reached[static_cast<std::size_t>(place.node)]) continue;
+        const float distance = std::abs(node_x(planning.map, place.node) - planning.me.x) +
+                               std::abs(node_y(planning.map, place.node) - planning.me.y);
+        if (!best || distance < best_d) {
             best = &place;
-            best_d = d;
+            best_d = distance;
         }
     }
     if (best || depth == 0) return best;
     for (const PunchPlace& place : places) {
-        if (place.needs == 0 || !c.reached[static_cast<std::size_t>(place.node)]) continue;
-        for (int i = 0; i < place.needs; ++i) {
-            const PunchPlace* found = find_punch_place(c, place.need[static_cast<std::size_t>(i)], depth - 1);
+        if (place.needs == 0 || !planning.reached[static_cast<std::size_t>(place.node)]) continue;
+        for (int index = 0; index < place.needs; ++index) {
+            const PunchPlace* found =
+                find_punch_place(planning, place.need[static_cast<std::size_t>(index)], depth - 1);
             if (!found) continue;
-            for (int k = 0; k < place.needs; ++k) {
-                const int id = place.need[static_cast<std::size_t>(k)];
-                if (std::find(c.blocks.begin(), c.blocks.end(), id) == c.blocks.end() &&
-                    std::find(c.more.begin(), c.more.end(), id) == c.more.end())
-                    c.more.push_back(id);
+            for (int other = 0; other < place.needs; ++other) {
+                const int id = place.need[static_cast<std::size_t>(other)];
+                if (std::find(planning.blocks.begin(), planning.blocks.end(), id) == planning.blocks.end() &&
+                    std::find(planning.more.begin(), planning.more.end(), id) == planning.more.end())
+                    planning.more.push_back(id);
             }
             return found;
         }
@@ -74,119 +78,167 @@ const PunchPlace* find_punch_place(Planning& c, int block, int depth) {
     return nullptr;
 }
 
-void why(const Planning& c, const Box& box, int side, const char* reason, std::size_t count, float dist) {
+void why(const Planning& planning, const Box& box, int side, const char* reason, std::size_t count, float dist) {
     if (!dig_why().present()) return;
-    std::fprintf(stderr, "digwhy f%d P%d box %.0f,%.0f side %d: %s (%zu blocks, %.0f frames)\n", c.arena.frame, c.p + 1,
-                 static_cast<double>(box.x), static_cast<double>(box.y), side, reason, count,
-                 static_cast<double>(dist));
+    base::trace("digwhy f%d P%d box %.0f,%.0f side %d: %s (%zu blocks, %.0f frames)\n", planning.arena.frame,
+                planning.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side, reason, count,
+                static_cast<double>(dist));
 }
 
-void list_punch_places(const Planning& c) {
+void list_punch_places(const Planning& planning) {
     if (!dig_why().present()) return;
-    for (const int id : c.blocks) {
-        std::fprintf(stderr, "   block %d,%d:", id % 64 * 16 - 256, id / 64 * 16);
-        for (const PunchPlace& place : c.map.punch[static_cast<std::size_t>(id)]) {
-            const int cell = c.map.nodes[static_cast<std::size_t>(place.node)];
-            std::fprintf(stderr, " [%d,%d %s np %d%s]", cell % kColumns * 8 - 256, cell / kColumns * 8,
-                         place.dir > 0 ? "R" : "L", place.needs,
-                         c.reached[static_cast<std::size_t>(place.node)] ? "" : " far");
+    for (const int id : planning.blocks) {
+        base::trace("   block %d,%d:", id % 64 * 16 - 256, id / 64 * 16);
+        for (const PunchPlace& place : planning.map.punch[static_cast<std::size_t>(id)]) {
+            const int cell = planning.map.nodes[static_cast<std::size_t>(place.node)];
+            base::trace(" [%d,%d %s np %d%s]", cell % kColumns * 8 - 256, cell / kColumns * 8,
+                        place.dir > 0 ? "R" : "L", place.needs,
+                        planning.reached[static_cast<std::size_t>(place.node)] ? "" : " far");
         }
-        std::fprintf(stderr, "\n");
+        base::trace("\n");
     }
 }
 
-void weigh(Planning& c, const Box& box, int side, const DigSearch& search) {
-    State& cpu = c.arena.cpu;
-    const float dist = search.dist[static_cast<std::size_t>(c.start)];
-    if (dist > 1200) {
+/// The search's route from the player, with its blocks in `planning.blocks` and the floor cells after the first block
+/// in `cells`; the node where it ends, or -1 when the route is too far or needs no digging.
+int dig_route_from_player(Planning& planning, const Box& box, int side, const DigSearch& search,
+                          std::vector<int>& cells) {
+    const float dist = search.dist[static_cast<std::size_t>(planning.start)];
+    if (dist > kFarthestDig) {
         if (dig_why().present())
-            std::fprintf(stderr, "digwhy f%d P%d box %.0f,%.0f side %d: far (%.0f frames, %zu goals)\n", c.arena.frame,
-                         c.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,
-                         static_cast<double>(dist), search.goals.size());
-        return;
+            base::trace("digwhy f%d P%d box %.0f,%.0f side %d: far (%.0f frames, %zu goals)\n", planning.arena.frame,
+                        planning.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,
+                        static_cast<double>(dist), search.goals.size());
+        return -1;
     }
-    c.blocks.clear();
-    c.more.clear();
-    std::vector<int>& cells = cpu.scratch.cells;
+    planning.blocks.clear();
+    planning.more.clear();
     cells.clear();
-    const int end = dig_route(c.map, search, c.start, c.blocks, &cells);
-    if (c.blocks.empty()) {
-        if (dig_why().present()) {
-            const int cell = c.map.nodes[static_cast<std::size_t>(end)];
-            std::fprintf(stderr, "digwhy f%d P%d box %.0f,%.0f side %d: nothing to dig, to %d,%d (seen %d)\n",
-                         c.arena.frame, c.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,
-                         cell % kColumns * 8 - 256, cell / kColumns * 8,
-                         c.reached[static_cast<std::size_t>(end)] ? 1 : 0);
-        }
-        return;
+    const int end = dig_route(planning.map, search, planning.start, planning.blocks, &cells);
+    if (!planning.blocks.empty()) return end;
+    if (dig_why().present()) {
+        const int cell = planning.map.nodes[static_cast<std::size_t>(end)];
+        base::trace("digwhy f%d P%d box %.0f,%.0f side %d: nothing to dig, to %d,%d (seen %d)\n", planning.arena.frame,
+                    planning.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,
+                    cell % kColumns * 8 - 256, cell / kColumns * 8,
+                    planning.reached[static_cast<std::size_t>(end)] ? 1 : 0);
     }
-    const PunchPlace* place = nullptr;
-    for (const int id : c.blocks)
-        if ((place = find_punch_place(c, id, 3))) break;
-    if (!place) {
-        why(c, box, side, "no punch place", c.blocks.size(), dist);
-        list_punch_places(c);
-        return;
-    }
-    for (const int id : c.more) c.blocks.push_back(id);
-    const int n = static_cast<int>(c.blocks.size());
-    if (n > c.prices.most) {
-        why(c, box, side, "blocks", c.blocks.size(), dist);
-        return;
-    }
-    if (c.level == 0 && n >= 2) {
-        const u32 sum = c.arena.seed * 31u + static_cast<u32>(c.p) * 7u + static_cast<u32>(static_cast<int>(box.x)) +
-                        static_cast<u32>(static_cast<int>(box.y)) * 3u;
-        if (sum % 3 != 0) return;
-    }
+    return -1;
+}
+
+/// An easy player digs through two blocks or more only for one box in three, by a sum of the seed, the player and
+/// the box.
+bool easy_player_digs(const Planning& planning, const Box& box) {
+    const u32 sum = planning.arena.seed * 31u + static_cast<u32>(planning.p) * 7u +
+                    static_cast<u32>(static_cast<int>(box.x)) + static_cast<u32>(static_cast<int>(box.y)) * 3u;
+    return sum % 3 == 0;
+}
+
+/// Whether the route stands on a block that it is to break.
+bool digs_own_floor(const Planning& planning, const std::vector<int>& cells) {
     for (const int cell : cells)
-        if (std::find(c.blocks.begin(), c.blocks.end(), block_id(cell / kColumns, cell % kColumns)) != c.blocks.end()) {
-            why(c, box, side, "floor", c.blocks.size(), dist);
-            return;
-        }
-    std::vector<u8>& after = cpu.scratch.reached_after;
-    dig_reach(c.map, std::span(&end, 1), &c.blocks, after, cpu.scratch.stack);
+        if (std::find(planning.blocks.begin(), planning.blocks.end(), block_id(cell / kColumns, cell % kColumns)) !=
+            planning.blocks.end())
+            return true;
+    return false;
+}
+
+/// Whether breaking the blocks leaves the player, at the route's end, neither a way back nor three fifths of the
+/// places that it reaches now.
+bool shut_in_after(Planning& planning, int end) {
+    Scratch& scratch = planning.arena.cpu.scratch;
+    std::vector<u8>& after = scratch.reached_after;
+    dig_reach(planning.map, std::span(&end, 1), &planning.blocks, after, scratch.stack);
     int count = 0;
     for (const u8 mark : after) count += mark;
-    if (!after[static_cast<std::size_t>(c.start)] && count * 5 < c.reached_count * 3) {
-        why(c, box, side, "shut in after", c.blocks.size(), dist);
+    return !after[static_cast<std::size_t>(planning.start)] && count * 5 < planning.reached_count * 3;
+}
+
+void weigh(Planning& planning, const Box& box, int side, const DigSearch& search) {
+    std::vector<int>& cells = planning.arena.cpu.scratch.cells;
+    const int end = dig_route_from_player(planning, box, side, search, cells);
+    if (end < 0) return;
+    const float dist = search.dist[static_cast<std::size_t>(planning.start)];
+    const PunchPlace* place = nullptr;
+    for (const int id : planning.blocks)
+        if ((place = find_punch_place(planning, id, 3))) break;
+    if (!place) {
+        why(planning, box, side, "no punch place", planning.blocks.size(), dist);
+        list_punch_places(planning);
         return;
     }
-    float price = dist + static_cast<float>(n - 1) * c.prices.block;
-    if (c.had_box && near_point(box.x, box.y, c.old_x, c.old_y, 4)) price *= 0.6f;
-    if (price < c.best) {
-        c.best = price;
-        c.place = place;
-        c.to_go = n;
-        c.route = dist;
-        c.box = &box;
+    for (const int id : planning.more) planning.blocks.push_back(id);
+    const int to_go = static_cast<int>(planning.blocks.size());
+    if (to_go > planning.prices.most) {
+        why(planning, box, side, "blocks", planning.blocks.size(), dist);
+        return;
+    }
+    if (planning.level == 0 && to_go >= 2 && !easy_player_digs(planning, box)) return;
+    if (digs_own_floor(planning, cells)) {
+        why(planning, box, side, "floor", planning.blocks.size(), dist);
+        return;
+    }
+    if (shut_in_after(planning, end)) {
+        why(planning, box, side, "shut in after", planning.blocks.size(), dist);
+        return;
+    }
+    float price = dist + static_cast<float>(to_go - 1) * planning.prices.block;
+    if (planning.had_box && near_point(box.x, box.y, planning.old_x, planning.old_y, 4)) price *= 0.6f;
+    if (price < planning.best) {
+        planning.best = price;
+        planning.place = place;
+        planning.to_go = to_go;
+        planning.route = dist;
+        planning.box = &box;
     }
 }
 
-void choose(Planning& c) {
-    DigPlan& plan = c.plan;
-    if (!c.place) {
+void choose(Planning& planning) {
+    DigPlan& plan = planning.plan;
+    if (!planning.place) {
         plan.next_row = plan.next_col = -1;
         return;
     }
-    const PunchPlace& place = *c.place;
+    const PunchPlace& place = *planning.place;
     const float edge =
         place.dir > 0 ? static_cast<float>((place.col & ~1) * 8 - 256) : static_cast<float>((place.col | 1) * 8 - 248);
     plan.stand_x = edge - 10.0f * static_cast<float>(place.dir);
-    plan.stand_y = node_y(c.map, place.node);
-    plan.box_x = c.box->x;
-    plan.box_y = c.box->y;
-    plan.extra = static_cast<float>(c.to_go - 1) * c.prices.block;
+    plan.stand_y = node_y(planning.map, place.node);
+    plan.box_x = planning.box->x;
+    plan.box_y = planning.box->y;
+    plan.extra = static_cast<float>(planning.to_go - 1) * planning.prices.block;
     plan.side = -place.dir;
-    plan.to_go = c.to_go;
+    plan.to_go = planning.to_go;
     plan.active = true;
-    if (!c.had_box || !near_point(plan.box_x, plan.box_y, c.old_x, c.old_y, 4)) plan.broken = 0;
+    if (!planning.had_box || !near_point(plan.box_x, plan.box_y, planning.old_x, planning.old_y, 4)) plan.broken = 0;
     if (place.row != plan.next_row || place.col != plan.next_col) {
         plan.next_row = place.row;
         plan.next_col = place.col;
         plan.frames = 0;
-        plan.budget = std::min(1200, static_cast<int>(2 * c.route) + 240);
+        plan.budget = std::min(static_cast<int>(kFarthestDig), static_cast<int>(2 * planning.route) + 240);
     }
+}
+
+/// Lists the box as given up lately, open, shut or only to be dug to, and weighs both sides of the last kind.
+void look_at_box(Planning& planning, const Box& box) {
+    DigPlan& plan = planning.plan;
+    if (plan.cooldown > 0 && near_point(box.x, box.y, plan.given_up_x, plan.given_up_y, 4)) {
+        plan.dig_boxes.push_back({box.x, box.y});
+        return;
+    }
+    bool open = false, diggable = false;
+    for (const int side : {-1, 1}) {
+        const DigSearch& search = dig_search(planning.arena, box.x, box.y, side);
+        if (dig_open(search, planning.reached)) {
+            plan.open_sides.push_back({box.x, box.y, side});
+            open = true;
+        }
+        if (search.dist[static_cast<std::size_t>(planning.start)] < kWayBelow) diggable = true;
+    }
+    if (!open && !diggable) plan.shut_boxes.push_back({box.x, box.y});
+    if (open || !diggable) return;
+    plan.dig_boxes.push_back({box.x, box.y});
+    for (const int side : {-1, 1}) weigh(planning, box, side, dig_search(planning.arena, box.x, box.y, side));
 }
 
 }  // namespace
@@ -213,43 +265,25 @@ void plan_dig(Arena& arena, int p, CpuLevel level) {
         plan.next_row = plan.next_col = -1;
         return;
     }
-    const int n = std::clamp(level_number(level), 0, 2);
-    Planning c{arena,
-               p,
-               me,
-               plan,
-               cpu.dig,
-               kPrices[static_cast<std::size_t>(n)],
-               n,
-               start,
-               reached,
-               count,
-               cpu.scratch.blocks,
-               cpu.scratch.more_blocks};
-    c.had_box = had_box;
-    c.old_x = old_x;
-    c.old_y = old_y;
-    for (const Box& box : arena.field.boxes) {
-        if (box.kind == BoxKind::Skull) continue;
-        if (plan.cooldown > 0 && near_point(box.x, box.y, plan.given_up_x, plan.given_up_y, 4)) {
-            plan.dig_boxes.push_back({box.x, box.y});
-            continue;
-        }
-        bool open = false, diggable = false;
-        for (const int side : {-1, 1}) {
-            const DigSearch& search = dig_search(arena, box.x, box.y, side);
-            if (dig_open(search, reached)) {
-                plan.open_sides.push_back({box.x, box.y, side});
-                open = true;
-            }
-            if (search.dist[static_cast<std::size_t>(start)] < 1e8f) diggable = true;
-        }
-        if (!open && !diggable) plan.shut_boxes.push_back({box.x, box.y});
-        if (open || !diggable) continue;
-        plan.dig_boxes.push_back({box.x, box.y});
-        for (const int side : {-1, 1}) weigh(c, box, side, dig_search(arena, box.x, box.y, side));
-    }
-    choose(c);
+    const int level_index = std::clamp(level_number(level), 0, 2);
+    Planning planning{arena,
+                      p,
+                      me,
+                      plan,
+                      cpu.dig,
+                      kPrices[static_cast<std::size_t>(level_index)],
+                      level_index,
+                      start,
+                      reached,
+                      count,
+                      cpu.scratch.blocks,
+                      cpu.scratch.more_blocks};
+    planning.had_box = had_box;
+    planning.old_x = old_x;
+    planning.old_y = old_y;
+    for (const Box& box : arena.field.boxes)
+        if (box.kind != BoxKind::Skull) look_at_box(planning, box);
+    choose(planning);
 }
 
 }  // namespace arena::cpu

@@ -1,10 +1,12 @@
+// Following the navigation graph: the cheapest way to the goal's stretch, the link to take, and steering along it
+// on the ground and through the air.
 #include "arena/cpu/follower.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "arena/cpu/inner.h"
 #include "arena/cpu/nav_graph.h"
+#include "base/log.h"
 
 namespace arena::cpu {
 namespace {
@@ -13,6 +15,13 @@ constexpr float kWalk = 1.5f;      ///< pixels a frame
 constexpr float kLinkPrice = 24;   ///< frames
 constexpr float kHopeless = 5e8f;  ///< a rating at which no link is worth it
 constexpr int kBadLinkFrames = 600;
+constexpr float kBadLinkPenalty = 2000;
+/// How much a landing elsewhere must gain on standing here, in frames, to be taken instead of the link's.
+constexpr float kWorthLanding = 30;
+/// The most frames spent on one link before the climb counts as failed.
+constexpr int kMostLinkFrames = 360;
+/// How long a goal whose climbs keep failing is left alone, and a target given up so.
+constexpr int kClimbSkipFrames = 300;
 
 const base::Switch& nav_trace() {
     static const base::Switch trace{"VO_NAV_TRACE"};
@@ -25,7 +34,7 @@ struct Follow {
     int p;
     CpuLevel level;
     float gx, gy;
-    int kind;
+    int opponent;  ///< the player chased, or -1
     u8& pad;
     Player& me;
     Brain& brain;
@@ -39,51 +48,52 @@ bool is_bad(const Brain& brain, int link) {
 }
 
 /// Frames from each link's landing to the goal, by the graph.
-void nav_costs(Follow& f) {
-    const Nav& nav = f.nav;
-    std::vector<float>& cost = f.costs;
+void nav_costs(Follow& follow) {
+    const Nav& nav = follow.nav;
+    std::vector<float>& cost = follow.costs;
     cost.assign(nav.links.size(), kFar);
-    auto& heap = f.arena.cpu.scratch.heap;
+    auto& heap = follow.arena.cpu.scratch.heap;
     heap.clear();
     // The smallest cost first; among equal ones the larger link.
     const auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
         return a.first > b.first || (a.first == b.first && a.second < b.second);
     };
-    const auto push = [&](float c, int link) {
-        heap.emplace_back(c, link);
+    const auto push = [&](float queued, int link) {
+        heap.emplace_back(queued, link);
         std::push_heap(heap.begin(), heap.end(), later);
     };
-    for (const int link : nav.stretches[static_cast<std::size_t>(f.goal)].in) {
+    for (const int link : nav.stretches[static_cast<std::size_t>(follow.goal)].in) {
         cost[static_cast<std::size_t>(link)] =
-            std::abs(nav.links[static_cast<std::size_t>(link)].landing - f.gx) / kWalk;
+            std::abs(nav.links[static_cast<std::size_t>(link)].landing - follow.gx) / kWalk;
         push(cost[static_cast<std::size_t>(link)], link);
     }
     while (!heap.empty()) {
         std::pop_heap(heap.begin(), heap.end(), later);
-        const auto [c, l] = heap.back();
+        const auto [queued, index] = heap.back();
         heap.pop_back();
-        if (c > cost[static_cast<std::size_t>(l)]) continue;
-        const Link& link = nav.links[static_cast<std::size_t>(l)];
-        for (const int j : nav.stretches[static_cast<std::size_t>(link.from)].in) {
-            const float h = std::abs(nav.links[static_cast<std::size_t>(j)].landing - link.take_off) / kWalk +
-                            cost[static_cast<std::size_t>(l)] + static_cast<float>(link.frames) + kLinkPrice;
-            if (h < cost[static_cast<std::size_t>(j)]) {
-                cost[static_cast<std::size_t>(j)] = h;
-                push(h, j);
+        if (queued > cost[static_cast<std::size_t>(index)]) continue;
+        const Link& link = nav.links[static_cast<std::size_t>(index)];
+        for (const int before : nav.stretches[static_cast<std::size_t>(link.from)].in) {
+            const float through =
+                std::abs(nav.links[static_cast<std::size_t>(before)].landing - link.take_off) / kWalk +
+                cost[static_cast<std::size_t>(index)] + static_cast<float>(link.frames) + kLinkPrice;
+            if (through < cost[static_cast<std::size_t>(before)]) {
+                cost[static_cast<std::size_t>(before)] = through;
+                push(through, before);
             }
         }
     }
 }
 
-float landing_cost(const Follow& f, int stretch, float x) {
-    if (stretch == f.goal) return std::abs(x - f.gx) / kWalk;
+float landing_cost(const Follow& follow, int stretch, float x) {
+    if (stretch == follow.goal) return std::abs(x - follow.gx) / kWalk;
     float best = kFar;
-    for (const int l : f.nav.stretches[static_cast<std::size_t>(stretch)].out) {
-        const Link& link = f.nav.links[static_cast<std::size_t>(l)];
-        float c = std::abs(x - link.take_off) / kWalk + static_cast<float>(link.frames) + kLinkPrice +
-                  f.costs[static_cast<std::size_t>(l)];
-        if (is_bad(f.brain, l)) c += 2000;
-        best = std::min(best, c);
+    for (const int index : follow.nav.stretches[static_cast<std::size_t>(stretch)].out) {
+        const Link& link = follow.nav.links[static_cast<std::size_t>(index)];
+        float rating = std::abs(x - link.take_off) / kWalk + static_cast<float>(link.frames) + kLinkPrice +
+                       follow.costs[static_cast<std::size_t>(index)];
+        if (is_bad(follow.brain, index)) rating += kBadLinkPenalty;
+        best = std::min(best, rating);
     }
     return best;
 }
@@ -93,14 +103,15 @@ struct Choice {
 };
 
 /// Jumps along `link` from `start`: the first that lands where it should, or nearer the goal.
-bool try_jump(const Follow& f, const Body& start, const Link& link, int here, float present, Choice& out) {
+bool try_jump(const Follow& follow, const Body& start, const Link& link, int here, float present, Choice& out) {
     constexpr std::array<std::pair<int, int>, 4> kTries{{{20, 1}, {20, 0}, {8, 1}, {8, 0}}};
     for (const auto& [hold, steer_ahead] : kTries) {
         const int steer = steer_ahead * link.dir;
         Landing landing;
-        const int to = sim_jump(f.arena, f.nav, start, f.level, {link.dir, hold, steer, 0, false}, true, landing);
+        const int to =
+            sim_jump(follow.arena, follow.nav, start, follow.level, {link.dir, hold, steer, 0, false}, true, landing);
         if (to < 0 || to == here) continue;
-        if (to == link.to || landing_cost(f, to, landing.x) < present - 30) {
+        if (to == link.to || landing_cost(follow, to, landing.x) < present - kWorthLanding) {
             out = {hold, steer, to};
             return true;
         }
@@ -109,8 +120,8 @@ bool try_jump(const Follow& f, const Body& start, const Link& link, int here, fl
 }
 
 /// A climb that came down short, missed its take-off or took too long.
-void climb_failed(Follow& f) {
-    Brain& brain = f.brain;
+void climb_failed(Follow& follow) {
+    Brain& brain = follow.brain;
     if (brain.nav_link >= 0) {
         std::size_t slot = 0;
         for (std::size_t i = 1; i < brain.bad_links.size(); ++i)
@@ -119,33 +130,36 @@ void climb_failed(Follow& f) {
         brain.bad_link_timers[slot] = kBadLinkFrames;
     }
     ++brain.climb_fails;
-    if (brain.climb_fails < (f.level == CpuLevel::Hard ? 4 : 3)) return;
+    if (brain.climb_fails < (follow.level == CpuLevel::Hard ? 4 : 3)) return;
     brain.climb_fails = 0;
-    brain.climb_skip_timer = 300;
-    brain.climb_skip_x = f.gx;
-    brain.climb_skip_y = f.gy;
-    if (f.kind >= 0) {
-        brain.give_up_timer = 300;
+    brain.climb_skip_timer = kClimbSkipFrames;
+    brain.climb_skip_x = follow.gx;
+    brain.climb_skip_y = follow.gy;
+    if (follow.opponent >= 0) {
+        brain.give_up_timer = kClimbSkipFrames;
         brain.target = -1;
-        brain.give_up_target = f.kind;
+        brain.give_up_target = follow.opponent;
     }
 }
 
-bool flight(Follow& f) {
-    Brain& brain = f.brain;
-    if (f.goal >= 0) nav_costs(f);
+bool flight(Follow& follow) {
+    Brain& brain = follow.brain;
+    if (follow.goal >= 0) nav_costs(follow);
     float best = 0;
     int best_hold = 0, best_dir = 0, best_stretch = -1;
     bool any = false;
     for (const int hold : {brain.nav_hold, 0})
         for (const int dir : {brain.nav_steer, -1, 0, 1}) {
             Landing landing;
-            const int to = sim_jump(f.arena, f.nav, f.me, f.level, {dir, hold, dir, 0, false}, true, landing);
+            const int to =
+                sim_jump(follow.arena, follow.nav, follow.me, follow.level, {dir, hold, dir, 0, false}, true, landing);
             if (to < 0) continue;
-            const float c = to == brain.nav_aim ? -1.0f : f.goal < 0 ? 0.0f : landing_cost(f, to, landing.x);
-            if (!any || c < best) {
+            const float rating = to == brain.nav_aim ? -1.0f
+                                 : follow.goal < 0   ? 0.0f
+                                                     : landing_cost(follow, to, landing.x);
+            if (!any || rating < best) {
                 any = true;
-                best = c;
+                best = rating;
                 best_hold = hold;
                 best_dir = dir;
                 best_stretch = to;
@@ -155,16 +169,16 @@ bool flight(Follow& f) {
         brain.nav_flying = false;
         return false;
     }
-    if (nav_trace().number() == f.p + 1)
-        std::fprintf(stderr,
-                     "navtr f%d P%d air %.2f,%.2f v %.2f,%.2f jt %d prev %02x -> seg %d (to %d) steer %d hold %d\n",
-                     f.arena.frame, f.p + 1, static_cast<double>(f.me.x), static_cast<double>(f.me.y),
-                     static_cast<double>(f.me.vx), static_cast<double>(f.me.vy), f.me.jump, f.me.prev_pad, best_stretch,
-                     brain.nav_aim, best_dir, best_hold);
+    if (nav_trace().number() == follow.p + 1)
+        base::trace("navtr f%d P%d air %.2f,%.2f v %.2f,%.2f jt %d prev %02x -> seg %d (to %d) steer %d hold %d\n",
+                    follow.arena.frame, follow.p + 1, static_cast<double>(follow.me.x),
+                    static_cast<double>(follow.me.y), static_cast<double>(follow.me.vx),
+                    static_cast<double>(follow.me.vy), follow.me.jump, follow.me.prev_pad, best_stretch, brain.nav_aim,
+                    best_dir, best_hold);
     brain.nav_steer = best_dir;
     brain.nav_hold = std::max(best_hold - 1, 0);
     brain.nav_steered = true;
-    f.pad = static_cast<u8>((best_hold > 0 ? pad::kJump : 0) | pad::towards(best_dir));
+    follow.pad = static_cast<u8>((best_hold > 0 ? pad::kJump : 0) | pad::towards(best_dir));
     return true;
 }
 
@@ -176,10 +190,8 @@ struct SafeRange {
 SafeRange safe_range(const Field& field, const Stretch& stretch) {
     const float y = row_top(stretch.row);
     const auto unsafe = [&](float x) {
-        if (field.hazard_at(x, y - 2) || field.hazard_at(x, y - 9) || field.solid_at(x, y - 4)) return true;
-        for (const SkullBlock& block : field.skull_blocks)
-            if (x >= block.x && x < block.x + 16 && y >= block.y && y < block.y + 8) return true;
-        return false;
+        return field.hazard_at(x, y - 2) || field.hazard_at(x, y - 9) || field.solid_at(x, y - 4) ||
+               on_skull_block(field, x, y);
     };
     SafeRange range{stretch.left - 4, stretch.right + 4};
     if (unsafe(range.lo)) range.lo = stretch.left + 2;
@@ -189,187 +201,235 @@ SafeRange safe_range(const Field& field, const Stretch& stretch) {
 
 float stop_estimate(float x, float v) { return x + (4 * v * v + 2) * (v > 0 ? 1.0f : -1.0f); }
 
-bool press(Follow& f, int direction) {
-    f.pad = with_direction(f.pad, direction);
-    f.brain.nav_steered = true;
-    f.brain.plan = Plan::Climb;
+bool press(Follow& follow, int direction) {
+    follow.pad = with_direction(follow.pad, direction);
+    follow.brain.nav_steered = true;
+    follow.brain.plan = Plan::Climb;
     return true;
 }
 
-bool approach(Follow& f, const Link& link, int here, float ahead, bool look_ahead) {
-    Brain& brain = f.brain;
+bool approach(Follow& follow, const Link& link, int here, float ahead, bool look_ahead) {
+    Brain& brain = follow.brain;
     const int dir = link.dir;
     if (ahead <= 0) brain.nav_reached = true;
-    if (++brain.nav_link_frames > 360) {
-        climb_failed(f);
+    if (++brain.nav_link_frames > kMostLinkFrames) {
+        climb_failed(follow);
         brain.nav_link = -1;
         return false;
     }
-    const Stretch& stretch = f.nav.stretches[static_cast<std::size_t>(here)];
-    int g = 0;
+    const Stretch& stretch = follow.nav.stretches[static_cast<std::size_t>(here)];
+    int go = 0;
     if (brain.nav_delay > 0) {
         --brain.nav_delay;
     } else if (link.speed == 0 || link.drop) {
-        g = std::abs(ahead) < 3 && !link.drop ? 0 : ahead >= 0 ? -dir : dir;
+        go = std::abs(ahead) < 3 && !link.drop ? 0 : ahead >= 0 ? -dir : dir;
     } else {
         const float run_up =
             std::clamp(link.take_off - 24 * static_cast<float>(dir), stretch.left + 1, stretch.right - 1);
-        const float q = (f.me.x - run_up) * static_cast<float>(dir);
+        const float past_run_up = (follow.me.x - run_up) * static_cast<float>(dir);
         if (brain.nav_backing) {
-            if (q <= 0) brain.nav_backing = false;
-            g = q <= 0 ? dir : -dir;
-        } else if (q > 4 && static_cast<float>(dir) * f.me.vx < 1) {
+            if (past_run_up <= 0) brain.nav_backing = false;
+            go = past_run_up <= 0 ? dir : -dir;
+        } else if (past_run_up > 4 && static_cast<float>(dir) * follow.me.vx < 1) {
             brain.nav_backing = true;
-            g = -dir;
+            go = -dir;
         } else {
-            g = dir;
+            go = dir;
         }
     }
-    const SafeRange range = safe_range(f.arena.field, stretch);
+    const SafeRange range = safe_range(follow.arena.field, stretch);
     const auto within = [&](float x) { return x >= range.lo && x <= range.hi; };
-    if (g != 0) {
-        Body step = f.me;
-        sim_step(f.arena, step, pad::towards(g), f.level);
-        if (step.on_ground && within(stop_estimate(step.x, step.vx))) return press(f, g);
+    if (go != 0) {
+        Body step = follow.me;
+        sim_step(follow.arena, step, pad::towards(go), follow.level);
+        if (step.on_ground && within(stop_estimate(step.x, step.vx))) return press(follow, go);
         Choice choice;
-        if (look_ahead && !link.drop && dir == g && step.on_ground &&
-            try_jump(f, step, link, here, landing_cost(f, here, f.me.x), choice))
-            return press(f, g);
+        if (look_ahead && !link.drop && dir == go && step.on_ground &&
+            try_jump(follow, step, link, here, landing_cost(follow, here, follow.me.x), choice))
+            return press(follow, go);
     }
-    if (std::abs(f.me.vx) > 0.2f && !within(stop_estimate(f.me.x, f.me.vx))) return press(f, -sign_of(f.me.vx));
-    return press(f, 0);
+    if (std::abs(follow.me.vx) > 0.2f && !within(stop_estimate(follow.me.x, follow.me.vx)))
+        return press(follow, -sign_of(follow.me.vx));
+    return press(follow, 0);
 }
 
-bool choose(Follow& f) {
-    Brain& brain = f.brain;
-    Player& me = f.me;
-    if (!me.on_ground || f.goal < 0) return false;
-    const int here = stretch_at(f.nav, me.x, me.y);
-    if (f.goal != brain.climb_goal) {
-        brain.climb_goal = f.goal;
-        brain.climb_fails = 0;
-    }
-    if (here == f.goal || here < 0) {
-        brain.nav_link = -1;
-        return false;
-    }
-    if (brain.climb_skip_timer > 0 && std::abs(f.gx - brain.climb_skip_x) < 24 &&
-        std::abs(f.gy - brain.climb_skip_y) < 16)
-        return false;
-    nav_costs(f);
-    const Stretch& stretch = f.nav.stretches[static_cast<std::size_t>(here)];
-    if (stretch.out.empty()) return false;
-    const auto rating = [&](int l) {
-        const Link& link = f.nav.links[static_cast<std::size_t>(l)];
-        return std::abs(me.x - link.take_off) / kWalk + static_cast<float>(link.frames) + kLinkPrice +
-               f.costs[static_cast<std::size_t>(l)];
-    };
+/// What the walk to a link's take-off costs, with its flight and the way on from its landing.
+float link_rating(const Follow& follow, int index) {
+    const Link& link = follow.nav.links[static_cast<std::size_t>(index)];
+    return std::abs(follow.me.x - link.take_off) / kWalk + static_cast<float>(link.frames) + kLinkPrice +
+           follow.costs[static_cast<std::size_t>(index)];
+}
+
+/// The best-rated link out of the stretch that is not marked bad, or -1.
+int best_link(const Follow& follow, const Stretch& stretch, float& best_rating) {
     int best = -1;
-    float best_rating = 0;
-    for (const int l : stretch.out) {
-        if (is_bad(brain, l)) continue;
-        const float r = rating(l);
-        if (best < 0 || r < best_rating) {
-            best = l;
-            best_rating = r;
+    for (const int index : stretch.out) {
+        if (is_bad(follow.brain, index)) continue;
+        const float rating = link_rating(follow, index);
+        if (best < 0 || rating < best_rating) {
+            best = index;
+            best_rating = rating;
         }
     }
-    if (best < 0 || best_rating > kHopeless) return false;
+    return best;
+}
+
+/// Keeps the link followed so far while it leaves from here and rates within 40 of the best; else takes the best,
+/// after a moment's thought below the hard level.
+void settle_on_link(Follow& follow, int here, int best, float best_rating) {
+    Brain& brain = follow.brain;
     const bool keep =
         brain.nav_link == best ||
-        (brain.nav_link >= 0 && brain.nav_link < static_cast<int>(f.nav.links.size()) &&
-         f.nav.links[static_cast<std::size_t>(brain.nav_link)].from == here && !is_bad(brain, brain.nav_link) &&
-         rating(brain.nav_link) < kHopeless && rating(brain.nav_link) < best_rating + 40);
-    if (!keep) {
-        brain.nav_link = best;
-        brain.nav_link_frames = 0;
-        brain.nav_backing = false;
-        brain.nav_reached = false;
-        brain.nav_delay = f.level == CpuLevel::Easy     ? static_cast<int>(draw(f.arena) % 14) + 6
-                          : f.level == CpuLevel::Normal ? static_cast<int>(draw(f.arena) % 5)
-                                                        : 0;
-    }
-    const Link& link = f.nav.links[static_cast<std::size_t>(brain.nav_link)];
-    const int dir = link.dir;
-    const float ahead = (me.x - link.take_off) * static_cast<float>(dir);
-    const float present = landing_cost(f, here, me.x);
-
-    bool take_off = true, look_ahead = true;
-    if (f.level == CpuLevel::Easy) {
-        const int phase = (f.p * 97 + f.arena.frame) % 240;
-        if (phase < 45)
-            take_off = look_ahead = false;
-        else if (phase >= 228)
-            look_ahead = false;
-    }
-    const auto check = [&] {
-        if (ahead > 0 && ahead > 14 && brain.nav_reached) {
-            climb_failed(f);
-            brain.nav_link = -1;
-            return false;
-        }
-        return approach(f, link, here, ahead, look_ahead);
-    };
-    if (!take_off) return link.drop && ahead <= -20 ? approach(f, link, here, ahead, look_ahead) : check();
-    if (link.drop) {
-        if (ahead <= -20) return approach(f, link, here, ahead, look_ahead);
-        if (brain.nav_delay > 0) return check();
-        for (const int steer : {link.steer, dir, 0, -dir}) {
-            Landing landing;
-            const int to =
-                sim_jump(f.arena, f.nav, me, f.level, {dir, 0, steer, steer == -dir ? 4 : 0, true}, true, landing);
-            if (to < 0 || to == here) continue;
-            if (to == link.to || landing_cost(f, to, landing.x) < present - 30) {
-                brain.nav_aim = to;
-                brain.nav_steer = steer;
-                brain.nav_hold = 0;
-                brain.nav_steered = true;
-                brain.nav_leaving = true;
-                brain.plan = Plan::ClimbDrop;
-                f.pad = pad::towards(dir);
-                return true;
-            }
-        }
-        return check();
-    }
-    if (me.punch != 0 || brain.nav_delay > 0) return check();
-    if (ahead <= -48) return approach(f, link, here, ahead, look_ahead);
-    Choice choice;
-    if (try_jump(f, me, link, here, present, choice)) {
-        brain.nav_steer = choice.steer;
-        brain.nav_aim = choice.stretch;
-        brain.nav_hold = choice.hold - 1;
-        brain.nav_flying = true;
-        brain.nav_steered = true;
-        brain.plan = Plan::Climb;
-        brain.nav_take_off_frame = f.arena.frame;
-        f.pad = static_cast<u8>(pad::kJump | pad::towards(dir));
-        return true;
-    }
-    return check();
+        (brain.nav_link >= 0 && brain.nav_link < static_cast<int>(follow.nav.links.size()) &&
+         follow.nav.links[static_cast<std::size_t>(brain.nav_link)].from == here && !is_bad(brain, brain.nav_link) &&
+         link_rating(follow, brain.nav_link) < kHopeless && link_rating(follow, brain.nav_link) < best_rating + 40);
+    if (keep) return;
+    brain.nav_link = best;
+    brain.nav_link_frames = 0;
+    brain.nav_backing = false;
+    brain.nav_reached = false;
+    brain.nav_delay = follow.level == CpuLevel::Easy     ? static_cast<int>(draw(follow.arena) % 14) + 6
+                      : follow.level == CpuLevel::Normal ? static_cast<int>(draw(follow.arena) % 5)
+                                                         : 0;
 }
 
-bool landed(Follow& f) {
-    Brain& brain = f.brain;
-    brain.nav_flying = false;
-    const int here = stretch_at(f.nav, f.me.x, f.me.y);
-    if (f.arena.frame - brain.nav_take_off_frame <= 1) {
-        brain.nav_link = -1;
-        return choose(f);
+/// The followed link, and what the player may do about it this frame.
+struct Leg {
+    const Link& link;
+    int here;       ///< the stretch stood on
+    float ahead;    ///< pixels past the take-off, in the link's direction
+    float present;  ///< the rating of standing here
+    bool take_off = true, look_ahead = true;
+};
+
+/// An easy player forgets to take off for 45 frames in 240, and to look ahead for 12 more.
+void easy_lapses(const Follow& follow, Leg& leg) {
+    if (follow.level != CpuLevel::Easy) return;
+    const int phase = (follow.p * 97 + follow.arena.frame) % 240;
+    if (phase < 45)
+        leg.take_off = leg.look_ahead = false;
+    else if (phase >= 228)
+        leg.look_ahead = false;
+}
+
+bool approach_leg(Follow& follow, const Leg& leg) {
+    return approach(follow, leg.link, leg.here, leg.ahead, leg.look_ahead);
+}
+
+/// Walks on to the take-off, unless it was passed by more than 14 pixels after being reached: a failed climb.
+bool walk_on(Follow& follow, const Leg& leg) {
+    if (leg.ahead > 0 && leg.ahead > 14 && follow.brain.nav_reached) {
+        climb_failed(follow);
+        follow.brain.nav_link = -1;
+        return false;
     }
-    if (f.goal == -1 || here == brain.nav_aim || here == f.goal) {
+    return approach_leg(follow, leg);
+}
+
+/// Walks off the edge when one of the steers lands where the link does, or nearer the goal.
+bool walk_off(Follow& follow, const Leg& leg) {
+    Brain& brain = follow.brain;
+    const int dir = leg.link.dir;
+    for (const int steer : {leg.link.steer, dir, 0, -dir}) {
+        Landing landing;
+        const int to = sim_jump(follow.arena, follow.nav, follow.me, follow.level,
+                                {dir, 0, steer, steer == -dir ? 4 : 0, true}, true, landing);
+        if (to < 0 || to == leg.here) continue;
+        if (to == leg.link.to || landing_cost(follow, to, landing.x) < leg.present - kWorthLanding) {
+            brain.nav_aim = to;
+            brain.nav_steer = steer;
+            brain.nav_hold = 0;
+            brain.nav_steered = true;
+            brain.nav_leaving = true;
+            brain.plan = Plan::ClimbDrop;
+            follow.pad = pad::towards(dir);
+            return true;
+        }
+    }
+    return false;
+}
+
+/// Jumps when a jump from here lands where the link does, or nearer the goal.
+bool jump_off(Follow& follow, const Leg& leg) {
+    Choice choice;
+    if (!try_jump(follow, follow.me, leg.link, leg.here, leg.present, choice)) return false;
+    Brain& brain = follow.brain;
+    brain.nav_steer = choice.steer;
+    brain.nav_aim = choice.stretch;
+    brain.nav_hold = choice.hold - 1;
+    brain.nav_flying = true;
+    brain.nav_steered = true;
+    brain.plan = Plan::Climb;
+    brain.nav_take_off_frame = follow.arena.frame;
+    follow.pad = static_cast<u8>(pad::kJump | pad::towards(leg.link.dir));
+    return true;
+}
+
+/// Takes off along the leg's link when the player may and a flight from here does what the link does; otherwise
+/// walks towards the take-off.
+bool take_off(Follow& follow, const Leg& leg) {
+    const Brain& brain = follow.brain;
+    if (!leg.take_off) return leg.link.drop && leg.ahead <= -20 ? approach_leg(follow, leg) : walk_on(follow, leg);
+    if (leg.link.drop) {
+        if (leg.ahead <= -20) return approach_leg(follow, leg);
+        if (brain.nav_delay > 0) return walk_on(follow, leg);
+        return walk_off(follow, leg) || walk_on(follow, leg);
+    }
+    if (follow.me.punch != 0 || brain.nav_delay > 0) return walk_on(follow, leg);
+    if (leg.ahead <= -48) return approach_leg(follow, leg);
+    return jump_off(follow, leg) || walk_on(follow, leg);
+}
+
+bool choose(Follow& follow) {
+    Brain& brain = follow.brain;
+    const Player& me = follow.me;
+    if (!me.on_ground || follow.goal < 0) return false;
+    const int here = stretch_at(follow.nav, me.x, me.y);
+    if (follow.goal != brain.climb_goal) {
+        brain.climb_goal = follow.goal;
+        brain.climb_fails = 0;
+    }
+    if (here == follow.goal || here < 0) {
+        brain.nav_link = -1;
+        return false;
+    }
+    if (brain.climb_skip_timer > 0 && std::abs(follow.gx - brain.climb_skip_x) < 24 &&
+        std::abs(follow.gy - brain.climb_skip_y) < 16)
+        return false;
+    nav_costs(follow);
+    const Stretch& stretch = follow.nav.stretches[static_cast<std::size_t>(here)];
+    if (stretch.out.empty()) return false;
+    float best_rating = 0;
+    const int best = best_link(follow, stretch, best_rating);
+    if (best < 0 || best_rating > kHopeless) return false;
+    settle_on_link(follow, here, best, best_rating);
+    const Link& link = follow.nav.links[static_cast<std::size_t>(brain.nav_link)];
+    Leg leg{link, here, (me.x - link.take_off) * static_cast<float>(link.dir), landing_cost(follow, here, me.x)};
+    easy_lapses(follow, leg);
+    return take_off(follow, leg);
+}
+
+bool landed(Follow& follow) {
+    Brain& brain = follow.brain;
+    brain.nav_flying = false;
+    const int here = stretch_at(follow.nav, follow.me.x, follow.me.y);
+    if (follow.arena.frame - brain.nav_take_off_frame <= 1) {
+        brain.nav_link = -1;
+        return choose(follow);
+    }
+    if (follow.goal == -1 || here == brain.nav_aim || here == follow.goal) {
         brain.not_closing = 0;
         brain.climb_fails = std::max(brain.climb_fails - 1, 0);
     } else {
-        climb_failed(f);
+        climb_failed(follow);
     }
     brain.nav_link = -1;
-    return choose(f);
+    return choose(follow);
 }
 
 }  // namespace
 
-bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y, int kind, u8& pad) {
+bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y, int opponent, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(p)];
     Brain& brain = me.brain;
     if (me.ride != Ride::OnFoot || me.cane > 0 || me.hurt > 0 || me.fly > 0 || me.stun > 0 || me.crouch ||
@@ -388,22 +448,23 @@ bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y,
     if (brain.climb_skip_timer > 0) --brain.climb_skip_timer;
 
     u8 mine = 0;
-    Follow g{arena, p, level, goal_x, goal_y, kind, mine, me, brain, arena.cpu.nav, arena.cpu.scratch.link_costs};
-    g.costs.clear();
-    g.goal = stretch_below(arena, g.nav, goal_x, goal_y);
+    Follow follow{
+        arena, p, level, goal_x, goal_y, opponent, mine, me, brain, arena.cpu.nav, arena.cpu.scratch.link_costs};
+    follow.costs.clear();
+    follow.goal = stretch_below(arena, follow.nav, goal_x, goal_y);
     bool steered;
     if (brain.nav_leaving) {
         brain.nav_leaving = false;
         if (me.on_ground) {
-            steered = brain.nav_flying ? landed(g) : choose(g);
+            steered = brain.nav_flying ? landed(follow) : choose(follow);
         } else {
             brain.nav_flying = true;
-            steered = flight(g);
+            steered = flight(follow);
         }
     } else if (brain.nav_flying) {
-        steered = me.on_ground ? landed(g) : flight(g);
+        steered = me.on_ground ? landed(follow) : flight(follow);
     } else {
-        steered = choose(g);
+        steered = choose(follow);
     }
     if (steered) pad = mine;
     return steered;

@@ -5,8 +5,8 @@
 
 namespace arena::cpu {
 
-/// Steers player `p` along the graph towards the goal, whose `kind` is a player's index or negative. True when `pad`
-/// was written and is the player's pad for the frame; false leaves it alone.
-bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y, int kind, u8& pad);
+/// Steers player `p` along the graph towards the goal, which is `opponent` when that is a player's index. True when
+/// `pad` was written and is the player's pad for the frame; false leaves it alone.
+bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y, int opponent, u8& pad);
 
 }  // namespace arena::cpu

@@ -1,7 +1,8 @@
-#include <cstdio>
-
+// What a computer player makes for this frame: items, boxes, its dig plan, rivals, dangers to flee or keep out of,
+// a place to wander to, and the trapdoor's button.
 #include "arena/cpu/route_probe.h"
 #include "arena/cpu/think.h"
+#include "base/log.h"
 
 namespace arena::cpu {
 namespace {
@@ -11,63 +12,71 @@ const base::Switch& dig_trace() {
     return trace;
 }
 
-void set_goal(Think& t, float x, float y, int kind) {
-    t.gx = x;
-    t.gy = y;
-    t.kind = kind;
+void set_goal(Think& think, float x, float y, GoalKind kind) {
+    think.gx = x;
+    think.gy = y;
+    think.kind = kind;
 }
 
 bool is_power_up(ItemKind kind) {
     return kind == ItemKind::Bracelet || (kind >= ItemKind::Powder && kind <= ItemKind::BigFist);
 }
 
-void items(Think& t) {
-    const Player& me = t.me;
-    Brain& brain = t.brain;
-    if (t.arena.items.empty()) return;
+/// Whether the player may go for a landed item: not a ride or a power-up while riding, and not one near a goal
+/// given up lately.
+bool worth_going_for(const Think& think, const Item& item) {
+    const Player& me = think.me;
+    const Brain& brain = think.brain;
+    if (!item.landed || !is_pickup(item.kind)) return false;
+    if (!me.on_foot() && (is_ride(item.kind) || is_power_up(item.kind))) return false;
+    if (brain.climb_skip_timer > 0 && std::abs(item.x - brain.climb_skip_x) < 24 &&
+        std::abs(item.y - brain.climb_skip_y) < 16)
+        return false;
+    return !(brain.avoid_timer > 0 && near_point(item.x, item.y, brain.avoid_x, brain.avoid_y, 24));
+}
+
+/// The distance to an item, weighted by how much the player wants it.
+float item_cost(const Think& think, const Item& item, bool nav_old) {
+    const Player& me = think.me;
+    float cost = std::abs(item.x - me.x) + std::abs(item.y - me.y);
+    if (item.kind == ItemKind::RiceBall || item.kind == ItemKind::OneUp) {
+        if (me.lives < 3)
+            cost *= 0.35f;
+        else if (think.greedy)
+            cost *= 0.6f;
+    } else {
+        if (think.greedy) cost *= 0.6f;
+        if (!nav_old && (item.kind == ItemKind::Bracelet || item.kind == ItemKind::BigFist)) cost *= 0.75f;
+    }
+    if (!nav_old && near_point(item.x, item.y, think.brain.item_goal_x, think.brain.item_goal_y, 4)) cost *= 0.6f;
+    return cost;
+}
+
+void items(Think& think) {
+    Brain& brain = think.brain;
+    if (think.arena.items.empty()) return;
     const bool nav_old = kNavOld.present();
-    for (const Item& item : t.arena.items) {
-        if (!item.landed) continue;
-        const int kind = static_cast<int>(item.kind);
-        if (kind < 10) {
-            if (!me.on_foot() && is_power_up(item.kind)) continue;
-        } else if (kind < 20) {
-            if (!me.on_foot()) continue;
-        } else {
-            continue;
-        }
-        if (brain.climb_skip_timer > 0 && std::abs(item.x - brain.climb_skip_x) < 24 &&
-            std::abs(item.y - brain.climb_skip_y) < 16)
-            continue;
-        if (brain.avoid_timer > 0 && near_point(item.x, item.y, brain.avoid_x, brain.avoid_y, 24)) continue;
-        float d = std::abs(item.x - me.x) + std::abs(item.y - me.y);
-        if (item.kind == ItemKind::RiceBall || item.kind == ItemKind::OneUp) {
-            if (me.lives < 3)
-                d *= 0.35f;
-            else if (t.greedy)
-                d *= 0.6f;
-        } else {
-            if (t.greedy) d *= 0.6f;
-            if (!nav_old && (item.kind == ItemKind::Bracelet || item.kind == ItemKind::BigFist)) d *= 0.75f;
-        }
-        if (!nav_old && near_point(item.x, item.y, brain.item_goal_x, brain.item_goal_y, 4)) d *= 0.6f;
-        if (d < t.cost * 0.8f) {
-            set_goal(t, item.x, item.y, goal::kItem);
-            t.cost = d;
+    for (const Item& item : think.arena.items) {
+        if (!worth_going_for(think, item)) continue;
+        const float cost = item_cost(think, item, nav_old);
+        if (cost < think.cost * 0.8f) {
+            set_goal(think, item.x, item.y, GoalKind::Item);
+            think.cost = cost;
         }
     }
-    brain.item_goal_x = t.kind == goal::kItem ? t.gx : -1000;
-    brain.item_goal_y = t.gy;
+    brain.item_goal_x = think.kind == GoalKind::Item ? think.gx : kNoPlace;
+    brain.item_goal_y = think.gy;
 }
 
-void refresh_dig_plan(Think& t) {
-    DigPlan& plan = t.brain.dig;
+void refresh_dig_plan(Think& think) {
+    DigPlan& plan = think.brain.dig;
     if (plan.cooldown > 0) --plan.cooldown;
-    if (!t.dig_mode() || !t.me.on_ground || !t.me.on_foot()) return;
-    if (plan.check != t.arena.cpu.dig_checks || t.arena.frame - plan.frame > 14) plan_dig(t.arena, t.p, t.level);
+    if (!think.dig_mode() || !think.me.on_ground || !think.me.on_foot()) return;
+    if (plan.check != think.arena.cpu.dig_checks || think.arena.frame - plan.frame > 14)
+        plan_dig(think.arena, think.p, think.level);
 }
 
-bool same_box(float x, float y, float bx, float by) { return near_point(x, y, bx, by, 4); }
+bool same_box(float x, float y, float box_x, float box_y) { return near_point(x, y, box_x, box_y, 4); }
 
 /// The box chosen this frame, if any.
 struct FrameBox {
@@ -75,72 +84,91 @@ struct FrameBox {
     float x = 0, y = 0;
 };
 
-void boxes(Think& t, FrameBox& chosen) {
-    const Player& me = t.me;
-    const Field& field = t.arena.field;
-    const DigPlan& plan = t.brain.dig;
-    if (t.kind == goal::kItem || !me.on_foot() || me.bracelet != 0 || field.boxes.empty()) return;
-    const bool dig = t.dig_mode();
-    for (const Box& box : field.boxes) {
-        if (box.kind == BoxKind::Skull) continue;
-        if (t.brain.avoid_timer > 0 && near_point(box.x, box.y, t.brain.avoid_x, t.brain.avoid_y, 24)) continue;
-        bool listed_sides = false;
-        if (dig) {
-            if (plan.active && same_box(box.x, box.y, plan.box_x, plan.box_y)) continue;
-            bool shut = false;
-            for (const BoxPlace& place : plan.shut_boxes) shut |= same_box(box.x, box.y, place.x, place.y);
-            if (shut) continue;
-            for (const BoxSide& side : plan.open_sides) listed_sides |= same_box(box.x, box.y, side.x, side.y);
+/// Whether a box is left alone: avoided lately, or, in dig mode, the plan's own or shut in. `listed` tells whether
+/// the plan lists open sides of it, which are then the only ones to go to.
+bool box_skipped(const Think& think, const Box& box, bool dig, bool& listed) {
+    const DigPlan& plan = think.brain.dig;
+    listed = false;
+    if (think.brain.avoid_timer > 0 && near_point(box.x, box.y, think.brain.avoid_x, think.brain.avoid_y, 24))
+        return true;
+    if (!dig) return false;
+    if (plan.active && same_box(box.x, box.y, plan.box_x, plan.box_y)) return true;
+    bool shut = false;
+    for (const BoxPlace& place : plan.shut_boxes) shut |= same_box(box.x, box.y, place.x, place.y);
+    if (shut) return true;
+    for (const BoxSide& side : plan.open_sides) listed |= same_box(box.x, box.y, side.x, side.y);
+    return false;
+}
+
+bool listed_open(const DigPlan& plan, const Box& box, int side) {
+    bool open = false;
+    for (const BoxSide& listed : plan.open_sides)
+        open |= listed.side == side && same_box(box.x, box.y, listed.x, listed.y);
+    return open;
+}
+
+/// Where to stand beside a box on one side: 18 pixels off, or 34 past a breakable block, on a floor no more than 44
+/// below it and under no hazard. False when there is no such place.
+bool stand_beside(const Field& field, const Box& box, int side, Point& stand) {
+    float x = box.x + 18.0f * static_cast<float>(side);
+    if (field.solid_at(x, box.y)) {
+        if (!field.breakable_at(x, box.y)) return false;
+        x = box.x + 34.0f * static_cast<float>(side);
+        if (field.solid_at(x, box.y)) return false;
+    }
+    float floor = -1;
+    for (float y = box.y + 8; y < tss::kScreenHeight; y += 8)
+        if (field.solid_at(x, y)) {
+            floor = cell_top(y);
+            break;
         }
-        for (const int s : {-1, 1}) {
-            if (listed_sides) {
-                bool open = false;
-                for (const BoxSide& side : plan.open_sides)
-                    open |= side.side == s && same_box(box.x, box.y, side.x, side.y);
-                if (!open) continue;
-            }
-            float sx = box.x + 18.0f * static_cast<float>(s);
-            if (field.solid_at(sx, box.y)) {
-                if (!field.breakable_at(sx, box.y)) continue;
-                sx = box.x + 34.0f * static_cast<float>(s);
-                if (field.solid_at(sx, box.y)) continue;
-            }
-            float fy = -1;
-            for (float y = box.y + 8; y < 192; y += 8)
-                if (field.solid_at(sx, y)) {
-                    fy = cell_top(y);
-                    break;
-                }
-            if (fy < 0 || fy - box.y > 44) continue;
-            if (!kGuardOff.present() && (field.hazard_at(sx - 4, fy - 6) || field.hazard_at(sx + 4, fy - 6))) continue;
-            float e = std::abs(sx - me.x) + std::abs(fy - me.y);
+    if (floor < 0 || floor - box.y > 44) return false;
+    if (!kGuardOff.present() && (field.hazard_at(x - 4, floor - 6) || field.hazard_at(x + 4, floor - 6))) return false;
+    stand = {x, floor};
+    return true;
+}
+
+void boxes(Think& think, FrameBox& chosen) {
+    const Player& me = think.me;
+    const Field& field = think.arena.field;
+    const DigPlan& plan = think.brain.dig;
+    if (think.kind == GoalKind::Item || !me.on_foot() || me.bracelet != 0 || field.boxes.empty()) return;
+    const bool dig = think.dig_mode();
+    for (const Box& box : field.boxes) {
+        bool listed = false;
+        if (box.kind == BoxKind::Skull || box_skipped(think, box, dig, listed)) continue;
+        for (const int side : {-1, 1}) {
+            Point stand;
+            if ((listed && !listed_open(plan, box, side)) || !stand_beside(field, box, side, stand)) continue;
+            float cost = std::abs(stand.x - me.x) + std::abs(stand.y - me.y);
             if (dig) {
-                if (plan.broken > 0 && same_box(box.x, box.y, plan.box_x, plan.box_y)) e *= 0.5f;
-                if (same_box(box.x, box.y, plan.last_box_x, plan.last_box_y)) e *= 0.6f;
+                if (plan.broken > 0 && same_box(box.x, box.y, plan.box_x, plan.box_y)) cost *= 0.5f;
+                if (same_box(box.x, box.y, plan.last_box_x, plan.last_box_y)) cost *= 0.6f;
             }
-            if (e < t.cost * 0.6f) {
-                set_goal(t, sx, fy, goal::kBox);
-                t.brain.dig_side = s;
-                t.cost = e;
+            if (cost < think.cost * 0.6f) {
+                set_goal(think, stand.x, stand.y, GoalKind::Box);
+                think.brain.dig_side = side;
+                think.cost = cost;
                 chosen = {true, box.x, box.y};
             }
         }
     }
 }
 
-void dig_plan_goal(Think& t, FrameBox& chosen) {
-    DigPlan& plan = t.brain.dig;
-    const Player& me = t.me;
-    float d = std::abs(plan.box_y + 8 - me.y) + std::abs(plan.box_x - me.x) + plan.extra;
-    if (plan.frames > 0 || plan.broken > 0) d *= 0.6f;
-    if (t.dig_mode() && plan.active && t.kind != goal::kItem && me.on_foot() && me.bracelet == 0 && d < t.cost * 0.6f) {
-        set_goal(t, plan.stand_x, plan.stand_y, goal::kBox);
-        t.brain.dig_side = plan.side;
-        t.digging = true;
+void dig_plan_goal(Think& think, FrameBox& chosen) {
+    DigPlan& plan = think.brain.dig;
+    const Player& me = think.me;
+    float cost = std::abs(plan.box_y + 8 - me.y) + std::abs(plan.box_x - me.x) + plan.extra;
+    if (plan.frames > 0 || plan.broken > 0) cost *= 0.6f;
+    if (think.dig_mode() && plan.active && think.kind != GoalKind::Item && me.on_foot() && me.bracelet == 0 &&
+        cost < think.cost * 0.6f) {
+        set_goal(think, plan.stand_x, plan.stand_y, GoalKind::Box);
+        think.brain.dig_side = plan.side;
+        think.digging = true;
         chosen = {true, plan.box_x, plan.box_y};
-        if (t.arena.countdown < 46) ++plan.frames;
+        if (think.arena.countdown < 46) ++plan.frames;
         constexpr std::array kAllowance{0, 60, 120};
-        if (plan.frames > plan.budget + kAllowance[static_cast<std::size_t>(level_number(t.level))]) {
+        if (plan.frames > plan.budget + kAllowance[static_cast<std::size_t>(level_number(think.level))]) {
             plan.cooldown = 600;
             plan.active = false;
             plan.next_row = plan.next_col = -1;
@@ -153,218 +181,222 @@ void dig_plan_goal(Think& t, FrameBox& chosen) {
         plan.last_box_x = chosen.x;
         plan.last_box_y = chosen.y;
     } else {
-        plan.last_box_x = -1000;
+        plan.last_box_x = kNoPlace;
     }
 }
 
-void write_dig_trace(const Think& t) {
-    if (dig_trace().number() != t.p + 1) return;
-    const DigPlan& plan = t.brain.dig;
-    const Player& me = t.me;
-    const int cell = plan.next_row < 0 ? -1 : t.arena.field.breakable.get(plan.next_row, plan.next_col);
-    std::fprintf(stderr,
-                 "digtr f%d P%d at %.1f,%.1f g %d right %d t %d goal %.0f,%.0f plan %d box %.0f,%.0f next %d,%d (%d) "
-                 "from %.0f,%.0f side %d t %d shut %zu open %zu\n",
-                 t.arena.frame, t.p + 1, static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0,
-                 me.facing > 0 ? 1 : 0, t.kind, static_cast<double>(t.gx), static_cast<double>(t.gy),
-                 plan.active ? 1 : 0, static_cast<double>(plan.box_x), static_cast<double>(plan.box_y), plan.next_col,
-                 plan.next_row, cell, static_cast<double>(plan.stand_x), static_cast<double>(plan.stand_y), plan.side,
-                 plan.frames, plan.dig_boxes.size(), plan.open_sides.size());
+void write_dig_trace(const Think& think) {
+    if (dig_trace().number() != think.p + 1) return;
+    const DigPlan& plan = think.brain.dig;
+    const Player& me = think.me;
+    const int cell = plan.next_row < 0 ? -1 : think.arena.field.breakable.get(plan.next_row, plan.next_col);
+    base::trace(
+        "digtr f%d P%d at %.1f,%.1f g %d right %d t %d goal %.0f,%.0f plan %d box %.0f,%.0f next %d,%d (%d) "
+        "from %.0f,%.0f side %d t %d shut %zu open %zu\n",
+        think.arena.frame, think.p + 1, static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0,
+        me.facing > 0 ? 1 : 0, think.goal_number(), static_cast<double>(think.gx), static_cast<double>(think.gy),
+        plan.active ? 1 : 0, static_cast<double>(plan.box_x), static_cast<double>(plan.box_y), plan.next_col,
+        plan.next_row, cell, static_cast<double>(plan.stand_x), static_cast<double>(plan.stand_y), plan.side,
+        plan.frames, plan.dig_boxes.size(), plan.open_sides.size());
 }
 
 /// A rival in play that may be fled from or roamed to.
-bool rival(const Think& t, int n) {
-    return n != t.p && !t.arena.teammates(t.p, n) && in_play(t.arena.players[static_cast<std::size_t>(n)]);
+bool rival(const Think& think, int other) {
+    return other != think.p && !think.arena.teammates(think.p, other) &&
+           in_play(think.arena.players[static_cast<std::size_t>(other)]);
 }
 
-void nearest_player(Think& t) {
-    if (t.kind != goal::kMiddle || t.cost <= 1e8f || kDigSolo.present()) return;
-    const Player& me = t.me;
+void nearest_player(Think& think) {
+    if (think.kind != GoalKind::Middle || think.cost <= kWayBelow || kDigSolo.present()) return;
+    const Player& me = think.me;
     int best = -1;
-    float best_d = 0;
-    for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = t.arena.players[static_cast<std::size_t>(n)];
-        if (!rival(t, n) || other.shield != 0) continue;
-        const float d = std::abs(other.x - me.x) + std::abs(other.y - me.y);
-        if (best < 0 || d < best_d) {
-            best = n;
-            best_d = d;
+    float best_distance = 0;
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
+        if (!rival(think, other_index) || other.shield != 0) continue;
+        const float distance = std::abs(other.x - me.x) + std::abs(other.y - me.y);
+        if (best < 0 || distance < best_distance) {
+            best = other_index;
+            best_distance = distance;
         }
     }
     if (best < 0) return;
-    const Player& other = t.arena.players[static_cast<std::size_t>(best)];
-    set_goal(t, other.x <= me.x ? other.x + 36 : other.x - 36, other.y, goal::kRoam);
+    const Player& other = think.arena.players[static_cast<std::size_t>(best)];
+    set_goal(think, other.x <= me.x ? other.x + 36 : other.x - 36, other.y, GoalKind::Roam);
 }
 
 /// Away from a danger at `from`: 72 pixels off, or the other way when there is no floor there.
-void flee_from(Think& t, float from, float reach) {
-    const Player& me = t.me;
-    const Field& field = t.arena.field;
+void flee_from(Think& think, float from, float reach) {
+    const Player& me = think.me;
+    const Field& field = think.arena.field;
     const float away = me.x >= from ? me.x + reach : me.x - reach;
     const float back = me.x >= from ? me.x - reach : me.x + reach;
     const bool floor = field.solid_at(away, me.y + 4) || field.solid_at(away, me.y + 20);
-    set_goal(t, floor ? away : back, me.y, goal::kFlee);
+    set_goal(think, floor ? away : back, me.y, GoalKind::Flee);
 }
 
-void ghost(Think& t) {
-    const Player& me = t.me;
+void ghost(Think& think) {
+    const Player& me = think.me;
     if (me.powder > 0 || me.shield > 0) return;
-    for (const Item& item : t.arena.items) {
+    for (const Item& item : think.arena.items) {
         if (item.kind != ItemKind::Ghost) continue;
-        const float r = length(item.x - me.x, item.y - (me.y - 12));
-        if (r > (item.tag == t.p ? 130.0f : 90.0f)) continue;
+        const float ghost_distance = length(item.x - me.x, item.y - (me.y - 12));
+        if (ghost_distance > (item.tag == think.p ? 130.0f : 90.0f)) continue;
         float best = -1e9f;
         bool found = false;
         Point spot_found;
-        for (const Spot& spot : t.arena.field.spots) {
-            const float s = length(spot.x - me.x, spot.y - me.y);
-            const float g = length(spot.x - item.x, spot.y - 12 - item.y);
+        for (const Spot& spot : think.arena.field.spots) {
+            const float from_player = length(spot.x - me.x, spot.y - me.y);
+            const float from_ghost = length(spot.x - item.x, spot.y - 12 - item.y);
             const bool this_side =
                 (spot.x - me.x) * (item.x - me.x) <= 0 || std::abs(spot.x - me.x) <= std::abs(item.x - me.x);
-            if (s > 150 || g < r + 24 || !this_side) continue;
-            if (g - 0.4f * s > best) {
-                best = g - 0.4f * s;
+            if (from_player > 150 || from_ghost < ghost_distance + 24 || !this_side) continue;
+            if (from_ghost - 0.4f * from_player > best) {
+                best = from_ghost - 0.4f * from_player;
                 spot_found = spot;
                 found = true;
             }
         }
         if (found)
-            set_goal(t, spot_found.x, spot_found.y, goal::kFlee);
+            set_goal(think, spot_found.x, spot_found.y, GoalKind::Flee);
         else
-            flee_from(t, item.x, 72);
+            flee_from(think, item.x, 72);
     }
 }
 
-void shielded_players(Think& t) {
-    const Player& me = t.me;
+void shielded_players(Think& think) {
+    const Player& me = think.me;
     if (me.powder != 0 || me.shield != 0 || kDigSolo.present()) return;
-    for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = t.arena.players[static_cast<std::size_t>(n)];
-        if (!rival(t, n) || (other.powder == 0 && other.shield == 0)) continue;
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
+        if (!rival(think, other_index) || (other.powder == 0 && other.shield == 0)) continue;
         if (std::abs(other.x - me.x) >= 72 || std::abs(other.y - me.y) >= 40) continue;
         // Fleeing from a point just beside the player, on the rival's side.
-        flee_from(t, other.x > me.x ? me.x + 1 : me.x - 1, 72);
+        flee_from(think, other.x > me.x ? me.x + 1 : me.x - 1, 72);
     }
 }
 
-void persona_moves(Think& t) {
-    const Player& me = t.me;
-    if (t.kind < 0 || !me.on_foot() || me.bracelet != 0 || me.powder != 0 || me.fist != 0 || me.shield != 0) return;
-    const Persona persona = t.arena.match.personas[static_cast<std::size_t>(t.p)];
+void persona_moves(Think& think) {
+    const Player& me = think.me;
+    if (!think.chasing() || !me.on_foot() || me.bracelet != 0 || me.powder != 0 || me.fist != 0 || me.shield != 0)
+        return;
+    const Persona persona = think.arena.match.personas[static_cast<std::size_t>(think.p)];
     if (persona != Persona::Sneak && persona != Persona::Runner) return;
-    const Player& target = t.target();
+    const Player& target = think.target();
     if (target.hurt > 0) return;
-    const Field& field = t.arena.field;
+    const Field& field = think.arena.field;
     const float dx = target.x - me.x;
-    const float d = std::abs(target.y - me.y) + std::abs(dx);
+    const float distance = std::abs(target.y - me.y) + std::abs(dx);
     const bool back_turned = (target.facing < 0 && target.x < me.x) || (target.facing > 0 && target.x > me.x);
     if (persona == Persona::Sneak) {
         if (target.punch != 0 || !target.on_ground || target.lives < 2 || (target.on_foot() && back_turned)) return;
-        if (d <= 22 || d >= 140) return;
-        float wx = dx > 0 ? target.x - 44 : target.x + 44;
-        if (!field.solid_at(wx, target.y + 4) && !field.solid_at(wx, target.y + 20))
-            wx = dx > 0 ? target.x + 44 : target.x - 44;
-        set_goal(t, wx, target.y, goal::kRoam);
+        if (distance <= 22 || distance >= 140) return;
+        float beside_x = dx > 0 ? target.x - 44 : target.x + 44;
+        if (!field.solid_at(beside_x, target.y + 4) && !field.solid_at(beside_x, target.y + 20))
+            beside_x = dx > 0 ? target.x + 44 : target.x - 44;
+        set_goal(think, beside_x, target.y, GoalKind::Roam);
         return;
     }
-    if (d < 72 && target.lives >= 2 && (!back_turned || std::abs(dx) >= 24)) {
-        const float fx = dx > 0 ? me.x - 80 : me.x + 80;
-        if (field.solid_at(fx, me.y + 4) || field.solid_at(fx, me.y + 20)) set_goal(t, fx, me.y, goal::kFlee);
+    if (distance < 72 && target.lives >= 2 && (!back_turned || std::abs(dx) >= 24)) {
+        const float away_x = dx > 0 ? me.x - 80 : me.x + 80;
+        if (field.solid_at(away_x, me.y + 4) || field.solid_at(away_x, me.y + 20))
+            set_goal(think, away_x, me.y, GoalKind::Flee);
     }
 }
 
-void find_lost(Think& t) {
-    const Player& me = t.me;
-    const Field& field = t.arena.field;
+void find_lost(Think& think) {
+    const Player& me = think.me;
+    const Field& field = think.arena.field;
     if (me.ride == Ride::Boat && me.on_ground) {
-        t.lost = false;
+        think.lost = false;
         return;
     }
     bool found = false;
-    for (float y = std::max(me.y, 0.0f); y < 192 && !found; y += 8) {
+    for (float y = std::max(me.y, 0.0f); y < tss::kScreenHeight && !found; y += 8) {
         found = field.solid_at(me.x, y);
         if (me.on_ground) found = found || field.solid_at(me.x - 6, y) || field.solid_at(me.x + 6, y);
     }
-    t.lost = !found || (me.y > 170 && !me.on_ground);
+    think.lost = !found || (me.y > 170 && !me.on_ground);
 }
 
-void keep_out_of(Think& t, float lo, float hi, float margin) {
-    const float x = t.me.x;
-    if (!(x > lo && x < hi) && !(t.gx > lo && t.gx < hi)) return;
+void keep_out_of(Think& think, float lo, float hi, float margin) {
+    const float x = think.me.x;
+    if (!(x > lo && x < hi) && !(think.gx > lo && think.gx < hi)) return;
     const float edge = std::abs(x - lo) < std::abs(x - hi) ? lo - margin : hi + margin;
-    set_goal(t, edge, t.me.y, goal::kMiddle);
+    set_goal(think, edge, think.me.y, GoalKind::Middle);
 }
 
-void danger_zones(Think& t) {
-    const Arena& a = t.arena;
-    const Shower& shower = a.field.shower;
+void danger_zones(Think& think) {
+    const Arena& arena = think.arena;
+    const Shower& shower = arena.field.shower;
     if (shower.state != Shower::State::Waiting && shower.col0 >= 0)
-        keep_out_of(t, static_cast<float>(shower.col0 * 8 - 270), static_cast<float>(shower.col1 * 8 - 234), 10);
-    for (const Crusher& crusher : a.field.crushers)
+        keep_out_of(think, static_cast<float>(shower.col0 * 8 - 270), static_cast<float>(shower.col1 * 8 - 234), 10);
+    for (const Crusher& crusher : arena.field.crushers)
         if (crusher.state == Crusher::State::Falling || crusher.state == Crusher::State::Down)
-            keep_out_of(t, crusher.left() - 12, crusher.left() + 28, 8);
-    const Storm& storm = a.storm;
+            keep_out_of(think, crusher.left() - 12, crusher.left() + 28, 8);
+    const Storm& storm = arena.storm;
     const bool lit = storm.state == Storm::State::Charging || storm.state == Storm::State::Striking ||
                      storm.state == Storm::State::Fading;
-    if (storm.exists && lit && (a.frame + 7 * t.p) % 4 != 0) keep_out_of(t, storm.x - 6, storm.x + 30, 8);
+    if (storm.exists && lit && (arena.frame + 7 * think.p) % 4 != 0) keep_out_of(think, storm.x - 6, storm.x + 30, 8);
 }
 
 /// Every place worth wandering to, for the grids as they are; worked out again when they change.
 const std::vector<Point>& wander_candidates(Arena& arena) {
-    Scratch& s = arena.cpu.scratch;
+    Scratch& scratch = arena.cpu.scratch;
     const Field& field = arena.field;
-    if (s.candidates_ready && s.solid == field.solid && s.hazard == field.hazard) return s.candidates;
-    s.solid = field.solid;
-    s.hazard = field.hazard;
-    s.candidates_ready = true;
-    s.candidates.clear();
+    if (scratch.candidates_ready && scratch.solid == field.solid && scratch.hazard == field.hazard)
+        return scratch.candidates;
+    scratch.solid = field.solid;
+    scratch.hazard = field.hazard;
+    scratch.candidates_ready = true;
+    scratch.candidates.clear();
     for (int row = 4; row < kRows; ++row)
         for (int column = 1; column < kColumns - 1; ++column) {
             if (!field.solid.get(row, column) || field.solid.get(row - 1, column) || field.solid.get(row - 2, column) ||
                 field.hazard.get(row - 1, column))
                 continue;
             const Point place{cell_middle(column), row_top(row)};
-            if (!field.hazard_at(place.x, place.y - 6)) s.candidates.push_back(place);
+            if (!field.hazard_at(place.x, place.y - 6)) scratch.candidates.push_back(place);
         }
-    return s.candidates;
+    return scratch.candidates;
 }
 
-bool pick_wander(Think& t, std::vector<Point>& list, int tries, bool near_only) {
-    const Player& me = t.me;
-    for (int i = 0; i < tries && !list.empty(); ++i) {
-        const std::size_t pick = draw(t.arena) % static_cast<u32>(list.size());
+bool pick_wander(Think& think, std::vector<Point>& list, int tries, bool near_only) {
+    const Player& me = think.me;
+    for (int tries_made = 0; tries_made < tries && !list.empty(); ++tries_made) {
+        const std::size_t pick = draw(think.arena) % static_cast<u32>(list.size());
         const Point place = list[pick];
         list[pick] = list.back();
         list.pop_back();
         Waypoint way;
-        if (!route_step(t.arena, me.x, me.y, place.x, place.y, way)) continue;
+        if (!route_step(think.arena, me.x, me.y, place.x, place.y, way)) continue;
         if (near_only && way.jump && std::abs(way.x - me.x) >= 40) continue;
-        t.brain.wander_x = place.x;
-        t.brain.wander_y = place.y;
+        think.brain.wander_x = place.x;
+        think.brain.wander_y = place.y;
         return true;
     }
     return false;
 }
 
-void wandering(Think& t) {
-    const Player& me = t.me;
-    Brain& brain = t.brain;
-    const bool idle = me.on_ground && std::abs(me.vx) < 0.05f && me.punch == 0 && t.kind != goal::kButton;
+void wandering(Think& think) {
+    const Player& me = think.me;
+    Brain& brain = think.brain;
+    const bool idle = me.on_ground && std::abs(me.vx) < 0.05f && me.punch == 0 && think.kind != GoalKind::Button;
     if (!idle) {
         brain.idle_frames = 0;
     } else if (++brain.idle_frames >= 25 && brain.wander_timer <= 0) {
-        Scratch& s = t.arena.cpu.scratch;
-        const std::vector<Point>& candidates = wander_candidates(t.arena);
-        s.near.clear();
-        s.all.clear();
+        Scratch& scratch = think.arena.cpu.scratch;
+        const std::vector<Point>& candidates = wander_candidates(think.arena);
+        scratch.near.clear();
+        scratch.all.clear();
         for (const Point& place : candidates) {
             if (std::abs(place.x - me.x) <= 24) continue;
-            s.all.push_back(place);
-            if (std::abs(place.x - me.x) < 72 && std::abs(place.y - me.y) < 20) s.near.push_back(place);
+            scratch.all.push_back(place);
+            if (std::abs(place.x - me.x) < 72 && std::abs(place.y - me.y) < 20) scratch.near.push_back(place);
         }
-        if (pick_wander(t, s.near, 12, true) || pick_wander(t, s.all, 16, false)) {
+        if (pick_wander(think, scratch.near, 12, true) || pick_wander(think, scratch.all, 16, false)) {
             brain.idle_frames = 0;
-            brain.wander_timer = static_cast<int>(draw(t.arena) % 60) + 60;
+            brain.wander_timer = static_cast<int>(draw(think.arena) % 60) + 60;
         } else if (brain.idle_frames > 60) {
             brain.wander_x = me.facing < 0 ? me.x + 40 : me.x - 40;
             brain.wander_y = me.y;
@@ -375,31 +407,31 @@ void wandering(Think& t) {
     if (brain.wander_timer <= 0) return;
     --brain.wander_timer;
     if (std::abs(me.x - brain.wander_x) >= 6 || std::abs(me.y - brain.wander_y) >= 6) {
-        if (t.kind != goal::kFlee) set_goal(t, brain.wander_x, brain.wander_y, goal::kRoam);
+        if (think.kind != GoalKind::Flee) set_goal(think, brain.wander_x, brain.wander_y, GoalKind::Roam);
     } else {
         brain.wander_timer = 0;
     }
 }
 
-void choose_plan(Think& t) {
-    if (t.lost) {
-        if (t.kind != goal::kFlee) set_goal(t, 128, 120, t.kind);
-        t.brain.plan = Plan::Middle;
+void choose_plan(Think& think) {
+    if (think.lost) {
+        if (think.kind != GoalKind::Flee) set_goal(think, 128, 120, think.kind);
+        think.brain.plan = Plan::Middle;
         return;
     }
-    t.brain.plan = t.kind == goal::kItem ? Plan::Item : Plan::Chase;
+    think.brain.plan = think.kind == GoalKind::Item ? Plan::Item : Plan::Chase;
 }
 
-Next duck(Think& t) {
-    const Player& me = t.me;
-    if ((t.brain.plan != Plan::Chase && t.brain.plan != Plan::Item) || !me.on_ground || !me.on_foot())
+Next duck(Think& think) {
+    const Player& me = think.me;
+    if ((think.brain.plan != Plan::Chase && think.brain.plan != Plan::Item) || !me.on_ground || !me.on_foot())
         return Next::GoOn;
-    for (const Item& item : t.arena.items) {
+    for (const Item& item : think.arena.items) {
         if (item.kind != ItemKind::Shot && item.kind != ItemKind::Wave && item.kind != ItemKind::TurretShot) continue;
-        if (item.owner == t.p || item.timer <= 0) continue;
+        if (item.owner == think.p || item.timer <= 0) continue;
         const float ahead = item.vx > 0 ? me.x - item.x : item.x - me.x;
         if (ahead > -6 && ahead < 70 && std::abs((me.y - 23) - item.y) < 8) {
-            t.pad = pad::kDown;
+            think.pad = pad::kDown;
             return Next::Finish;
         }
     }
@@ -414,84 +446,87 @@ void decay_lure(Brain& brain) {
 }
 
 /// Luring beside the button; false when it did not run to its end.
-bool lure(Think& t, float lo, float hi, float bx, float by) {
-    Brain& brain = t.brain;
-    const Player& me = t.me;
-    if (t.kind == goal::kFlee || t.kind == goal::kItem) return false;
+bool lure(Think& think, float lo, float hi, float button_x, float button_y) {
+    Brain& brain = think.brain;
+    const Player& me = think.me;
+    if (think.kind == GoalKind::Flee || think.kind == GoalKind::Item) return false;
     if (brain.lure_frames < 0) {
         ++brain.lure_frames;
         return true;
     }
     if (brain.target >= 0) {
-        const Player& target = t.arena.players[static_cast<std::size_t>(brain.target)];
-        if (std::abs(target.x - me.x) + std::abs(target.y - me.y) < 110 || std::abs(me.y - by) >= 40) {
+        const Player& target = think.arena.players[static_cast<std::size_t>(brain.target)];
+        if (std::abs(target.x - me.x) + std::abs(target.y - me.y) < 110 || std::abs(me.y - button_y) >= 40) {
             brain.lure_frames = 0;
             return true;
         }
-    } else if (std::abs(me.y - by) >= 40) {
+    } else if (std::abs(me.y - button_y) >= 40) {
         return false;
     }
-    for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = t.arena.players[static_cast<std::size_t>(n)];
-        if (n != t.p && in_play(other) && std::abs(other.x - bx) < 24 && std::abs(other.y - by) < 8) return false;
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
+        if (other_index != think.p && in_play(other) && std::abs(other.x - button_x) < 24 &&
+            std::abs(other.y - button_y) < 8)
+            return false;
     }
-    const bool left_half = bx < (lo + hi) / 2;
-    const float wait_x = left_half ? bx - 15 : bx + 15;
+    const bool left_half = button_x < (lo + hi) / 2;
+    const float wait_x = left_half ? button_x - 15 : button_x + 15;
     if (!(wait_x > -246 && wait_x < 502)) return false;
-    t.button_side = left_half ? 1 : -1;
+    think.button_side = left_half ? 1 : -1;
     brain.lure_frames = brain.lure_frames + 1 >= 181 ? -360 : brain.lure_frames + 1;
-    set_goal(t, wait_x, by, goal::kLure);
+    set_goal(think, wait_x, button_y, GoalKind::Lure);
     return true;
 }
 
-void trapdoor_button(Think& t) {
-    const Player& me = t.me;
-    const Trapdoor& trap = t.arena.field.trap;
-    if (!t.cunning || !me.on_ground || t.lost || !trap.exists() || trap.state != Trapdoor::State::Shut) return;
+void trapdoor_button(Think& think) {
+    const Player& me = think.me;
+    const Trapdoor& trap = think.arena.field.trap;
+    if (!think.cunning || !me.on_ground || think.lost || !trap.exists() || trap.state != Trapdoor::State::Shut) return;
     const float lo = trap.left(), hi = trap.right();
     const float floor_y = trap.top();
-    const float bx = trap.button_x + 8, by = trap.button_y + 16;
+    const float button_x = trap.button_x + 8, button_y = trap.button_y + 16;
     bool victim = false;
-    for (int n = 0; n < kPlayers && !victim; ++n) {
-        if (n == t.p || !valid_target(t.arena, t.p, n)) continue;
-        const Player& other = t.arena.players[static_cast<std::size_t>(n)];
+    for (int other_index = 0; other_index < kPlayers && !victim; ++other_index) {
+        if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
         if (std::abs(other.y - floor_y) >= 20) continue;
         victim = (other.x > lo && other.x < hi) || (other.x > lo - 24 && other.x <= lo && other.vx > 0.3f) ||
                  (other.x >= hi && other.x < hi + 24 && other.vx < -0.3f);
     }
-    if (victim && std::abs(me.x - bx) < 160 && std::abs(me.y - by) < 24 && !(me.x > lo - 4 && me.x < hi + 4)) {
-        if (bx <= me.x) {
-            set_goal(t, bx + 15, me.y, goal::kButton);
-            t.button_side = -1;
+    if (victim && std::abs(me.x - button_x) < 160 && std::abs(me.y - button_y) < 24 &&
+        !(me.x > lo - 4 && me.x < hi + 4)) {
+        if (button_x <= me.x) {
+            set_goal(think, button_x + 15, me.y, GoalKind::Button);
+            think.button_side = -1;
         } else {
-            set_goal(t, bx - 15, me.y, goal::kButton);
-            t.button_side = 1;
+            set_goal(think, button_x - 15, me.y, GoalKind::Button);
+            think.button_side = 1;
         }
-        decay_lure(t.brain);
+        decay_lure(think.brain);
         return;
     }
-    if (!lure(t, lo, hi, bx, by)) decay_lure(t.brain);
+    if (!lure(think, lo, hi, button_x, button_y)) decay_lure(think.brain);
 }
 
 }  // namespace
 
-Next run_goals(Think& t) {
-    items(t);
-    refresh_dig_plan(t);
+Next run_goals(Think& think) {
+    items(think);
+    refresh_dig_plan(think);
     FrameBox chosen;
-    boxes(t, chosen);
-    dig_plan_goal(t, chosen);
-    write_dig_trace(t);
-    nearest_player(t);
-    ghost(t);
-    shielded_players(t);
-    persona_moves(t);
-    find_lost(t);
-    danger_zones(t);
-    wandering(t);
-    choose_plan(t);
-    if (duck(t) == Next::Finish) return Next::Finish;
-    trapdoor_button(t);
+    boxes(think, chosen);
+    dig_plan_goal(think, chosen);
+    write_dig_trace(think);
+    nearest_player(think);
+    ghost(think);
+    shielded_players(think);
+    persona_moves(think);
+    find_lost(think);
+    danger_zones(think);
+    wandering(think);
+    choose_plan(think);
+    if (duck(think) == Next::Finish) return Next::Finish;
+    trapdoor_button(think);
     return Next::GoOn;
 }
 

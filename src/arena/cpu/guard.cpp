@@ -1,6 +1,7 @@
-#include <cstdio>
-
+// The guard: flies copies of the player ahead with the pad it is about to use, and swaps a pad that leads to death
+// for a safer one.
 #include "arena/cpu/think.h"
+#include "base/log.h"
 
 namespace arena::cpu {
 namespace {
@@ -33,42 +34,42 @@ struct Copy {
 
 using CrusherMemory = std::array<int, 8>;
 
-Danger crusher_danger(const Arena& arena, const Body& b, int k, CrusherMemory& memory) {
-    for (std::size_t i = 0; i < arena.field.crushers.size(); ++i) {
-        const Crusher& crusher = arena.field.crushers[i];
-        const bool over = b.x > crusher.left() - 4 && b.x < crusher.left() + 20;
+Danger crusher_danger(const Arena& arena, const Body& body, int frame, CrusherMemory& memory) {
+    for (std::size_t index = 0; index < arena.field.crushers.size(); ++index) {
+        const Crusher& crusher = arena.field.crushers[index];
+        const bool over = body.x > crusher.left() - 4 && body.x < crusher.left() + 20;
         int head = crusher.pos;
         if (crusher.state == Crusher::State::Falling) {
-            head = crusher.pos + (crusher.timer % 4 + k + 1) / 4;
+            head = crusher.pos + (crusher.timer % 4 + frame + 1) / 4;
         } else if (crusher.state == Crusher::State::Waiting) {
-            if (i >= memory.size()) continue;
-            if (!over || b.y <= 32) {
-                memory[i] = -1;
+            if (index >= memory.size()) continue;
+            if (!over || body.y <= 32) {
+                memory[index] = -1;
                 continue;
             }
-            if (memory[i] < 0) {
-                if (k < crusher.timer) continue;
-                memory[i] = k;
+            if (memory[index] < 0) {
+                if (frame < crusher.timer) continue;
+                memory[index] = frame;
                 head = 1;
             } else {
-                head = (k - memory[i]) / 4 + 1;
+                head = (frame - memory[index]) / 4 + 1;
             }
         }
         const int lowest = crusher.col <= 47 ? crusher.reach - 1 : 10;
         head = std::min(head, lowest);
         const float top = static_cast<float>(head * 16);
-        if (over && top + 16 > b.y - 24 && b.y > top) return Danger::Deadly;
+        if (over && top + 16 > body.y - 24 && body.y > top) return Danger::Deadly;
     }
     return Danger::None;
 }
 
 /// Whether the ghost goes after this player rather than another.
-bool ghost_follows(const Sim& s, const Item& ghost, float own) {
-    if (ghost.tag == s.p) return true;
+bool ghost_follows(const Sim& sim, const Item& ghost, float own) {
+    if (ghost.tag == sim.p) return true;
     float nearest = kFar;
-    for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = s.arena.players[static_cast<std::size_t>(n)];
-        if (n == s.p || !other.in_play() || other.ghost_guard > 0 || other.powder > 0 || other.shield > 0 ||
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        const Player& other = sim.arena.players[static_cast<std::size_t>(other_index)];
+        if (other_index == sim.p || !other.in_play() || other.ghost_guard > 0 || other.powder > 0 || other.shield > 0 ||
             other.launch_frames != 0)
             continue;
         nearest = std::min(nearest, length(other.x - ghost.x, other.y - 12 - ghost.y));
@@ -76,167 +77,192 @@ bool ghost_follows(const Sim& s, const Item& ghost, float own) {
     return own < nearest + 12;
 }
 
-Danger deadly_at(const Sim& s, const Copy& copy, int k, CrusherMemory& memory) {
-    const Arena& a = s.arena;
-    const Field& field = a.field;
-    const Body& b = copy.body;
-    if (b.y > 200 || b.x < -226 || b.x > 482) return Danger::Deadly;
-    if (k < copy.safe || k < copy.powder || k < copy.shield) return Danger::None;
-    if (field.hazard_at(b.x, b.y - 2) || field.hazard_at(b.x, b.y - 9) || field.shower_at(b.x, b.y - 4) ||
-        field.shower_at(b.x, b.y - 20) || in_shower_band(field, b.x))
-        return Danger::Deadly;
-    if (crusher_danger(a, b, k, memory) == Danger::Deadly) return Danger::Deadly;
-    const Storm& storm = a.storm;
-    const bool lit = storm.state == Storm::State::Charging || storm.state == Storm::State::Striking ||
-                     storm.state == Storm::State::Fading;
-    if (storm.exists && lit && std::abs(b.x - (storm.x + 12)) < 14 && b.y > storm.y) return Danger::Deadly;
-    const Trapdoor& trap = field.trap;
-    if (s.button_threat && trap.exists() && trap.state == Trapdoor::State::Shut && b.on_ground &&
-        b.x > trap.left() - 4 && b.x < trap.right() + 4 && std::abs(b.y - trap.top()) < 4)
-        return Danger::Deadly;
-    if (b.on_ground && b.on_foot())
-        for (const SkullBlock& block : field.skull_blocks)
-            if (block.timer <= k && b.x >= block.x && b.x < block.x + 16 && std::abs(b.y - block.y) < 3)
-                return Danger::Deadly;
-    for (const Enemy& enemy : a.enemies) {
-        if (enemy.dead > k) continue;
-        if (b.ride == Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !kBikeOld.present()) continue;
-        if (b.ride != Ride::Bike || kBikeOld.present()) {
-            if (enemy.kind != Enemy::Kind::Spiky && std::abs(s.me.x - enemy.x) < 30 &&
-                faces(s.me.facing, s.me.x, enemy.x))
+/// Whether an enemy or the ghost catches the copy on this frame of the look-ahead.
+bool caught(const Sim& sim, const Body& body, int frame) {
+    const Arena& arena = sim.arena;
+    for (const Enemy& enemy : arena.enemies) {
+        if (enemy.dead > frame) continue;
+        if (body.ride == Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !kBikeOld.present()) continue;
+        if (body.ride != Ride::Bike || kBikeOld.present()) {
+            if (enemy.kind != Enemy::Kind::Spiky && std::abs(sim.me.x - enemy.x) < 30 &&
+                faces(sim.me.facing, sim.me.x, enemy.x))
                 continue;
         }
-        const float ex = enemy.kind == Enemy::Kind::Flyer ? enemy.x : enemy.x + static_cast<float>(k + 1) * enemy.vx;
-        if (std::abs(b.x - ex) < 10 && std::abs((b.y - 10) - (enemy.y - 7)) < 14) return Danger::Caught;
+        const float ex =
+            enemy.kind == Enemy::Kind::Flyer ? enemy.x : enemy.x + static_cast<float>(frame + 1) * enemy.vx;
+        if (std::abs(body.x - ex) < 10 && std::abs((body.y - 10) - (enemy.y - 7)) < 14) return true;
     }
-    for (const Item& ghost : a.items) {
+    for (const Item& ghost : arena.items) {
         if (ghost.kind != ItemKind::Ghost || ghost.timer <= 0) continue;
-        const float own = length(s.me.x - ghost.x, s.me.y - 12 - ghost.y);
-        if (!ghost_follows(s, ghost, own)) continue;
-        const int f = k + 1 - std::max(ghost.timer - 1140, 0);
-        float gx = ghost.x, gy = ghost.y;
-        if (f > 0) {
-            const float dx = b.x - ghost.x, dy = b.y - 12 - ghost.y;
-            const float d = std::max(length(dx, dy), 1.0f);
-            const float step = std::min(1.1f * static_cast<float>(f), d);
-            gx += dx / d * step;
-            gy += dy / d * step;
+        const float own = length(sim.me.x - ghost.x, sim.me.y - 12 - ghost.y);
+        if (!ghost_follows(sim, ghost, own)) continue;
+        const int chasing = frame + 1 - std::max(ghost.timer - 1140, 0);
+        float ghost_x = ghost.x, ghost_y = ghost.y;
+        if (chasing > 0) {
+            const float dx = body.x - ghost.x, dy = body.y - 12 - ghost.y;
+            const float distance = std::max(length(dx, dy), 1.0f);
+            const float step = std::min(1.1f * static_cast<float>(chasing), distance);
+            ghost_x += dx / distance * step;
+            ghost_y += dy / distance * step;
         }
-        if (std::abs(b.x - gx) < 9 && std::abs((b.y - 12) - gy) < 14) return Danger::Caught;
+        if (std::abs(body.x - ghost_x) < 9 && std::abs((body.y - 12) - ghost_y) < 14) return true;
     }
+    return false;
+}
+
+Danger deadly_at(const Sim& sim, const Copy& copy, int frame, CrusherMemory& memory) {
+    const Arena& arena = sim.arena;
+    const Field& field = arena.field;
+    const Body& body = copy.body;
+    if (body.y > kLostBelow || body.x < kLostLeft || body.x > kLostRight) return Danger::Deadly;
+    if (frame < copy.safe || frame < copy.powder || frame < copy.shield) return Danger::None;
+    if (field.hazard_at(body.x, body.y - 2) || field.hazard_at(body.x, body.y - 9) ||
+        field.shower_at(body.x, body.y - 4) || field.shower_at(body.x, body.y - 20) || in_shower_band(field, body.x))
+        return Danger::Deadly;
+    if (crusher_danger(arena, body, frame, memory) == Danger::Deadly) return Danger::Deadly;
+    const Storm& storm = arena.storm;
+    const bool lit = storm.state == Storm::State::Charging || storm.state == Storm::State::Striking ||
+                     storm.state == Storm::State::Fading;
+    if (storm.exists && lit && std::abs(body.x - (storm.x + 12)) < 14 && body.y > storm.y) return Danger::Deadly;
+    const Trapdoor& trap = field.trap;
+    if (sim.button_threat && trap.exists() && trap.state == Trapdoor::State::Shut && body.on_ground &&
+        body.x > trap.left() - 4 && body.x < trap.right() + 4 && std::abs(body.y - trap.top()) < 4)
+        return Danger::Deadly;
+    if (body.on_ground && body.on_foot())
+        for (const SkullBlock& block : field.skull_blocks)
+            if (block.timer <= frame && body.x >= block.x && body.x < block.x + 16 && std::abs(body.y - block.y) < 3)
+                return Danger::Deadly;
+    return caught(sim, body, frame) ? Danger::Caught : Danger::None;
     return Danger::None;
 }
 
-/// A continuation: the pad for `n` frames, then a release or a jump.
+/// A continuation: the pad for `frames` frames, then a release or a jump.
 struct Continuation {
-    int n;
+    int frames;
     bool jump;
 };
 
-int rate_continuation(const Sim& s, u8 pad, const Continuation& c) {
-    const Player& me = s.me;
-    Copy copy{me, me.stun, me.safe, me.powder, me.shield};
-    Body& b = copy.body;
+/// One continuation as it is flown: the copy, and how far its jump has come.
+struct Flown {
+    Copy copy;
     CrusherMemory memory;
-    memory.fill(-1);
-    const u8 sideways = pad & pad::kSideways;
-    const bool held_jump = pad & pad::kJump;
     int press_frame = -1;  ///< when the continuation's jump was pressed
-    bool left_ground = false, landed = false;
-    bool resting = false;
-    for (int k = 0; k < s.horizon; ++k) {
-        if (!resting) {
-            u8 now = pad;
-            if (k >= c.n) {
-                const u8 hold = held_jump && b.jump > 0 ? pad::kJump : 0;
-                if (!c.jump) {
-                    now = static_cast<u8>((b.on_ground ? 0 : sideways) | hold);
-                } else if (press_frame < 0 && b.on_ground) {
-                    press_frame = k;
-                    b.prev_pad &= static_cast<u8>(~pad::kJump);
-                    now = static_cast<u8>(sideways | pad::kJump);
-                } else if (press_frame >= 0 && k <= press_frame + 20) {
-                    now = static_cast<u8>(sideways | pad::kJump);
-                } else {
-                    now = static_cast<u8>(sideways | hold);
-                }
-            }
-            const u8 pressed = now & static_cast<u8>(~b.prev_pad);
-            b.prev_pad = now;
-            if (copy.stun > 0) {
-                --copy.stun;
-                b.vx = 0;
-                b.jump = 0;
-                b.hang = false;
-            } else if (!knock_back(b)) {
-                steer_player(b, now, pressed);
-            }
-            move_player(s.arena, b);
-            if (b.y < 26) {
-                b.y = 26;
-                b.vy = std::max(b.vy, 0.0f);
-            }
-            if (b.punch > 0) --b.punch;
-        }
-        const Danger danger = deadly_at(s, copy, k, memory);
-        if (danger != Danger::None) {
-            if (!resting && guard_log().present())
-                std::fprintf(stderr, "  guard_sim P%d pad %02x then %d: deadly at k %d %.1f,%.1f\n", s.p + 1, pad,
-                             c.jump ? c.n : -1, k, static_cast<double>(b.x), static_cast<double>(b.y));
-            return danger == Danger::Deadly ? k : s.horizon + k;
-        }
-        if (resting || k < c.n) continue;
-        if (!c.jump) {
-            resting = b.on_ground && std::abs(b.vx) < 0.05f;
-        } else if (press_frame >= 0 && !landed) {
-            // Only the landing of the jump itself counts.
-            if (!b.on_ground) {
-                left_ground = true;
-            } else if (left_ground) {
-                landed = true;
-                resting = k > press_frame + 2;
-            }
-        }
+    bool left_ground = false, landed = false, resting = false;
+};
+
+/// The pad of frame `frame`: `pad` itself at first, then a release, or a jump held for 21 frames.
+u8 continuation_pad(u8 pad, const Continuation& continuation, int frame, Flown& flown) {
+    if (frame < continuation.frames) return pad;
+    Body& body = flown.copy.body;
+    const u8 sideways = pad & pad::kSideways;
+    const u8 hold = (pad & pad::kJump) && body.jump > 0 ? pad::kJump : 0;
+    if (!continuation.jump) return static_cast<u8>((body.on_ground ? 0 : sideways) | hold);
+    if (flown.press_frame < 0 && body.on_ground) {
+        flown.press_frame = frame;
+        body.prev_pad &= static_cast<u8>(~pad::kJump);
+        return static_cast<u8>(sideways | pad::kJump);
     }
-    return 2 * s.horizon;
+    if (flown.press_frame >= 0 && frame <= flown.press_frame + 20) return static_cast<u8>(sideways | pad::kJump);
+    return static_cast<u8>(sideways | hold);
 }
 
-int guard_sim(const Sim& s, u8 pad) {
-    const int safe = 2 * s.horizon;
-    int best = rate_continuation(s, pad, {8, false});
+/// One frame of the copy's physics; a stunned copy stands still.
+void fly_frame(const Sim& sim, Flown& flown, u8 now) {
+    Copy& copy = flown.copy;
+    Body& body = copy.body;
+    const u8 pressed = now & static_cast<u8>(~body.prev_pad);
+    body.prev_pad = now;
+    if (copy.stun > 0) {
+        --copy.stun;
+        body.vx = 0;
+        body.jump = 0;
+        body.hang = false;
+    } else if (!knock_back(body)) {
+        steer_player(body, now, pressed);
+    }
+    move_player(sim.arena, body);
+    if (body.y < kCeilingY) {
+        body.y = kCeilingY;
+        body.vy = std::max(body.vy, 0.0f);
+    }
+    if (body.punch > 0) --body.punch;
+}
+
+/// Whether the copy has come to rest once the continuation is under way: standing still after a release, or
+/// landed from its own jump.
+void note_rest(const Continuation& continuation, int frame, Flown& flown) {
+    const Body& body = flown.copy.body;
+    if (!continuation.jump) {
+        flown.resting = body.on_ground && std::abs(body.vx) < 0.05f;
+    } else if (flown.press_frame >= 0 && !flown.landed) {
+        // Only the landing of the jump itself counts.
+        if (!body.on_ground) {
+            flown.left_ground = true;
+        } else if (flown.left_ground) {
+            flown.landed = true;
+            flown.resting = frame > flown.press_frame + 2;
+        }
+    }
+}
+
+/// The frame at which the continuation meets a deadly danger, the horizon and more for one that only catches the
+/// player, or twice the horizon when it is safe.
+int rate_continuation(const Sim& sim, u8 pad, const Continuation& continuation) {
+    const Player& me = sim.me;
+    Flown flown{{me, me.stun, me.safe, me.powder, me.shield}, {}};
+    flown.memory.fill(-1);
+    for (int frame = 0; frame < sim.horizon; ++frame) {
+        if (!flown.resting) fly_frame(sim, flown, continuation_pad(pad, continuation, frame, flown));
+        const Danger danger = deadly_at(sim, flown.copy, frame, flown.memory);
+        if (danger != Danger::None) {
+            if (!flown.resting && guard_log().present())
+                base::trace("  guard_sim P%d pad %02x then %d: deadly at k %d %.1f,%.1f\n", sim.p + 1, pad,
+                            continuation.jump ? continuation.frames : -1, frame, static_cast<double>(flown.copy.body.x),
+                            static_cast<double>(flown.copy.body.y));
+            return danger == Danger::Deadly ? frame : sim.horizon + frame;
+        }
+        if (flown.resting || frame < continuation.frames) continue;
+        note_rest(continuation, frame, flown);
+    }
+    return 2 * sim.horizon;
+}
+
+int guard_sim(const Sim& sim, u8 pad) {
+    const int safe = 2 * sim.horizon;
+    int best = rate_continuation(sim, pad, {8, false});
     if (best >= safe || !(pad & pad::kSideways)) return best;
-    best = std::max(best, rate_continuation(s, pad, {1, true}));
-    if (!s.me.on_ground) return best;
-    for (const int n : {4, 8, 12, 16}) {
+    best = std::max(best, rate_continuation(sim, pad, {1, true}));
+    if (!sim.me.on_ground) return best;
+    for (const int frames : {4, 8, 12, 16}) {
         if (best >= safe) break;
-        best = std::max(best, rate_continuation(s, pad, {n, true}));
+        best = std::max(best, rate_continuation(sim, pad, {frames, true}));
     }
     return best;
 }
 
-bool button_threat(const Arena& a, int p) {
-    const Trapdoor& trap = a.field.trap;
+bool button_threat(const Arena& arena, int p) {
+    const Trapdoor& trap = arena.field.trap;
     if (!trap.exists() || trap.state != Trapdoor::State::Shut) return false;
-    for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = a.players[static_cast<std::size_t>(n)];
-        if (n == p || a.teammates(p, n) || !other.in_play()) continue;
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        const Player& other = arena.players[static_cast<std::size_t>(other_index)];
+        if (other_index == p || arena.teammates(p, other_index) || !other.in_play()) continue;
         if (std::abs(other.x - (trap.button_x + 8)) < 48 && std::abs(other.y - (trap.button_y + 16)) < 24) return true;
     }
     return false;
 }
 
-void guard_give_up(Arena& a, int p, u8 wanted) {
-    Player& me = a.players[static_cast<std::size_t>(p)];
+void guard_give_up(Arena& arena, int p, u8 wanted) {
+    Player& me = arena.players[static_cast<std::size_t>(p)];
     Brain& brain = me.brain;
-    brain.guard_swaps = a.frame - brain.guard_swap_frame > 30 ? 1 : brain.guard_swaps + 1;
-    brain.guard_swap_frame = a.frame;
+    brain.guard_swaps = arena.frame - brain.guard_swap_frame > 30 ? 1 : brain.guard_swaps + 1;
+    brain.guard_swap_frame = arena.frame;
     if (brain.guard_swaps <= 20) return;
     brain.guard_swaps = 0;
-    if (brain.plan == Plan::Item && brain.item_goal_x > -999) {
+    if (brain.plan == Plan::Item && brain.item_goal_x > kNoPlace + 1) {
         brain.avoid_x = brain.item_goal_x;
         brain.avoid_y = brain.item_goal_y;
         brain.avoid_timer = 300;
-    } else if (brain.dig.last_box_x > -999) {
+    } else if (brain.dig.last_box_x > kNoPlace + 1) {
         brain.avoid_x = brain.dig.last_box_x;
         brain.avoid_y = brain.dig.last_box_y;
         brain.avoid_timer = 300;
@@ -261,33 +287,88 @@ void guard_give_up(Arena& a, int p, u8 wanted) {
 
 /// The other pads worth trying, in the order of trying.
 int alternatives(u8 pad, std::array<u8, 8>& out) {
-    const u8 o = pad & static_cast<u8>(~(pad::kJump | pad::kSideways));
+    const u8 others = pad & static_cast<u8>(~(pad::kJump | pad::kSideways));
     const u8 bare = pad & static_cast<u8>(~pad::kJump);
-    const u8 j = pad::kJump;
+    const u8 jump = pad::kJump;
     if (pad & pad::kSideways) {
         const u8 other = pad & pad::kRight ? pad::kLeft : pad::kRight;
         out = {bare,
-               o,
-               static_cast<u8>(pad | j),
-               static_cast<u8>(o | j),
-               static_cast<u8>(o | other),
-               static_cast<u8>(o | other | j)};
+               others,
+               static_cast<u8>(pad | jump),
+               static_cast<u8>(others | jump),
+               static_cast<u8>(others | other),
+               static_cast<u8>(others | other | jump)};
         return 6;
     }
     out = {bare,
-           o,
-           static_cast<u8>(pad | j),
-           static_cast<u8>(o | j),
-           static_cast<u8>(o | pad::kLeft),
-           static_cast<u8>(o | pad::kRight),
-           static_cast<u8>(o | pad::kLeft | j),
-           static_cast<u8>(o | pad::kRight | j)};
+           others,
+           static_cast<u8>(pad | jump),
+           static_cast<u8>(others | jump),
+           static_cast<u8>(others | pad::kLeft),
+           static_cast<u8>(others | pad::kRight),
+           static_cast<u8>(others | pad::kLeft | jump),
+           static_cast<u8>(others | pad::kRight | jump)};
     return 8;
 }
 
 /// The easy player looks only 14 frames ahead.
 constexpr std::array kHorizons{70, 70, 90};
 constexpr std::array kWindows{14, 70, 90};
+/// Frames for which a swapped pad is held.
+constexpr int kSwapFrames = 10;
+
+/// A pad held from an earlier swap, and its rating; -1 when none was held.
+struct Held {
+    u8 pad = 0;
+    int rating = -1;
+};
+
+/// Goes on with a pad held from an earlier swap while it stays safe; true when it did.
+bool go_on_holding(const Sim& sim, u8& pad, Held& held) {
+    Brain& brain = sim.arena.players[static_cast<std::size_t>(sim.p)].brain;
+    --brain.guard_hold;
+    held.pad = static_cast<u8>((pad & pad::kPunch) | (brain.guard_pad & ~pad::kJump));
+    if (!sim.me.on_ground && sim.me.jump > 0) held.pad |= brain.guard_pad & pad::kJump;
+    held.rating = guard_sim(sim, held.pad);
+    if (held.rating < 2 * sim.horizon) {
+        brain.guard_hold = 0;
+        return false;
+    }
+    if ((held.pad & pad::kSideways) != (pad & pad::kSideways)) guard_give_up(sim.arena, sim.p, pad);
+    pad = held.pad;
+    if (!(pad & pad::kJump)) brain.jump_hold = 0;
+    return true;
+}
+
+/// Whether a pad with this rating may stand: safe, or deadly only beyond the level's window.
+bool rated_safe(int rating, int horizon, int window) {
+    return rating >= 2 * horizon || rating > horizon + 29 || (rating >= horizon && rating - horizon >= window) ||
+           (rating < horizon && rating >= window);
+}
+
+/// The best of the other pads when it beats `own_rating` by enough, with its rating in `best_rating`; else the pad
+/// itself, with `best_rating` left at `own_rating`.
+u8 better_pad(const Sim& sim, u8 pad, int own_rating, int& best_rating) {
+    const int safe = 2 * sim.horizon;
+    std::array<u8, 8> options{};
+    const int count = alternatives(pad, options);
+    u8 best = pad;
+    for (int index = 0; index < count && best_rating < safe; ++index) {
+        const u8 option = options[static_cast<std::size_t>(index)];
+        if (option == pad) continue;
+        const int rating = guard_sim(sim, option);
+        if (rating > best_rating) {
+            best = option;
+            best_rating = rating;
+        }
+    }
+    const bool stands = own_rating < sim.horizon
+                            ? best_rating >= sim.horizon || (own_rating <= 29 && best_rating > own_rating + 5)
+                            : best_rating >= safe;
+    if (stands) return best;
+    best_rating = own_rating;
+    return pad;
+}
 
 }  // namespace
 
@@ -297,76 +378,39 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     if (kGuardOff.present() || me.ride == Ride::Whirlskiff || me.hurt > 0 || me.launch_frames != 0 || me.stun > 0 ||
         arena.countdown > kGoCountdown || arena.pause > 0)
         return;
-    const int n = std::clamp(level_number(level), 0, 2);
-    const int horizon = kHorizons[static_cast<std::size_t>(n)];
-    const int window = kWindows[static_cast<std::size_t>(n)];
-    const Sim s{arena, index, me, button_threat(arena, index), horizon};
-    const int safe = 2 * horizon;
-    const bool log = guard_log().present();
+    const int level_index = std::clamp(level_number(level), 0, 2);
+    const int horizon = kHorizons[static_cast<std::size_t>(level_index)];
+    const Sim sim{arena, index, me, button_threat(arena, index), horizon};
 
-    int h = -1;
-    u8 g = 0;
-    if (brain.guard_hold > 0) {
-        --brain.guard_hold;
-        g = static_cast<u8>((pad & pad::kPunch) | (brain.guard_pad & ~pad::kJump));
-        if (!me.on_ground && me.jump > 0) g |= brain.guard_pad & pad::kJump;
-        h = guard_sim(s, g);
-        if (h >= safe) {
-            if ((g & pad::kSideways) != (pad & pad::kSideways)) guard_give_up(arena, index, pad);
-            pad = g;
-            if (!(g & pad::kJump)) brain.jump_hold = 0;
-            return;
-        }
-        brain.guard_hold = 0;
-    }
-    const int l = guard_sim(s, pad);
+    Held held;
+    if (brain.guard_hold > 0 && go_on_holding(sim, pad, held)) return;
+    const int own_rating = guard_sim(sim, pad);
     if (guard_trace().number() == index + 1)
-        std::fprintf(stderr, "guardtr f%d P%d at %.1f,%.1f ground %d pad %02x prev %02x t0 %d\n", arena.frame,
-                     index + 1, static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0, pad,
-                     me.prev_pad, l);
-    const bool safe_enough =
-        l >= safe || l > horizon + 29 || (l >= horizon && l - horizon >= window) || (l < horizon && l >= window);
-    u8 w = pad;
-    int v = l;
-    if (!safe_enough) {
-        std::array<u8, 8> options{};
-        const int count = alternatives(pad, options);
-        for (int i = 0; i < count && v < safe; ++i) {
-            const u8 option = options[static_cast<std::size_t>(i)];
-            if (option == pad) continue;
-            const int rating = guard_sim(s, option);
-            if (rating > v) {
-                w = option;
-                v = rating;
-            }
-        }
-        const bool stands = l < horizon ? v >= horizon || (l <= 29 && v > l + 5) : v >= safe;
-        if (!stands) {
-            w = pad;
-            v = l;
-        }
-    }
-    const u8 candidate = safe_enough ? pad : w;
-    const int rating = safe_enough ? l : v;
-    if (!kWobbleOld.present() && h >= 0 && (g & pad::kSideways) && (candidate & pad::kSideways) &&
-        pad_direction(g) != pad_direction(candidate) && rating <= h + 29) {
-        if (pad_direction(g) != pad_direction(pad)) guard_give_up(arena, index, pad);
-        if (log)
-            std::fprintf(stderr, "guard f%d P%d at %.0f,%.0f pad %02x kept %02x (deadly in %d)\n", arena.frame,
-                         index + 1, static_cast<double>(me.x), static_cast<double>(me.y), pad, g, h);
-        pad = brain.guard_pad = g;
-        brain.guard_hold = 10;
+        base::trace("guardtr f%d P%d at %.1f,%.1f ground %d pad %02x prev %02x t0 %d\n", arena.frame, index + 1,
+                    static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0, pad, me.prev_pad,
+                    own_rating);
+    const bool safe_enough = rated_safe(own_rating, horizon, kWindows[static_cast<std::size_t>(level_index)]);
+    int best_rating = own_rating;
+    const u8 best = safe_enough ? pad : better_pad(sim, pad, own_rating, best_rating);
+    if (!kWobbleOld.present() && held.rating >= 0 && (held.pad & pad::kSideways) && (best & pad::kSideways) &&
+        pad_direction(held.pad) != pad_direction(best) && best_rating <= held.rating + 29) {
+        if (pad_direction(held.pad) != pad_direction(pad)) guard_give_up(arena, index, pad);
+        if (guard_log().present())
+            base::trace("guard f%d P%d at %.0f,%.0f pad %02x kept %02x (deadly in %d)\n", arena.frame, index + 1,
+                        static_cast<double>(me.x), static_cast<double>(me.y), pad, held.pad, held.rating);
+        pad = brain.guard_pad = held.pad;
+        brain.guard_hold = kSwapFrames;
         if (!(pad & pad::kJump)) brain.jump_hold = 0;
         return;
     }
-    if (safe_enough || w == pad) return;
+    if (safe_enough || best == pad) return;
     guard_give_up(arena, index, pad & pad::kSideways);
-    if (log)
-        std::fprintf(stderr, "guard f%d P%d at %.0f,%.0f pad %02x -> %02x (deadly in %d -> %d)\n", arena.frame,
-                     index + 1, static_cast<double>(me.x), static_cast<double>(me.y), pad, w, l, v);
-    pad = brain.guard_pad = w;
-    brain.guard_hold = 10;
-    if (!(w & pad::kJump))
+    if (guard_log().present())
+        base::trace("guard f%d P%d at %.0f,%.0f pad %02x -> %02x (deadly in %d -> %d)\n", arena.frame, index + 1,
+                    static_cast<double>(me.x), static_cast<double>(me.y), pad, best, own_rating, best_rating);
+    pad = brain.guard_pad = best;
+    brain.guard_hold = kSwapFrames;
+    if (!(best & pad::kJump))
         brain.jump_hold = 0;
     else if (me.on_ground && brain.jump_hold <= 0)
         brain.jump_hold = 20;

@@ -12,6 +12,12 @@ inline const base::Switch kDigSolo{"VO_DIG_SOLO"};
 inline const base::Switch kDigOff{"VO_DIG_OFF"};
 inline const base::Switch kNoShieldFlee{"VO_NO_SHIELD_FLEE"};
 
+/// Where the computer players will stand, and the edges past which a body counts as lost to the field.
+inline constexpr float kStandLeft = -216, kStandRight = 472;
+inline constexpr float kLostLeft = -226, kLostRight = 482, kLostBelow = 200;
+/// The highest that a look-ahead lets a body go.
+inline constexpr float kCeilingY = 26;
+
 constexpr int level_number(CpuLevel level) { return static_cast<int>(level); }
 
 constexpr int sign_of(float value) { return value > 0 ? 1 : -1; }
@@ -36,6 +42,13 @@ inline bool in_play(const Player& player) { return player.in_play() && player.la
 inline bool skull_box_near(const Field& field, float x, float y) {
     for (const Box& box : field.boxes)
         if (box.kind == BoxKind::Skull && std::abs(box.x - x) <= 8 && std::abs(box.y - y) <= 8) return true;
+    return false;
+}
+
+/// Whether a point lies on a skull block's top, whatever the block's timer.
+inline bool on_skull_block(const Field& field, float x, float y) {
+    for (const SkullBlock& block : field.skull_blocks)
+        if (x >= block.x && x < block.x + 16 && y >= block.y && y < block.y + 8) return true;
     return false;
 }
 

@@ -10,8 +10,11 @@
 namespace arena::cpu {
 
 inline constexpr int kCells = kRows * kColumns;
-inline constexpr int kBlockIds = 768;  ///< (row / 2) * 64 + column / 2 of a 16 x 16 block
-inline constexpr float kFar = 1e9f;    ///< a cost that stands for "no way"
+inline constexpr int kBlockIds = 768;     ///< (row / 2) * 64 + column / 2 of a 16 x 16 block
+inline constexpr float kFar = 1e9f;       ///< a cost that stands for "no way"
+inline constexpr float kWayBelow = 1e8f;  ///< costs below this have a way
+/// An x that stands for no place; anything above `kNoPlace + 1` is a place.
+inline constexpr float kNoPlace = -1000;
 
 constexpr int cell_index(int row, int column) { return row * kColumns + column; }
 constexpr int block_id(int row, int column) { return row / 2 * 64 + column / 2; }
@@ -129,7 +132,7 @@ struct DigPlan {
     std::vector<BoxPlace> dig_boxes, shut_boxes;
     std::vector<BoxSide> open_sides;
     float given_up_x = 0, given_up_y = 0;
-    float last_box_x = -1000, last_box_y = 0;
+    float last_box_x = kNoPlace, last_box_y = 0;
     int cooldown = 0;
 };
 

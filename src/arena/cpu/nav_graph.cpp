@@ -1,11 +1,13 @@
+// The navigation graph's build: the stretches of standable floor, and the jumps and drops between them found by
+// flying copies of a player with the physics, a share of the tries each frame.
 #include "arena/cpu/nav_graph.h"
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <utility>
 
 #include "arena/cpu/inner.h"
+#include "base/log.h"
 #include "base/parallel.h"
 
 namespace arena::cpu {
@@ -14,12 +16,6 @@ namespace {
 const base::Switch& nav_log() {
     static const base::Switch log{"VO_NAV_LOG"};
     return log;
-}
-
-bool on_skull_block(const Field& field, float x, float y) {
-    for (const SkullBlock& block : field.skull_blocks)
-        if (x >= block.x && x < block.x + 16 && y >= block.y && y < block.y + 8) return true;
-    return false;
 }
 
 /// A copy of a player as the build flies it, as though it had walked in `dir` for a while.
@@ -175,14 +171,14 @@ bool steady(const Share& share, const Stretch& stretch, const Launch& launch, st
 }
 
 void add_links(Nav& graph, const Stretch& stretch, const Share& share, std::size_t kept) {
-    for (std::size_t l = 0; l < kept; ++l) {
-        const Launch& launch = share.launches[l];
+    for (std::size_t index = 0; index < kept; ++index) {
+        const Launch& launch = share.launches[index];
         const bool drops = launch.point < 0;
         for (std::size_t i = launch.first; i < launch.first + (drops ? kDrops : kJumps); ++i) {
-            const Sortie& s = share.sorties[i];
-            if (!lands_elsewhere(s, share.from) || (!drops && !steady(share, stretch, launch, i))) continue;
-            add_link(graph, {share.from, s.to, s.body.x, s.landing.x, s.flight.first, s.speed, s.flight.hold,
-                             s.flight.steer, s.landing.frames, drops});
+            const Sortie& sortie = share.sorties[i];
+            if (!lands_elsewhere(sortie, share.from) || (!drops && !steady(share, stretch, launch, i))) continue;
+            add_link(graph, {share.from, sortie.to, sortie.body.x, sortie.landing.x, sortie.flight.first, sortie.speed,
+                             sortie.flight.hold, sortie.flight.steer, sortie.landing.frames, drops});
         }
     }
 }
@@ -208,8 +204,9 @@ int remap(const Nav& old_graph, const Nav& new_graph, int aim) {
     if (aim < 0 || aim >= static_cast<int>(old_graph.stretches.size())) return aim;
     const Stretch& old = old_graph.stretches[static_cast<std::size_t>(aim)];
     for (std::size_t i = 0; i < new_graph.stretches.size(); ++i) {
-        const Stretch& s = new_graph.stretches[i];
-        if (s.row == old.row && s.first <= old.last && s.last >= old.first) return static_cast<int>(i);
+        const Stretch& stretch = new_graph.stretches[i];
+        if (stretch.row == old.row && stretch.first <= old.last && stretch.last >= old.first)
+            return static_cast<int>(i);
     }
     return -1;
 }
@@ -218,19 +215,19 @@ void write_log(const Arena& arena) {
     if (!nav_log().present()) return;
     const State& cpu = arena.cpu;
     const Nav& graph = cpu.nav;
-    std::fprintf(stderr, "nav f%d: %zu stretches, %zu links, %.2f ms in %d steps, the longest %.2f ms, %d tries\n",
-                 arena.frame, graph.stretches.size(), graph.links.size(), cpu.build.total_ms, cpu.build.steps,
-                 cpu.build.longest_ms, cpu.build.tries);
+    base::trace("nav f%d: %zu stretches, %zu links, %.2f ms in %d steps, the longest %.2f ms, %d tries\n", arena.frame,
+                graph.stretches.size(), graph.links.size(), cpu.build.total_ms, cpu.build.steps, cpu.build.longest_ms,
+                cpu.build.tries);
     if (nav_log().number() <= 1) return;
     for (const Link& link : graph.links) {
         const Stretch& from = graph.stretches[static_cast<std::size_t>(link.from)];
         const Stretch& to = graph.stretches[static_cast<std::size_t>(link.to)];
         const char* kind = link.drop ? (link.dir > 0 ? "drop right" : "drop left") : (link.dir > 0 ? "right" : "left");
-        std::fprintf(
-            stderr, "  %d (%.0f-%.0f,%d) -> %d (%.0f-%.0f,%d): at %.0f %s v %d hold %d steer %d, down at %.0f in %d\n",
-            link.from, static_cast<double>(from.left), static_cast<double>(from.right), from.row * 8, link.to,
-            static_cast<double>(to.left), static_cast<double>(to.right), to.row * 8, static_cast<double>(link.take_off),
-            kind, link.speed, link.hold, link.steer, static_cast<double>(link.landing), link.frames);
+        base::trace("  %d (%.0f-%.0f,%d) -> %d (%.0f-%.0f,%d): at %.0f %s v %d hold %d steer %d, down at %.0f in %d\n",
+                    link.from, static_cast<double>(from.left), static_cast<double>(from.right), from.row * 8, link.to,
+                    static_cast<double>(to.left), static_cast<double>(to.right), to.row * 8,
+                    static_cast<double>(link.take_off), kind, link.speed, link.hold, link.steer,
+                    static_cast<double>(link.landing), link.frames);
     }
 }
 
@@ -261,7 +258,7 @@ bool standable(const Arena& arena, int row, int column) {
         field.solid.get(row - 2, column) || field.solid.get(row - 3, column))
         return false;
     const float x = cell_middle(column);
-    if (x < -216 || x > 472) return false;
+    if (x < kStandLeft || x > kStandRight) return false;
     const float y = row_top(row);
     return !field.hazard_at(x, y - 2) && !field.hazard_at(x, y - 9) && !on_skull_block(field, x, y);
 }
@@ -344,8 +341,8 @@ void sim_step(const Round& round, Body& body, u8 pad, CpuLevel level) {
     body.prev_pad = pad;
     steer_player(body, pad, pressed);
     move_player(round, body);
-    if (body.y < 26) {
-        body.y = 26;
+    if (body.y < kCeilingY) {
+        body.y = kCeilingY;
         body.vy = std::max(body.vy, 0.0f);
     }
     if (body.punch > 0) --body.punch;
@@ -355,7 +352,7 @@ namespace {
 
 bool deadly_in_flight(const Round& round, const Body& body, bool checks) {
     const Field& field = round.field;
-    if (body.x < -226 || body.x > 482 || body.y > 200) return true;
+    if (body.x < kLostLeft || body.x > kLostRight || body.y > kLostBelow) return true;
     if (field.hazard_at(body.x, body.y - 2) || field.hazard_at(body.x, body.y - 9)) return true;
     if (!checks) return false;
     if (field.shower_at(body.x, body.y - 4) || field.shower_at(body.x, body.y - 20)) return true;
@@ -368,31 +365,34 @@ bool deadly_in_flight(const Round& round, const Body& body, bool checks) {
 int sim_jump(const Round& round, const Nav& graph, Body body, CpuLevel level, const Flight& flight, bool checks,
              Landing& landing) {
     constexpr int kNowhere = -2;
-    int i = 0;
+    constexpr int kMostFrames = 160;       ///< of a flight, from the start
+    constexpr int kMostWalkFrames = 60;    ///< before a drop leaves the ground
+    constexpr int kMostSettleFrames = 24;  ///< of sliding to a stop after the landing
+    int frame = 0;
     int lift_off = body.on_ground ? -1 : 0;
     while (true) {
-        const int dir = lift_off < 0 || i - lift_off < flight.delay ? flight.first : flight.steer;
+        const int dir = lift_off < 0 || frame - lift_off < flight.delay ? flight.first : flight.steer;
         u8 pad = pad::towards(dir);
-        if (!flight.drop && i < flight.hold) pad |= pad::kJump;
+        if (!flight.drop && frame < flight.hold) pad |= pad::kJump;
         sim_step(round, body, pad, level);
         if (deadly_in_flight(round, body, checks)) return -1;
         if (lift_off < 0) {
             if (body.on_ground) {
                 if (!flight.drop) return kNowhere;
-                if (++i > 60) return kNowhere;
+                if (++frame > kMostWalkFrames) return kNowhere;
                 continue;
             }
-            if (i == 159) return kNowhere;
-            lift_off = i;
+            if (frame == kMostFrames - 1) return kNowhere;
+            lift_off = frame;
         } else if (body.on_ground) {
             break;
         }
-        if (++i >= 160) return kNowhere;
+        if (++frame >= kMostFrames) return kNowhere;
     }
-    landing = {body.x, i - lift_off};
+    landing = {body.x, frame - lift_off};
     const int stretch = stretch_at(graph, body.x, body.y);
     if (stretch < 0) return kNowhere;
-    for (int settle = 0; settle < 24 && std::abs(body.vx) > 0.05f; ++settle) {
+    for (int settle = 0; settle < kMostSettleFrames && std::abs(body.vx) > 0.05f; ++settle) {
         sim_step(round, body, 0, level);
         if (!body.on_ground || round.field.hazard_at(body.x, body.y - 2)) return -1;
     }

@@ -1,3 +1,4 @@
+// The computer players' shooting: whom a shot would hit, when to fire or turn round, and where to stand to shoot.
 #include "arena/cpu/think.h"
 
 namespace arena::cpu {
@@ -13,8 +14,8 @@ struct Timing {
 constexpr std::array kTimings{Timing{120, 30, 64, 110}, Timing{40, 10, 26, kFar}, Timing{0, 0, 3, kFar}};
 
 const Timing& timing(CpuLevel level) {
-    const int n = level_number(level);
-    return kTimings[static_cast<std::size_t>(n == 1 || n == 2 ? n : 0)];
+    const int level_index = level_number(level);
+    return kTimings[static_cast<std::size_t>(level_index == 1 || level_index == 2 ? level_index : 0)];
 }
 
 /// Whether a shot fired now facing `facing` would hit `target`; `distance` then holds how far away it stands.
@@ -22,8 +23,8 @@ bool shot_hits(const Arena& arena, int shooter, int target, int facing, float* d
     const Player& me = arena.players[static_cast<std::size_t>(shooter)];
     const Player& other = arena.players[static_cast<std::size_t>(target)];
     const bool rotor = me.ride == Ride::Whirlskiff;
-    const float s = facing > 0 ? 1.0f : -1.0f;
-    float shot = me.x + s * (rotor ? 14.0f : 12.0f);
+    const float ahead = facing > 0 ? 1.0f : -1.0f;
+    float shot = me.x + ahead * (rotor ? 14.0f : 12.0f);
     const float speed = rotor ? 4.5f : 4.0f;
     const int frames = rotor ? 50 : 40;
     const float height = me.y - 23;
@@ -31,7 +32,7 @@ bool shot_hits(const Arena& arena, int shooter, int target, int facing, float* d
     const bool falls = !other.on_ground && other.on_foot();
     const float vx = std::clamp(other.vx, -2.0f, 2.0f) * (other.on_ground ? 0.5f : 1.0f);
     for (int frame = 0; frame < frames; ++frame) {
-        shot += s * speed;
+        shot += ahead * speed;
         if (shot < -256 || shot > 512 || arena.field.solid_at(shot, height)) return false;
         x += vx;
         if (falls) {
@@ -60,16 +61,17 @@ Aim find_targets(const Arena& arena, int p, const Timing& timing) {
     const Player& me = arena.players[static_cast<std::size_t>(p)];
     Aim aim;
     float best = kFar;
-    for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = arena.players[static_cast<std::size_t>(n)];
-        if (n == p || arena.teammates(p, n) || !other.in_play()) continue;
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        const Player& other = arena.players[static_cast<std::size_t>(other_index)];
+        if (other_index == p || arena.teammates(p, other_index) || !other.in_play()) continue;
         if (other.safe > 0 || other.powder > 0 || other.shield > 0 || other.launch_frames != 0) continue;
-        float d = 0;
-        if (shot_hits(arena, p, n, me.facing, &d) && d < timing.reach && d < best) {
-            aim.in_line = n;
-            best = d;
-        } else if (aim.behind < 0 && shot_hits(arena, p, n, -me.facing, &d) && d < timing.reach && d > 20) {
-            aim.behind = n;
+        float distance = 0;
+        if (shot_hits(arena, p, other_index, me.facing, &distance) && distance < timing.reach && distance < best) {
+            aim.in_line = other_index;
+            best = distance;
+        } else if (aim.behind < 0 && shot_hits(arena, p, other_index, -me.facing, &distance) &&
+                   distance < timing.reach && distance > 20) {
+            aim.behind = other_index;
         }
     }
     return aim;
@@ -114,9 +116,9 @@ void fire_test(Arena& arena, int p, const Aim& aim, CpuLevel level, u8& pad) {
 void schedule(Arena& arena, int p, const Aim& aim, const Timing& timing, CpuLevel level, u8& pad) {
     Brain& brain = arena.players[static_cast<std::size_t>(p)].brain;
     if (arena.frame - brain.last_shot < timing.gap) return;
-    const u32 r = draw(arena);
+    const u32 drawn = draw(arena);
     brain.shot_target = aim.in_line;
-    const int delay = timing.low + static_cast<int>(r % static_cast<u32>(timing.high - timing.low + 1));
+    const int delay = timing.low + static_cast<int>(drawn % static_cast<u32>(timing.high - timing.low + 1));
     brain.fire_at = arena.frame + delay;
     if (delay == 0) fire_test(arena, p, aim, level, pad);
 }
@@ -129,20 +131,20 @@ void cpu_shoot(Arena& arena, int index, u8& pad) {
     const CpuLevel level = arena.settings.cpu_level;
     if (level != CpuLevel::Hard) pad &= static_cast<u8>(~pad::kPunch);
     if (me.hurt > 0 || me.fly > 0 || arena.countdown > kGoCountdown || arena.pause > 0) return;
-    const Timing& t = timing(level);
-    const Aim aim = find_targets(arena, index, t);
+    const Timing& level_timing = timing(level);
+    const Aim aim = find_targets(arena, index, level_timing);
     Brain& brain = me.brain;
     const bool due = brain.fire_at >= 0 && arena.frame >= brain.fire_at;
     if (me.punch > 0) {
         brain.fire_at = -1;
-        if (aim.in_line >= 0) schedule(arena, index, aim, t, level, pad);
+        if (aim.in_line >= 0) schedule(arena, index, aim, level_timing, level, pad);
     } else if (aim.in_line < 0) {
         if (due)
             fire_test(arena, index, aim, level, pad);
         else
             turn_round(arena, me, aim, level, pad);
     } else if (brain.fire_at < 0) {
-        schedule(arena, index, aim, t, level, pad);
+        schedule(arena, index, aim, level_timing, level, pad);
     } else if (due) {
         fire_test(arena, index, aim, level, pad);
     }
@@ -153,10 +155,10 @@ float shooting_spot(const Arena& arena, int shooter, int target, float distance)
     const Player& other = arena.players[static_cast<std::size_t>(target)];
     const Field& field = arena.field;
     const float first = me.x >= other.x ? 1.0f : -1.0f;
-    for (const float d : {distance, distance - 20, distance + 20, distance - 40})
-        for (const float s : {first, -first}) {
-            const float spot = other.x + s * d;
-            if (spot < -216 || spot > 472) continue;
+    for (const float offset : {distance, distance - 20, distance + 20, distance - 40})
+        for (const float side : {first, -first}) {
+            const float spot = other.x + side * offset;
+            if (spot < kStandLeft || spot > kStandRight) continue;
             const float floor = other.y + 2;
             if (field.solid_at(spot, floor) && field.solid_at(spot - 4, floor) && field.solid_at(spot + 4, floor) &&
                 !field.solid_at(spot, other.y - 6) && !field.solid_at(spot, other.y - 20) &&

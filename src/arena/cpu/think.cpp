@@ -1,3 +1,4 @@
+// One computer player's thinking in a frame: its character, its target, and the stages that make its pad.
 #include "arena/cpu/think.h"
 
 #include "arena/cpu/follower.h"
@@ -8,65 +9,67 @@ namespace {
 bool armed(const Player& me) { return me.bracelet > 0 || !me.on_foot() || me.powder > 0 || me.shield > 0; }
 
 /// The player's character for this round, from a hash of the seed.
-void character(Think& t) {
-    const u32 h = t.arena.seed * 0x9E3779B1u + static_cast<u32>(t.p) * 0x9E37u + 7u;
-    t.level = t.arena.settings.cpu_level;
-    t.skill = static_cast<float>((h >> 3) % 5) * 0.1f + 0.55f;
-    t.cunning = (h >> 11) % 3 != 0;
-    switch (t.arena.match.personas[static_cast<std::size_t>(t.p)]) {
+void character(Think& think) {
+    const u32 hash = think.arena.seed * 0x9E3779B1u + static_cast<u32>(think.p) * 0x9E37u + 7u;
+    think.level = think.arena.settings.cpu_level;
+    think.skill = static_cast<float>((hash >> 3) % 5) * 0.1f + 0.55f;
+    think.cunning = (hash >> 11) % 3 != 0;
+    switch (think.arena.match.personas[static_cast<std::size_t>(think.p)]) {
         case Persona::Brawler:
-            t.skill = std::max(0.95f, t.skill) * 1.25f;
-            t.greedy = false;
+            think.skill = std::max(0.95f, think.skill) * 1.25f;
+            think.greedy = false;
             break;
         case Persona::Runner:
-            t.skill *= 0.7f;
-            t.greedy = true;
+            think.skill *= 0.7f;
+            think.greedy = true;
             break;
         case Persona::Sneak:
-            t.greedy = (h >> 7) % 3 == 0;
-            t.cunning = true;
+            think.greedy = (hash >> 7) % 3 == 0;
+            think.cunning = true;
             break;
-        case Persona::AllRounder: t.greedy = (h >> 7) % 3 == 0; break;
+        case Persona::AllRounder: think.greedy = (hash >> 7) % 3 == 0; break;
     }
-    if (t.level == CpuLevel::Easy) {
-        t.skill *= 0.6f;
-        t.cunning = t.greedy = false;
-    } else if (t.level == CpuLevel::Hard) {
-        t.cunning = true;
-        t.skill = std::min(t.skill * 1.3f, 1.3f);
+    if (think.level == CpuLevel::Easy) {
+        think.skill *= 0.6f;
+        think.cunning = think.greedy = false;
+    } else if (think.level == CpuLevel::Hard) {
+        think.cunning = true;
+        think.skill = std::min(think.skill * 1.3f, 1.3f);
     }
 }
 
-float target_score(const Think& t, int n) {
-    const Arena& a = t.arena;
-    const Player& me = t.me;
-    const Player& other = a.players[static_cast<std::size_t>(n)];
+float target_score(const Think& think, int other_index) {
+    const Arena& arena = think.arena;
+    const Player& me = think.me;
+    const Player& other = arena.players[static_cast<std::size_t>(other_index)];
     float score = std::abs(other.y - me.y) * 1.5f + std::abs(other.x - me.x) -
-                  static_cast<float>((a.settings.lives - other.lives) * 28);
-    if (n == t.brain.target) score -= 30;
-    if (n == me.last_toucher && a.frame - me.touch_frame < 600) score -= 45;
+                  static_cast<float>((arena.settings.lives - other.lives) * 28);
+    if (other_index == think.brain.target) score -= 30;
+    if (other_index == me.last_toucher && arena.frame - me.touch_frame < 600) score -= 45;
     if (other.kind == PlayerKind::Human) score -= 20;
     if (!armed(me) && (other.bracelet > 0 || !other.on_foot())) score += 70;
-    if (n == t.brain.give_up_target && t.brain.give_up_timer > 0) score += 400;
-    for (int m = 0; m < kPlayers; ++m) {
-        const Player& third = a.players[static_cast<std::size_t>(m)];
-        if (m == t.p || m == n || a.teammates(t.p, m) || !third.present() || third.out != 0) continue;
+    if (other_index == think.brain.give_up_target && think.brain.give_up_timer > 0) score += 400;
+    for (int third_index = 0; third_index < kPlayers; ++third_index) {
+        const Player& third = arena.players[static_cast<std::size_t>(third_index)];
+        if (third_index == think.p || third_index == other_index || arena.teammates(think.p, third_index) ||
+            !third.present() || third.out != 0)
+            continue;
         if (third.shield > 0 && std::abs(third.x - other.x) < 40 && std::abs(third.y - other.y) < 30) score += 250;
     }
     return score;
 }
 
-void choose_target(Think& t) {
-    Brain& brain = t.brain;
-    if (valid_target(t.arena, t.p, brain.target) && (t.p * 5 + t.arena.frame) % 20 != 0) return;
+void choose_target(Think& think) {
+    Brain& brain = think.brain;
+    if (valid_target(think.arena, think.p, brain.target) && (think.p * 5 + think.arena.frame) % 20 != 0) return;
     int best = -1;
     float best_score = 0;
     if (!kDigSolo.present())
-        for (int n = 0; n < kPlayers; ++n) {
-            if (n == t.p || !valid_target(t.arena, t.p, n)) continue;
-            const float score = target_score(t, n);
+        for (int other_index = 0; other_index < kPlayers; ++other_index) {
+            if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;
+            const float score = target_score(think, other_index);
             if (best < 0 || score < best_score) {
-                best = n;
+                best = other_index;
                 best_score = score;
             }
         }
@@ -78,15 +81,15 @@ void choose_target(Think& t) {
 }
 
 /// The distance to the target, or `kFar` once it is given up.
-float close_in(Think& t) {
-    Brain& brain = t.brain;
+float close_in(Think& think) {
+    Brain& brain = think.brain;
     if (brain.target < 0) return kFar;
-    const Player& target = t.arena.players[static_cast<std::size_t>(brain.target)];
-    const float d = std::abs(target.x - t.me.x) + std::abs(target.y - t.me.y);
-    if (d < brain.closest - 6) {
-        brain.closest = d;
+    const Player& target = think.arena.players[static_cast<std::size_t>(brain.target)];
+    const float distance = std::abs(target.x - think.me.x) + std::abs(target.y - think.me.y);
+    if (distance < brain.closest - 6) {
+        brain.closest = distance;
         brain.not_closing = 0;
-    } else if (d > 30 && ++brain.not_closing > 120) {
+    } else if (distance > 30 && ++brain.not_closing > 120) {
         brain.give_up_target = brain.target;
         brain.target = -1;
         brain.not_closing = 0;
@@ -94,50 +97,51 @@ float close_in(Think& t) {
         brain.closest = kFar;
         return kFar;
     }
-    return d;
+    return distance;
 }
 
-void target_goal(Think& t, float d) {
-    const Player& me = t.me;
-    if (t.brain.target < 0) {
-        t.gx = 128;
-        t.gy = me.y;
-        t.kind = goal::kMiddle;
-        t.cost = kFar;
+void target_goal(Think& think, float distance) {
+    const Player& me = think.me;
+    if (think.brain.target < 0) {
+        think.gx = 128;
+        think.gy = me.y;
+        think.kind = GoalKind::Middle;
+        think.cost = kFar;
         return;
     }
-    const Player& target = t.arena.players[static_cast<std::size_t>(t.brain.target)];
-    t.kind = t.brain.target;
-    t.cost = d;
-    t.gx = target.x;
-    t.gy = target.y;
+    const Player& target = think.arena.players[static_cast<std::size_t>(think.brain.target)];
+    think.kind = GoalKind::Player;
+    think.opponent = think.brain.target;
+    think.cost = distance;
+    think.gx = target.x;
+    think.gy = target.y;
     if (kShootOld.present()) return;
     if (me.bracelet > 0 && me.on_foot()) {
-        t.gx = shooting_spot(t.arena, t.p, t.brain.target, 90);
+        think.gx = shooting_spot(think.arena, think.p, think.brain.target, 90);
     } else if (me.ride == Ride::Whirlskiff) {
         const float beside = target.x <= me.x ? target.x + 110 : target.x - 110;
-        t.gx = std::clamp(beside, -196.0f, 452.0f);
-        if (t.gx == -196)
-            t.gx = target.x + 110;
-        else if (t.gx == 452)
-            t.gx = target.x - 110;
-        t.gy = std::max(target.y + 8, 44.0f);
+        think.gx = std::clamp(beside, -196.0f, 452.0f);
+        if (think.gx == -196)
+            think.gx = target.x + 110;
+        else if (think.gx == 452)
+            think.gx = target.x - 110;
+        think.gy = std::max(target.y + 8, 44.0f);
     }
 }
 
-bool danger_near(const Think& t) {
-    const Arena& a = t.arena;
-    const Player& me = t.me;
-    for (const Item& item : a.items)
+bool danger_near(const Think& think) {
+    const Arena& arena = think.arena;
+    const Player& me = think.me;
+    for (const Item& item : arena.items)
         if (item.kind == ItemKind::Ghost && std::abs(item.x - me.x) < 72 && std::abs(item.y - (me.y - 12)) < 40)
             return true;
-    for (int n = 0; n < kPlayers; ++n) {
-        const Player& other = a.players[static_cast<std::size_t>(n)];
-        if (n == t.p || a.teammates(t.p, n) || !in_play(other)) continue;
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        const Player& other = arena.players[static_cast<std::size_t>(other_index)];
+        if (other_index == think.p || arena.teammates(think.p, other_index) || !in_play(other)) continue;
         if ((other.shield > 0 || other.powder > 0) && std::abs(other.x - me.x) < 96 && std::abs(other.y - me.y) < 36)
             return true;
     }
-    for (const Enemy& enemy : a.enemies) {
+    for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead > 0 || std::abs(enemy.x - me.x) >= 44 || std::abs(enemy.y - me.y) >= 28) continue;
         if (me.ride != Ride::Bike || enemy.kind == Enemy::Kind::Spiky || kBikeOld.present()) return true;
     }
@@ -145,23 +149,24 @@ bool danger_near(const Think& t) {
 }
 
 /// The graph follower's turn. Finish when it steered.
-Next hand_to_follower(Think& t) {
-    Brain& brain = t.brain;
+Next hand_to_follower(Think& think) {
+    Brain& brain = think.brain;
     if (kNavOld.present()) return Next::GoOn;
-    const bool wanted = t.kind != goal::kButton && t.kind != goal::kLure && !t.lost;
+    const bool wanted = think.kind != GoalKind::Button && think.kind != GoalKind::Lure && !think.lost;
     if (!wanted && !brain.nav_flying && !brain.nav_leaving) return Next::GoOn;
-    if (danger_near(t) && !brain.nav_flying) return Next::GoOn;
+    if (danger_near(think) && !brain.nav_flying) return Next::GoOn;
     u8 pad = 0;
-    if (!follow_nav(t.arena, t.p, t.level, t.gx, t.gy, t.kind, pad)) return Next::GoOn;
-    t.pad = pad;
-    const Player& me = t.me;
+    if (!follow_nav(think.arena, think.p, think.level, think.gx, think.gy, think.chasing() ? think.opponent : -1, pad))
+        return Next::GoOn;
+    think.pad = pad;
+    const Player& me = think.me;
     if ((pad & pad::kJump) || (me.on_ground && std::abs(me.vx) > 0.5f)) return Next::Finish;
-    for (int n = 0; n < kPlayers; ++n) {
-        if (n == t.p || !valid_target(t.arena, t.p, n)) continue;
-        const Player& other = t.arena.players[static_cast<std::size_t>(n)];
+    for (int other_index = 0; other_index < kPlayers; ++other_index) {
+        if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
         if (std::abs(other.x - me.x) < 26 && std::abs(other.y - me.y) < 18 && (me.facing > 0) == (other.x > me.x) &&
-            me.punch == 0 && me.shield == 0 && t.punch_chance()) {
-            t.pad |= pad::kPunch;
+            me.punch == 0 && me.shield == 0 && think.punch_chance()) {
+            think.pad |= pad::kPunch;
             return Next::Finish;
         }
     }
@@ -177,11 +182,12 @@ bool Think::punch_chance() {
     return static_cast<float>(draw(arena) % 100) < chance * 100;
 }
 
-bool valid_target(const Arena& arena, int p, int n) {
-    if (kDigSolo.present() || n < 0 || n >= kPlayers) return false;
-    const Player& other = arena.players[static_cast<std::size_t>(n)];
+bool valid_target(const Arena& arena, int p, int other_index) {
+    if (kDigSolo.present() || other_index < 0 || other_index >= kPlayers) return false;
+    const Player& other = arena.players[static_cast<std::size_t>(other_index)];
     if (!other.present() || other.lives <= 0 || other.out != 0 || other.launch_frames != 0) return false;
-    if (arena.settings.teams != 0 && p >= 0 && p < kPlayers && arena.team_of(n) == arena.team_of(p)) return false;
+    if (arena.settings.teams != 0 && p >= 0 && p < kPlayers && arena.team_of(other_index) == arena.team_of(p))
+        return false;
     if (other.safe != 0 || other.powder != 0) return false;
     return other.shield == 0;
 }
@@ -189,19 +195,19 @@ bool valid_target(const Arena& arena, int p, int n) {
 void cpu_think(Arena& arena, int index, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(index)];
     pad = 0;
-    Think t{arena, index, me, me.brain, pad};
+    Think think{arena, index, me, me.brain, pad};
     me.brain.nav_steered = false;
-    character(t);
+    character(think);
     Brain& brain = me.brain;
     if (brain.give_up_timer > 0) --brain.give_up_timer;
     if (brain.avoid_timer > 0) --brain.avoid_timer;
-    choose_target(t);
-    target_goal(t, close_in(t));
-    if (run_goals(t) == Next::Finish) return;
-    brain.goal_x = t.gx;
-    brain.goal_y = t.gy;
-    if (hand_to_follower(t) == Next::Finish) return;
-    if (run_steering(t) == Next::Finish || run_reflexes(t) == Next::Finish) return;
+    choose_target(think);
+    target_goal(think, close_in(think));
+    if (run_goals(think) == Next::Finish) return;
+    brain.goal_x = think.gx;
+    brain.goal_y = think.gy;
+    if (hand_to_follower(think) == Next::Finish) return;
+    if (run_steering(think) == Next::Finish || run_reflexes(think) == Next::Finish) return;
     if (draw(arena) & 1) pad &= static_cast<u8>(~pad::kPunch);
 }
 

@@ -5,16 +5,17 @@
 
 namespace arena::cpu {
 
-/// Goal kinds besides a player's index.
-namespace goal {
-inline constexpr int kMiddle = -1;  ///< or a point just outside a danger
-inline constexpr int kItem = -2;
-inline constexpr int kFlee = -3;
-inline constexpr int kBox = -4;  ///< the stand point beside a box
-inline constexpr int kButton = -5;
-inline constexpr int kRoam = -6;
-inline constexpr int kLure = -7;  ///< waiting beside the trapdoor's button
-}  // namespace goal
+/// What a goal is. The numbers are those of the traces, where a chased player shows as its index instead.
+enum class GoalKind {
+    Player = 0,   ///< the opponent
+    Middle = -1,  ///< or a point just outside a danger
+    Item = -2,
+    Flee = -3,
+    Box = -4,  ///< the stand point beside a box
+    Button = -5,
+    Roam = -6,
+    Lure = -7,  ///< waiting beside the trapdoor's button
+};
 
 enum class Next { GoOn, Finish };
 
@@ -30,7 +31,8 @@ struct Think {
 
     // The goal.
     float gx = 0, gy = 0;
-    int kind = goal::kMiddle;
+    GoalKind kind = GoalKind::Middle;
+    int opponent = -1;  ///< the player chased, while the goal is one
     float cost = kFar;
     bool lost = false;
     int button_side = 1;  ///< where the trapdoor's button lies
@@ -39,18 +41,23 @@ struct Think {
     float dx = 0;
     bool climb = false, over = false, gap_jump = false, digging = false;
 
-    const Player& target() const { return arena.players[static_cast<std::size_t>(kind)]; }
+    const Player& target() const { return arena.players[static_cast<std::size_t>(opponent)]; }
+    bool chasing() const { return kind == GoalKind::Player; }
+    /// The goal as the traces show it.
+    int goal_number() const { return chasing() ? opponent : static_cast<int>(kind); }
     bool dig_mode() const;
     /// Whether a punch by chance comes up. Draws.
     bool punch_chance();
 };
 
-Next run_goals(Think& t);
-Next run_steering(Think& t);
-Next run_reflexes(Think& t);
+Next run_goals(Think& think);
+Next run_steering(Think& think);
+Next run_reflexes(Think& think);
 
 /// Whether the floor below `x` is safe to come down on from `y0`: no pit, hazard or skull block.
 bool floor_safe(const Arena& arena, float x, float y0);
+/// The floor test from just below the player's feet.
+inline bool safe(const Think& think, float x) { return floor_safe(think.arena, x, think.me.y + 2); }
 
 /// Plans player `p`'s digging.
 void plan_dig(Arena& arena, int p, CpuLevel level);

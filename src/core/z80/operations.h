@@ -1,8 +1,7 @@
-// The Z80's operations and their flags. None of them counts R or T-states, or touches PC.
+// The Z80's operations and their flags. None of them counts R or T-states, or touches PC. Each is forced inline, so
+// that translated code carries its flag work as plain integer operations, with no call and no table.
 #pragma once
 
-#include <array>
-#include <bit>
 #include <utility>
 
 #include "core/memory_map.h"
@@ -15,40 +14,45 @@ inline constexpr u8 kUndocumented = kBit5 | kBit3;
 inline constexpr u8 kSignZeroParity = kSign | kZero | kParity;
 
 /// S, Z and bits 5 and 3 of a result.
-constexpr unsigned sz_flags(u8 value) { return (value & (kSign | kUndocumented)) | (value == 0 ? kZero : 0); }
+[[gnu::always_inline]] constexpr unsigned sz_flags(u8 value) {
+    return (value & (kSign | kUndocumented)) | (value == 0 ? kZero : 0);
+}
 
-inline constexpr auto kSzpFlags = [] {
-    std::array<u8, 256> table{};
-    for (unsigned value = 0; value < table.size(); ++value)
-        table[value] = low_byte(sz_flags(low_byte(value)) | (std::popcount(value) % 2 == 0 ? kParity : 0));
-    return table;
-}();
+/// P/V when the byte has an even number of set bits. Its two nibbles fold into one, whose odd parity is that nibble's
+/// bit of 0x6996: a few register operations, where a table would cost a load in every translated block. The constant
+/// goes in inverted and moved up to P/V's place, so one shift lands the answer there.
+[[gnu::always_inline]] constexpr unsigned parity_flag(unsigned value) {
+    constexpr unsigned kOddNibbles = 0x6996;
+    constexpr unsigned kEvenNibblesAtParity = (~kOddNibbles & 0xFFFF) * kParity;
+    const unsigned nibble = (value ^ value >> 4) & 0x0F;
+    return kEvenNibblesAtParity >> nibble & kParity;
+}
 
 /// `sz_flags` and the parity.
-inline u8 szp_flags(u8 value) { return kSzpFlags[value]; }
+[[gnu::always_inline]] constexpr u8 szp_flags(u8 value) { return low_byte(sz_flags(value) | parity_flag(value)); }
 
-inline unsigned carry(const Z80State& z) { return z.f & kCarry; }
+[[gnu::always_inline]] inline unsigned carry(const Z80State& z) { return z.f & kCarry; }
 
 // ---- Stack
 
-inline void push16(Z80State& z, const MemoryMap& bus, u16 word) {
+[[gnu::always_inline]] inline void push16(Z80State& z, const MemoryMap& bus, u16 word) {
     bus.write8(--z.sp, high_byte(word));
     bus.write8(--z.sp, low_byte(word));
 }
 
-inline u16 pop16(Z80State& z, const MemoryMap& bus) {
+[[gnu::always_inline]] inline u16 pop16(Z80State& z, const MemoryMap& bus) {
     const u16 word = bus.read16(z.sp);
     z.sp += 2;
     return word;
 }
 
-inline u16 ex_sp(Z80State& z, const MemoryMap& bus, u16 word) {
+[[gnu::always_inline]] inline u16 ex_sp(Z80State& z, const MemoryMap& bus, u16 word) {
     const u16 old = bus.read16(z.sp);
     bus.write16(z.sp, word);
     return z.wz = old;
 }
 
-inline void exx(Z80State& z) {
+[[gnu::always_inline]] inline void exx(Z80State& z) {
     std::swap(z.b, z.b2), std::swap(z.c, z.c2);
     std::swap(z.d, z.d2), std::swap(z.e, z.e2);
     std::swap(z.h, z.h2), std::swap(z.l, z.l2);
@@ -57,51 +61,51 @@ inline void exx(Z80State& z) {
 // ---- Eight-bit arithmetic and logic
 
 /// H, overflow and C, from the operands and their unreduced sum or difference.
-constexpr unsigned carry_flags(unsigned first, unsigned second, unsigned result) {
+[[gnu::always_inline]] constexpr unsigned carry_flags(unsigned first, unsigned second, unsigned result) {
     const unsigned carries = first ^ second ^ result;
     return (carries & kHalfCarry) | ((carries >> 5 ^ carries >> 6) & kParity) | (carries >> 8 & kCarry);
 }
 
-inline void add8(Z80State& z, u8 value, unsigned carry_in) {
+[[gnu::always_inline]] inline void add8(Z80State& z, u8 value, unsigned carry_in) {
     const unsigned sum = z.a + value + carry_in;
     z.f = low_byte(sz_flags(low_byte(sum)) | carry_flags(z.a, value, sum));
     z.a = low_byte(sum);
 }
 
 /// Sets the flags of `from` - `value` - `borrow` and returns it.
-inline u8 subtract(Z80State& z, u8 from, u8 value, unsigned borrow) {
+[[gnu::always_inline]] inline u8 subtract(Z80State& z, u8 from, u8 value, unsigned borrow) {
     const unsigned difference = from - value - borrow;
     z.f = low_byte(sz_flags(low_byte(difference)) | carry_flags(from, value, difference) | kSubtract);
     return low_byte(difference);
 }
 
-inline void sub8(Z80State& z, u8 value) { z.a = subtract(z, z.a, value, 0); }
-inline void sbc8(Z80State& z, u8 value) { z.a = subtract(z, z.a, value, carry(z)); }
-inline void neg(Z80State& z) { z.a = subtract(z, 0, z.a, 0); }
+[[gnu::always_inline]] inline void sub8(Z80State& z, u8 value) { z.a = subtract(z, z.a, value, 0); }
+[[gnu::always_inline]] inline void sbc8(Z80State& z, u8 value) { z.a = subtract(z, z.a, value, carry(z)); }
+[[gnu::always_inline]] inline void neg(Z80State& z) { z.a = subtract(z, 0, z.a, 0); }
 
-inline void cp8(Z80State& z, u8 value) {
+[[gnu::always_inline]] inline void cp8(Z80State& z, u8 value) {
     subtract(z, z.a, value, 0);
     z.f = (z.f & ~kUndocumented) | (value & kUndocumented);
 }
 
-inline void and8(Z80State& z, u8 value) { z.f = szp_flags(z.a &= value) | kHalfCarry; }
-inline void xor8(Z80State& z, u8 value) { z.f = szp_flags(z.a ^= value); }
-inline void or8(Z80State& z, u8 value) { z.f = szp_flags(z.a |= value); }
+[[gnu::always_inline]] inline void and8(Z80State& z, u8 value) { z.f = szp_flags(z.a &= value) | kHalfCarry; }
+[[gnu::always_inline]] inline void xor8(Z80State& z, u8 value) { z.f = szp_flags(z.a ^= value); }
+[[gnu::always_inline]] inline void or8(Z80State& z, u8 value) { z.f = szp_flags(z.a |= value); }
 
-inline u8 inc8(Z80State& z, u8 value) {
+[[gnu::always_inline]] inline u8 inc8(Z80State& z, u8 value) {
     const u8 result = value + 1;
     z.f = low_byte(carry(z) | sz_flags(result) | ((value ^ result) & kHalfCarry) | (result == 0x80 ? kParity : 0));
     return result;
 }
 
-inline u8 dec8(Z80State& z, u8 value) {
+[[gnu::always_inline]] inline u8 dec8(Z80State& z, u8 value) {
     const u8 result = value - 1;
     z.f = low_byte(carry(z) | sz_flags(result) | ((value ^ result) & kHalfCarry) | (value == 0x80 ? kParity : 0) |
                    kSubtract);
     return result;
 }
 
-inline void daa(Z80State& z) {
+[[gnu::always_inline]] inline void daa(Z80State& z) {
     const bool low = (z.f & kHalfCarry) || (z.a & 0x0F) > 9;
     const bool high = carry(z) || z.a > 0x99;
     const int correction = (low ? 0x06 : 0) | (high ? 0x60 : 0);
@@ -110,25 +114,25 @@ inline void daa(Z80State& z) {
     z.a = result;
 }
 
-inline void cpl(Z80State& z) {
+[[gnu::always_inline]] inline void cpl(Z80State& z) {
     z.a = ~z.a;
     z.f = (z.f & ~kUndocumented) | (z.a & kUndocumented) | kHalfCarry | kSubtract;
 }
 
-inline void scf(Z80State& z) { z.f = (z.f & kSignZeroParity) | (z.a & kUndocumented) | kCarry; }
-inline void ccf(Z80State& z) {
+[[gnu::always_inline]] inline void scf(Z80State& z) { z.f = (z.f & kSignZeroParity) | (z.a & kUndocumented) | kCarry; }
+[[gnu::always_inline]] inline void ccf(Z80State& z) {
     z.f = (z.f & kSignZeroParity) | (z.a & kUndocumented) | (carry(z) ? kHalfCarry : kCarry);
 }
 
 /// LD A,I and LD A,R.
-inline void load_special(Z80State& z, u8 value) {
+[[gnu::always_inline]] inline void load_special(Z80State& z, u8 value) {
     z.a = value;
     z.f = low_byte(carry(z) | sz_flags(value) | (z.iff2 ? kParity : 0));
 }
 
 // ---- Sixteen-bit arithmetic
 
-inline u16 add16(Z80State& z, u16 first, u16 second) {
+[[gnu::always_inline]] inline u16 add16(Z80State& z, u16 first, u16 second) {
     const unsigned sum = first + second;
     z.f = low_byte((z.f & kSignZeroParity) | (sum >> 8 & kUndocumented) | ((first ^ second ^ sum) >> 8 & kHalfCarry) |
                    sum >> 16);
@@ -136,7 +140,8 @@ inline u16 add16(Z80State& z, u16 first, u16 second) {
     return static_cast<u16>(sum);
 }
 
-inline u16 finish_wide(Z80State& z, u16 first, u16 second, unsigned result, unsigned subtract_flag) {
+[[gnu::always_inline]] inline u16 finish_wide(Z80State& z, u16 first, u16 second, unsigned result,
+                                              unsigned subtract_flag) {
     const auto word = static_cast<u16>(result);
     z.f = low_byte((high_byte(word) & (kSign | kUndocumented)) | (word == 0 ? kZero : 0) |
                    carry_flags(first >> 8, second >> 8, result >> 8) | subtract_flag);
@@ -144,11 +149,11 @@ inline u16 finish_wide(Z80State& z, u16 first, u16 second, unsigned result, unsi
     return word;
 }
 
-inline u16 adc16(Z80State& z, u16 first, u16 second) {
+[[gnu::always_inline]] inline u16 adc16(Z80State& z, u16 first, u16 second) {
     return finish_wide(z, first, second, first + second + carry(z), 0);
 }
 
-inline u16 sbc16(Z80State& z, u16 first, u16 second) {
+[[gnu::always_inline]] inline u16 sbc16(Z80State& z, u16 first, u16 second) {
     return finish_wide(z, first, second, first - second - carry(z), kSubtract);
 }
 
@@ -158,7 +163,7 @@ inline u16 sbc16(Z80State& z, u16 first, u16 second) {
 enum class Shift { Rlc, Rrc, Rl, Rr, Sla, Sra, Sll, Srl };
 
 template <Shift kind>
-inline u8 shift(Z80State& z, u8 value) {
+[[gnu::always_inline]] inline u8 shift(Z80State& z, u8 value) {
     constexpr bool left = static_cast<int>(kind) % 2 == 0;
     const unsigned out = left ? value >> 7 : value & 1;
     unsigned in = kind == Shift::Sll;
@@ -172,38 +177,39 @@ inline u8 shift(Z80State& z, u8 value) {
 
 /// RLCA, RRCA, RLA and RRA.
 template <Shift kind>
-inline void rotate_a(Z80State& z) {
+[[gnu::always_inline]] inline void rotate_a(Z80State& z) {
     const u8 kept = z.f & kSignZeroParity;
     z.a = shift<kind>(z, z.a);
     z.f = kept | (z.f & kCarry) | (z.a & kUndocumented);
 }
 
 /// Bits 5 and 3 come from `leaked`: the register itself, or the high byte of WZ for a byte in memory.
-inline void test_bit(Z80State& z, int bit, u8 value, u8 leaked) {
+[[gnu::always_inline]] inline void test_bit(Z80State& z, int bit, u8 value, u8 leaked) {
     const unsigned tested = value & 1u << bit;
     z.f = low_byte(carry(z) | kHalfCarry | (leaked & kUndocumented) | (tested ? tested & kSign : kZero | kParity));
 }
 
-inline void finish_digit_rotate(Z80State& z, const MemoryMap& bus, unsigned stored, unsigned digit) {
+[[gnu::always_inline]] inline void finish_digit_rotate(Z80State& z, const MemoryMap& bus, unsigned stored,
+                                                       unsigned digit) {
     bus.write8(z.hl(), low_byte(stored));
     z.a = low_byte((z.a & 0xF0) | digit);
     z.f = low_byte(carry(z) | szp_flags(z.a));
     z.wz = z.hl() + 1;
 }
 
-inline void rld(Z80State& z, const MemoryMap& bus) {
+[[gnu::always_inline]] inline void rld(Z80State& z, const MemoryMap& bus) {
     const u8 old = bus.read8(z.hl());
     finish_digit_rotate(z, bus, old << 4 | (z.a & 0x0F), old >> 4);
 }
 
-inline void rrd(Z80State& z, const MemoryMap& bus) {
+[[gnu::always_inline]] inline void rrd(Z80State& z, const MemoryMap& bus) {
     const u8 old = bus.read8(z.hl());
     finish_digit_rotate(z, bus, z.a << 4 | old >> 4, old & 0x0F);
 }
 
 // ---- Ports, and the steps of the block instructions. Each step returns whether its repeating form goes on.
 
-inline u8 in_c(Z80State& z, const MemoryMap& bus) {
+[[gnu::always_inline]] inline u8 in_c(Z80State& z, const MemoryMap& bus) {
     const u8 value = bus.on_port_in(z.bc());
     z.wz = z.bc() + 1;
     z.f = low_byte(carry(z) | szp_flags(value));
@@ -211,11 +217,11 @@ inline u8 in_c(Z80State& z, const MemoryMap& bus) {
 }
 
 /// P/V from BC, and the two undocumented bits from bits 3 and 1 of `leaked`.
-inline unsigned counting_flags(const Z80State& z, unsigned leaked) {
+[[gnu::always_inline]] inline unsigned counting_flags(const Z80State& z, unsigned leaked) {
     return (z.bc() != 0 ? kParity : 0) | (leaked & kBit3) | (leaked << 4 & kBit5);
 }
 
-inline bool block_transfer(Z80State& z, const MemoryMap& bus, int step) {
+[[gnu::always_inline]] inline bool block_transfer(Z80State& z, const MemoryMap& bus, int step) {
     const u8 value = bus.read8(z.hl());
     bus.write8(z.de(), value);
     z.set_hl(z.hl() + step);
@@ -225,7 +231,7 @@ inline bool block_transfer(Z80State& z, const MemoryMap& bus, int step) {
     return z.bc() != 0;
 }
 
-inline bool block_search(Z80State& z, const MemoryMap& bus, int step) {
+[[gnu::always_inline]] inline bool block_search(Z80State& z, const MemoryMap& bus, int step) {
     const unsigned kept = carry(z);
     const u8 difference = subtract(z, z.a, bus.read8(z.hl()), 0);
     z.set_hl(z.hl() + step);
@@ -236,14 +242,14 @@ inline bool block_search(Z80State& z, const MemoryMap& bus, int step) {
     return z.bc() != 0 && difference != 0;
 }
 
-inline bool finish_port_step(Z80State& z, u8 value, u8 addend) {
+[[gnu::always_inline]] inline bool finish_port_step(Z80State& z, u8 value, u8 addend) {
     const unsigned sum = value + addend;
     z.f = low_byte(sz_flags(z.b) | (value >> 6 & kSubtract) | (sum > 0xFF ? kHalfCarry | kCarry : 0) |
-                   (szp_flags((sum & 7) ^ z.b) & kParity));
+                   parity_flag((sum & 7) ^ z.b));
     return z.b != 0;
 }
 
-inline bool block_in(Z80State& z, const MemoryMap& bus, int step) {
+[[gnu::always_inline]] inline bool block_in(Z80State& z, const MemoryMap& bus, int step) {
     const u8 value = bus.on_port_in(z.bc());
     z.wz = static_cast<u16>(z.bc() + step);
     --z.b;
@@ -252,7 +258,7 @@ inline bool block_in(Z80State& z, const MemoryMap& bus, int step) {
     return finish_port_step(z, value, low_byte(z.c + step));
 }
 
-inline bool block_out(Z80State& z, const MemoryMap& bus, int step) {
+[[gnu::always_inline]] inline bool block_out(Z80State& z, const MemoryMap& bus, int step) {
     const u8 value = bus.read8(z.hl());
     --z.b;
     bus.on_port_out(z.bc(), value);

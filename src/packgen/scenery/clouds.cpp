@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numbers.h"
 #include "packgen/masks.h"
+#include "packgen/scenery/pictures.h"
 #include "packgen/scenery/rng.h"
 #include "packgen/scenery/strip.h"
 
@@ -14,9 +16,6 @@ constexpr int kShapesPerLayer = 10;
 constexpr int kStripWidth = 512;
 constexpr int kFineness = 4;  ///< coverage cells across one pixel
 constexpr int kCellsOn = 8;   ///< of the 16 cells of a pixel
-
-/// The nearest whole number, halves to even.
-int nearest_int(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 struct Puff {
     double x = 0, r = 0;
@@ -141,8 +140,6 @@ Colour towards(Colour base, Colour far, double share) {
     return {base.r + (far.r - base.r) * share, base.g + (far.g - base.g) * share, base.b + (far.b - base.b) * share};
 }
 
-double capped(double value, double cap) { return value < cap ? value : cap; }
-
 }  // namespace
 
 void paint_cloud_layers(std::vector<Layer>& out, const SceneryContext& context, int variant,
@@ -185,14 +182,14 @@ void paint_cloud_layers(std::vector<Layer>& out, const SceneryContext& context, 
         Layer layer;
         static_cast<Image&>(layer) =
             make_strip(shapes, kStripWidth, strip_height, strip_seed + static_cast<u64>(m), gap_min, gap_max, 0);
-        layer.row_offset = nearest_int(at);
+        layer.row_offset = base::nearest_int(at);
         const double q = nearness * 0.55;
-        layer.factor1 = capped(q * 2.5, 0.9);
-        layer.factor2 = capped((0.25 * q) * 2.5, 0.9);
+        layer.factor1 = follow_factor(q);
+        layer.factor2 = follow_factor(0.25 * q);
         layer.extra1 = nearness * 0.05;
         out.push_back(std::move(layer));
 
-        const int step = std::max(2, nearest_int(tallest_cloud * scale * 1.15));
+        const int step = std::max(2, base::nearest_int(tallest_cloud * scale * 1.15));
         at += dense ? 0.55 * step : (126 - at) * 0.36 + 0.2 * step;
     }
 }

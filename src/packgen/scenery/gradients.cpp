@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/numbers.h"
 #include "base/switch.h"
 #include "packgen/scenery/pictures.h"
 
@@ -17,9 +18,6 @@ constexpr int kBandWidth = 512;
 constexpr int kBandHeight = 56;
 
 Levels levels_of(const ColourStop& stop) { return nearest_levels({stop.r, stop.g, stop.b}); }
-
-/// The nearest whole number, halves to even.
-int nearest_int(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 /// The levels from each stop to the next. `first_added[i]` is where the part of stop pair i begins.
 std::vector<Levels> ramp_through(const ColourStops& stops, std::vector<std::size_t>* first_added = nullptr) {
@@ -99,7 +97,7 @@ Image depth_band(Colour c) {
     double growth = 1.0;
     for (std::size_t i = 0; i < ramp.size(); ++i) {
         const bool last = i + 1 == ramp.size();
-        const int end = last ? kBandHeight : top + std::max(1, nearest_int(growth));
+        const int end = last ? kBandHeight : top + std::max(1, base::nearest_int(growth));
         for (int y = top; y < std::min(end, kBandHeight); ++y) fill_row(band, y, ramp[i]);
         if (end >= kBandHeight) break;
         top = end;
@@ -126,7 +124,7 @@ Image sky_column(const ColourStops& stops, int top_fix) {
     std::vector<Seam> seams;
     double growth = 4.0;
     for (int k = n - 1; k >= 1; --k) {
-        const int height = std::max(2, nearest_int(growth));
+        const int height = std::max(2, base::nearest_int(growth));
         for (int y = std::max(bottom - height, 0); y < bottom; ++y) rows[y] = ramp[k];
         bottom -= height;
         seams.push_back({bottom, ramp[k - 1], ramp[k], height});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "base/numbers.h"
 #include "packgen/masks.h"
 #include "packgen/scenery/rng.h"
 
@@ -13,8 +14,6 @@ namespace {
 constexpr int kBandWidth = 512;
 constexpr int kBandHeight = 72;
 constexpr int kMinBright = 121;
-
-int nearest_int(double value) { return static_cast<int>(std::nearbyint(value)); }
 
 /// The figure of the capture: its brownish shape alone, each row cut to a pixel beyond its bright span.
 Image cut_figure(const Image& capture) {
@@ -89,7 +88,7 @@ Image shaped_mound(const std::vector<std::optional<Edges>>& figure_edges, int fi
         widest = std::max(widest, edges[r].right);
     }
 
-    const int height = nearest_int(scale * figure_height), width = nearest_int(widest * scale) + 1;
+    const int height = base::nearest_int(scale * figure_height), width = base::nearest_int(widest * scale) + 1;
     const u32 light = snap_rgb(170.256, 128.72, 121.68), dark = snap_rgb(134.895, 94.775, 87.975);
     const u32 middle = snap_rgb(colour);
     Image mound(width, height);
@@ -104,8 +103,8 @@ Image shaped_mound(const std::vector<std::optional<Edges>>& figure_edges, int fi
             at = {edges[above].left + (edges[below].left - edges[above].left) * share,
                   edges[above].right + (edges[below].right - edges[above].right) * share};
         }
-        const int first = std::max(0, nearest_int(at.left * scale)),
-                  end = std::min(width, nearest_int(at.right * scale));
+        const int first = std::max(0, base::nearest_int(at.left * scale)),
+                  end = std::min(width, base::nearest_int(at.right * scale));
         if (first >= end) continue;
         const int last = end - 1;
         const double centre = (first + last) * 0.5;

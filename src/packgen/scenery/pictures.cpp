@@ -7,9 +7,6 @@
 namespace packgen {
 namespace {
 
-/// The value when it is below the cap, else the cap; a NaN gives the cap.
-double capped(double value, double cap) { return value < cap ? value : cap; }
-
 u32 most_frequent_rgb(const Image& source) {
     std::map<u32, int> counts;
     for (const u32 pixel : source.cells) ++counts[rgb_of(pixel)];
@@ -64,13 +61,18 @@ Image trim_picture(const Image& source) {
                           [&](int x, int y) { return source.at(left + x, top + y); });
 }
 
+double follow_factor(double weight) {
+    const double factor = 2.5 * weight;
+    return factor < 0.9 ? factor : 0.9;
+}
+
 Layer make_layer(const Image& picture, int row_offset, double x, double a, int flags) {
     Layer layer;
     static_cast<Image&>(layer) = picture;
     layer.row_offset = row_offset;
     layer.flags = flags;
-    layer.factor1 = capped(2.5 * x, 0.9);
-    layer.factor2 = capped(2.5 * ((flags & kLayerFixed) != 0 ? 0.0 : a), 0.9);
+    layer.factor1 = follow_factor(x);
+    layer.factor2 = follow_factor((flags & kLayerFixed) != 0 ? 0.0 : a);
     return layer;
 }
 

@@ -40,8 +40,11 @@ Image trim_picture(const Image& source);
 inline constexpr int kLayerFixed = 1;
 inline constexpr int kLayerUnhazed = 64;
 
-/// The picture as a layer whose top row stands at `row_offset`. It follows 2.5 × x of the camera across and 2.5 × a
-/// down, at most 0.9 of each; with `kLayerFixed` not down at all.
+/// How much of the camera's motion a layer follows for a weight: 2.5 × the weight, at most 0.9 (a NaN gives 0.9).
+double follow_factor(double weight);
+
+/// The picture as a layer whose top row stands at `row_offset`. It follows the camera across by `follow_factor(x)` and
+/// down by `follow_factor(a)`; with `kLayerFixed` not down at all.
 Layer make_layer(const Image& picture, int row_offset, double x, double a, int flags);
 
 }  // namespace packgen

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "packgen/scenery/gradients.h"
+#include "packgen/scenery/pictures.h"
 #include "packgen/scenery/restyle.h"
 #include "packgen/scenery/strip.h"
 
@@ -82,8 +83,6 @@ Layer paint_strip(const Member& member, const StripJob& job) {
     return layer;
 }
 
-double capped(double value, double cap) { return value < cap ? value : cap; }
-
 Colour toward_white(Colour c, double keep) {
     return {(c.r - 255) * keep + 255, (c.g - 255) * keep + 255, (c.b - 255) * keep + 255};
 }
@@ -97,13 +96,13 @@ Colour darker(Colour c, double share) {
 Layer banded_strip_layer(const std::vector<Image>& pictures, Colour c, int base, u64 seed, double p, int gap_min,
                          int gap_max, std::optional<Colour> band, int extra_flags, double strength) {
     return paint_strip(kBanded, {pictures, c, strength, seed, gap_min, gap_max, band.value_or(c), base, extra_flags,
-                                 capped(p * 2.5, 0.9), capped((p * 0.5) * 2.5, 0.9)});
+                                 follow_factor(p), follow_factor(p * 0.5)});
 }
 
 Layer sunk_strip_layer(const std::vector<Image>& pictures, Colour c, int base, u64 seed, double p, int gap_min,
                        int gap_max) {
-    return paint_strip(kSunk, {pictures, c, kStrength, seed, gap_min, gap_max, c, base, 0, capped(p * 2.5, 0.9),
-                               capped((p * 0.5) * 2.5, 0.9)});
+    return paint_strip(
+        kSunk, {pictures, c, kStrength, seed, gap_min, gap_max, c, base, 0, follow_factor(p), follow_factor(p * 0.5)});
 }
 
 Layer halved_strip_layer(const SceneryContext& context, Colour c, int base, u64 seed) {

@@ -107,10 +107,13 @@ void edge_showers(Castle& castle) {
                               [&](int r, int c) { return cells.get(r, c) == block::kShowerPipe; })) {
                     continue;
                 }
+                if (!castle.switches.shower_head_old) {
+                    replace_in_row(cells, head, 1, 14, blocks.background, block::kShowerPipe);
+                    break;
+                }
                 for (int c = 1; c <= 14; ++c) {
                     if (cells.get(head, c) != blocks.background) continue;
                     cells.set(head, c, block::kShowerPipe);
-                    if (!castle.switches.shower_head_old) continue;
                     for (int below = head + 1; cells.get(below, c) == blocks.wall; ++below) {
                         cells.set(below, c, blocks.background);
                     }

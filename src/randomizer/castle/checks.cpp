@@ -15,12 +15,6 @@
 namespace stagegen {
 namespace {
 
-Area room_area(Cell room) { return {room.row * kRows, room.column * kScreenColumns, kRows, kScreenColumns}; }
-
-bool enters(const Mask& reached, Cell room) {
-    return any_cell(room_area(room), [&](int row, int column) { return reached.get(row, column) != 0; });
-}
-
 void count_entries(Castle& castle, Cell at, bool& has_creature) {
     CastleTry& grid = castle.current;
     CastleFacts& counts = grid.counts;

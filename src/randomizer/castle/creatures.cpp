@@ -17,20 +17,13 @@ constexpr int kDrawsPerRoom = 120;
 constexpr std::size_t kMostKept = 5;  ///< Entries already kept when another is still let in.
 constexpr u8 kRiceBallList[] = {kEndRecordTag, kind::kRiceBall, 0x90, 0x80, 0x00, 0x00};
 
-struct Placing {
-    Castle& castle;
-    Cell at;
-    CastleRoom& room;
+struct Placing : RoomAt {
     RoomExits exits;
 
-    const BlockTable& table() const { return castle.table(); }
-    int get(int row, int column) const { return room.cells.get(row, column); }
-    bool background(int row, int column) const { return get(row, column) == castle.blocks().background; }
     bool water(int row, int column) const {
         const int block = get(row, column);
         return !table().solid(block) && table().flag(block) == kFlagWater && block != castle.exempt();
     }
-    bool solid(int row, int column) const { return table().solid(get(row, column)); }
 };
 
 int creature_count(Placing& p, bool busy) {
@@ -188,11 +181,10 @@ int entry_count(const ObjectList& list) { return static_cast<int>(screen_entries
 void place_room_creatures(Castle& castle, Cell at) {
     CastleTry& grid = castle.current;
     if (grid.is_entrance(at) || at == grid.end_room) return;
-    Placing p{castle, at, grid.room(at), grid.exits_of(at)};
+    Placing p{{castle, at, grid.room(at)}, grid.exits_of(at)};
     CastleRoom& room = p.room;
-    room.fliers_only = (room.kind >= 0 && (room.kind == 13 || room.kind == 15 || room.kind == 17 || room.kind == 20)) ||
-                       room.trap_room >= 0;
-    const bool special_inside = room.trap_room >= 0 || room.kind == kTreasureRoomKind;
+    room.fliers_only = is_hazard_floor_kind(room.kind) || room.trap_room >= 0;
+    const bool special_inside = room.trap_room >= 0 || room.kind == RoomKind::kTreasureSideRoom;
     const bool busy = room.no_creatures || room.pits || (p.exits.down && !special_inside);
     int wanted = creature_count(p, busy);
     const auto& pool = castle.source.pool;
@@ -218,7 +210,7 @@ void place_room_creatures(Castle& castle, Cell at) {
 
 void clean_room_list(Castle& castle, Cell at) {
     CastleTry& grid = castle.current;
-    Placing p{castle, at, grid.room(at), grid.exits_of(at)};
+    Placing p{{castle, at, grid.room(at)}, grid.exits_of(at)};
     ObjectList& list = p.room.list;
     if (!castle.source.pool.empty()) set_screen_entries(list, stand_entries(p, screen_entries(list)));
     if (castle.switches.present()) set_screen_entries(list, cap_entries(p, screen_entries(list)));

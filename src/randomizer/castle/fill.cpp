@@ -59,17 +59,11 @@ Mask keep_out_cells(const BlockGrid& cells, const BlockTable& table) {
     return keep_out;
 }
 
-struct Filler {
-    Castle& castle;
-    Cell at;
-    CastleRoom& room;
+struct Filler : RoomAt {
     Rng rng;
     Doors left;
     Doors right;
     Mask keep_out;
-
-    const BlockTable& table() const { return castle.table(); }
-    const BlockGrid& cells() const { return room.cells; }
 };
 
 std::optional<Pixel> flier_spot(Filler& f) {
@@ -227,7 +221,7 @@ void fill_empty_rooms(Castle& castle) {
                 CastleRoom& room = grid.room(at);
                 const u64 seed = widened(castle.stage) * 256 ^ static_cast<u64>(16 * row + column) ^
                                  u64 { castle.seed } << 24 ^ widened(grid.number) << 44 ^ 0xF11E2;
-                Filler f{castle, at, room, Rng{seed}};
+                Filler f{{castle, at, room}, Rng{seed}};
                 f.left = doors_of(room.cells, castle.table(), 0);
                 f.right = doors_of(room.cells, castle.table(), 15);
                 f.keep_out = keep_out_cells(room.cells, castle.table());

@@ -18,17 +18,7 @@ constexpr int kCrusherTop = block::kCrusherTop;
 constexpr int kCrusher = block::kCrusher;
 
 /// One room's hazards in the making.
-struct Hazards {
-    Castle& castle;
-    Cell at;
-    CastleRoom& room;
-
-    BlockGrid& cells() { return room.cells; }
-    const CastleBlocks& blocks() const { return castle.blocks(); }
-    const BlockTable& table() const { return castle.table(); }
-    int get(int row, int column) const { return room.cells.get(row, column); }
-    bool background(int row, int column) const { return get(row, column) == blocks().background; }
-    bool solid(int row, int column) const { return table().solid(get(row, column)); }
+struct Hazards : RoomAt {
     bool plain_floor(int row, int column) const {
         return solid(row, column) && table().flag(get(row, column)) == kFlagSolid;
     }
@@ -78,8 +68,6 @@ void lay_floor_hazards(Hazards& h) {
     h.keep_or_undo(saved);
 }
 
-bool is_hazard_floor_kind(int kind) { return kind == 13 || kind == 15 || kind == 17 || kind == 20; }
-
 void set_spike_traps(Hazards& h) {
     const Castle& castle = h.castle;
     const double p = h.room.progress;
@@ -119,7 +107,10 @@ void set_spike_traps(Hazards& h) {
         h.cells() = saved;
         if (debug) base::trace("spike trap: room %d,%d f %d x %d w %d not crossed\n", h.at.row, h.at.column, f, x, w);
     }
-    if (debug) base::trace("spike room: %d,%d kind %d placed %d\n", h.at.row, h.at.column, h.room.kind, placed);
+    if (debug) {
+        base::trace("spike room: %d,%d kind %d placed %d\n", h.at.row, h.at.column, static_cast<int>(h.room.kind),
+                    placed);
+    }
 }
 
 void place_treasure(Hazards& h, int wanted) {
@@ -155,8 +146,10 @@ void hang_crushers(Hazards& h) {
     std::vector<int> columns(12);
     std::iota(columns.begin(), columns.end(), 2);
     castle.rng.shuffle(columns);
-    const int most = h.room.kind == 13 ? 4 : 2;
-    const bool barred_kind = castle.switches.present() && (h.room.kind == 17 || h.room.kind == 18 || h.room.kind == 20);
+    const int most = h.room.kind == RoomKind::kSpikeSteps ? 4 : 2;
+    const bool barred_kind =
+        castle.switches.present() && (h.room.kind == RoomKind::kPitRow || h.room.kind == RoomKind::kRoughFloor ||
+                                      h.room.kind == RoomKind::kSpikedPillars);
     int placed = 0, last = -100;
     Entries entries = screen_entries(h.room.list);
     for (const int column : columns) {
@@ -247,7 +240,7 @@ void clear_stray_ladders(Castle& castle, BlockGrid& cells) {
 }  // namespace
 
 void lay_room_hazards(Castle& castle, Cell at) {
-    Hazards h{castle, at, castle.current.room(at)};
+    Hazards h{{castle, at, castle.current.room(at)}};
     const CastleBlocks& blocks = castle.blocks();
     const double p = h.room.progress;
     Rng& rng = castle.rng;
@@ -276,7 +269,7 @@ void lay_room_hazards(Castle& castle, Cell at) {
 }
 
 void dig_room_pits(Castle& castle, Cell at) {
-    Hazards h{castle, at, castle.current.room(at)};
+    Hazards h{{castle, at, castle.current.room(at)}};
     const RoomExits& exits = castle.current.exits_of(at);
     const bool digs = castle.switches.present_spikes() && castle.blocks().floor_hazard != kNoBlock &&
                       h.room.path_index >= 0 && h.room.side_depth == 0 && exits.down && !h.room.no_creatures;

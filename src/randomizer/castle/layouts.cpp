@@ -1,203 +1,20 @@
+// The catalogue of castle room layouts, one for each room kind, the fallback for a room that none of them suits,
+// and the weighted choice of a room's kind.
 #include <algorithm>
 
 #include "base/log.h"
 #include "base/numbers.h"
 #include "base/switch.h"
-#include "randomizer/castle/parts.h"
+#include "randomizer/castle/room_layout.h"
 #include "randomizer/level/addresses.h"
 #include "randomizer/level/kinds.h"
 #include "randomizer/schedule.h"
-#include "randomizer/walk/reach_map.h"
 
 namespace stagegen {
 namespace {
 
 constexpr int kLayoutTries = 4;
 constexpr int kFinalePit[] = {block::kFinalePoolTop, block::kShowerWater, block::kFinalePoolBottom};
-constexpr int kDoorColumns[] = {1, 2, 13, 14};
-
-/// A room's layout in the making, with the blocks it may use.
-struct Layout {
-    Castle& castle;
-    Cell at;
-    CastleRoom& room;
-    BlockGrid saved;
-    int feature = kNoBlock;
-
-    BlockGrid& cells() { return room.cells; }
-    const CastleBlocks& blocks() const { return castle.blocks(); }
-    const BlockTable& table() const { return castle.table(); }
-    Rng& rng() { return castle.rng; }
-    bool coin() { return rng().coin(); }
-    int below(int n) { return rng().below(n); }
-
-    void set(int row, int column, int block) { room.cells.set(row, column, block); }
-    void set_row(int row, int first, int last, int block) { room.cells.fill(spanning(row, row, first, last), block); }
-    void set_if_background(int row, int column, int block) {
-        if (room.cells.get(row, column) == blocks().background) room.cells.set(row, column, block);
-    }
-    void row_if_background(int row, int first, int last, int block) {
-        for (int column = first; column <= last; ++column) set_if_background(row, column, block);
-    }
-    void restore() { room.cells = saved; }
-
-    /// The room check of a layout, a hazard or a box.
-    bool crossable() const {
-        return room_crossable(room.cells, table()) &&
-               (castle.switches.design_old || trap_walk_passes(castle, at, room.cells));
-    }
-    bool trap_room_holds() const {
-        return room_crossable(room.cells, table()) && trap_walk_passes(castle, at, room.cells);
-    }
-    void clear_doors(int top) {
-        for (const int column : kDoorColumns) room.cells.fill(spanning(top, 10, column, column), blocks().background);
-    }
-};
-
-/// The settings that the walk test uses while one of the game's trap rooms is tried.
-class StrictWalk {
-public:
-    explicit StrictWalk(Castle& castle) : castle_(castle) {
-        castle_.all_solid = true;
-        castle_.jump_height = 2;
-    }
-    ~StrictWalk() {
-        castle_.all_solid = false;
-        castle_.jump_height = 3;
-    }
-    StrictWalk(const StrictWalk&) = delete;
-    StrictWalk& operator=(const StrictWalk&) = delete;
-
-private:
-    Castle& castle_;
-};
-
-bool try_trap_room(Layout& layout, int game_room) {
-    Castle& castle = layout.castle;
-    const GameRoom& source = castle.source.rooms[game_room];
-    const bool present = castle.switches.present();
-    const bool traces = base::Switch{"VO_CASTLE_TRAPS"}.present();
-    paste_room_inside(layout.cells(), source.cells);
-    bool doors_cleared = false;
-    {
-        std::optional<StrictWalk> strict;
-        if (present) {
-            for_each_cell(spanning(8, 10, 0, kScreenColumns - 1), [&](int row, int column) {
-                if (std::ranges::count(kDoorColumns, column) &&
-                    layout.table().breakable(layout.cells().get(row, column))) {
-                    layout.set(row, column, layout.blocks().background);
-                }
-            });
-            strict.emplace(castle);
-        }
-        if (!layout.trap_room_holds()) {
-            layout.clear_doors(7);
-            doors_cleared = true;
-        }
-        if (doors_cleared && !layout.trap_room_holds()) {
-            strict.reset();
-            if (traces) {
-                base::trace("castle room %d,%d: the game's trap room %d not crossable\n", layout.at.row,
-                            layout.at.column, game_room);
-            }
-            layout.restore();
-            return false;
-        }
-    }
-    const bool traps_still = base::Switch{"VO_TRAPS_STILL"}.present();
-    castle.current.trap_used[game_room] = 1;
-    layout.room.trap_room = game_room;
-    Entries entries = screen_entries(layout.room.list);
-    for (const ObjectEntry& entry : screen_entries(source.list)) {
-        if (entry.kind == kind::kCaptive) continue;
-        const bool guard = entry.kind == 0x16 || entry.kind == 0x17;
-        if (doors_cleared && guard && (entry.x < 64 || entry.x >= 192)) continue;
-        if (traps_still && (base::within(entry.kind, 0x11, 0x14) || guard)) continue;
-        entries.push_back(entry);
-    }
-    set_screen_entries(layout.room.list, entries);
-    if (traces) base::trace("castle room %d,%d: the game's trap room %d\n", layout.at.row, layout.at.column, game_room);
-    layout.room.kind = kTrapRoomKind;
-    return true;
-}
-
-/// Whether the room tries the game's trap rooms, and which.
-std::vector<int> trap_candidates(Layout& layout, std::vector<int> shuffled) {
-    const CastleTry& grid = layout.castle.current;
-    if (!layout.castle.switches.present()) {
-        if (shuffled.empty() || layout.below(100) >= 80) return {};
-        return shuffled;
-    }
-    std::erase_if(shuffled, [&](int room) { return grid.trap_used[room] != 0; });
-    if (layout.room.side_depth != 0) return {};
-    const bool before_last = layout.room.path_index == grid.path_length() - 2 && layout.room.path_index != 0;
-    if (before_last) return shuffled;
-    return layout.below(100) <= 14 + static_cast<int>(50 * layout.room.progress) ? shuffled : std::vector<int>{};
-}
-
-bool treasure_room_fits(Layout& layout, int door) {
-    const BlockTable& table = layout.table();
-    const int exempt = layout.castle.exempt();
-    const int start = kBottomRow * kScreenColumns + door;
-    const std::vector<int> reach = room_reach_cells(layout.cells(), table, exempt, start);
-    if (reach.empty()) return false;
-    return std::ranges::all_of(reach, [&](int cell) {
-        return std::ranges::count(room_reach_cells(layout.cells(), table, exempt, cell), start) != 0;
-    });
-}
-
-void build_treasure_room(Layout& layout, bool left_door, int door) {
-    const CastleBlocks& blocks = layout.blocks();
-    const int wall = blocks.second_wall != kNoBlock ? blocks.second_wall : blocks.wall;
-    const int treasure = blocks.treasure != kNoBlock ? blocks.treasure : blocks.background;
-    BlockGrid& cells = layout.cells();
-    cells.fill(spanning(1, 10, 1, 14), blocks.background);
-    cells.fill(left_door ? spanning(6, 10, 10, 13) : spanning(6, 10, 2, 5), wall);
-    cells.fill(left_door ? spanning(8, 10, 11, 12) : spanning(8, 10, 3, 4), treasure);
-    layout.set(5, left_door ? 11 : 4, block::kStarBox);
-    layout.set(5, left_door ? 12 : 3, block::kQuestionBox);
-    if (layout.coin()) {
-        layout.set(10, left_door ? 7 : 8, blocks.wall);
-        layout.set(10, left_door ? 8 : 7, blocks.wall);
-        layout.set(9, left_door ? 8 : 7, blocks.wall);
-    }
-    if (blocks.floor_hazard == kNoBlock || layout.room.progress <= 0.4) return;
-    const Cell spike{10, left_door ? 5 : 10};
-    if (layout.coin()) cells.set(spike, blocks.floor_hazard);
-    if (!room_round_trip(cells, layout.table(), layout.castle.exempt(), door)) cells.set(spike, blocks.background);
-}
-
-void lay_treasure_side_room(Layout& layout) {
-    Castle& castle = layout.castle;
-    const bool left_door = castle.current.exits_of(layout.at).left;
-    const int door = left_door ? 1 : 14;
-    std::vector<int> candidates;
-    for (int i = 0; i < std::ssize(castle.source.treasure_rooms); ++i) {
-        if (!castle.current.treasure_used[i]) candidates.push_back(i);
-    }
-    castle.rng.shuffle(candidates);
-    if (candidates.size() > 3) candidates.resize(3);
-    bool accepted = false;
-    if (layout.below(3) != 0) {
-        for (const int candidate : candidates) {
-            for (const bool mirrored : {false, true}) {
-                paste_room_inside(layout.cells(), castle.source.treasure_rooms[candidate], mirrored);
-                layout.cells().fill(spanning(7, 10, door, door), layout.blocks().background);
-                const int inner = left_door ? 2 : 13;
-                layout.cells().fill(spanning(7, 10, inner, inner), layout.blocks().background);
-                if (treasure_room_fits(layout, door)) {
-                    castle.current.treasure_used[candidate] = 1;
-                    accepted = true;
-                    break;
-                }
-                layout.restore();
-            }
-            if (accepted) break;
-        }
-    }
-    if (!accepted) build_treasure_room(layout, left_door, door);
-    layout.room.kind = kTreasureRoomKind;
-}
 
 bool finale_pit_blocks(const Castle& castle) {
     const BlockTable& table = castle.table();
@@ -441,25 +258,22 @@ bool lay_ceiling_spikes(Layout& layout) {
     return true;
 }
 
-bool lay_kind(Layout& layout, int kind) {
+bool lay_kind(Layout& layout, RoomKind kind) {
+    if (kind >= RoomKind::kOwnLayout && kind <= RoomKind::kLastOwnLayout) return lay_own_layout(layout);
     switch (kind) {
-        case 4:
-        case 5:
-        case 6:
-        case 7: return lay_own_layout(layout);
-        case 8: return lay_pillars(layout);
-        case 9: return lay_spiked_floor(layout);
-        case 10: return lay_split_room(layout);
-        case 11: return lay_mound(layout);
-        case 13: return lay_spike_steps(layout);
-        case 14: return lay_block_of_boxes(layout);
-        case 15: return lay_spike_bed(layout);
-        case 16: return lay_bridge(layout);
-        case 17: return lay_pit_row(layout);
-        case 18: return lay_rough_floor(layout);
-        case 19: return lay_ladder_ledge(layout);
-        case 20: return lay_spiked_pillars(layout);
-        case 21: return lay_ceiling_spikes(layout);
+        case RoomKind::kPillars: return lay_pillars(layout);
+        case RoomKind::kSpikedFloor: return lay_spiked_floor(layout);
+        case RoomKind::kSplitRoom: return lay_split_room(layout);
+        case RoomKind::kMound: return lay_mound(layout);
+        case RoomKind::kSpikeSteps: return lay_spike_steps(layout);
+        case RoomKind::kBlockOfBoxes: return lay_block_of_boxes(layout);
+        case RoomKind::kSpikeBed: return lay_spike_bed(layout);
+        case RoomKind::kBridge: return lay_bridge(layout);
+        case RoomKind::kPitRow: return lay_pit_row(layout);
+        case RoomKind::kRoughFloor: return lay_rough_floor(layout);
+        case RoomKind::kLadderLedge: return lay_ladder_ledge(layout);
+        case RoomKind::kSpikedPillars: return lay_spiked_pillars(layout);
+        case RoomKind::kCeilingSpikes: return lay_ceiling_spikes(layout);
         default: return lay_shelf(layout);
     }
 }
@@ -499,31 +313,34 @@ void lay_fallback(Layout& layout) {
     }
 }
 
-int next_kind(Layout& layout) {
+}  // namespace
+
+RoomKind next_kind(Layout& layout) {
     Castle& castle = layout.castle;
-    if (!castle.switches.present()) return castle.rng.below(15) + 2;
+    if (!castle.switches.present()) return static_cast<RoomKind>(castle.rng.below(15) + 2);
     const CastleTry& grid = castle.current;
     return pick_room_kind(
         {layout.room.progress, grid.last_kind, grid.kind_counts, grid.own_used, castle.level, castle.rng.state});
 }
 
-void lay_by_kind(Layout& layout, int kind) {
+void lay_by_kind(Layout& layout, RoomKind kind) {
     Castle& castle = layout.castle;
     const bool present = castle.switches.present();
     for (int attempt = 0;;) {
         layout.room.kind = kind;
         bool laid = false;
-        if (kind >= 4 && lay_kind(layout, kind)) {
+        if (kind >= RoomKind::kOwnLayout && lay_kind(layout, kind)) {
             std::optional<StrictWalk> strict;
-            if (present && kind == kTrapRoomKind) strict.emplace(castle);
+            if (present && kind == RoomKind::kOwnLayout) strict.emplace(castle);
             laid = layout.crossable();
         }
         if (laid) {
             if (present) {
                 castle.current.last_kind = kind;
-                ++castle.current.kind_counts[kind];
+                ++count_of(castle.current.kind_counts, kind);
                 if (base::Switch{"VO_CASTLE_TRAPS"}.present()) {
-                    base::trace("castle room %d,%d: layout %d\n", layout.at.row, layout.at.column, kind);
+                    base::trace("castle room %d,%d: layout %d\n", layout.at.row, layout.at.column,
+                                static_cast<int>(kind));
                 }
             }
             return;
@@ -533,36 +350,37 @@ void lay_by_kind(Layout& layout, int kind) {
         kind = next_kind(layout);
     }
     // The fallback is no layout of a kind, so its room is not taken for one, such as a room with a hazard floor.
-    if (kind >= 4) layout.room.kind = kNoKind;
+    if (kind >= RoomKind::kOwnLayout) layout.room.kind = RoomKind::kNone;
     lay_fallback(layout);
 }
 
-}  // namespace
-
-int pick_room_kind(const KindChoice& choice) {
+RoomKind pick_room_kind(const KindChoice& choice) {
     struct Offer {
-        int kind;
+        RoomKind kind;
         int early;
         int late;
     };
+    using enum RoomKind;
     const bool finale = choice.level == kFinaleSlot;
-    const Offer offers[] = {
-        {4, 4, 4},  {8, 3, 1},  {11, 2, 1}, {16, 2, 1}, {12, 2, 1}, {18, finale ? 3 : 2, finale ? 3 : 2},
-        {19, 2, 2}, {21, 1, 2}, {9, 1, 2},  {15, 0, 3}, {20, 1, 3}, {17, 1, 3},
-        {13, 0, 3}, {10, 1, 1}};
+    const Offer offers[] = {{kOwnLayout, 4, 4},   {kPillars, 3, 1},       {kMound, 2, 1},
+                            {kBridge, 2, 1},      {kShelf, 2, 1},         {kRoughFloor, finale ? 3 : 2, finale ? 3 : 2},
+                            {kLadderLedge, 2, 2}, {kCeilingSpikes, 1, 2}, {kSpikedFloor, 1, 2},
+                            {kSpikeBed, 0, 3},    {kSpikedPillars, 1, 3}, {kPitRow, 1, 3},
+                            {kSpikeSteps, 0, 3},  {kSplitRoom, 1, 1}};
     const bool late = choice.progress >= 0.4;
     const bool own_left = std::ranges::count(choice.own_used, u8{0}) != 0;
-    std::vector<std::pair<int, int>> list;
+    std::vector<std::pair<RoomKind, int>> list;
     for (const Offer& offer : offers) {
-        const int count = choice.kind_counts[offer.kind];
+        const int count = count_of(choice.kind_counts, offer.kind);
         if (offer.kind == choice.previous_kind) continue;
-        if (offer.kind == 4 ? (!own_left || count >= 3) : count >= 2) continue;
-        if ((offer.kind == 15 || offer.kind == 13) && !late) continue;
-        if (offer.kind == 13 && finale) continue;
+        if (offer.kind == kOwnLayout ? (!own_left || count >= 3) : count >= 2) continue;
+        if ((offer.kind == kSpikeBed || offer.kind == kSpikeSteps) && !late) continue;
+        if (offer.kind == kSpikeSteps && finale) continue;
         list.emplace_back(offer.kind, late ? offer.late : offer.early);
     }
     const u32 r = static_cast<u32>(rng_next(choice.state));
-    if (list.empty()) return 8 + static_cast<int>(r % 9);
+    // Every kind used up: kinds 8 to 16, the block of boxes among them although it is never offered.
+    if (list.empty()) return static_cast<RoomKind>(static_cast<int>(kPillars) + static_cast<int>(r % 9));
     int total = 0;
     for (const auto& [kind, weight] : list) total += weight;
     int t = static_cast<int>(r % static_cast<u32>(total));
@@ -571,27 +389,6 @@ int pick_room_kind(const KindChoice& choice) {
         if (t < 0) return kind;
     }
     return list.back().first;
-}
-
-void lay_room_inside(Castle& castle, Cell at) {
-    CastleRoom& room = castle.current.room(at);
-    Layout layout{castle, at, room};
-    const CastleBlocks& blocks = castle.blocks();
-    layout.feature = blocks.wall;
-    if (blocks.second_wall != kNoBlock && castle.rng.coin()) layout.feature = blocks.second_wall;
-    layout.saved = room.cells;
-    const int first_kind = next_kind(layout);
-
-    std::vector<int> shuffled = castle.source.trap_rooms;
-    castle.rng.shuffle(shuffled);
-    if (castle.switches.present() && room.side_depth == 1) {
-        lay_treasure_side_room(layout);
-        return;
-    }
-    for (const int game_room : trap_candidates(layout, std::move(shuffled))) {
-        if (try_trap_room(layout, game_room)) return;
-    }
-    lay_by_kind(layout, first_kind);
 }
 
 }  // namespace stagegen

@@ -114,10 +114,41 @@ CastleSwitches castle_switches();
 
 // ---- One try
 
-/// Room kinds that are not layouts.
-constexpr int kTrapRoomKind = 4;
-constexpr int kTreasureRoomKind = 30;
-constexpr int kNoKind = -1;
+/// What a room's inside was made as. Kinds from `kOwnLayout` to `kCeilingSpikes` name the layouts of the catalogue;
+/// the earlier design also draws kinds 2 and 3, which lay none out, and any kind past `kCeilingSpikes` lays out as a
+/// shelf.
+enum class RoomKind : int {
+    kNone = -1,
+    kOwnLayout = 4,     ///< Kinds 4 to 7 copy one of the game's own layouts; only 4 is drawn in the present design.
+    kGameTrapRoom = 4,  ///< Marks a room that took one of the game's trap rooms.
+    kLastOwnLayout = 7,
+    kPillars,
+    kSpikedFloor,
+    kSplitRoom,
+    kMound,
+    kShelf,
+    kSpikeSteps,
+    kBlockOfBoxes,
+    kSpikeBed,
+    kBridge,
+    kPitRow,
+    kRoughFloor,
+    kLadderLedge,
+    kSpikedPillars,
+    kCeilingSpikes,
+    kTreasureSideRoom = 30,
+};
+
+/// The counts of a try's rooms by kind.
+using KindCounts = std::array<int, 256>;
+inline int& count_of(KindCounts& counts, RoomKind kind) { return counts[static_cast<std::size_t>(kind)]; }
+inline int count_of(const KindCounts& counts, RoomKind kind) { return counts[static_cast<std::size_t>(kind)]; }
+
+/// The layouts whose floor is a hazard.
+constexpr bool is_hazard_floor_kind(RoomKind kind) {
+    return kind == RoomKind::kSpikeSteps || kind == RoomKind::kSpikeBed || kind == RoomKind::kPitRow ||
+           kind == RoomKind::kSpikedPillars;
+}
 
 /// One cell of the grid of rooms.
 struct CastleRoom {
@@ -132,7 +163,7 @@ struct CastleRoom {
     bool no_creatures = false;
     bool fliers_only = false;
     bool pits = false;
-    int kind = kNoKind;
+    RoomKind kind = RoomKind::kNone;
     int trap_room = -1;
     double progress = 0;
 };
@@ -150,8 +181,8 @@ struct CastleTry {
     std::vector<u8> trap_used;
     std::vector<u8> own_used;
     std::vector<u8> treasure_used;
-    std::array<int, 256> kind_counts{};
-    int last_kind = kNoKind;
+    KindCounts kind_counts{};
+    RoomKind last_kind = RoomKind::kNone;
     std::array<int, 256> placed{};
     int placed_total = 0;
     int showers = 0;
@@ -191,6 +222,21 @@ struct Castle {
     const CastleBlocks& blocks() const { return source.blocks; }
     const BlockTable& table() const { return source.table; }
     int exempt() const { return source.blocks.exempt; }
+};
+
+/// One room of the try in hand, as the phases that work on a room see it.
+struct RoomAt {
+    Castle& castle;
+    Cell at;
+    CastleRoom& room;
+
+    const CastleBlocks& blocks() const { return castle.blocks(); }
+    const BlockTable& table() const { return castle.table(); }
+    BlockGrid& cells() { return room.cells; }
+    const BlockGrid& cells() const { return room.cells; }
+    int get(int row, int column) const { return room.cells.get(row, column); }
+    bool background(int row, int column) const { return get(row, column) == blocks().background; }
+    bool solid(int row, int column) const { return table().solid(get(row, column)); }
 };
 
 // ---- The phases, in the order of a build
@@ -265,16 +311,16 @@ bool trap_walk(const Castle& castle, Cell at, const BlockGrid& room);
 /// The same, unless an old rule or the finale's water rooms let it pass.
 bool trap_walk_passes(const Castle& castle, Cell at, const BlockGrid& room);
 
-/// The weighted room kind, 4 to 21, for a room at `progress`.
+/// The weighted room kind, `kOwnLayout` to `kCeilingSpikes`, for a room at `progress`.
 struct KindChoice {
     double progress = 0;
-    int previous_kind = kNoKind;
-    const std::array<int, 256>& kind_counts;
+    RoomKind previous_kind = RoomKind::kNone;
+    const KindCounts& kind_counts;
     std::span<const u8> own_used;
     int level = 0;
     u64& state;
 };
-int pick_room_kind(const KindChoice& choice);
+RoomKind pick_room_kind(const KindChoice& choice);
 
 /// Lays out a room that has neither a way up nor a way down.
 void lay_room_inside(Castle& castle, Cell at);

@@ -14,16 +14,8 @@ constexpr int kMostShowers = 2;
 constexpr ObjectEntry kShower{kind::kShower, 0x20, 0x14, 0x16};
 
 /// What a room's visit knows of it.
-struct Visit {
-    Castle& castle;
-    Cell at;
-    CastleRoom& room;
+struct Visit : RoomAt {
     RoomExits exits;
-
-    const CastleBlocks& blocks() const { return castle.blocks(); }
-    const BlockTable& table() const { return castle.table(); }
-    Rng& rng() { return castle.rng; }
-    BlockGrid& cells() { return room.cells; }
 
     bool entrance() const { return castle.current.is_entrance(at); }
     bool end() const { return at == castle.current.end_room; }
@@ -36,9 +28,8 @@ struct Visit {
     bool before_last() const {
         return castle.switches.present() && room.path_index == castle.current.path_length() - 2 && room.path_index != 0;
     }
-    bool is_background(int row, int column) const { return room.cells.get(row, column) == blocks().background; }
     bool area_is_background(Area area) const {
-        return all_cells(area, [&](int row, int column) { return is_background(row, column); });
+        return all_cells(area, [&](int row, int column) { return background(row, column); });
     }
     bool holds_breakable(Area area) const {
         return any_cell(area, [&](int row, int column) { return table().breakable(room.cells.get(row, column)); });
@@ -94,7 +85,7 @@ bool deco_fits(const Visit& visit, const CastleDeco& deco, int top, int left) {
                            : deco.anchor == CastleDeco::kStands ? top + deco.height
                                                                 : -100;
     return all_cells(spanning(top - 1, top + deco.height, left - 1, left + deco.width), [&](int row, int column) {
-        if (row != anchor_row) return visit.is_background(row, column);
+        if (row != anchor_row) return visit.background(row, column);
         if (column == left - 1 || column == left + deco.width) return true;
         return table.solid(visit.room.cells.get(row, column));
     });
@@ -102,15 +93,15 @@ bool deco_fits(const Visit& visit, const CastleDeco& deco, int top, int left) {
 
 void place_decos(Visit& visit) {
     const std::vector<CastleDeco>& decos = visit.castle.source.decos;
-    const u32 draw = visit.rng().draw();
+    const u32 draw = visit.castle.rng.draw();
     if (decos.empty()) return;
     const int attempts = static_cast<int>(draw % 3) + 1;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        const CastleDeco& deco = decos[visit.rng().below(static_cast<int>(decos.size()))];
+        const CastleDeco& deco = decos[visit.castle.rng.below(static_cast<int>(decos.size()))];
         int top = 1;
         if (deco.anchor == CastleDeco::kStands) top = 11 - deco.height;
-        if (deco.anchor == CastleDeco::kFree) top = visit.rng().below(6 - deco.height) + 2;
-        const int left = visit.rng().below(12 - deco.width) + 2;
+        if (deco.anchor == CastleDeco::kFree) top = visit.castle.rng.below(6 - deco.height) + 2;
+        const int left = visit.castle.rng.below(12 - deco.width) + 2;
         if (!deco_fits(visit, deco, top, left)) continue;
         for (int i = 0; i < std::ssize(deco.blocks); ++i) {
             visit.cells().set(top + i / deco.width, left + i % deco.width, deco.blocks[i]);
@@ -121,14 +112,14 @@ void place_decos(Visit& visit) {
 void lay_platform(Visit& visit) {
     BlockGrid& cells = visit.cells();
     const int wall = visit.blocks().wall;
-    if (visit.rng().below(3) != 0) {
-        const int shift = visit.rng().below(3);
+    if (visit.castle.rng.below(3) != 0) {
+        const int shift = visit.castle.rng.below(3);
         cells.fill(spanning(7, 7, 5 + shift, 8 + shift), wall);
-        const int box_column = 6 + shift + (visit.rng().coin() ? 1 : 0);
+        const int box_column = 6 + shift + (visit.castle.rng.coin() ? 1 : 0);
         cells.set(6, box_column, block::kQuestionBox);
     }
-    if (!visit.rng().coin()) return;
-    const bool left = visit.rng().coin();
+    if (!visit.castle.rng.coin()) return;
+    const bool left = visit.castle.rng.coin();
     cells.fill(left ? spanning(5, 5, 1, 3) : spanning(5, 5, 12, 14), wall);
     cells.set(4, left ? 2 : 13, block::kStarBox);
 }
@@ -138,15 +129,15 @@ void lay_side_ledges(Visit& visit) {
     const CastleBlocks& blocks = visit.blocks();
     for (const bool right : {false, true}) {
         const auto column_of = [&](int column) { return right ? 15 - column : column; };
-        int width = visit.rng().below(3);
+        int width = visit.castle.rng.below(3);
         for (int row = 1; row <= 6; ++row) {
-            const int grow = visit.rng().below(3);
+            const int grow = visit.castle.rng.below(3);
             const int next = std::clamp(width + grow - 1, 0, 2);
             if (width + grow >= 2) {
                 for (int column = 1; column <= next; ++column) {
-                    if (visit.is_background(row, column_of(column))) cells.set(row, column_of(column), blocks.wall);
+                    if (visit.background(row, column_of(column))) cells.set(row, column_of(column), blocks.wall);
                 }
-            } else if (base::within(row, 3, 5) && blocks.treasure != kNoBlock && visit.rng().below(6) == 0) {
+            } else if (base::within(row, 3, 5) && blocks.treasure != kNoBlock && visit.castle.rng.below(6) == 0) {
                 if (cells.get(row + 1, column_of(1)) == blocks.wall) cells.set(row, column_of(1), blocks.treasure);
             }
             width = next;
@@ -157,12 +148,12 @@ void lay_side_ledges(Visit& visit) {
 void lay_feature(Visit& visit) {
     BlockGrid& cells = visit.cells();
     const CastleBlocks& blocks = visit.blocks();
-    const int feature = static_cast<int>(visit.rng().draw() % 5);
-    visit.rng().draw();
+    const int feature = static_cast<int>(visit.castle.rng.draw() % 5);
+    visit.castle.rng.draw();
     switch (feature) {
         case 0: {
             if (visit.exits.down || blocks.floor_hazard == kNoBlock) break;
-            const int r = visit.rng().below(7);
+            const int r = visit.castle.rng.below(7);
             if (!visit.area_is_background(spanning(7, 10, 3 + r, 5 + r))) break;
             if (visit.castle.switches.present() && visit.holds_breakable(spanning(6, 10, 1 + r, 7 + r))) break;
             cells.fill(spanning(11, 11, 3 + r, 5 + r), blocks.floor_hazard);
@@ -170,19 +161,19 @@ void lay_feature(Visit& visit) {
             break;
         }
         case 1: {
-            const int column = 4 + visit.rng().below(8);
-            const int high = visit.rng().coin() ? 1 : 0;
+            const int column = 4 + visit.castle.rng.below(8);
+            const int high = visit.castle.rng.coin() ? 1 : 0;
             if (!visit.area_is_background(spanning(7 - high, 10, column, column))) break;
             for (int row = 10; row > 10 - (1 + high); --row) {
                 int block = blocks.wall;
-                if (blocks.second_wall != kNoBlock && visit.rng().coin()) block = blocks.second_wall;
+                if (blocks.second_wall != kNoBlock && visit.castle.rng.coin()) block = blocks.second_wall;
                 cells.set(row, column, block);
             }
             break;
         }
         case 2: {
             if (blocks.second_wall == kNoBlock) break;
-            const int r = visit.rng().below(7);
+            const int r = visit.castle.rng.below(7);
             if (!visit.area_is_background(spanning(6, 10, 3 + r, 5 + r))) break;
             cells.set(7, 3 + r, blocks.second_wall);
             cells.set(7, 5 + r, blocks.second_wall);
@@ -199,10 +190,10 @@ bool offered_shower(Visit& visit) {
         if (visit.room.path_index < 0 || !visit.left_door() || !visit.exits.right || grid.showers >= kMostShowers) {
             return false;
         }
-        return visit.before_last() ? !visit.rng().coin() : visit.rng().below(5) == 0;
+        return visit.before_last() ? !visit.castle.rng.coin() : visit.castle.rng.below(5) == 0;
     }
     if (!(visit.left_door() || visit.exits.right) || grid.showers > kMostShowers) return false;
-    return visit.rng().below(4) == 0;
+    return visit.castle.rng.below(4) == 0;
 }
 
 /// Hangs a shower from the room's ceiling when it has one to hang from.
@@ -216,7 +207,7 @@ bool take_shower(Visit& visit) {
     visit.room.shower = visit.room.no_creatures = true;
     for_each_cell(spanning(1, 10, 1, 14), [&](int row, int column) {
         const int block = cells.get(row, column);
-        if (!visit.is_background(row, column) && !table.solid(block) && table.flag(block) == kFlagAir) {
+        if (!visit.background(row, column) && !table.solid(block) && table.flag(block) == kFlagAir) {
             cells.set(row, column, visit.blocks().background);
         }
     });

@@ -52,6 +52,12 @@ void link_castle_rooms(std::span<RoomExits> exits, int stride, Cell first, Cell 
     if (first.row - 1 == second.row) from.up = to.down = true;
 }
 
+void replace_in_row(BlockGrid& room, int row, int first, int last, int from, int to) {
+    for (int column = first; column <= last; ++column) {
+        if (room.get(row, column) == from) room.set(row, column, to);
+    }
+}
+
 int side_room_spots(int castle_level, int width, std::span<const Cell> path) {
     const bool finale = castle_level == kFinaleSlot;
     std::vector<Cell> spots;

@@ -23,6 +23,9 @@ void link_castle_rooms(std::span<RoomExits> exits, int stride, Cell first, Cell 
 /// `width` counts the rooms between the two border columns.
 int side_room_spots(int castle_level, int width, std::span<const Cell> path);
 
+/// Gives `to` to the cells of the row, from column `first` to `last`, that hold `from`.
+void replace_in_row(BlockGrid& room, int row, int first, int last, int from, int to);
+
 /// Whether the cell and the one below it are neither solid nor hazards.
 bool column_pair_free(const BlockGrid& room, const BlockTable& table, int row, int column);
 

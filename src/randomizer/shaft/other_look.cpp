@@ -20,9 +20,9 @@ namespace {
 constexpr int kMoonriseLevel = 17;  ///< Of several rows; its first is the look.
 constexpr int kCapLessLevel = 8;
 constexpr int kMouthStart = 114;  ///< Row 7, column 2: on top of the mouth's left wall.
-constexpr int kShapes = 5;
-constexpr int kMiddleLedges = 4;
-constexpr int kHourglass = 3;
+/// The shapes of a section of a shaft in another level's look, numbered as the draw picks them.
+enum class OtherSection : int { kAlternatingShelves, kStaggeredLedges, kGrowingShelves, kHourglass, kMiddleLedges };
+constexpr int kSectionShapes = 5;
 
 /// What a try takes from the look level.
 struct Look {
@@ -224,20 +224,21 @@ struct Try {
 
     void section(int k, int& previous) {
         const int top = kRows * k;
-        int shape = draw_below(state, kShapes);
-        if (shape == previous) shape = (previous + 1 + static_cast<int>(rng_next(state) & 3)) % kShapes;
-        if (k == 1 && shape == kMiddleLedges) shape = 0;
-        previous = shape;
+        int drawn = draw_below(state, kSectionShapes);
+        if (drawn == previous) drawn = (previous + 1 + static_cast<int>(rng_next(state) & 3)) % kSectionShapes;
+        auto shape = static_cast<OtherSection>(drawn);
+        if (k == 1 && shape == OtherSection::kMiddleLedges) shape = OtherSection::kAlternatingShelves;
+        previous = static_cast<int>(shape);
 
         SectionWalls rows = draw_side_walls(state, top);
-        if (shape == kHourglass) draw_hourglass(state, rows);
+        if (shape == OtherSection::kHourglass) draw_hourglass(state, rows);
         for (int i = 0; i < kRows; ++i) mask_row(mask(), top + i, rows[i]);
         switch (shape) {
-            case 0: draw_alternating_shelves(state, mask(), top, top + 10); break;
-            case 1: staggered_ledges(top); break;
-            case 2: draw_growing_shelves(state, mask(), top, top + 10); break;
-            case kMiddleLedges: middle_ledges(top); break;
-            default: break;
+            case OtherSection::kAlternatingShelves: draw_alternating_shelves(state, mask(), top, top + 10); break;
+            case OtherSection::kStaggeredLedges: staggered_ledges(top); break;
+            case OtherSection::kGrowingShelves: draw_growing_shelves(state, mask(), top, top + 10); break;
+            case OtherSection::kMiddleLedges: middle_ledges(top); break;
+            case OtherSection::kHourglass: break;
         }
     }
 

@@ -15,8 +15,8 @@
 namespace stagegen {
 namespace {
 
-constexpr int kHourglass = 2;
-constexpr int kWallsOnly = 3;
+/// The shapes of a section of level 1's shaft, numbered as the draw picks them.
+enum class OwnSection : int { kAlternatingShelves, kGrowingShelves, kHourglass, kWallsOnly };
 constexpr int kNarrowFromRow = 104;  ///< The shaft's last rows before the bottom have walls 2 wide.
 
 /// Level 1's shaft, taken apart once per build.
@@ -180,16 +180,17 @@ struct Try {
     bool in_wall_set(int block) const { return block >= 0 && look.wall_set[block]; }
 
     void section(int top, int& previous) {
-        int shape = static_cast<int>(rng_next(state) & 3);
-        if (shape == previous) shape = (previous + 1 + draw_below(state, 3)) & 3;
-        if (previous < 0 && shape == kWallsOnly) shape = 0;
-        previous = shape;
+        int drawn = static_cast<int>(rng_next(state) & 3);
+        if (drawn == previous) drawn = (previous + 1 + draw_below(state, 3)) & 3;
+        auto shape = static_cast<OwnSection>(drawn);
+        if (previous < 0 && shape == OwnSection::kWallsOnly) shape = OwnSection::kAlternatingShelves;
+        previous = static_cast<int>(shape);
 
         SectionWalls rows = draw_side_walls(state, top, kNarrowFromRow);
-        if (shape == kHourglass) draw_hourglass(state, rows);
+        if (shape == OwnSection::kHourglass) draw_hourglass(state, rows);
         for (int i = 0; i < kRows; ++i) mask_row(mask(), top + i, rows[i]);
-        if (shape == 0) draw_alternating_shelves(state, mask(), top, top + 9);
-        if (shape == 1) draw_growing_shelves(state, mask(), top, top + 9);
+        if (shape == OwnSection::kAlternatingShelves) draw_alternating_shelves(state, mask(), top, top + 9);
+        if (shape == OwnSection::kGrowingShelves) draw_growing_shelves(state, mask(), top, top + 9);
     }
 
     /// The walls before sections had shapes: from the first screen's widths they wander between 1 and 4, and

@@ -130,9 +130,11 @@ bool open_trap(Draft& draft, const Trap& trap) {
                     from.column, to.row, to.column);
     }
     const auto is_free = [&](int row, int x) { return !draft.table().blocking(draft.cells.get(row, x)); };
+    // From the row above the lower of the two cells up to four rows above the higher: a roof that high still stops
+    // his jump out over a wall two rows high.
     bool opened = false;
     for (int x = std::min(from.column, to.column); x <= std::max(from.column, to.column) + 1; ++x) {
-        for (int row = std::max(from.row, to.row) - 1; row >= std::min(from.row, to.row) - 3; --row) {
+        for (int row = std::max(from.row, to.row) - 1; row >= std::min(from.row, to.row) - 4; --row) {
             const bool overhangs = draft.solid(row, x) && any_cell(spanning(row + 1, kBottomRow, x, x), is_free);
             if (!overhangs || !draft.may_carve(x) || draft.decoration(row - 1, x)) continue;
             open_cell(draft, row, x);
@@ -142,29 +144,58 @@ bool open_trap(Draft& draft, const Trap& trap) {
     return opened;
 }
 
-void mend_steps_and_traps(Draft& draft) {
+/// What the simulated hero meets on his way from the start, the first of: nowhere to stand, a low step, falling
+/// short of the last screen, a trap.
+struct WalkStop {
+    enum Kind { kCrossed, kNowhere, kLowStep, kShort, kTrap };
+
+    Kind kind = kCrossed;
+    Cell furthest{-1, -1};
+    Cell low_step{-1, -1};
+    Trap trap;
+};
+
+WalkStop find_walk_stop(const Draft& draft, const MoveMap& map, const MoveOptions& options) {
+    const Moves moves = simulate_moves(map, start_cell(draft.hero_start), options);
+    const std::optional<Cell> furthest = furthest_cell(moves.reached);
+    if (!furthest) return {WalkStop::kNowhere};
+    if (!moves.low_steps.empty()) return {WalkStop::kLowStep, *furthest, moves.low_steps.front()};
+    if (furthest->column < goal_column(draft)) return {WalkStop::kShort, *furthest};
+    const std::optional<Trap> trap = find_trap(map, moves.fell_into, goal_column(draft));
+    if (!trap) return {WalkStop::kCrossed, *furthest};
+    return {WalkStop::kTrap, *furthest, {-1, -1}, *trap};
+}
+
+/// Whether the hero gets through. The trap trace tells of a stage that he does not.
+bool crossed(const Draft& draft, const WalkStop& stop) {
+    if (stop.kind == WalkStop::kCrossed) return true;
+    if (kTrapDebug.present()) {
+        base::trace("still blocked: level %d, furthest row %d col %d\n", draft.base.level, stop.furthest.row,
+                    stop.furthest.column);
+    }
+    return false;
+}
+
+bool mend_steps_and_traps(Draft& draft) {
     static const base::Switch low_step_nofix{"VO_LOW_STEP_NOFIX"};
     const MoveMap map{draft.cells, draft.table()};
     const MoveOptions options{.list_low_steps = !kLowStepOld.present() && !low_step_nofix.present()};
     RoofWindow window;
     for (int tried = 1; tried <= kMostMends; ++tried) {
-        const Moves moves = simulate_moves(map, start_cell(draft.hero_start), options);
-        const std::optional<Cell> furthest = furthest_cell(moves.reached);
-        if (!furthest) return;
+        const WalkStop stop = find_walk_stop(draft, map, options);
+        if (stop.kind == WalkStop::kCrossed) return true;
+        if (stop.kind == WalkStop::kNowhere) return crossed(draft, stop);
 
         bool opened = false;
-        if (!moves.low_steps.empty()) {
-            opened = open_low_step(draft, moves.low_steps.front(), window);
-        } else if (furthest->column >= goal_column(draft)) {
-            const std::optional<Trap> trap = find_trap(map, moves.fell_into, goal_column(draft));
-            if (!trap) return;
-            opened = open_trap(draft, *trap);
-        }
+        if (stop.kind == WalkStop::kLowStep) opened = open_low_step(draft, stop.low_step, window);
+        if (stop.kind == WalkStop::kTrap) opened = open_trap(draft, stop.trap);
         ++draft.facts.blocked_fixes;
         if (opened) continue;
-        for_each_wall_cell(draft, *furthest, [&](int row, int x) { open_cell(draft, row, x); });
+        for_each_wall_cell(draft, stop.furthest, [&](int row, int x) { open_cell(draft, row, x); });
         if (tried == kMostMends) ++draft.facts.still_blocked;
     }
+    // The last try's opening or carve may or may not have been enough.
+    return crossed(draft, find_walk_stop(draft, map, options));
 }
 
 void trace_kind(const Draft& draft) {
@@ -202,12 +233,12 @@ void carve_passage(Draft& draft) {
     }
 }
 
-void mend_walk(Draft& draft) {
+bool mend_walk(Draft& draft) {
     static const base::Switch notch_old{"VO_NOTCH_OLD"};
     trace_kind(draft);
-    if (!draft.plan.run_land()) return;
+    if (!draft.plan.run_land()) return true;
     if (!notch_old.present()) fill_notches(draft);
-    mend_steps_and_traps(draft);
+    return mend_steps_and_traps(draft);
 }
 
 }  // namespace stagegen

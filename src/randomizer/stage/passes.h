@@ -47,8 +47,9 @@ void carve_passage(Draft& draft);
 
 /// Gives the ends of platforms the base level's end blocks.
 void cap_platforms(Draft& draft);
-/// Fills notches, then opens low roofs, traps and walls until the simulated hero gets through.
-void mend_walk(Draft& draft);
+/// Fills notches, then opens low roofs, traps and walls until the simulated hero gets through. False when he is
+/// still stopped or trapped after the last try.
+bool mend_walk(Draft& draft);
 
 /// Stands the objects on the terrain as it now is, and closes bottomless holes.
 void settle_objects(Draft& draft);

@@ -3,13 +3,14 @@
 #include <algorithm>
 
 namespace stagegen {
-namespace {
 
 Area room_area(Cell room) { return {room.row * kRows, room.column * kScreenColumns, kRows, kScreenColumns}; }
 
 bool enters(const Mask& reached, Cell room) {
     return any_cell(room_area(room), [&](int row, int column) { return reached.get(row, column) != 0; });
 }
+
+namespace {
 
 /// The reached cell furthest from the room's left door or, without one, nearest to its left wall.
 std::optional<Cell> deepest_cell(const Mask& reached, Cell room, const RoomExits& exits) {

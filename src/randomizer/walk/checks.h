@@ -17,6 +17,12 @@ struct Trap {
 /// The first of the `candidates` before `end_column` from which he gets neither that far nor one screen on.
 std::optional<Trap> find_trap(const MoveMap& map, const Mask& candidates, int end_column);
 
+/// The cells of a room, named by its row and column in a grid of rooms one screen each.
+Area room_area(Cell room);
+
+/// Whether any cell of the room is marked in `reached`.
+bool enters(const Mask& reached, Cell room);
+
 /// Rooms of one screen, `across` to a row, as one grid. A room without cells is void.
 BlockGrid assemble_rooms(std::span<const BlockGrid> rooms, int across);
 

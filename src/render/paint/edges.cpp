@@ -31,7 +31,7 @@ bool EdgeExtension::repeats(const Side& side, int row) const {
 void EdgeExtension::find_window(Side& side) const {
     const MapView& map = scene_.map;
     const auto fits = [&](int offset, int period) {
-        for (int row = side.ground_row; row < side.bottom; ++row) {
+        for (int row = side.ground_row; row < map.height; ++row) {
             for (int at = offset; at < offset + period; ++at) {
                 if (!same_shape(cell(side, at, row), cell(side, at + period, row))) return false;
             }
@@ -51,11 +51,11 @@ void EdgeExtension::find_window(Side& side) const {
 
 /// The edge's top tile, if it is plain sky. Without art, a colour that the ground does not use passes for that.
 u16 EdgeExtension::edge_backdrop(const Side& side) const {
-    const u16 top = cell(side, 0, side.bottom - kScreenRows);
+    const u16 top = cell(side, 0, 0);
     if (top == kUnknownCell || !tiles_.single_colour(top)) return kUnknownCell;
     if (tiles_.open_air(top)) return top;
     u32 ground = 0;
-    for (int row = side.ground_row; row < side.bottom; ++row) ground |= tiles_.entries(cell(side, 0, row));
+    for (int row = side.ground_row; row < scene_.map.height; ++row) ground |= tiles_.entries(cell(side, 0, row));
     const ColourSet taken = scene_.video.colours_of(ground) | colour_set(kWhite);
     return scene_.art || holds(taken, tiles_.first_colour(top)) ? kUnknownCell : top;
 }
@@ -72,22 +72,21 @@ bool EdgeExtension::run_has_backdrop(const Side& side, int row) const {
     return any_in_window(side, row, [&](u16 word) { return tiles_.has_backdrop(word); });
 }
 
-/// Each row of screens has its own ground: what lies under a floor says nothing about how that floor goes on.
-EdgeExtension::Side& EdgeExtension::side(bool left, int row_in_screen) {
+/// The ground is the run of rows that goes on into the map, up from its last row.
+EdgeExtension::Side& EdgeExtension::side(bool left) {
+    if (sides_[left]) return *sides_[left];
     const MapView& map = scene_.map;
-    const int bottom = (row_in_screen / kScreenRows + 1) * kScreenRows;
-    if (sides_[left] && sides_[left]->bottom == bottom) return *sides_[left];
-    Side side{.left = left, .bottom = bottom, .edge = left ? 0 : map.width - 1};
-    side.ground_row = top_of_run(bottom, [&](int row) {
+    Side side{.left = left, .edge = left ? 0 : map.width - 1};
+    side.ground_row = top_of_run(map.height, [&](int row) {
         const u16 word = cell(side, 0, row);
         return word != kUnknownCell && !tiles_.backdrop_index(word) && (is_solid(word) || repeats(side, row));
     });
-    side.equal_row = top_of_run(bottom, [&](int row) { return repeats(side, row); });
+    side.equal_row = top_of_run(map.height, [&](int row) { return repeats(side, row); });
     side.page_bottom = std::min(map.height, (scene_.camera_y / kGameHeight + 1) * kScreenRows);
     side.wall_row = top_of_run(side.page_bottom, [&](int row) { return is_known_solid(cell(side, 0, row)); });
     find_window(side);
     side.solid_row = side.ground_row;
-    while (side.solid_row < bottom && run_has_backdrop(side, side.solid_row)) ++side.solid_row;
+    while (side.solid_row < map.height && run_has_backdrop(side, side.solid_row)) ++side.solid_row;
     side.sky = edge_backdrop(side);
     return sides_[left].emplace(side);
 }
@@ -102,15 +101,8 @@ bool EdgeExtension::is_wall(const Side& side, int row) const {
            (tall && row >= side.wall_row && row < side.page_bottom && (!holes || side.ground_row != 0));
 }
 
-/// Water above the ground goes on as water. It would otherwise end in a cliff of sky.
-bool EdgeExtension::is_open_sea(const Side& side, int row) const {
-    constexpr int kWaterKind = 1;
-    const bool sky_is_water = side.sky != kUnknownCell && tiles_.has_water(side.sky);
-    return block_kind(cell(side, 0, row)) == kWaterKind && !sky_is_water;
-}
-
 int EdgeExtension::row_to_borrow(const Side& side, int row) const {
-    const int last_pair = side.bottom - 2;
+    const int last_pair = scene_.map.height - 2;
     const bool solid = any_in_window(side, row, is_solid);
     if (row < side.solid_row) {
         const bool only_surface = side.solid_row - side.ground_row <= 1;
@@ -127,7 +119,7 @@ int EdgeExtension::row_to_borrow(const Side& side, int row) const {
 
 EdgeExtension::RowPlan EdgeExtension::plan_row(const Side& side, int row) const {
     using enum RowPlan::Kind;
-    if (row < side.ground_row) return {is_open_sea(side, row) ? Wall : Sky, row};
+    if (row < side.ground_row) return {Sky, row};
     if (!is_wall(side, row)) return {Ground, row, row_to_borrow(side, row)};
     const bool diving =
         scene_.camera_y >= kGameHeight && (scene_.level == kCrashLevel || scene_.level == 9) && !kDiveWallOld.present();
@@ -140,11 +132,11 @@ MapPiece EdgeExtension::edge_tile(int x, int y, int length) {
     const MapView& map = scene_.map;
     const int row = y >> 3;
     if (row < 0 || row >= map.height) return {.length = length};
-    Side& end = side(x < 0, row);
+    Side& end = side(x < 0);
     if (end.plan.row != row) end.plan = plan_row(end, row);
     if (kWhirPerfOld.present()) end.sky = edge_backdrop(end);
 
-    const MapPiece sky{end.sky, end.edge * 8 + (x & 7), (end.bottom - kScreenRows) * 8, length};
+    const MapPiece sky{end.sky, end.edge * 8 + (x & 7), 0, length};
     const bool coloured_sky = !scene_.art && sky && !tiles_.all_backdrop(end.sky);
     if (end.plan.kind == Sky) return sky;
 
@@ -166,7 +158,7 @@ MapPiece EdgeExtension::edge_tile(int x, int y, int length) {
         return {map.cell_at(source, source_y), source, source_y, length};
     }
     const u16 word = map.cell_at(source, y);
-    if (coloured_sky && word != kUnknownCell && tiles_.backdrop_index(word) && row < side(!end.left, row).equal_row)
+    if (coloured_sky && word != kUnknownCell && tiles_.backdrop_index(word) && row < side(!end.left).equal_row)
         return sky;
     return {word, source, y, length};
 }

@@ -25,10 +25,9 @@ private:
         int borrowed_row = -1;  ///< ground with holes takes this row and the next instead
     };
 
-    /// One end of one row of screens. Each `_row` is the first of a run of rows.
+    /// One end of the map. Each `_row` is the first of a run of rows.
     struct Side {
         bool left = false;
-        int bottom = 0;      ///< the row below those screens
         int edge = 0;        ///< the outermost column
         int ground_row = 0;  ///< down to the bottom: solid, or repeating
         int equal_row = 0;   ///< down to the bottom: repeating every two columns
@@ -40,7 +39,7 @@ private:
         RowPlan plan;  ///< the last one made
     };
 
-    Side& side(bool left, int row);
+    Side& side(bool left);
     u16 cell(const Side& side, int inward, int row) const;
     bool repeats(const Side& side, int row) const;
     void find_window(Side& side) const;
@@ -49,7 +48,6 @@ private:
     bool any_in_window(const Side& side, int row, Test test) const;
     bool run_has_backdrop(const Side& side, int row) const;
     bool is_wall(const Side& side, int row) const;
-    bool is_open_sea(const Side& side, int row) const;
     int row_to_borrow(const Side& side, int row) const;
     RowPlan plan_row(const Side& side, int row) const;
 

@@ -61,12 +61,6 @@ void prepare_planes(Build& build) {
     }
 }
 
-/// Whether the video memory is that of the previous picture: the game has drawn nothing since.
-bool shows_previous_screen(const Build& build) {
-    const u8* vram = build.scene.video.vram;
-    return build.previous && std::equal(vram, vram + kVramBytes, build.previous->vram.begin());
-}
-
 /// The crown's close-up opens with a flash, in which nine tenths of the screen are one colour.
 bool shows_flash(const Build& build) {
     return build.scene.state == ram::entering(ram::Mode::Room) && (build.ram(ram::kRoomFlags) & 1) &&
@@ -218,12 +212,9 @@ void check_display(Build& build, SceneCounters& counters) {
     } else {
         counters.title_lit = 0;
         counters.since_title = std::min(counters.since_title + build.step, 99);
-        // The first frames after the title may still show its screen, which would lack the title's art. The game may
-        // go on lighting it for longer: that stays hidden as well, until the display goes off or the game draws.
+        // The first frames after the title may still show its screen, which would lack the title's art.
         const bool leaving = base::within(counters.since_title, 1, 3);
-        const bool title_still_shown = on && counters.hiding_title && shows_previous_screen(build);
-        scene.blank = scene.art && (leaving || title_still_shown || shows_flash(build));
-        counters.hiding_title = scene.art && (leaving || title_still_shown);
+        scene.blank = scene.art && (leaving || shows_flash(build));
     }
     build.out.display_on = on && !scene.blank;
 }

@@ -9,7 +9,6 @@ namespace render {
 struct SceneCounters {
     int title_lit = 0;          ///< the title's display has been on
     int since_title = 99;       ///< since the title was left
-    bool hiding_title = false;  ///< the last picture was hidden for that
     int level_frames = 1000;    ///< since a text box or an interlude
     int interlude_frames = 10;  ///< the interlude has run
     bool shop_mode = false;     ///< a text box now would be the shop's

@@ -98,9 +98,8 @@ std::optional<Offer> consider(Tracking& tracking, const TrackerState::Candidate&
     const LevelMap& map = *candidate.map;
     if (tracking.matched() && rows_matched(tracking.map(), tracking.match.place)) {
         if (candidate.screens <= tracker.candidates[tracker.candidate].screens) return std::nullopt;
-    } else if (tracking.matched()) {
-        if (map.height > tracking.map().height) return extend_into(tracking, map);
-        if (!tracker.provisional) return std::nullopt;  // it would not fit either, and the two would take turns
+    } else if (tracking.matched() && map.height > tracking.map().height) {
+        return extend_into(tracking, map);
     }
 
     const Match found = search(tracking, map);

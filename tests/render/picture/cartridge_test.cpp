@@ -68,6 +68,27 @@ TEST(Cartridge, PlainPictureIsTheConsolesOwnWideOrNarrow) {
     }
 }
 
+TEST(Cartridge, TheWaterLevelsGoOnBeyondTheirLeftEndsAsTheirFirstBlockColumn) {
+    // The reef's level is closed by a wall of rock, and the bay's ground rows carry on into it unbroken, so beyond the
+    // map's left end both repeat their first 16 pixels on every line.
+    for (const int level : {3, 5}) {
+        const auto machine = playing_level(level);
+        PictureStream stream;
+        for (int frame = 0; frame < 40; ++frame) {
+            hold(*machine, 0);
+            stream.run_job(*machine, {});
+        }
+        const Frame& frame = *stream.current();
+        ASSERT_EQ(frame.cam_x, 0) << "level " << level;
+        for (int y = 0; y < kGameHeight; ++y) {
+            for (int x = -200; x < 0; ++x) {
+                ASSERT_EQ(frame.canvas[game_index(x, y)] & kRgbMask, frame.canvas[game_index(x & 15, y)] & kRgbMask)
+                    << "level " << level << " at " << x << ", " << y;
+            }
+        }
+    }
+}
+
 TEST(Cartridge, TheRowCacheChangesNoPicturePlainOrWithArt) {
     for (const int level : kPlayedLevels) {
         const auto machine = playing_level(level);
@@ -369,7 +390,7 @@ TEST(Cartridge, TheTitleLeavesWithArtWithoutShowingItsScreenPlain) {
         const auto painted = std::ranges::count_if(picture.canvas, [](u32 word) { return word & kPainted; });
         EXPECT_EQ(painted, 0) << "picture " << frame << " shows the title's screen without its art";
     }
-    EXPECT_GT(pictures, 4) << "the game lights the title's screen beyond the first pictures, then turns it off";
+    EXPECT_GT(pictures, 4) << "the title's screen stays in video memory beyond the pictures hidden for it";
 
     bool shown = false;  // the next screen, once the game has drawn it
     for (int frame = 0; frame < 60 && !shown; ++frame) {

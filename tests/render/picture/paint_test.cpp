@@ -100,16 +100,24 @@ TEST(Edges, GroundGoesOnInItsPeriodUnderOpenSky) {
     EXPECT_EQ(stage.word(400, 200), 0u) << "below the map";
 }
 
-TEST(Edges, SeaAndItsFloorGoOnAboveScreensThatAreUnknown) {
+TEST(Edges, TheGroundIsTheRunUpFromTheMapsLastRowAndTheSkyIsTheEdgesTopTile) {
+    constexpr u32 kSkyRgb = 0x0000FF, kRockRgb = 0xAA5500;
     Stage stage{64, 48};
-    stage.fill(0, 4, 64, 18, kWater | 0x2000);
-    stage.fill(0, 22, 64, 2, kSand | kGround);
-    stage.fill(0, 24, 64, 24, kUnknownCell);
+    stage.fill(0, 22, 64, 2, kSand | kGround);  // the upper screens' floor: it does not reach the last row
+    stage.fill(63, 24, 1, 1, kNight);           // a flat colour that no ground row uses, but not in row 0
+    stage.fill(0, 40, 64, 8, kRock | kGround);
     stage.look_at(256, 0);
     stage.next();
-    EXPECT_EQ(stage.word(400, 31) & kRgbMask, 0x0000FFu);
-    EXPECT_EQ(stage.word(400, 32) & kRgbMask, 0x00AAFFu);
-    EXPECT_EQ(stage.word(400, 180) & kRgbMask, 0xFFAA00u);
+    EXPECT_EQ(stage.word(400, 180) & kRgbMask, kSkyRgb);
+    stage.look_at(256, 192);
+    stage.next();
+    EXPECT_EQ(stage.level_rgb(656, 24 * 8), kSkyRgb);
+    EXPECT_EQ(stage.level_rgb(656, 39 * 8 + 7), kSkyRgb);
+    EXPECT_EQ(stage.level_rgb(656, 40 * 8), kRockRgb);
+
+    stage.fill(0, 47, 64, 1, kUnknownCell);  // the walk up from the last row stops at once: no ground
+    stage.next();
+    EXPECT_EQ(stage.level_rgb(656, 40 * 8), kSkyRgb);
 }
 
 TEST(Edges, AWallAtTheRightEndRepeatsItsLastSixteenPixelsInStepOnAnOddWidth) {

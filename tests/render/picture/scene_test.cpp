@@ -73,6 +73,25 @@ TEST(Scene, TitleBeginsWithTwoBlankPictures) {
     }
 }
 
+TEST(Scene, WithArtThreeFramesAfterTheTitleAreBlankEvenIfItsScreenStaysLit) {
+    struct Case {
+        bool with_art;
+        int step;
+        std::vector<bool> shown;  ///< picture by picture after the title, whose screen stays in video memory
+    };
+    for (const Case& c : {Case{true, 1, {false, false, false, true, true}}, Case{true, 2, {false, true, true}},
+                          Case{false, 1, {true, true, true, true}}}) {
+        SCOPED_TRACE(testing::Message() << "art " << c.with_art << ", step " << c.step);
+        Stage stage;
+        stage.following = false;
+        if (c.with_art) stage.use_art();
+        stage.set_state(ram::running(Title));
+        ASSERT_TRUE(stage.run(4).display_on);
+        stage.set_state(ram::entering(LevelStart));
+        for (const bool shown : c.shown) EXPECT_EQ(stage.next(c.step).display_on, shown);
+    }
+}
+
 TEST(Scene, TitleChangesLastTheirFramesAndRunOnFromTheLastItemToTheFirst) {
     for (const bool with_art : {false, true}) {
         Stage stage;
