@@ -17,6 +17,8 @@
 
 namespace app {
 
+const base::Switch kMakepack{"VO_MAKEPACK", base::Switch::each_time};
+
 /// The pack thread writes `ok` and `error`, and then sets `done`.
 struct PackMaking {
     std::string pack_path;
@@ -38,7 +40,7 @@ constexpr const char* kPackName = "vaskorlo16.pack";
 constexpr const char* kPack2xName = "vaskorlo16hd.pack";
 constexpr std::uintmax_t kRoomForPack = 16 << 20;
 
-bool making_is_forbidden() { return base::Switch{"VO_MAKEPACK"}.text().starts_with('0'); }
+bool making_is_forbidden() { return kMakepack.text().starts_with('0'); }
 
 // ---- Files
 

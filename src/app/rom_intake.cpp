@@ -14,6 +14,9 @@
 namespace app {
 namespace {
 
+const base::Switch kOpenWhileMaking{"VO_PACK_DROP_OLD", base::Switch::each_time};
+const base::Switch kPatch{"VO_PATCH", base::Switch::each_time};
+
 // The picker answers on a thread of its own, and may do so after the application is gone.
 std::mutex picked_mutex;
 std::string picked_rom_path;
@@ -48,8 +51,8 @@ std::string keep_copy(const App& app, const std::string& path, const Bytes& imag
 void take_in(App& app, const std::string& path, const Bytes& image) {
     game::Game& game = app.game;
     base::log("ROM: %s (%s), on %s", path.c_str(), game.program.sha1.c_str(), recomp::describe(game.runner));
-    if (const base::Switch patches{"VO_PATCH"}; patches.present()) {
-        game::parse_patch_list(game.machine.hooks, patches.text());
+    if (kPatch.present()) {
+        game::parse_patch_list(game.machine.hooks, kPatch.text());
         game.patches.forced = true;
     }
     game::load_food_files(game.foods, image, app.folders.data);
@@ -114,8 +117,7 @@ void find_rom(App& app, const std::string& argument) {
 }
 
 void open_rom_path(App& app, const std::string& path) {
-    static const base::Switch open_while_making{"VO_PACK_DROP_OLD"};
-    if (app.packs.pack_making && !open_while_making.nonzero()) {
+    if (app.packs.pack_making && !kOpenWhileMaking.nonzero()) {
         app.packs.pack_kept_rom = path;
         base::log("ROM: %s kept to open once the Ambrelle art is made", path.c_str());
         show_notice(app, lang::tr(lang::Id::PACK_MAKING));

@@ -9,6 +9,8 @@
 namespace gfx {
 namespace {
 
+const base::Switch kCompositePerfOld{"VO_COMPOSITE_PERF_OLD", base::Switch::each_time};
+
 using render::kAtlasSize;
 using render::kCanvasHeight;
 using render::kCanvasWidth;
@@ -93,7 +95,7 @@ bool make_pipelines(Renderer& r, std::string& error) {
         pipeline = r.device->make_pipeline(desc, error);
         return pipeline != nullptr;
     };
-    const bool old_composite = base::Switch{"VO_COMPOSITE_PERF_OLD"}.nonzero();
+    const bool old_composite = kCompositePerfOld.nonzero();
     return make(r.composite_pipe, full_screen("composite")) &&
            (!old_composite || make(r.composite_old_pipe, full_screen("composite_old"))) &&
            make(r.copy_pipe, full_screen("copy")) && make(r.skydist_pipe, full_screen("skydist")) &&

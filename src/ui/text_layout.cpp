@@ -12,6 +12,9 @@
 namespace ui {
 namespace {
 
+const base::Switch kFootEvenOld{"VO_FOOT_EVEN_OLD"};
+const base::Switch kFootWrapOld{"VO_FOOT_WRAP_OLD"};
+
 using Codes = std::u32string;
 
 constexpr std::u32string_view kNoLineStart =
@@ -115,10 +118,9 @@ float even_width(std::string_view hint, std::size_t line_count, float width, flo
 }
 
 Lines wrap_hint(std::string_view hint, float width, float scale) {
-    static const base::Switch uneven{"VO_FOOT_EVEN_OLD"};
     const std::string guarded = protect_parentheses(hint);
     Lines lines = wrap_text(guarded, width, scale);
-    if (lines.size() > 1 && !uneven.text().starts_with('1'))
+    if (lines.size() > 1 && !kFootEvenOld.text().starts_with('1'))
         lines = wrap_text(guarded, even_width(guarded, lines.size(), width, scale), scale);
     std::ranges::transform(lines, lines.begin(), unprotect);
     return lines;
@@ -160,10 +162,9 @@ Lines wrap_text(std::string_view text, float width, float scale) {
 }
 
 Lines wrap_footer(std::string_view text, float width, float scale) {
-    static const base::Switch unwrapped{"VO_FOOT_WRAP_OLD"};
     Lines lines;
     for (const std::string& packed : pack_hints(text, width, scale)) {
-        if (ink_width(packed, scale) <= width || unwrapped.text().starts_with('1')) {
+        if (ink_width(packed, scale) <= width || kFootWrapOld.text().starts_with('1')) {
             lines.push_back(packed);
         } else {
             std::ranges::move(wrap_hint(packed, width, scale), std::back_inserter(lines));

@@ -14,6 +14,7 @@
 #include "arena/name_table.h"
 #include "arena/rules/physics.h"
 #include "base/switch.h"
+#include "support/environment.h"
 
 namespace arena::cpu {
 namespace {
@@ -419,6 +420,19 @@ TEST(DigRig, ShutsTheBoxInWithCopiesOfABrick) {
         EXPECT_EQ(name_word(level.machine->vdp, {2 * row, 2 * column - 32}), kBrick);
     }
     EXPECT_FALSE(level.field().breakable.get(18, 52));
+}
+
+TEST(DigRig, IsAskedAtEachRoundStart) {
+    const auto shut_in = [] {
+        ShutInBox level;
+        testing::internal::CaptureStderr();
+        rig_dig_box(*level.arena, *level.machine);
+        testing::internal::GetCapturedStderr();
+        return level.field().breakable.get(2 * 9, 2 * 23);
+    };
+    EXPECT_FALSE(shut_in());
+    const test::InEnvironment rig{"VO_DIG_BOX", "1"};
+    EXPECT_TRUE(shut_in());
 }
 
 TEST(ComputerPlayer, DigsToTheShutInBoxAndBreaksIt) {

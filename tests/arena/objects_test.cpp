@@ -25,7 +25,7 @@ struct BoxPlay : Play {
     BoxPlay() {
         arena.field.box_words[static_cast<int>(BoxKind::Question)] = kQuestionBox;
         arena.field.box_words[static_cast<int>(BoxKind::Skull)] = kSkullBox;
-        arena.field.plain_block = kPlain;
+        arena.field.backdrop = kPlain;
         block(64, 80, kQuestionBox);
         arena.field.boxes = {{72, 88, BoxKind::Question}};
     }
@@ -48,6 +48,21 @@ TEST(ArenaBoxes, AQuestionBoxBreaksIntoFourPiecesAndGivesItsItem) {
     EXPECT_EQ(play.arena.items.back().vy, -2.5f);
 }
 
+TEST(ArenaBoxes, ABrokenBlockLeavesTheEmptyBlockAboveWaterAndTheStagesBackdropUnderWater) {
+    constexpr BlockWords kEmpty{0x0200, 0x0400, 0x0600, 0x0800};
+    for (const bool under_water : {false, true}) {
+        Play play;
+        play.arena.field.under_water = under_water;
+        play.arena.field.backdrop = kEmpty;
+        play.arena.field.plain_block = kPlain;
+        play.block(64, 80, {0xC001, 0xC001, 0xC001, 0xC001});
+        ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, -1));
+        const BlockWords& left = under_water ? kPlain : kEmpty;
+        const BlockWords shown{play.word_at(64, 80), play.word_at(72, 80), play.word_at(64, 88), play.word_at(72, 88)};
+        EXPECT_EQ(shown, left) << under_water;
+    }
+}
+
 TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {
     struct Case {
         u16 first_word;  ///< its tile tells the block's kind
@@ -57,7 +72,7 @@ TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {
     const Case cases[] = {{0xC00C, 24, 0xA3}, {0xC00D, 22, 0x8C}, {0xC07B, 22, 0x8C}, {0xC07C, 26, 0x8C}};
     for (const Case& c : cases) {
         Play play;
-        play.arena.field.plain_block = kPlain;
+        play.arena.field.backdrop = kPlain;
         play.block(64, 80, {c.first_word, 0xC001, 0xC001, 0xC001});
         ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, 0));
         ASSERT_EQ(play.count(ItemKind::Debris), 4);

@@ -14,7 +14,7 @@ void menu_input(App& app, ui::MenuInput code) {
 
     const bool back = code == ui::MenuInput::Back;
     if (page == &menus.pack_question && back) {
-        menus.pack_question.open = false;  // closed without an answer: it is asked again at the next start
+        page->open = false;  // closes the question without answering it: nothing is stored
         return;
     }
     if (page == &menus.message_box && (back || code == ui::MenuInput::Choose)) menus.enter_latch = true;

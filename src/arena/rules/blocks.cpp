@@ -104,6 +104,9 @@ void open_box(Arena& arena, Point middle, BoxKind kind, int breaker) {
     }
 }
 
+/// Above water a broken block shows the game's empty block; under water, the stage's backdrop block.
+const BlockWords& left_behind(const Field& field) { return field.under_water ? field.plain_block : field.backdrop; }
+
 bool in_the_way(const Arena& arena, const Box& box) {
     for (const Player& player : arena.players)
         if (is_target(player) && std::abs(player.x - box.x) < 15 && player.y - 26 < box.y + 8 && player.y > box.y - 8)
@@ -124,7 +127,7 @@ bool break_block(Arena& arena, tss::Machine& machine, float x, float y, int brea
     const Point place = screen_place(vdp, corner);
     const Point middle{place.x + 8, place.y + 8};
 
-    replace_block(arena.field, machine.vdp, corner, arena.field.plain_block);
+    replace_block(arena.field, machine.vdp, corner, left_behind(arena.field));
     const Rubble rubble = rubble_of(top_left);
     queue_sound(arena, rubble == Rubble::Rock ? sound::kBoxBreaks : sound::kBlockBreaks);
     throw_debris(arena, middle, rubble);

@@ -15,6 +15,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kShaftLook{"VO_SHAFT_LOOK", base::Switch::each_time};
+
 /// The shapes of a section of level 1's shaft, numbered as the draw picks them.
 enum class OwnSection : int { kAlternatingShelves, kGrowingShelves, kHourglass, kWallsOnly };
 constexpr int kNarrowFromRow = 104;  ///< The shaft's last rows before the bottom have walls 2 wide.
@@ -385,7 +387,7 @@ bool mouth_leads_down(const BlockGrid& shaft, const BlockTable& table) {
 }
 
 bool build_vertical_stage(Bytes& rom, u32 seed, int stage, StageInfo* info, std::string* error) {
-    const int chosen = base::Switch{"VO_SHAFT_LOOK"}.number();
+    const int chosen = kShaftLook.number();
     const int look_level = chosen >= 1 ? chosen : vertical_look(seed, stage);
     if (look_level > kLookLevelOne) {
         std::string message;

@@ -26,7 +26,7 @@ constexpr int kShaftFeatures = 10;
 constexpr int kLookLevelOne = 1;
 
 inline const base::Switch kShaftOld{"VO_SHAFT_OLD"};
-inline const base::Switch kVerticalDebug{"VO_VERT_DEBUG"};
+inline const base::Switch kVerticalDebug{"VO_VERT_DEBUG", base::Switch::each_time};
 
 /// A draw below n, for a positive n.
 inline int draw_below(u64& state, int n) {

@@ -175,8 +175,8 @@ bool old_fill_rule();
 
 inline const base::Switch kInsideOld{"VO_INSIDE_OLD"};
 inline const base::Switch kGrassOld{"VO_GRASS_OLD"};
-inline const base::Switch kNotchDebug{"VO_NOTCH_DEBUG"};
-inline const base::Switch kFlown{"VO_FLOWN"};
+inline const base::Switch kNotchDebug{"VO_NOTCH_DEBUG", base::Switch::each_time};
+inline const base::Switch kFlown{"VO_FLOWN", base::Switch::each_time};
 
 /// The cells that a hopper at `y` needs free above it, between two columns.
 constexpr Area hop_area(int y, int left, int right) {
