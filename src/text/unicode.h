@@ -9,9 +9,6 @@ namespace text {
 
 inline constexpr char32_t kReplacement = 0xFFFD;
 
-/// Whether `code` lies in the block from `first` to `last`, both included.
-constexpr bool within(char32_t code, char32_t first, char32_t last) { return code >= first && code <= last; }
-
 /// The code point at `position`, which moves past it. A bad sequence gives `kReplacement`, the end gives 0.
 char32_t next_code_point(std::string_view utf8, std::size_t& position);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "base/numbers.h"
 #include "base/strings.h"
 #include "base/switch.h"
 #include "text/glyphs.h"
@@ -26,7 +27,7 @@ bool is_one_of(std::u32string_view set, char32_t code) { return set.find(code) !
 
 /// Korean is left out: it has blanks, and breaks only there.
 bool breaks_anywhere(char32_t code) {
-    using text::within;
+    using base::within;
     return (within(code, 0x2E80, 0x9FFF) && !within(code, 0x3130, 0x318F)) || within(code, 0xF900, 0xFAFF) ||
            within(code, 0xFF00, 0xFFEF);
 }
