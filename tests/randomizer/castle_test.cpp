@@ -415,12 +415,18 @@ TEST(RoomKinds, AreWeightedByTheWayAndNeverRepeatTheRoomBefore) {
     EXPECT_EQ(kinds_drawn(0.5, -1, kCastleSlot, own_left), (std::set<int>{8, 9, 10, 11, 12, 13, 14, 15, 16}));
 }
 
+/// A castle of level 11 with drawn blocks, whose pool holds only the patroller, standing `gap` pixels tall.
+struct PatrollerFixture : PathFixture {
+    explicit PatrollerFixture(int gap) : PathFixture(kCastleSlot, {{1, 2}, {1, 3}, {1, 4}, {1, 5}}) {
+        source.table = test::drawn_blocks();
+        source.pool = {{kind::kPatroller, 0, 0, gap}};
+        castle.rom = test::cartridge();
+    }
+};
+
 TEST(RoomLists, CreaturesInAWallAreLiftedOrTakenOutButNeverWrapRound) {
-    PathFixture fixture(kCastleSlot, {{1, 2}, {1, 3}, {1, 4}, {1, 5}});
+    PatrollerFixture fixture(16);
     Castle& castle = fixture.castle;
-    fixture.source.table = test::drawn_blocks();
-    fixture.source.pool = {{kind::kPatroller, 0, 0, 16}};
-    castle.rom = test::cartridge();
     CastleRoom& room = castle.current.room({1, 3});
     room.cells = test::draw({"....#...........", "################"});
     room.cells.fill({0, 0, 1, 16}, '#');
@@ -429,6 +435,19 @@ TEST(RoomLists, CreaturesInAWallAreLiftedOrTakenOutButNeverWrapRound) {
     clean_room_list(castle, {1, 3});
     // The first stood in the step and now stands on it; the second is under the ceiling, with nowhere to go.
     EXPECT_EQ(screen_entries(room.list), (Entries{make_entry(kind::kPatroller, 144, 64, 0)}));
+}
+
+TEST(RoomLists, ACreatureIsNeverLiftedAboveTheRoom) {
+    // Two blocks tall, one block down and in a wall that stands under a hole in the ceiling: a second lift would take
+    // it above the room, where it would wrap round to the bottom, so it is taken out instead.
+    PatrollerFixture fixture(32);
+    Castle& castle = fixture.castle;
+    CastleRoom& room = castle.current.room({1, 3});
+    room.cells = test::draw({"################"});
+    room.cells.fill({1, 0, 2, 16}, '#');
+    room.list = make_list({make_entry(kind::kPatroller, 16, 16, 0)});
+    clean_room_list(castle, {1, 3});
+    EXPECT_TRUE(screen_entries(room.list).empty());
 }
 
 TEST(Castles, DescribeTheWayThroughRoomByRoomAndLedgeByLedge) {
