@@ -269,8 +269,8 @@ void plan_arm(EntityPass& pass) {
         }
         if (is_arm_ball(GameObject{pass.state.objects[slot]}.type)) arm.slots.push_back(slot);
     }
-    if (kOldArrival.present()) return;
-    arm.root = root_to_come(pass);
+    // The old way draws nothing ahead of the game's arm, but still holds that arm in the waiting pose.
+    if (!kOldArrival.present()) arm.root = root_to_come(pass);
     if (!kOctoFlat.present()) hold_arm(pass);
 }
 

@@ -238,6 +238,25 @@ TEST(Objects, ArmToComeWaitsForItsHeadAndFadesInOverEightPictures) {
     EXPECT_TRUE(stage.next().sprites.empty()) << "an arm of another kind";
 }
 
+TEST(Objects, TheGamesArmIsHeldInTheWaitingPoseWhetherOrNotTheArmToComeIsDrawnTheOldWay) {
+    // The game's eight balls, just right of its screen, of an arm whose list is that of the current screen.
+    for (const bool old_arrival : {false, true}) {
+        std::optional<base::SwitchOverride> arrival;
+        if (old_arrival) arrival.emplace("VO_OCTO_ARRIVE_OLD");
+        OctopusAhead stage;
+        stage.machine->ram_at(ram::kObjectRequest) = 3;
+        stage.machine->ram_at(ram::kEntityCount) = 9;
+        for (int ball = 1; ball <= 8; ++ball) stage.set_object(ball, 0x24, 300 + 4 * ball, 100);
+        stage.look_at(OctopusAhead::kRootX - 310, 0);
+        stage.next();
+        stage.next();
+        const std::vector<Sprite> added = stage.added();
+        EXPECT_FALSE(added.empty()) << old_arrival;
+        EXPECT_TRUE(std::ranges::all_of(added, [](const Sprite& sprite) { return sprite.object_id == 0; }))
+            << "the waiting pose stands in for the game's balls " << old_arrival;
+    }
+}
+
 TEST(Motion, ASpriteThatComesIntoViewWithTheScrollMovesWithTheLevel) {
     Field stage;
     stage.look_at(200, 0);
