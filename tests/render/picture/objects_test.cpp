@@ -136,6 +136,20 @@ TEST(Objects, OneOnTheGamesScreenOrSeenRightAfterAResetShowsAtOnce) {
     EXPECT_EQ(fresh.added()[0].alpha, 1);
 }
 
+TEST(Objects, OneThatGoesOutOfViewIsLoggedAtTheWholePixelWhereItWas) {
+    const base::SwitchOverride debug{"VO_ENT_DEBUG", "1"};
+    Field stage;
+    stage.set_object(1, 0x30, 600, 100);
+    stage.machine->ram_at(kTable + ram::entity::kSize + ram::entity::kXFraction) = 0xC0;
+    stage.machine->ram_at(kTable + ram::entity::kSize + ram::entity::kYFraction) = 0xC0;
+    stage.run(2);
+    stage.clear_object(1);
+    testing::internal::CaptureStderr();
+    stage.run(2);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("gone k1 type 30 at 600,100 seen "), std::string::npos) << log;
+}
+
 TEST(Objects, ATableThatRunsPastTheGamesMemoryIsNotRead) {
     for (const auto& [address, read] : {std::pair<u16, bool>{0xDFC0, true}, {0xDFF0, false}}) {
         Field stage;
