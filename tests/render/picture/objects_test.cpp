@@ -271,6 +271,31 @@ TEST(Objects, TheGamesArmIsHeldInTheWaitingPoseWhetherOrNotTheArmToComeIsDrawnTh
     }
 }
 
+TEST(Objects, ABallDroppedAsTheKeptArmStartsDissolvingDissolvesWithTheOthers) {
+    Field stage;
+    stage.look_at(200, 0);
+    stage.machine->ram_at(ram::kEntityCount) = 9;
+    for (int ball = 1; ball <= 8; ++ball) stage.set_object(ball, 0x24, -70 + 5 * ball, 100);
+    stage.run(3);
+
+    // The layer sees the game's table as the picture before left it.
+    stage.clear_object(1);  // the arm is kept, and goes on with ball 1 drawn from it
+    stage.run(2);
+    stage.clear_object(2);
+    stage.set_object(3, 0x30, -55, 100);  // and ball 3 turned into something else
+    stage.run(2);
+    const auto drawn = [&](u32 ball) {
+        return std::ranges::count_if(stage.added(), [&](const Sprite& sprite) { return sprite.object_id == ball; });
+    };
+    EXPECT_EQ(drawn(1), 1);
+    EXPECT_EQ(drawn(2), 1) << "dropped in the picture in which the arm begins to dissolve";
+    for (const Sprite& sprite : stage.added()) {
+        if (sprite.object_id <= 2) {
+            EXPECT_FLOAT_EQ(sprite.alpha, 11 / 12.0f);
+        }
+    }
+}
+
 TEST(Motion, ASpriteThatComesIntoViewWithTheScrollMovesWithTheLevel) {
     Field stage;
     stage.look_at(200, 0);
