@@ -127,7 +127,6 @@ Danger deadly_at(const Sim& sim, const Copy& copy, int frame, CrusherMemory& mem
             if (block.timer <= frame && body.x >= block.x && body.x < block.x + 16 && std::abs(body.y - block.y) < 3)
                 return Danger::Deadly;
     return caught(sim, body, frame) ? Danger::Caught : Danger::None;
-    return Danger::None;
 }
 
 /// A continuation: the pad for `frames` frames, then a release or a jump.

@@ -97,6 +97,9 @@ struct Draft {
     bool flown = false;
 
     BlockGrid cells;
+    /// The cells as the floor profile left them: copied screens and stretches, air, and ground still to be given
+    /// blocks. What later passes build over its air is told apart by it.
+    BlockGrid planned;
     Mask ground;      ///< Cells that the profile made ground, to be given a block by the fill.
     Mask top_marks;   ///< The top rows of floaters and shapes.
     Mask laid_marks;  ///< Platforms of set pieces and arena patches.
