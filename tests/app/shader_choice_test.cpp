@@ -82,4 +82,14 @@ TEST_F(ShaderChoice, PresetKeyUnderTheOpenChooserListsTheNewPresetsParameters) {
     EXPECT_EQ(page.items[2].label, "Back");
 }
 
+TEST_F(ShaderChoice, PresetThatCannotBeMadeFallsBackToTheFirst) {
+    device.refused_program = "post:lcd";
+    app->settings.shader = "lcd";
+    app::apply_shader(*app);
+    EXPECT_EQ(app->settings.shader, "sharp");
+    EXPECT_EQ(app->renderer.preset_index, 0);
+    EXPECT_TRUE(app->renderer.preset_params.empty());
+    EXPECT_EQ(app->notice.text, "Shader lcd can't be used here");
+}
+
 }  // namespace
