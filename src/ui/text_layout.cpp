@@ -4,9 +4,11 @@
 #include <cmath>
 #include <utility>
 
+#include "base/numbers.h"
 #include "base/strings.h"
 #include "base/switch.h"
 #include "text/glyphs.h"
+#include "text/unicode.h"
 
 namespace ui {
 namespace {
@@ -25,8 +27,9 @@ bool is_one_of(std::u32string_view set, char32_t code) { return set.find(code) !
 
 /// Korean is left out: it has blanks, and breaks only there.
 bool breaks_anywhere(char32_t code) {
-    const auto within = [code](char32_t first, char32_t last) { return code >= first && code <= last; };
-    return (within(0x2E80, 0x9FFF) && !within(0x3130, 0x318F)) || within(0xF900, 0xFAFF) || within(0xFF00, 0xFFEF);
+    using base::within;
+    return (within(code, 0x2E80, 0x9FFF) && !within(code, 0x3130, 0x318F)) || within(code, 0xF900, 0xFAFF) ||
+           within(code, 0xFF00, 0xFFEF);
 }
 
 float width_of(std::u32string_view codes, float scale) { return ink_width(text::encode(codes), scale); }

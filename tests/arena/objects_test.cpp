@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 #include "arena/play_fixture.h"
 #include "arena/rules/actions.h"
@@ -61,6 +62,25 @@ TEST(ArenaBoxes, ABrokenBlockLeavesTheEmptyBlockAboveWaterAndTheStagesBackdropUn
         const BlockWords shown{play.word_at(64, 80), play.word_at(72, 80), play.word_at(64, 88), play.word_at(72, 88)};
         EXPECT_EQ(shown, left) << under_water;
     }
+}
+
+TEST(ArenaBoxes, WhatABrokenBlockLeavesIsSolidByItsWordsButNeverBreakable) {
+    // Words marked as a breakable cell: the name table shows them whole, the solid grid follows their bit 15, and
+    // the breakable grid is cleared all the same.
+    constexpr BlockWords kMarked{0xC001, 0x4002, 0xC003, 0x0004};
+    Play play;
+    play.arena.field.backdrop = kMarked;
+    play.block(64, 80, {0xC001, 0xC001, 0xC001, 0xC001});
+    ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, -1));
+    const BlockWords shown{play.word_at(64, 80), play.word_at(72, 80), play.word_at(64, 88), play.word_at(72, 88)};
+    EXPECT_EQ(shown, kMarked);
+    const Field& field = play.arena.field;
+    EXPECT_TRUE(field.solid_at(64, 80));
+    EXPECT_FALSE(field.solid_at(72, 80));
+    EXPECT_TRUE(field.solid_at(64, 88));
+    EXPECT_FALSE(field.solid_at(72, 88));
+    for (const auto& [x, y] : {std::pair{64, 80}, {72, 80}, {64, 88}, {72, 88}})
+        EXPECT_FALSE(field.breakable_at(static_cast<float>(x), static_cast<float>(y))) << x << "," << y;
 }
 
 TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {

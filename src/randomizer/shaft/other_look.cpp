@@ -232,8 +232,8 @@ struct Try {
         if (k == 1 && shape == OtherSection::kMiddleLedges) shape = OtherSection::kAlternatingShelves;
         previous = static_cast<int>(shape);
 
-        SectionWalls rows = draw_side_walls(state, top);
-        if (shape == OtherSection::kHourglass) draw_hourglass(state, rows);
+        SectionWalls rows = draw_side_walls(state);
+        if (shape == OtherSection::kHourglass) draw_hourglass(state, rows, SectionWalls{rows});
         for (int i = 0; i < kRows; ++i) mask_row(mask(), top + i, rows[i]);
         switch (shape) {
             case OtherSection::kAlternatingShelves: draw_alternating_shelves(state, mask(), top, top + 10); break;

@@ -188,8 +188,12 @@ struct Try {
         if (previous < 0 && shape == OwnSection::kWallsOnly) shape = OwnSection::kAlternatingShelves;
         previous = static_cast<int>(shape);
 
-        SectionWalls rows = draw_side_walls(state, top, kNarrowFromRow);
-        if (shape == OwnSection::kHourglass) draw_hourglass(state, rows);
+        const SectionWalls widths = draw_side_walls(state);
+        SectionWalls rows = widths;
+        for (int i = 0; i < kRows; ++i) {
+            if (top + i >= kNarrowFromRow) rows[i] = {2, 2};
+        }
+        if (shape == OwnSection::kHourglass) draw_hourglass(state, rows, widths);
         for (int i = 0; i < kRows; ++i) mask_row(mask(), top + i, rows[i]);
         if (shape == OwnSection::kAlternatingShelves) draw_alternating_shelves(state, mask(), top, top + 9);
         if (shape == OwnSection::kGrowingShelves) draw_growing_shelves(state, mask(), top, top + 9);

@@ -143,7 +143,6 @@ void keep_dropped_arm(EntityPass& pass) {
     }
     const auto ghost = std::ranges::find_if(ghosts, &Ghost::is_arm);
     if (ghost == ghosts.end()) return;
-    if (arm.replaced) ghost->start_dissolving();
 
     std::vector<ArmBall>& balls = ghost->arm_balls;
     for (std::size_t i = 0; ghost->goes_on() && i < balls.size(); ++i) {
@@ -153,6 +152,8 @@ void keep_dropped_arm(EntityPass& pass) {
         const Point point = balls[i].place - pass.camera();
         pass.event("the arm's ball %zu dropped at %.0f,%.0f: drawn on", i, point.x, point.y);
     }
+    // A ball dropped as another turns into something else still dissolves with the arm.
+    if (arm.replaced) ghost->start_dissolving();
 }
 
 /// Draws a ball of the arm to come, at a game position, where it lies beside the game's screen.
@@ -269,8 +270,8 @@ void plan_arm(EntityPass& pass) {
         }
         if (is_arm_ball(GameObject{pass.state.objects[slot]}.type)) arm.slots.push_back(slot);
     }
-    if (kOldArrival.present()) return;
-    arm.root = root_to_come(pass);
+    // The old way draws nothing ahead of the game's arm, but still holds that arm in the waiting pose.
+    if (!kOldArrival.present()) arm.root = root_to_come(pass);
     if (!kOctoFlat.present()) hold_arm(pass);
 }
 

@@ -58,9 +58,8 @@ void change_object(EntityPass& pass, int slot, u8 type) {
         pass.arm.replaced |= type != 0;
     }
     if (track.type != 0 && !(type == 0 && leave_ghost(pass, slot))) {
-        const Point point = track.place - pass.state.objects_cam;
-        pass.event("gone k%d type %02x at %.0f,%.0f seen %d, now type %02x", slot, track.type, point.x, point.y,
-                   track.seen, type);
+        pass.event("gone k%d type %02x at %d,%d seen %d, now type %02x", slot, track.type, track.x, track.y, track.seen,
+                   type);
     }
 
     if (type == 0) {
@@ -72,6 +71,7 @@ void change_object(EntityPass& pass, int slot, u8 type) {
                  .seen = 1,
                  .object_id = track.object_id,
                  .x = track.x,
+                 .y = track.y,
                  .place = track.place,
                  .offscreen = track.offscreen,
                  .visible_ever = track.visible_ever,
@@ -215,6 +215,7 @@ void draw(const LiveObject& live, float alpha) {
 void remember(const LiveObject& live) {
     SlotTrack& track = live.track;
     track.x = live.object.x;
+    track.y = live.object.y;
     track.place = live.place;
     track.lowest_y = std::max(track.lowest_y, live.place.y);
     track.offscreen = live.object.offscreen();
