@@ -2,9 +2,11 @@
 
 from looks import FIRST_LOOSE_NUMBER
 from rom import words
+from tiles import FLIP_X
 
 LEFTWARD_TABLE = 0x14200
-EMPTY_BLOCK = 0x14503
+EMPTY_BLOCK = 0x14503  # the empty block, which the arena draws where a block breaks above water, or a crusher was
+EMPTY_WORDS = [FLIP_X] * 4  # the blank tile, turned round
 PADDING = range(0x17ED3, 0x18000)  # room for the blocks of a stage that is turned round
 
 # Blocks that the program draws by itself: label, look, and the character of the piece.
@@ -51,7 +53,7 @@ def build(rom, looks, leftward_look):
         table.write(rom)
 
     rom.place(PADDING.start, b"\xFF" * len(PADDING))
-    rom.symbols["block_empty"] = rom.place(EMPTY_BLOCK, bytes(8))
+    rom.symbols["block_empty"] = rom.place(EMPTY_BLOCK, words(EMPTY_WORDS))
     for label, look, character in NAMED_BLOCKS:
         rom.symbols[label] = rom.store(5, words(looks[look].block(character).words))
     for label, character in NAMED_TILES:

@@ -44,8 +44,8 @@ def generate(folder, sheets):
     music.build(rom)
     seats = blocks.build(rom, all_looks, all_levels[levels.LEFTWARD_LEVEL - 1].look)
     levels.write_layouts(rom, all_levels, seats)
-    sprites.build(rom, gallery)
-    levels.write_looks(rom, all_levels)
+    ghost_entries = sprites.build(rom, gallery)
+    levels.write_looks(rom, all_levels, ghost_entries)
     all_screens = screens.build(rom, gallery, all_levels)
 
     folder.mkdir(parents=True, exist_ok=True)

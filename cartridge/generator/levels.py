@@ -6,6 +6,7 @@ import sprites
 from fixtures import FONT_ENTRY
 from looks import COMMON_TILES, SCENERY_TILES, TERRAIN_TILES
 from maps import LEGEND
+from rules import ARENAS
 from rom import BANK_SELECT, BANK_SIZE, address, words
 from tiles import pack, pack_planes
 
@@ -150,11 +151,12 @@ def write_groups(rom):
     rom.place(GROUPS, words(rom.store(1, group) for group in groups))
 
 
-def write_look(rom, look):
-    """The look's four words: load list, palette, animator and terrain tiles."""
+def write_look(rom, look, sprite_entries):
+    """The look's four words: load list, palette, animator and terrain tiles. The load list ends with the entries."""
     (_, terrain), = look.tiles.runs(TERRAIN_TILES)
     colours = look.palette.colours()
     entries = rom.tile_entries(look.tiles.runs(COMMON_TILES) + look.tiles.runs(SCENERY_TILES)) + [FONT_ENTRY]
+    entries += sprite_entries
     return (rom.load_list(entries), rom.store(7, colours + sprites.colours(colours[0])), look.animator,
             rom.store(TERRAINS // BANK_SIZE, pack_planes(terrain)))
 
@@ -174,8 +176,9 @@ def write_layouts(rom, levels, seats):
     rom.place(VARIANTS, bytes(1 + level.number % 3 for level in levels))
 
 
-def write_looks(rom, levels):
-    entries = [write_look(rom, level.look) for level in levels]
+def write_looks(rom, levels, ghost_entries):
+    """The ghost's tiles are loaded only where the arena may fight."""
+    entries = [write_look(rom, level.look, ghost_entries if level.number in ARENAS else []) for level in levels]
     for offset, column in zip((LOAD_LISTS, PALETTES, ANIMATORS, TERRAINS), zip(*entries)):
         rom.place(offset, words(column))
     rom.label_tables[TILESET_LOADERS] = ("load_tileset", LEVEL_COUNT)

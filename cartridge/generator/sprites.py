@@ -12,7 +12,7 @@ FIRST_SPRITE_TILE = 256
 
 HERO_DIRECTORY = 0x10000
 HERO_SETS = 48
-HERO_PIECES = 12
+HERO_PIECES = 12  # so the hero's tile set takes the first twelve sprite tiles, and the creatures may have the next
 HERO_PLANES = 3
 FIST_PLACE = (15, 12)
 
@@ -20,7 +20,9 @@ CART_TILES, CART_COPY = range(17, 31), 0x1D429
 DEBRIS_TILE = 62
 GOAL_TILE, GOAL_TILES = 189, 0x1F0A9
 GOAL_CELLS = [(4, 0), (2, 8), (10, 8)]
-GHOST_TILE, GHOST_MIRRORS, GHOST_TILES = 32, 39, 0x1EFC9
+# The arena alone shows the ghost, and draws tile t of its layouts with the level's pattern t + 108: its tiles lie
+# where the arena leaves the level's patterns alone.
+GHOST_TILES, GHOST_SHOWN_AT = range(140, 154), 108
 
 # What is looked up by address from outside the program: the layouts of a pose, and whole animations.
 FIXED_LAYOUTS = {
@@ -115,31 +117,39 @@ def add_goal(rom, gallery):
     return load_entry(GOAL_TILES, VRAM_WRITE + (FIRST_SPRITE_TILE + GOAL_TILE) * TILE_BYTES, 3 * TILE_BYTES)
 
 
-def add_ghost(rom, gallery):
-    """Only the arena shows the ghost. It loads seven tiles, and their mirror images after them."""
-    tiles = TileSet("the ghost", range(GHOST_TILE, GHOST_MIRRORS), flips=(0,))
-    frames = [[(x, y, tiles.word(tile)) for x, y, tile in cut(gallery[name], "right")]
-              for name in ("ghost_1", "ghost_2")]
-    rom.place(GHOST_TILES, tiles.runs(tiles.patterns)[0][1])
-    add_animation(rom, "ghost", "right", [layout(pieces) for pieces in frames])
-    mirrored = [[(8 - x, y, tile - GHOST_TILE + GHOST_MIRRORS) for x, y, tile in pieces] for pieces in frames]
-    add_animation(rom, "ghost", "left", [layout(pieces) for pieces in mirrored])
+def add_ghost(rom, gallery, creatures):
+    """Facing left, the ghost shows its pictures turned round. Gives the numbers of its tiles among the creatures'."""
+    ghost = TileSet("the ghost", GHOST_TILES, flips=(0,))
+    for side in SIDES:
+        frames = [[(x, y, ghost.word(tile) - GHOST_SHOWN_AT) for x, y, tile in cut(gallery[name], side)]
+                  for name in ("ghost_1", "ghost_2")]
+        add_animation(rom, "ghost", side, [layout(pieces) for pieces in frames])
+    for number, tile in ghost.patterns.items():
+        creatures.pin(number, [tile])
+    return sorted(ghost.patterns)
 
 
 def add_creatures(rom, gallery):
-    """One set of tiles serves every level, so any creature works in any look."""
-    tiles = TileSet("art/sprites.txt", [*range(CART_TILES.start, GOAL_TILE), 16], flips=(0,))
+    """One set of tiles serves every level, so any creature works in any look. Every screen loads them; the levels
+    where the arena fights load the ghost's. Gives the runs of the creatures' tiles, then those of the ghost's."""
+    free = [*range(CART_TILES.start, GOAL_TILE), *range(HERO_PIECES, CART_TILES.start)]
+    tiles = TileSet("art/sprites.txt", free, flips=(0,))
     tiles.pin(DEBRIS_TILE, [pattern(gallery[f"debris_{kind}{frame}"]) for kind in "012" for frame in "ab"])
+    ghost = add_ghost(rom, gallery, tiles)
     for name, side, frames in animations(SOURCE["creatures"], gallery, turns=False):
         add_animation(rom, name, side, [layout([(x, y, tiles.word(tile)) for x, y, tile in pieces])
                                         for pieces in frames])
     rom.place(CART_COPY, tiles.runs(CART_TILES)[0][1])
-    return [(FIRST_SPRITE_TILE + first, data)
-            for start in range(0, GOAL_TILE, 64) for first, data in tiles.runs(range(start, start + 64))]
+    creatures = [(FIRST_SPRITE_TILE + first, data) for start in range(0, GOAL_TILE, 64)
+                 for first, data in tiles.runs(set(range(start, start + 64)) - set(ghost))]
+    return creatures, [(FIRST_SPRITE_TILE + first, data) for first, data in tiles.runs(ghost)]
 
 
 def build(rom, gallery):
+    """Gives the load entries of the ghost's tiles, for the load lists of the arena's levels. They are sent as they
+    are, which is quicker than unpacking them: a level's load may take no longer for them."""
     add_hero(rom, gallery)
-    add_ghost(rom, gallery)
-    entries = rom.tile_entries(add_creatures(rom, gallery)) + [add_goal(rom, gallery)]
+    creatures, ghost = add_creatures(rom, gallery)
+    entries = rom.tile_entries(creatures) + [add_goal(rom, gallery)]
     rom.symbols["list_sprites"] = rom.load_list(entries)
+    return [rom.raw_entry(VRAM_WRITE + first * TILE_BYTES, data) for first, data in ghost]

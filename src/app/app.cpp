@@ -2,7 +2,11 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
+#include <utility>
+
 #include "base/log.h"
+#include "core/ram_map.h"
 #include "game/state_file.h"
 #include "text/lang.h"
 
@@ -52,9 +56,18 @@ u64 now_ms(const App& app) {
 
 void show_notice(App& app, std::string text) { app.notice = {std::move(text), now_ms(app) + kNoticeMs}; }
 
+void show_message(App& app, std::string text) {
+    std::string line = text;
+    std::ranges::replace(line, '\n', ' ');
+    base::log("message: %s", line.c_str());
+    app.menus.messages.push_back(std::move(text));
+}
+
 void save_preset(App& app) {
     store_preset(app.settings);
-    save_settings(app.settings, settings_path(app));
+    const bool saved = save_settings(app.settings, settings_path(app));
+    if (!saved && !std::exchange(app.folders.loss_told, true))
+        show_message(app, lang::tr(lang::Id::SAY_SETTINGS_LOST) + "\n\n" + app.folders.data);
     app.pictures.new_frame = true;
 }
 
@@ -65,8 +78,22 @@ void apply_language(App& app) {
     lang::set_language(lang::choose(setting, preferred_locales()));
 }
 
+bool game_in_play(const App& app) {
+    const game::Game& game = app.game;
+    if (!game.has_rom() || app.packs.pack_making || app.menus.lobby.open || app.menus.run_setup.open) return false;
+    if (game.in_arena()) return true;
+    const ram::Mode mode = ram::mode_of(game.machine.ram_at(ram::kGameState));
+    return mode != ram::Mode::Boot && mode != ram::Mode::Title && mode != ram::Mode::Demo;
+}
+
 void quicksave(App& app) {
-    if (app.game.has_rom()) report(app, game::save_state(app.game, quicksave_path(app)), lang::Id::SAY_STATE_SAVED);
+    if (!app.game.has_rom()) return;
+    if (!game_in_play(app)) {
+        // The file may hold the player's game: a state of the title would take its place.
+        base::log("state: %s", lang::tr(lang::Id::SAY_NO_GAME_TO_SAVE).c_str());
+        return show_notice(app, lang::tr(lang::Id::SAY_NO_GAME_TO_SAVE));
+    }
+    report(app, game::save_state(app.game, quicksave_path(app)), lang::Id::SAY_STATE_SAVED);
 }
 
 void quickload(App& app) {

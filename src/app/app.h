@@ -62,13 +62,19 @@ u64 now_ms(const App& app);
 
 void show_notice(App& app, std::string text);
 
+/// Queues a message box, and notes it in the log.
+void show_message(App& app, std::string text);
+
 /// Stores the live picture settings in their mode's preset, writes the file, and lets the picture follow.
 void save_preset(App& app);
 
 /// Makes the language that the setting and the system ask for the current one.
 void apply_language(App& app);
 
-/// Each tells how it went in a notice.
+/// False on the title and in its demo, in the lobby and the run setup, and while the art is being made.
+bool game_in_play(const App& app);
+
+/// Each tells how it went in a notice. Where no game is in play, saving leaves the file alone.
 void quicksave(App& app);
 void quickload(App& app);
 

@@ -9,6 +9,7 @@ namespace app {
 struct Folders {
     std::string program;
     std::string data;
+    bool loss_told = false;  ///< the player knows that the data folder can't be written
 };
 
 /// The data folder is the program's own when "portable.txt" lies there and it can be written; else the user's.

@@ -17,6 +17,8 @@
 
 namespace app {
 
+const base::Switch kMakepack{"VO_MAKEPACK", base::Switch::each_time};
+
 /// The pack thread writes `ok` and `error`, and then sets `done`.
 struct PackMaking {
     std::string pack_path;
@@ -38,7 +40,7 @@ constexpr const char* kPackName = "vaskorlo16.pack";
 constexpr const char* kPack2xName = "vaskorlo16hd.pack";
 constexpr std::uintmax_t kRoomForPack = 16 << 20;
 
-bool making_is_forbidden() { return base::Switch{"VO_MAKEPACK"}.text().starts_with('0'); }
+bool making_is_forbidden() { return kMakepack.text().starts_with('0'); }
 
 // ---- Files
 
@@ -137,6 +139,12 @@ void pack_prompt_yes(App& app) {
     app.packs.pack_requested = true;
 }
 
+void pack_prompt_no(App& app) {
+    if (app.packs.pack_prompt_at_start) set_pack_ask(app, kNoPackAtStart);
+    app.menus.pack_question.open = false;
+    base::log("16-bit art: not now");
+}
+
 void open_pack_menu(App& app, bool at_start) {
     app.packs.pack_prompt_at_start = at_start;
     ui::Menu& page = app.menus.pack_question;
@@ -192,12 +200,6 @@ void change_art(App& app, int& art, int step) {
     do {
         art = (art + (step < 0 ? 2 : 1)) % 3;
     } while (!offered[art]);
-}
-
-void pack_prompt_no(App& app) {
-    if (app.packs.pack_prompt_at_start) set_pack_ask(app, kNoPackAtStart);
-    app.menus.pack_question.open = false;
-    base::log("16-bit art: not now");
 }
 
 void follow_pack_making(App& app) {

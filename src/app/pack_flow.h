@@ -30,9 +30,6 @@ const render::ArtPack* pack_for(const PackFlow& packs, int art);
 /// Steps an "art" value through the packs that are loaded. With none, it offers to make one.
 void change_art(App& app, int& art, int step);
 
-/// The answer "Not now", which going back from the question gives too.
-void pack_prompt_no(App& app);
-
 /// Every turn: decides at the first start, begins a making that was asked for, and takes a finished one in.
 void follow_pack_making(App& app);
 

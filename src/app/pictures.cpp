@@ -14,6 +14,8 @@ namespace {
 
 /// Show each picture in the turn that ran its frame, rather than in the next, by waiting a little for the worker.
 const base::Switch kAhead{"VO_AHEAD"};
+const base::Switch kOneCore{"VO_ONE_CORE", base::Switch::each_time};
+const base::Switch kWingLog{"VO_WING_LOG", base::Switch::each_time};
 constexpr double kAheadWaitMs = 6;
 
 bool needs_canvas(const render::BuildInputs& inputs) {
@@ -69,13 +71,12 @@ void exchange_pictures(App& app) {
 }  // namespace
 
 void start_pictures(Pictures& pictures) {
-    if (SDL_GetNumLogicalCPUCores() >= 2 && !base::Switch{"VO_ONE_CORE"}.present()) {
+    if (SDL_GetNumLogicalCPUCores() >= 2 && !kOneCore.present()) {
         pictures.worker = std::make_unique<render::BuildWorker>(
             [] { platform::set_thread_scheduling(platform::Priority::AboveNormal); });
         base::log("pictures built on a second core");
     }
-    if (const base::Switch wing_log{"VO_WING_LOG"}; wing_log.present())
-        pictures.wing_log = base::open_file(wing_log.text(), "w");
+    if (kWingLog.present()) pictures.wing_log = base::open_file(kWingLog.text(), "w");
 }
 
 void wait_for_worker(Pictures& pictures) {

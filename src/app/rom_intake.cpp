@@ -14,10 +14,14 @@
 namespace app {
 namespace {
 
+const base::Switch kOpenWhileMaking{"VO_PACK_DROP_OLD", base::Switch::each_time};
+const base::Switch kPatch{"VO_PATCH", base::Switch::each_time};
+
 // The picker answers on a thread of its own, and may do so after the application is gone.
 std::mutex picked_mutex;
 std::string picked_rom_path;
 std::atomic<bool> picker_open;
+std::atomic<bool> picker_missing;
 
 lang::Id message_for(base::RomFileResult result) {
     switch (result) {
@@ -47,8 +51,8 @@ std::string keep_copy(const App& app, const std::string& path, const Bytes& imag
 void take_in(App& app, const std::string& path, const Bytes& image) {
     game::Game& game = app.game;
     base::log("ROM: %s (%s), on %s", path.c_str(), game.program.sha1.c_str(), recomp::describe(game.runner));
-    if (const base::Switch patches{"VO_PATCH"}; patches.present()) {
-        game::parse_patch_list(game.machine.hooks, patches.text());
+    if (kPatch.present()) {
+        game::parse_patch_list(game.machine.hooks, kPatch.text());
         game.patches.forced = true;
     }
     game::load_food_files(game.foods, image, app.folders.data);
@@ -80,8 +84,16 @@ std::optional<lang::Id> load_rom(App& app, const std::string& path) {
     return std::nullopt;
 }
 
+void tell_refusal(App& app, lang::Id failure, const std::string& path) {
+    show_message(app, lang::tr(failure) + "\n\n" + path);
+}
+
+/// No list at all, rather than an empty one, means that no picker could be shown.
 void SDLCALL on_picked(void*, const char* const* paths, int) {
-    if (!paths) base::log("ROM: there is no file picker: %s", SDL_GetError());
+    if (!paths) {
+        base::log("ROM: there is no file picker: %s", SDL_GetError());
+        picker_missing = true;
+    }
     if (paths && paths[0]) open_rom_later(paths[0]);
     picker_open = false;
 }
@@ -89,7 +101,11 @@ void SDLCALL on_picked(void*, const char* const* paths, int) {
 }  // namespace
 
 void find_rom(App& app, const std::string& argument) {
-    if (!argument.empty()) return open_rom_path(app, argument);
+    if (!argument.empty()) {
+        const std::optional<lang::Id> failure = load_rom(app, argument);
+        if (!failure) return;
+        tell_refusal(app, *failure, argument);
+    }
     if (const std::string saved = app.settings.rom; !saved.empty() && !load_rom(app, saved)) return;
     for (const std::string& folder : {app.folders.data + "roms/", app.folders.program + "roms/"}) {
         for (const std::string& name : base::list_files(folder)) {
@@ -101,13 +117,12 @@ void find_rom(App& app, const std::string& argument) {
 }
 
 void open_rom_path(App& app, const std::string& path) {
-    static const base::Switch open_while_making{"VO_PACK_DROP_OLD"};
-    if (app.packs.pack_making && !open_while_making.nonzero()) {
+    if (app.packs.pack_making && !kOpenWhileMaking.nonzero()) {
         app.packs.pack_kept_rom = path;
         base::log("ROM: %s kept to open once the Ambrelle art is made", path.c_str());
         show_notice(app, lang::tr(lang::Id::PACK_MAKING));
     } else if (const std::optional<lang::Id> failure = load_rom(app, path)) {
-        app.menus.messages.push_back(lang::tr(*failure) + "\n\n" + path);
+        tell_refusal(app, *failure, path);
     }
 }
 
@@ -124,6 +139,7 @@ void open_rom_later(std::string path) {
 }
 
 void take_picked_rom(App& app) {
+    if (picker_missing.exchange(false)) show_message(app, lang::tr(lang::Id::ROM_NO_PICKER));
     std::string path;
     {
         const std::lock_guard lock(picked_mutex);

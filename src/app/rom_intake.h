@@ -7,7 +7,8 @@ namespace app {
 
 struct App;
 
-/// At the start: the argument; else the saved path; else the first in the "roms" folders that is the game.
+/// At the start: the argument; else the saved path; else the first in the "roms" folders that is the game. An argument
+/// that is refused says why in a message, and the search goes on.
 void find_rom(App& app, const std::string& argument);
 
 /// A failure queues a message and leaves the running game alone.
@@ -18,7 +19,7 @@ void show_rom_picker(App& app);
 /// Has the main loop open a ROM at its next turn. Any thread may call it.
 void open_rom_later(std::string path);
 
-/// Opens what the picker chose, once it has.
+/// Opens what the picker chose, once it has; or tells the player what to do instead when there was no picker.
 void take_picked_rom(App& app);
 
 }  // namespace app

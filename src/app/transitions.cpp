@@ -9,6 +9,8 @@
 namespace app {
 namespace {
 
+const base::Switch kNoIris{"VO_QUIT_IRIS_OLD"};
+
 using ModeSwitch = Transitions::ModeSwitch;
 
 constexpr u64 kIrisMs = 500;
@@ -83,10 +85,9 @@ void back_to_title(App& app) {
 }
 
 void quit(App& app) {
-    static const base::Switch no_iris{"VO_QUIT_IRIS_OLD"};
     Transitions& transitions = app.transitions;
     if (transitions.quit_at_ms != 0) return;
-    const bool with_iris = app.game.has_rom() && !transitions.iris && !no_iris.nonzero();
+    const bool with_iris = app.game.has_rom() && !transitions.iris && !kNoIris.nonzero();
     transitions.quit_at_ms = now_ms(app) + (with_iris ? kQuitWithIrisMs : kQuitMs);
     if (!with_iris) return;
     transitions.iris = Iris{.started_ms = now_ms(app), .quitting = true};

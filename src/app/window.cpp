@@ -12,6 +12,8 @@
 namespace app {
 namespace {
 
+const base::Switch kOldFullscreen{"VO_FS_BORDERLESS_OLD"};
+
 constexpr float kNarrowest = 4.0f / 3;
 constexpr float kWidest = 32.0f / 9;
 
@@ -97,8 +99,7 @@ float picture_aspect(const App& app) {
 }
 
 bool borderless_fullscreen(const Settings& settings) {
-    static const base::Switch old_fullscreen{"VO_FS_BORDERLESS_OLD"};
-    return !old_fullscreen.nonzero() && !settings.fullscreen_exclusive;
+    return !kOldFullscreen.nonzero() && !settings.fullscreen_exclusive;
 }
 
 bool is_fullscreen(const Window& window) {

@@ -176,8 +176,8 @@ struct Field {
     Shower shower;
     Trapdoor trap;
 
-    BlockWords backdrop{};     ///< the game's empty block
-    BlockWords plain_block{};  ///< what a broken block leaves
+    BlockWords backdrop{};     ///< the game's empty block, which a broken block leaves above water
+    BlockWords plain_block{};  ///< the stage's backdrop, which a broken block leaves under water
     BlockWords crusher_shaft{}, crusher_head{};
     std::array<BlockWords, 3> box_words{};  ///< by `BoxKind`
 

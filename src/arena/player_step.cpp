@@ -15,6 +15,8 @@
 namespace arena {
 namespace {
 
+const base::Switch kArenaJitter{"VO_ARENA_JITTER"};
+
 constexpr int kBeamSoundFrame = 42;  ///< of the entry delay
 constexpr float kOutRise = 1.25f;
 constexpr float kOutGone = -40;
@@ -31,7 +33,6 @@ u8 human_pad(u8 seat_pad) {
 
 /// What the jitter trace remembers of the move about to be made.
 void watch_move(Arena& arena, int index) {
-    static const base::Switch jitter{"VO_ARENA_JITTER"};
     const Player& player = arena.players[index];
     Watch& watch = arena.watches[index];
     watch.facing_flips = watch.facing_flips * 2 | (watch.prev_facing != player.facing ? 1u : 0u);
@@ -43,7 +44,7 @@ void watch_move(Arena& arena, int index) {
         watch.jitter_dx = dx;
     }
     watch.jitter_x = player.x;
-    if (!jitter.present()) return;
+    if (!kArenaJitter.present()) return;
     if (std::popcount(watch.jitter_turns & 0xFFFu) > 3 && (watch.jitter_turns & 1))
         std::fprintf(stderr, "xjitter f%d P%d x %.1f y %.1f vx %.2f vy %.2f ground %d hurt %d fly %d safe %d ride %d\n",
                      arena.frame, index + 1, player.x, player.y, player.vx, player.vy, player.on_ground, player.hurt,

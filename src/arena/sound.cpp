@@ -38,7 +38,7 @@ void request_sound(Arena& arena) {
     if (sound.queue.empty() || sound.pending != 0) return;
     sound.pending = sound.queue.front();
     sound.queue.erase(sound.queue.begin());
-    if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x\n", arena.frame, sound.pending);
+    if (kQueueSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x\n", arena.frame, sound.pending);
 }
 
 void resume_music(Arena& arena, const tss::Machine& machine) {

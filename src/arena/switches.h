@@ -8,17 +8,19 @@ namespace arena {
 inline const base::Switch kPuffOld{"VO_ARENA_PUFF_OLD"};
 inline const base::Switch kBikeOld{"VO_ARENA_BIKE_OLD"};
 inline const base::Switch kOldPush{"VO_ARENA_OLD_PUSH"};
-inline const base::Switch kOldTurns{"VO_ARENA_OLD_TURNS"};
+inline const base::Switch kOldTurns{"VO_ARENA_OLD_TURNS", base::Switch::each_time};
 inline const base::Switch kWobbleOld{"VO_ARENA_WOBBLE_OLD"};
 inline const base::Switch kFaceOld{"VO_ARENA_FACE_OLD"};
 inline const base::Switch kShootOld{"VO_SHOOT_OLD"};
 inline const base::Switch kGuardOff{"VO_GUARD_OFF"};
 inline const base::Switch kNavOld{"VO_NAV_OLD"};
 inline const base::Switch kFistOld{"VO_FIST_OLD"};
-inline const base::Switch kNoCountdown{"VO_NO_COUNTDOWN"};
+inline const base::Switch kNoCountdown{"VO_NO_COUNTDOWN", base::Switch::each_time};
 inline const base::Switch kNoCountSound{"VO_NO_COUNT_SOUND"};
 inline const base::Switch kGoSongNow{"VO_GO_SONG_NOW"};
-inline const base::Switch kSoundTrace{"VO_SOUND_TRACE"};
+/// The sound queue asks once; the round's end and the shower's stop ask again each time.
+inline const base::Switch kQueueSoundTrace{"VO_SOUND_TRACE"};
+inline const base::Switch kSoundTrace{"VO_SOUND_TRACE", base::Switch::each_time};
 
 /// For a switch whose number is the frame at which it stops applying. Without a number above 0 it never stops.
 inline bool applies_at(const base::Switch& limit, int frame) {

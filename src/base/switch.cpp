@@ -38,15 +38,19 @@ Switch::Value parse(const std::optional<std::string>& text) {
 
 }  // namespace
 
-void Switch::look_up() const {
+const Switch::Value& Switch::look_up() const {
     Registry& all = registry();
     const std::lock_guard lock(all.mutex);
     std::optional<std::string> text = from_environment(name_);
     for (const SwitchOverride* entry : all.overrides) {
         if (entry->name_ == name_) text = entry->text_;
     }
-    value_.store(&all.values.try_emplace(text, parse(text)).first->second, std::memory_order_release);
-    seen_generation_.store(generation_.load(), std::memory_order_release);
+    const Value& value = all.values.try_emplace(text, parse(text)).first->second;
+    if (reading_ == once) {
+        value_.store(&value, std::memory_order_release);
+        seen_generation_.store(generation_.load(), std::memory_order_release);
+    }
+    return value;
 }
 
 SwitchOverride::SwitchOverride(std::string name, std::optional<std::string> text)

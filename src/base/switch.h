@@ -6,16 +6,23 @@
 
 namespace base {
 
-/// A run-time switch: an environment variable, named whole so that it can be searched for.
+/// A run-time switch: an environment variable, named whole so that it can be searched for, and listed in
+/// docs/switches/. Declared at the top of the file that asks it, or in its folder's `switches.h` when several files
+/// do; when it is read is part of that declaration:
 ///
-///     static const base::Switch old_walls{"VO_WALLS_OLD"};    // looked up once; cheap enough for inner loops
-///     inline const base::Switch kOldWalls{"VO_WALLS_OLD"};    // the same, shared through a header
-///     base::Switch{"VO_LANG"}.text()                          // a temporary looks it up each time
+///     const base::Switch kNavOld{"VO_NAV_OLD"};                               // at the first question, then kept:
+///                                                                             // cheap enough for inner loops
+///     inline const base::Switch kOldTurns{"VO_ARENA_OLD_TURNS", base::Switch::each_time};  // afresh every time
 ///
-/// Any thread may ask.
+/// A switch read at each round start, build or call is an `each_time` one asked only there. Any thread may ask.
 class Switch {
 public:
-    constexpr explicit Switch(const char* name) : name_(name) {}
+    enum Reading {
+        once,       ///< At the first question; later changes of the environment are not seen.
+        each_time,  ///< At every question, so that a change made while the program runs takes effect.
+    };
+
+    constexpr explicit Switch(const char* name, Reading reading = once) : name_(name), reading_(reading) {}
 
     /// Whether the variable is set at all, even to nothing or to 0.
     bool present() const { return value().present; }
@@ -39,15 +46,18 @@ private:
     friend class SwitchOverride;
 
     const Value& value() const {
+        if (reading_ == each_time) return look_up();
         if (seen_generation_.load(std::memory_order_acquire) != generation_.load(std::memory_order_relaxed)) look_up();
         return *value_.load(std::memory_order_acquire);
     }
-    void look_up() const;
+    /// The environment's value now, with the overrides applied; a switch read `once` keeps it.
+    const Value& look_up() const;
 
     /// Rises with each override, which makes every switch look again.
     static inline std::atomic<unsigned> generation_{1};
 
     const char* name_;
+    Reading reading_;
     mutable std::atomic<unsigned> seen_generation_{0};
     mutable std::atomic<const Value*> value_{nullptr};
 };

@@ -13,6 +13,8 @@
 namespace game {
 namespace {
 
+const base::Switch kRoundWideOld{"VO_ARENA_ROUND_WIDE_OLD", base::Switch::each_time};
+
 constexpr int kCountdownShown = 46;  ///< from here down to the start the countdown shows "GO"
 constexpr int kTimeShown = 300;      ///< the last frames of a time match show their seconds
 constexpr int kFinalShown = 600;     ///< likewise the last frames of a lives match's final count
@@ -86,7 +88,6 @@ void Game::leave_arena() {
 }
 
 void step_arena(Game& game) {
-    static const base::Switch round_wide_old{"VO_ARENA_ROUND_WIDE_OLD"};
     arena::Arena& arena = *game.match.arena;
     game.machine.pause = false;
     arena.settings.narrow = !game.job.inputs.widescreen;
@@ -95,7 +96,7 @@ void step_arena(Game& game) {
 
     if (arena.round_count != game.match.rounds_seen) {
         game.match.rounds_seen = arena.round_count;
-        if (!round_wide_old.present()) forget_pictures(game.job.resets);
+        if (!kRoundWideOld.present()) forget_pictures(game.job.resets);
     }
     if (arena.match.leave) {
         game.leave_arena();

@@ -8,6 +8,8 @@
 namespace game {
 namespace {
 
+const base::Switch kTimeOfDay{"VO_TIME", base::Switch::each_time};
+
 struct TitleItem {
     lang::Id label;
     std::string_view icon_label;  ///< icons are found by the English labels
@@ -40,12 +42,11 @@ const render::BuildJob& Game::prepare_job() {
 }
 
 void Game::fill_inputs() {
-    static const base::Switch time_of_day{"VO_TIME"};
     render::BuildInputs& inputs = job.inputs;
     inputs.view_left = render::kWideLeft;  // the whole canvas while there is no view
     inputs.view_right = render::kWideRight;
     render::set_view_width(inputs, view_width);
-    inputs.time_override = time_of_day.number();
+    inputs.time_override = kTimeOfDay.number();
 
     inputs.message = msgtext::render_state(patches.messages);
     endtext::placements(ending, machine, inputs.ending);

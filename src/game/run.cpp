@@ -11,6 +11,8 @@
 namespace game {
 namespace {
 
+const base::Switch kOldFlames{"VO_FLAME_SCROLL_OLD"};
+
 constexpr u8 kStageInstalled = 0x80;  // in ram::kRunStage
 constexpr std::size_t kRecentStages = 3;
 
@@ -71,11 +73,10 @@ StagePointer obtain_stage(Game& game, int stage) {
 // ---- Installing
 
 void choose_run_patches(Game& game, bool on) {
-    static const base::Switch old_flames{"VO_FLAME_SCROLL_OLD"};
     on = on && game.runner != recomp::Runner::Interpreter;
     game.choose_patch(tss::Patch::ShaftCam, on);
     game.choose_patch(tss::Patch::BoatDive, on);
-    game.choose_patch(tss::Patch::FlameScroll, on && !old_flames.present());
+    game.choose_patch(tss::Patch::FlameScroll, on && !kOldFlames.present());
 }
 
 void remove_stage(Game& game) {

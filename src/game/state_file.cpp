@@ -9,6 +9,8 @@
 namespace game {
 namespace {
 
+const base::Switch kKeepBuilder{"VO_LOAD_KEEP_BUILDER"};
+
 constexpr std::string_view kMagic = "VOZWST01";
 constexpr std::string_view kCheckMagic = "VOZWSUM1";
 constexpr std::size_t kCheckSize = kCheckMagic.size() + sizeof(u64);
@@ -75,11 +77,10 @@ StateResult restore_state_bytes(Game& game, ByteSpan file) {
     restore_snapshot(game, snapshot);
     game.rewind.clear();
 
-    static const base::Switch keep_builder{"VO_LOAD_KEEP_BUILDER"};
     render::ResetCounts& resets = game.job.resets;
     ++resets.tracker_resets;
     ++resets.frame_invalidations;
-    if (!keep_builder.present()) ++resets.builder_remakes;
+    if (!kKeepBuilder.present()) ++resets.builder_remakes;
     return StateResult::Ok;
 }
 

@@ -8,6 +8,8 @@
 namespace gfx {
 namespace {
 
+const base::Switch kGfxDebug{"GFX_DEBUG"};
+
 void place(const UniformMember& member, const u8* data, std::size_t size, u8* block) {
     if (member.count <= 1) {
         std::memcpy(block + member.offset, data, std::min<std::size_t>(member.size, size));
@@ -31,8 +33,8 @@ void Bindings::set_uniform(std::string_view name, const void* data, std::size_t 
             block.dirty = found = true;
         }
     }
-    static const base::Switch debug{"GFX_DEBUG"};
-    if (!found && debug.present()) base::trace("gfx: %s has no uniform %s\n", program->name, std::string(name).c_str());
+    if (!found && kGfxDebug.present())
+        base::trace("gfx: %s has no uniform %s\n", program->name, std::string(name).c_str());
 }
 
 void Bindings::bind_texture(std::string_view sampler, Texture* texture) {

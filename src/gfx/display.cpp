@@ -12,6 +12,11 @@
 namespace gfx {
 namespace {
 
+const base::Switch kGfx{"VO_GFX", base::Switch::each_time};
+const base::Switch kGpuMarkerOld{"VO_GPU_MARKER_OLD", base::Switch::each_time};
+const base::Switch kLowDpi{"VO_LOW_DPI", base::Switch::each_time};
+const base::Switch kAcquireLate{"VO_ACQUIRE_LATE", base::Switch::each_time};
+
 constexpr const char* kMarkerName = "gpu-start.crashed";
 constexpr std::string_view kMarkerText = "v1.0.0";
 constexpr std::size_t kLongestMarker = 256;
@@ -58,17 +63,15 @@ void tear_down(Display& display, Renderer& renderer) {
 }
 
 bool open_sdl_gpu(const DisplayRequest& request, Display& display, Renderer& renderer) {
-    const base::Switch driver{"VO_GFX"};
-    const bool use_marker = !driver.present() && !base::Switch{"VO_GPU_MARKER_OLD"}.nonzero();
+    const bool use_marker = !kGfx.present() && !kGpuMarkerOld.nonzero();
     const std::string marker = request.data_folder + kMarkerName;
-    if (driver.text() == "opengl" || !sdl_device_available() || (use_marker && gpu_crashed_before(marker)))
-        return false;
+    if (kGfx.text() == "opengl" || !sdl_device_available() || (use_marker && gpu_crashed_before(marker))) return false;
 
     std::string error;
-    const SDL_WindowFlags density = base::Switch{"VO_LOW_DPI"}.nonzero() ? 0 : SDL_WINDOW_HIGH_PIXEL_DENSITY;
+    const SDL_WindowFlags density = kLowDpi.nonzero() ? 0 : SDL_WINDOW_HIGH_PIXEL_DENSITY;
     if (make_window(request, density, display, error)) {
         if (use_marker && base::write_file(marker, base::as_bytes(kMarkerText))) display.marker = marker;
-        display.device = make_sdl_device(display.window, driver.text().c_str(), request.vsync, error);
+        display.device = make_sdl_device(display.window, kGfx.text().c_str(), request.vsync, error);
         if (display.device && renderer.init(*display.device, error)) return true;
     }
     tear_down(display, renderer);
@@ -106,7 +109,7 @@ bool open_display(const DisplayRequest& request, Display& display, Renderer& ren
         return false;
     }
     base::log("graphics: %s", display.device->name());
-    if (base::Switch{"VO_ACQUIRE_LATE"}.nonzero()) display.device->set_acquire_late(true);
+    if (kAcquireLate.nonzero()) display.device->set_acquire_late(true);
     return true;
 }
 

@@ -9,6 +9,8 @@
 namespace gfx {
 namespace {
 
+const base::Switch kCompositePerfOld{"VO_COMPOSITE_PERF_OLD", base::Switch::each_time};
+
 using render::kAtlasSize;
 using render::kCanvasHeight;
 using render::kCanvasWidth;
@@ -93,7 +95,7 @@ bool make_pipelines(Renderer& r, std::string& error) {
         pipeline = r.device->make_pipeline(desc, error);
         return pipeline != nullptr;
     };
-    const bool old_composite = base::Switch{"VO_COMPOSITE_PERF_OLD"}.nonzero();
+    const bool old_composite = kCompositePerfOld.nonzero();
     return make(r.composite_pipe, full_screen("composite")) &&
            (!old_composite || make(r.composite_old_pipe, full_screen("composite_old"))) &&
            make(r.copy_pipe, full_screen("copy")) && make(r.skydist_pipe, full_screen("skydist")) &&
@@ -133,7 +135,7 @@ void Renderer::release() {
     if (!device) return;
     for (const FixedTexture& fixed : fixed_textures(*this)) device->free_texture(fixed.texture);
     for (Texture* texture : {target_a, target_b, held_tex, black_tex}) device->free_texture(texture);
-    scenery.release(*device);
+    scenery_cache.release(*device);
     for (Buffer** buffer : buffers(*this)) device->free_buffer(*buffer);
     for (Pipeline* pipeline : {composite_pipe, composite_old_pipe, copy_pipe, skydist_pipe, sprite_pipe, text_pipe})
         device->free_pipeline(pipeline);
@@ -167,7 +169,7 @@ bool Renderer::make_targets(int a_width, int a_height, int b_width, int b_height
 
 void Renderer::take_frame(const render::Frame& frame, const u32* screen) {
     last.copy_from(frame);
-    scenery.select(*device, frame);
+    scenery_cache.select(*device, frame);
 
     const bool eager = kUploadPerfOld.nonzero();
     const auto upload_atlas = eager ? &MirroredTexture::upload_whole : &MirroredTexture::upload_rows;

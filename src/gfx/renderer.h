@@ -77,7 +77,7 @@ struct Renderer {
     std::vector<u32> pending_screen;  ///< uploaded only when a pass samples it; empty once it is
     Texture* font_tex = nullptr;
     int font_generation = 0;
-    SceneryCache scenery;
+    SceneryCache scenery_cache;
 
     Texture* target_a = nullptr;         ///< the scene, both eyes side by side in stereo
     Texture* target_b = nullptr;         ///< its sprites

@@ -23,6 +23,8 @@
 namespace packgen {
 namespace {
 
+const base::Switch kHall14Old{"VO_HALL14_OLD", base::Switch::each_time};
+
 /// Steps of progress besides the frames of the runs: repainting's end, the scenery, the passes and the file.
 constexpr int kAfterRuns = 3700;
 constexpr int kAfterRepaint = 3300;
@@ -130,7 +132,7 @@ bool make_rule_tiles(Generation& g, std::string& error) {
     g.log("items: %d inventory tiles", tally.items);
     tally.bricks = make_brick_tiles(g.keys, g.pass_tiles);
     g.log("bricks17: %d tiles", tally.bricks);
-    if (!base::Switch{"VO_HALL14_OLD"}.present()) {
+    if (!kHall14Old.present()) {
         tally.hall = make_hall_tiles(g.captures, g.keys, g.pass_tiles);
         g.log("hall14: %zu tiles", tally.hall);
     }

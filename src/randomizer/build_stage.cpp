@@ -10,14 +10,17 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kCastleRow{"VO_CASTLE_ROW", base::Switch::each_time};
+const base::Switch kCastleStage{"VO_CASTLE_STAGE", base::Switch::each_time};
+
 enum class Generator { BaseLevel, Shaft, Castle, Finale };
 
 Generator generator_for(const StageRequest& request) {
     if (request.arena) return Generator::BaseLevel;
-    if (request.finale) return base::Switch{"VO_CASTLE_ROW"}.present() ? Generator::BaseLevel : Generator::Finale;
+    if (request.finale) return kCastleRow.present() ? Generator::BaseLevel : Generator::Finale;
     if (request.water_level != 0) return Generator::BaseLevel;
     if (is_vertical_stage(request.seed, request.stage)) return Generator::Shaft;
-    const bool castle = is_castle_stage(request.seed, request.stage) || base::Switch{"VO_CASTLE_STAGE"}.present();
+    const bool castle = is_castle_stage(request.seed, request.stage) || kCastleStage.present();
     return castle ? Generator::Castle : Generator::BaseLevel;
 }
 

@@ -8,6 +8,10 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kOsveltFirst{"VO_OSVELT_FIRST"};
+const base::Switch kLeftward{"VO_LEFTWARD", base::Switch::each_time};
+const base::Switch kBoat{"VO_BOAT", base::Switch::each_time};
+
 constexpr std::array kLandLevels{2, 4, 6, 7, 8, 10, 15};
 constexpr std::array kArenaLandLevels{2, 6, 7, 8, 10, 15};
 constexpr std::array kWaterLevels{3, 5, 9};
@@ -110,14 +114,13 @@ bool is_castle_stage(u32 seed, int stage) {
 bool is_leftward_stage(u32 seed, int stage) {
     constexpr int kOneWayLevel = 7;
     if (stage < 1 || !is_level_ground(seed, stage) || land_level(seed, stage) == kOneWayLevel) return false;
-    if (base::Switch{"VO_LEFTWARD"}.present()) return true;
+    if (kLeftward.present()) return true;
     return stage > 1 && !is_castle_stage(seed, stage) && stage_hash(seed, stage, kLeftwardSalt) % 6 == 0;
 }
 
 bool is_boat_stage(u32 seed, int stage) {
     if (water_level(seed, stage) != kBoatLevel) return false;
-    const base::Switch boat{"VO_BOAT"};
-    return boat.present() ? boat.nonzero() : (stage_hash(seed, stage, kWaterSalt) & 0x600000) != 0;
+    return kBoat.present() ? kBoat.nonzero() : (stage_hash(seed, stage, kWaterSalt) & 0x600000) != 0;
 }
 
 std::vector<int> shuffle_levels(u32 seed, int block, std::span<const int> levels) {
@@ -136,8 +139,7 @@ std::vector<int> shuffle_levels(u32 seed, int block, std::span<const int> levels
 }
 
 int land_level(u32 seed, int stage) {
-    static const base::Switch osvelt_first{"VO_OSVELT_FIRST"};
-    return stage == 0 && osvelt_first.nonzero() ? kIslandLevel : level_in_turn(seed, stage, kLandLevels);
+    return stage == 0 && kOsveltFirst.nonzero() ? kIslandLevel : level_in_turn(seed, stage, kLandLevels);
 }
 
 int arena_land_level(u32 seed, int item) { return level_in_turn(seed, item, kArenaLandLevels); }

@@ -11,6 +11,9 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kVerifyMap{"VO_VERIFY_MAP", base::Switch::each_time};
+const base::Switch kVerifyHex{"VO_VERIFY_HEX", base::Switch::each_time};
+
 constexpr Cell kNowhere{-1, -1};
 
 struct Trial {
@@ -140,7 +143,7 @@ std::string hex_cell(const Trial& trial, Cell cell) {
 
 void trace_map(const Trial& trial) {
     constexpr int kHexColumns = 24;
-    if (base::Switch{"VO_VERIFY_MAP"}.number() != (trial.check.ok ? 1 : 2)) return;
+    if (kVerifyMap.number() != (trial.check.ok ? 1 : 2)) return;
     const BlockGrid& cells = trial.stage.cells;
     const auto trace_columns = [&](int first, int end, auto show) {
         for (int row = 0; row < cells.rows; ++row) {
@@ -150,8 +153,8 @@ void trace_map(const Trial& trial) {
         }
     };
     trace_columns(0, cells.columns, map_symbol);
-    if (const base::Switch hex{"VO_VERIFY_HEX"}; hex.present()) {
-        const int first = std::clamp(hex.number(), 0, cells.columns);
+    if (kVerifyHex.present()) {
+        const int first = std::clamp(kVerifyHex.number(), 0, cells.columns);
         trace_columns(first, std::min(first + kHexColumns, cells.columns), hex_cell);
     }
 }

@@ -9,6 +9,8 @@
 namespace recomp {
 namespace {
 
+const base::Switch kEngine{"VO_ENGINE", base::Switch::each_time};
+
 std::shared_ptr<const tss::BlockMap> untranslated_blocks(ByteSpan image) {
     std::vector<tss::BlockEntry> table;
     for (const Block& block : tss::z80::cut_blocks(image, game_symbols().entries))
@@ -24,7 +26,7 @@ void use_runner(tss::Machine& machine, const std::shared_ptr<Data>& data) {
 }
 
 bool install_routines(tss::Machine& machine, const Program& program) {
-    const auto chosen = tss::engine::select(program.translation->routines, base::Switch{"VO_ENGINE"}.text());
+    const auto chosen = tss::engine::select(program.translation->routines, kEngine.text());
     if (chosen.empty()) return false;
     use_runner<tss::engine::run>(machine, tss::engine::build_map(chosen, program.blocks));
     return true;

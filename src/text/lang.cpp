@@ -13,6 +13,8 @@
 namespace lang {
 namespace {
 
+const base::Switch kLang{"VO_LANG", base::Switch::each_time};
+
 enum class Plural { One, ZeroOrOne, Polish, Russian, None };
 
 struct Facts {
@@ -157,7 +159,7 @@ const std::string& setting_name(int value) {
 }
 
 Language choose(int setting, std::span<const std::string> preferred_locales) {
-    if (const std::optional<Language> language = find_language(base::Switch{"VO_LANG"}.text())) return *language;
+    if (const std::optional<Language> language = find_language(kLang.text())) return *language;
     if (names_a_language(setting)) return static_cast<Language>(setting - 1);
     for (const std::string& locale : preferred_locales)
         if (const std::optional<Language> language = language_of_locale(locale)) return *language;

@@ -13,6 +13,8 @@
 namespace msgtext {
 namespace {
 
+const base::Switch kMsgtextDebug{"VO_MSGTEXT_DEBUG"};
+
 constexpr u16 kWindowCell = tss::tile::kPriority | text::kBlankTile;
 
 const text::ScriptText& entry_of(const State& state, int number) { return state.script->messages[number - 1]; }
@@ -142,10 +144,9 @@ void install(State& state, std::string_view image_sha1, ByteSpan image) {
 bool enabled(const State& state) { return state.script && !state.suspended && lang::current() != lang::kEnglish; }
 
 void on_open(State& state, tss::Machine& machine, int number) {
-    static const base::Switch debug{"VO_MSGTEXT_DEBUG"};
     show(state, enabled(state) && is_message(state, number) ? number : 0, std::nullopt);
     blank_only(state, machine, state.shown);
-    if (debug.present())
+    if (kMsgtextDebug.present())
         base::trace("msgtext: frame %u: message %d, %zu glyphs\n", static_cast<unsigned>(machine.frame), number,
                     state.picture.placements.size());
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/numbers.h"
 #include "text/lang.h"
 
 namespace text {
@@ -16,12 +17,13 @@ char32_t capital(char32_t code) {
     if (code == U'i' && lang::current() == lang::kTurkish) return U'İ';
     if (code == U'ı') return U'I';
     if (code == U'ÿ') return U'Ÿ';
-    const auto within = [code](char32_t first, char32_t last) { return code >= first && code <= last; };
-    if (within(U'a', U'z') || (within(U'à', U'þ') && code != U'÷') || within(U'а', U'я')) return code - 0x20;
-    if (within(U'ѐ', U'џ')) return code - 0x50;
+    if (base::within(code, U'a', U'z') || (base::within(code, U'à', U'þ') && code != U'÷') ||
+        base::within(code, U'а', U'я'))
+        return code - 0x20;
+    if (base::within(code, U'ѐ', U'џ')) return code - 0x50;
     // Latin Extended-A alternates capitals and small letters, and changes step twice.
-    if (within(U'Ā', U'ķ') || within(U'Ŋ', U'ŷ')) return code & ~char32_t{1};
-    if (within(U'Ĺ', U'ň') || within(U'Ź', U'ž')) return (code - 1) | 1;
+    if (base::within(code, U'Ā', U'ķ') || base::within(code, U'Ŋ', U'ŷ')) return code & ~char32_t{1};
+    if (base::within(code, U'Ĺ', U'ň') || base::within(code, U'Ź', U'ž')) return (code - 1) | 1;
     return code;
 }
 

@@ -4,12 +4,17 @@
 #include <cmath>
 #include <utility>
 
+#include "base/numbers.h"
 #include "base/strings.h"
 #include "base/switch.h"
 #include "text/glyphs.h"
+#include "text/unicode.h"
 
 namespace ui {
 namespace {
+
+const base::Switch kFootEvenOld{"VO_FOOT_EVEN_OLD"};
+const base::Switch kFootWrapOld{"VO_FOOT_WRAP_OLD"};
 
 using Codes = std::u32string;
 
@@ -22,8 +27,9 @@ bool is_one_of(std::u32string_view set, char32_t code) { return set.find(code) !
 
 /// Korean is left out: it has blanks, and breaks only there.
 bool breaks_anywhere(char32_t code) {
-    const auto within = [code](char32_t first, char32_t last) { return code >= first && code <= last; };
-    return (within(0x2E80, 0x9FFF) && !within(0x3130, 0x318F)) || within(0xF900, 0xFAFF) || within(0xFF00, 0xFFEF);
+    using base::within;
+    return (within(code, 0x2E80, 0x9FFF) && !within(code, 0x3130, 0x318F)) || within(code, 0xF900, 0xFAFF) ||
+           within(code, 0xFF00, 0xFFEF);
 }
 
 float width_of(std::u32string_view codes, float scale) { return ink_width(text::encode(codes), scale); }
@@ -113,10 +119,9 @@ float even_width(std::string_view hint, std::size_t line_count, float width, flo
 }
 
 Lines wrap_hint(std::string_view hint, float width, float scale) {
-    static const base::Switch uneven{"VO_FOOT_EVEN_OLD"};
     const std::string guarded = protect_parentheses(hint);
     Lines lines = wrap_text(guarded, width, scale);
-    if (lines.size() > 1 && !uneven.text().starts_with('1'))
+    if (lines.size() > 1 && !kFootEvenOld.text().starts_with('1'))
         lines = wrap_text(guarded, even_width(guarded, lines.size(), width, scale), scale);
     std::ranges::transform(lines, lines.begin(), unprotect);
     return lines;
@@ -158,10 +163,9 @@ Lines wrap_text(std::string_view text, float width, float scale) {
 }
 
 Lines wrap_footer(std::string_view text, float width, float scale) {
-    static const base::Switch unwrapped{"VO_FOOT_WRAP_OLD"};
     Lines lines;
     for (const std::string& packed : pack_hints(text, width, scale)) {
-        if (ink_width(packed, scale) <= width || unwrapped.text().starts_with('1')) {
+        if (ink_width(packed, scale) <= width || kFootWrapOld.text().starts_with('1')) {
             lines.push_back(packed);
         } else {
             std::ranges::move(wrap_hint(packed, width, scale), std::back_inserter(lines));

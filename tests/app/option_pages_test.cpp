@@ -129,4 +129,12 @@ TEST_F(OptionPages, TheFrameRateRowOffersTheGamesRateOnlyOnFastDisplays) {
     }
 }
 
+TEST_F(OptionPages, SettingsThatCannotBeKeptAreToldOfOnce) {
+    app->folders.data = folder.path("gone/");  // a folder that does not exist can't be written
+    for (int i = 0; i < 3; ++i) app::save_preset(*app);
+    ASSERT_EQ(app->menus.messages.size(), 1u);
+    EXPECT_TRUE(app->menus.messages.front().starts_with(lang::tr(lang::Id::SAY_SETTINGS_LOST)));
+    EXPECT_TRUE(app->menus.messages.front().ends_with(app->folders.data));
+}
+
 }  // namespace

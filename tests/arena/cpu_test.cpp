@@ -8,12 +8,14 @@
 
 #include "arena/arena.h"
 #include "arena/cpu/dig_map.h"
+#include "arena/cpu/follower.h"
 #include "arena/cpu/nav_graph.h"
 #include "arena/cpu/route_probe.h"
 #include "arena/cpu/think.h"
 #include "arena/name_table.h"
 #include "arena/rules/physics.h"
 #include "base/switch.h"
+#include "support/environment.h"
 
 namespace arena::cpu {
 namespace {
@@ -256,6 +258,19 @@ TEST(NavGraph, EachShareOfABuildStopsAndLinksAsTriesFlownOneByOneWould) {
     EXPECT_GT(arena.cpu.nav.links.size(), 10u);
 }
 
+TEST(NavGraph, ARoundStartForgetsTheLastLevelsGraph) {
+    // What a round draws during its countdown must not hang on the level played before it.
+    Level level;
+    ledge_and_pit(level);
+    begin_nav(*level.arena);
+    ASSERT_TRUE(build_nav(*level.arena, kWholeBuild));
+    ASSERT_GE(stretch_at(level.arena->cpu.nav, 0, 160), 0);
+    start_round(*level.arena);
+    EXPECT_EQ(stretch_at(level.arena->cpu.nav, 0, 160), -1);
+    EXPECT_TRUE(level.arena->cpu.nav.links.empty());
+    EXPECT_FALSE(level.arena->cpu.nav_built);
+}
+
 TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
     Level level;
     level.floor(20, 30, 45);
@@ -272,6 +287,36 @@ TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
     EXPECT_EQ(nav.stretches[2].last, 39);
     EXPECT_EQ(nav.stretches[3].first, 41);
     EXPECT_EQ(nav.stretches[3].last, 45);
+}
+
+TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
+    // A player knocked down from the ledge still holds the ledge's link to the far floor. That link rates within 40
+    // of the floor's own, but its take-off is up on the ledge: the player must follow a link from where it stands.
+    Level level;
+    ledge_and_pit(level);
+    Arena& arena = *level.arena;
+    begin_nav(arena);
+    ASSERT_TRUE(build_nav(arena, kWholeBuild));
+    Nav& nav = arena.cpu.nav;
+    const int floor = stretch_at(nav, 0, 160), ledge = stretch_at(nav, 64, 120), beyond = stretch_at(nav, 250, 160);
+    ASSERT_GE(floor, 0);
+    ASSERT_GE(ledge, 0);
+    ASSERT_GE(beyond, 0);
+    // Two jumps to the far floor, from the ledge's right end and from the floor's.
+    nav.links = {{ledge, beyond, 90, 200, 1, 0, 20, 1, 30, false}, {floor, beyond, 100, 200, 1, 0, 20, 1, 30, false}};
+    for (Stretch& stretch : nav.stretches) {
+        stretch.out.clear();
+        stretch.in.clear();
+    }
+    nav.stretches[static_cast<std::size_t>(ledge)].out = {0};
+    nav.stretches[static_cast<std::size_t>(floor)].out = {1};
+    nav.stretches[static_cast<std::size_t>(beyond)].in = {0, 1};
+    Player& me = level.computer(0, 90, 160);
+    me.brain.nav_serial_seen = arena.cpu.nav_serial;
+    me.brain.nav_link = 0;  // rates 54 + the way on, the floor's link 60.7 + the same
+    u8 pad = 0;
+    follow_nav(arena, 0, CpuLevel::Normal, 250, 160, -1, pad);
+    EXPECT_EQ(me.brain.nav_link, 1);
 }
 
 TEST(ComputerPlayer, ClimbsOntoTheLedgeForAnItem) {
@@ -421,6 +466,19 @@ TEST(DigRig, ShutsTheBoxInWithCopiesOfABrick) {
     EXPECT_FALSE(level.field().breakable.get(18, 52));
 }
 
+TEST(DigRig, IsAskedAtEachRoundStart) {
+    const auto shut_in = [] {
+        ShutInBox level;
+        testing::internal::CaptureStderr();
+        rig_dig_box(*level.arena, *level.machine);
+        testing::internal::GetCapturedStderr();
+        return level.field().breakable.get(2 * 9, 2 * 23);
+    };
+    EXPECT_FALSE(shut_in());
+    const test::InEnvironment rig{"VO_DIG_BOX", "1"};
+    EXPECT_TRUE(shut_in());
+}
+
 TEST(ComputerPlayer, DigsToTheShutInBoxAndBreaksIt) {
     const base::SwitchOverride rig{"VO_DIG_BOX", "1"};
     const base::SwitchOverride solo{"VO_DIG_SOLO"};
@@ -554,6 +612,31 @@ TEST(DigMap, ListsTheBlocksOfAWalkOrADropFromTheFeetUp) {
         // The brick at the feet comes first, so that it is the first one punched.
         EXPECT_EQ(move->block[0], c.low_brick * 64 + 15) << c.what;
         EXPECT_EQ(move->block[1], c.high_brick * 64 + 15) << c.what;
+    }
+}
+
+TEST(Targets, OnTheWhirlskiffAimsForAPlace110PixelsBesideTheTargetOnTheFieldsSide) {
+    struct Case {
+        const char* what;
+        float me_x, target_x;
+        float goal_x;
+    };
+    constexpr std::array kCases{
+        Case{"on the player's own side", 100, -150, -40},
+        Case{"the far side is past the left edge", -200, -100, 10},
+        Case{"the far side is past the right edge", 450, 400, 290},
+    };
+    for (const Case& c : kCases) {
+        Level level;
+        level.floor(20, 0, 95);
+        Player& me = level.computer(0, c.me_x, 120);
+        me.ride = Ride::Whirlskiff;
+        level.computer(1, c.target_x, 160);
+        u8 pad = 0;
+        cpu_think(*level.arena, 0, pad);
+        EXPECT_EQ(me.brain.target, 1) << c.what;
+        EXPECT_FLOAT_EQ(me.brain.goal_x, c.goal_x) << c.what;
+        EXPECT_FLOAT_EQ(me.brain.goal_y, 168) << c.what;
     }
 }
 

@@ -1,5 +1,6 @@
 #include "arena/draw_fixture.h"
 
+#include "arena/draw/patterns.h"
 #include "arena/rom_layout.h"
 
 namespace test {
@@ -55,6 +56,14 @@ void put_tiles4(RomFixture& rom, u32 at, std::span<const TilePixels> tiles) {
 
 }  // namespace
 
+void put_level_ghost(tss::Vdp& vdp) {
+    const auto ghost = disc(4);
+    for (int k = 0; k < 4; ++k) {
+        arena::write_tile(vdp, arena::tiles::kGhost + 32 + k, ghost[k]);
+        arena::write_tile(vdp, arena::tiles::kGhost + 39 + k, arena::mirrored(ghost[k]));
+    }
+}
+
 RomFixture arena_art() {
     RomFixture rom;
     std::vector<TilePixels> figure;
@@ -103,8 +112,6 @@ RomFixture arena_art() {
     rom.compact(kGhostB, {{0, 0, 40}, {0, 8, 39}, {8, 0, 42}, {8, 8, 41}});
     rom.table(art::kGhostLeft, {kGhostA, kGhostA});
     rom.table(art::kGhostRight, {kGhostB, kGhostB});
-    const auto ghost = disc(4);
-    put_tiles4(rom, art::kGhostTiles, ghost);
 
     // Icons, four-plane: discs of different colours.
     const TilePixels stick =

@@ -100,6 +100,9 @@ private:
 inline constexpr std::array<u8, 16> kLevelPalette{0x00, 0x03, 0x0F, 0x1B, 0x3F, 0x30, 0x00, 0x0C,
                                                   0x15, 0x15, 0x15, 0x15, 0x2A, 0x25, 0x3A, 0x01};
 
+/// Writes the ghost's patterns where a level keeps them: codes 32 to 35 of its layouts, and 39 to 42 mirrored.
+void put_level_ghost(tss::Vdp& vdp);
+
 /// An arena and a machine with the fixture's ROM, the level's palette and sprite patterns from 0x2000.
 struct DrawScene {
     std::unique_ptr<arena::Arena> arena = std::make_unique<arena::Arena>();
@@ -110,6 +113,7 @@ struct DrawScene {
         machine->vdp.regs[5] = 0x7F;  // the sprite table at 0x3F00
         machine->vdp.regs[6] = 0x04;  // patterns at 0x2000
         std::copy(kLevelPalette.begin(), kLevelPalette.end(), machine->vdp.cram.begin() + 16);
+        put_level_ghost(machine->vdp);
     }
 };
 

@@ -37,7 +37,7 @@ TEST(Fist, ShadeCodesAreThoseOfTheFistTable) {
 
     const std::array<std::string, 16> right{
         "0000111111000000", "0001333335100000", "0013444444510000", "0134444444451000",
-        "1344444444446100", "1344444444446100", "3444444444446100", "3444555544446100",
+        "1344444444446100", "1344444444446100", "3444444444446100", "3444455554446100",
         "3444522224446100", "5445233334446100", "1342344444446100", "1542544444466100",
         "0153254444661000", "0015324446610000", "0001626666100000", "0000111111000000",
     };
@@ -94,6 +94,70 @@ TEST(Fist, ColoursComeFromTheRightmostPieceOfThePunch) {
         DrawScene scene{rom.rom};
         make_fist_tiles(*scene.arena, *scene.machine);
         EXPECT_EQ(scene.arena->graphics.fist_colours, c.colours) << c.pieces.size();
+    }
+}
+
+/// The shading rules, worked out over a class map that reaches two pixels beyond the picture on every side.
+FistPicture shades_by_rule(const FistPicture& picture, int outline, int fill) {
+    constexpr int kPad = 2, kWide = 16 + 2 * kPad;
+    enum : char { Empty = '.', Outer = 'o', Inner = 'i', Body = 'b' };
+    const auto value = [&](int x, int y) { return x >= 0 && x < 16 && y >= 0 && y < 16 ? picture[16 * y + x] : 0; };
+    std::array<char, kWide * kWide> classes{};
+    for (int y = -kPad; y < 16 + kPad; ++y) {
+        for (int x = -kPad; x < 16 + kPad; ++x) {
+            const int v = value(x, y);
+            char c = Empty;
+            if (v == outline) {
+                const bool inner = (value(x - 1, y) == fill && value(x + 1, y) == fill) ||
+                                   (value(x, y - 1) == fill && value(x, y + 1) == fill);
+                c = inner ? Inner : Outer;
+            } else if (v != 0 && v == fill) {
+                c = Body;
+            }
+            classes[(y + kPad) * kWide + x + kPad] = c;
+        }
+    }
+    const auto at = [&](int x, int y) { return classes[(y + kPad) * kWide + x + kPad]; };
+    const auto open = [&](int x, int y) { return at(x, y) != Body && at(x, y) != Inner; };
+    FistPicture codes{};
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            u8 code = 0;
+            switch (at(x, y)) {
+                case Outer: code = 1; break;
+                case Inner: code = 2; break;
+                case Body:
+                    if (at(x, y - 1) == Inner)
+                        code = 3;
+                    else if (at(x, y + 1) == Inner)
+                        code = 5;
+                    else if ((open(x + 1, y) && open(x, y + 1)) ||
+                             (open(x + 1, y + 1) && (open(x + 2, y) || open(x, y + 2))))
+                        code = 6;
+                    else if (open(x, y + 1) || open(x + 1, y))
+                        code = 5;
+                    else if (open(x, y - 1) || open(x - 1, y))
+                        code = 3;
+                    else
+                        code = 4;
+                    break;
+                default: break;
+            }
+            codes[16 * y + x] = code;
+        }
+    }
+    return codes;
+}
+
+TEST(Fist, EveryColourPairIsShadedByTheRules) {
+    // Ordinary, one colour for both, a transparent outline, a transparent fill; facing right and mirrored.
+    const std::array<std::array<int, 2>, 5> pairs{{{6, 3}, {3, 6}, {5, 5}, {0, 3}, {6, 0}}};
+    for (const auto& [outline, fill] : pairs) {
+        for (const bool mirror : {false, true}) {
+            const FistPicture picture = fist_picture(outline, fill, mirror);
+            EXPECT_EQ(rows_of(fist_shades(outline, fill, mirror)), rows_of(shades_by_rule(picture, outline, fill)))
+                << outline << " " << fill << " " << mirror;
+        }
     }
 }
 
@@ -214,6 +278,7 @@ TEST(SpriteTiles, RoundStartMakesColoursIconsAndMarkers) {
     tss::Vdp& vdp = scene.machine->vdp;
     scene.machine->vdp.cram[16 + 3] = 0x03;  // as red as entry 1: the lower entry wins
     for (int k = 0; k < 6; ++k) write_tile(vdp, 62 + k, TilePixels{static_cast<u8>(k + 1)});
+    for (int k = 0; k < 14; ++k) write_tile(vdp, 140 + k, TilePixels{static_cast<u8>(k + 1), 0, 7});
     vdp.vram[0x2000 + 32 * 112] = 0x5A;
     Arena& arena = *scene.arena;
     make_sprite_tiles(arena, *scene.machine);
@@ -237,12 +302,8 @@ TEST(SpriteTiles, RoundStartMakesColoursIconsAndMarkers) {
     EXPECT_EQ(tile(139)[0], 6);
     EXPECT_EQ(tile(112), rom_tile(rom.rom, art::kFoodTiles));
     EXPECT_EQ(tile(123), rom_tile(rom.rom, art::kShotTile));
-    // The ghost's seven patterns, then the same mirrored.
-    for (int k = 0; k < 7; ++k) {
-        EXPECT_EQ(tile(140 + k), rom_tile(rom.rom, art::kGhostTiles + 32 * k)) << k;
-        EXPECT_EQ(tile(147 + k), mirrored(rom_tile(rom.rom, art::kGhostTiles + 32 * k))) << k;
-    }
-    EXPECT_NE(tile(141), TilePixels{});
+    // The ghost shows the level's own patterns, which stay as the level loaded them.
+    for (int k = 0; k < 14; ++k) EXPECT_EQ(tile(140 + k), (TilePixels{static_cast<u8>(k + 1), 0, 7})) << k;
 
     // Capsule A's white fill now shows the level's white.
     const TilePixels capsule = tile(167), source = rom_tile(rom.rom, art::kPowerUpTiles + 5 * 32);

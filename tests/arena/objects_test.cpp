@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 #include "arena/play_fixture.h"
 #include "arena/rules/actions.h"
@@ -25,7 +26,7 @@ struct BoxPlay : Play {
     BoxPlay() {
         arena.field.box_words[static_cast<int>(BoxKind::Question)] = kQuestionBox;
         arena.field.box_words[static_cast<int>(BoxKind::Skull)] = kSkullBox;
-        arena.field.plain_block = kPlain;
+        arena.field.backdrop = kPlain;
         block(64, 80, kQuestionBox);
         arena.field.boxes = {{72, 88, BoxKind::Question}};
     }
@@ -48,6 +49,40 @@ TEST(ArenaBoxes, AQuestionBoxBreaksIntoFourPiecesAndGivesItsItem) {
     EXPECT_EQ(play.arena.items.back().vy, -2.5f);
 }
 
+TEST(ArenaBoxes, ABrokenBlockLeavesTheEmptyBlockAboveWaterAndTheStagesBackdropUnderWater) {
+    constexpr BlockWords kEmpty{0x0200, 0x0400, 0x0600, 0x0800};
+    for (const bool under_water : {false, true}) {
+        Play play;
+        play.arena.field.under_water = under_water;
+        play.arena.field.backdrop = kEmpty;
+        play.arena.field.plain_block = kPlain;
+        play.block(64, 80, {0xC001, 0xC001, 0xC001, 0xC001});
+        ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, -1));
+        const BlockWords& left = under_water ? kPlain : kEmpty;
+        const BlockWords shown{play.word_at(64, 80), play.word_at(72, 80), play.word_at(64, 88), play.word_at(72, 88)};
+        EXPECT_EQ(shown, left) << under_water;
+    }
+}
+
+TEST(ArenaBoxes, WhatABrokenBlockLeavesIsSolidByItsWordsButNeverBreakable) {
+    // Words marked as a breakable cell: the name table shows them whole, the solid grid follows their bit 15, and
+    // the breakable grid is cleared all the same.
+    constexpr BlockWords kMarked{0xC001, 0x4002, 0xC003, 0x0004};
+    Play play;
+    play.arena.field.backdrop = kMarked;
+    play.block(64, 80, {0xC001, 0xC001, 0xC001, 0xC001});
+    ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, -1));
+    const BlockWords shown{play.word_at(64, 80), play.word_at(72, 80), play.word_at(64, 88), play.word_at(72, 88)};
+    EXPECT_EQ(shown, kMarked);
+    const Field& field = play.arena.field;
+    EXPECT_TRUE(field.solid_at(64, 80));
+    EXPECT_FALSE(field.solid_at(72, 80));
+    EXPECT_TRUE(field.solid_at(64, 88));
+    EXPECT_FALSE(field.solid_at(72, 88));
+    for (const auto& [x, y] : {std::pair{64, 80}, {72, 80}, {64, 88}, {72, 88}})
+        EXPECT_FALSE(field.breakable_at(static_cast<float>(x), static_cast<float>(y))) << x << "," << y;
+}
+
 TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {
     struct Case {
         u16 first_word;  ///< its tile tells the block's kind
@@ -57,7 +92,7 @@ TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {
     const Case cases[] = {{0xC00C, 24, 0xA3}, {0xC00D, 22, 0x8C}, {0xC07B, 22, 0x8C}, {0xC07C, 26, 0x8C}};
     for (const Case& c : cases) {
         Play play;
-        play.arena.field.plain_block = kPlain;
+        play.arena.field.backdrop = kPlain;
         play.block(64, 80, {c.first_word, 0xC001, 0xC001, 0xC001});
         ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, 0));
         ASSERT_EQ(play.count(ItemKind::Debris), 4);

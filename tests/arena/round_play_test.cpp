@@ -3,10 +3,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 
+#include "arena/draw/art_rom.h"
 #include "arena/name_table.h"
+#include "arena/rom_layout.h"
+#include "arena/rules/blocks.h"
 #include "arena/start/round_start.h"
 #include "base/switch.h"
 #include "core/ram_map.h"
@@ -82,6 +87,61 @@ TEST(ArenaRounds, TheSolidGridAgreesWithTheScreen) {
         Started round(seed);
         ASSERT_TRUE(round.ok) << round.error;
         EXPECT_EQ(solid_differences(round), 0) << "seed " << seed;
+    }
+}
+
+/// The codes of both frames of the ghost's pictures facing either way: compact layouts, whose tiles follow the count,
+/// a spare byte, the y offsets and each x offset.
+std::set<int> ghost_codes(const Arena& arena) {
+    std::set<int> codes;
+    for (const u32 table : {art::kGhostLeft, art::kGhostRight}) {
+        for (u32 frame = 0; frame < 2; ++frame) {
+            const u32 layout = arena.rom_word(table + 1 + 2 * frame);
+            const int pieces = std::min<int>(arena.rom_byte(layout), 8);
+            for (int i = 0; i < pieces; ++i) codes.insert(arena.rom_byte(layout + 3 + pieces + 2 * i));
+        }
+    }
+    return codes;
+}
+
+TEST(ArenaRounds, TheGhostShowsPatternsThatTheLevelLoaded) {
+    for (const u32 seed : {500u, 3u, 2u}) {
+        Started round(seed);
+        ASSERT_TRUE(round.ok) << round.error;
+        const Arena& arena = round.arena();
+        const tss::Vdp& vdp = round.game->machine.vdp;
+        const std::set<int> codes = ghost_codes(arena);
+        ASSERT_FALSE(codes.empty()) << seed;
+        for (const int code : codes) {
+            const unsigned at = 32 * static_cast<unsigned>(tiles::kGhost + code);
+            ASSERT_LE(at + 32, arena.graphics.sprite_vram.size());
+            const auto level = std::span{arena.graphics.sprite_vram}.subspan(at, 32);
+            const auto shown = std::span{vdp.vram}.subspan(vdp.regs.sprite_patterns() + at, 32);
+            EXPECT_TRUE(std::ranges::equal(shown, level)) << "seed " << seed << ", code " << code;
+            EXPECT_TRUE(std::ranges::any_of(level, [](u8 byte) { return byte != 0; })) << seed << ", " << code;
+        }
+    }
+}
+
+TEST(ArenaRounds, ABrokenBlockLeavesTheEmptyBlockAboveWaterAndTheBackdropUnderWater) {
+    for (const u32 seed : {500u, 3u}) {
+        Started round(seed);
+        ASSERT_TRUE(round.ok) << round.error;
+        Arena& arena = round.arena();
+        const Field& field = arena.field;
+        BlockWords empty{};
+        for (u32 k = 0; k < 4; ++k) empty[k] = arena.rom_word(rom_layout::kPlainBackdrop + 2 * k);
+        ASSERT_NE(empty, field.plain_block) << "the two must differ for the rule to show";
+        std::optional<Cell> found;
+        for (int row = 0; row < kRows && !found; ++row)
+            for (int column = kFirstScreenColumn; column < kFirstScreenColumn + 32 && !found; ++column)
+                if (field.breakable.get(row, column)) found = Cell{row, column};
+        ASSERT_TRUE(found) << seed;
+        tss::Machine& machine = round.game->machine;
+        ASSERT_TRUE(break_block(arena, machine, column_left(found->column) + 1, row_top(found->row) + 1, -1));
+        const BlockWords& left = field.under_water ? field.plain_block : empty;
+        EXPECT_TRUE(std::ranges::find(left, shown_word(machine.vdp, *found)) != left.end())
+            << "seed " << seed << ": " << std::hex << shown_word(machine.vdp, *found);
     }
 }
 

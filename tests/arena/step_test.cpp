@@ -7,6 +7,7 @@
 #include "arena/player_step.h"
 #include "base/switch.h"
 #include "core/sound_driver.h"
+#include "support/environment.h"
 
 namespace arena {
 namespace {
@@ -123,6 +124,23 @@ TEST(ArenaStep, AComputerTurnedAgainWithinTenFramesKeepsItsFacing) {
     computer_pad(play.arena, 0, 0, 1);
     EXPECT_EQ(player.facing, -1);
     EXPECT_EQ(player.brain.turn_frames, 0);
+}
+
+TEST(ArenaStep, TheOldTurnRuleIsAskedAtEveryTurn) {
+    Play play;
+    Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
+    const auto turn_soon_after_another = [&] {
+        player.brain.turn_frames = 5;
+        player.facing = -1;  // as its thinking turned it
+        computer_pad(play.arena, 0, 0, 1);
+        return player.facing == -1;
+    };
+    EXPECT_FALSE(turn_soon_after_another());
+    {
+        const test::InEnvironment old_turns{"VO_ARENA_OLD_TURNS", "0"};
+        EXPECT_TRUE(turn_soon_after_another());
+    }
+    EXPECT_FALSE(turn_soon_after_another());
 }
 
 TEST(ArenaStep, AComputerAskingBackSoonAfterATurnIsHeldUnlessTheOldRulesLetItGo) {

@@ -4,6 +4,8 @@
 
 #include <thread>
 
+#include "support/environment.h"
+
 TEST(Switch, TellsPresenceFromValueAndFollowsOverrides) {
     static const base::Switch knob{"VO_TEST_KNOB"};
     EXPECT_FALSE(knob.present());
@@ -32,4 +34,21 @@ TEST(Switch, CanBeReadWhileAnotherThreadOverridesIt) {
         const base::SwitchOverride value{"VO_TEST_SHARED", std::to_string(i)};
         ASSERT_EQ(knob.number(), i);
     }
+}
+
+TEST(Switch, ReadEachTimeFollowsTheEnvironmentWhileReadOnceKeepsItsFirstAnswer) {
+    static const base::Switch once{"VO_TEST_ONCE"};
+    static const base::Switch each{"VO_TEST_ONCE", base::Switch::each_time};
+    EXPECT_FALSE(once.present());
+    EXPECT_FALSE(each.present());
+    {
+        const test::InEnvironment set{"VO_TEST_ONCE", "3"};
+        EXPECT_FALSE(once.present());
+        EXPECT_EQ(each.number(), 3);
+        const test::InEnvironment changed{"VO_TEST_ONCE", "4"};
+        EXPECT_EQ(each.number(), 4);
+    }
+    EXPECT_FALSE(each.present());
+    const base::SwitchOverride over{"VO_TEST_ONCE", "5"};
+    EXPECT_EQ(each.number(), 5);
 }

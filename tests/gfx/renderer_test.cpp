@@ -103,6 +103,16 @@ TEST_F(RendererTest, UploadsTheConsolePictureOnlyForAPassThatShowsIt) {
     EXPECT_EQ(device.uploads, "256x192+0+0 ");
 }
 
+TEST_F(RendererTest, AWipeBeforeAnyConsolePictureGivesTheTextureItsBlack) {
+    take();
+    device.uploads.clear();
+    scene({.wipe = 0.5f});
+    EXPECT_EQ(device.uploads, "256x192+0+0 ") << "an uploaded texture starts undefined";
+    device.uploads.clear();
+    scene({.wipe = 0.25f});
+    EXPECT_EQ(device.uploads, "");
+}
+
 TEST_F(RendererTest, DrawsNoPassTwice) {
     EXPECT_EQ(scene(), "") << "before any picture";
     const Backdrop cave{.layers = {striped_layer(2, 2, {kOpaque})}};
@@ -160,7 +170,7 @@ TEST_F(RendererTest, KeepsTheSixSceneriesUsedLast) {
 TEST_F(RendererTest, ListsAPairOfBackdropsAndCutsItAtTwentyLayers) {
     const Backdrop sky{.layers = {striped_layer(2, 3, {kOpaque})}};
     const Backdrop water{.layers = std::vector(25, striped_layer(8, 1, {kOpaque}))};
-    const gfx::Scenery& scenery = renderer.scenery.current();
+    const gfx::Scenery& scenery = renderer.scenery_cache.current();
     frame->backdrop_c = &water;
     take();
     EXPECT_EQ(scenery.movements[0].kind, 2) << "the first of a pair may be absent";
@@ -202,7 +212,7 @@ TEST_F(RendererTest, RecognisesSkyAndSeaDither) {
         show(copies[at]);
         take();
         std::vector<float> flags;
-        for (int i = 0; i < 6; ++i) flags.push_back(renderer.scenery.current().movements[i].flags);
+        for (int i = 0; i < 6; ++i) flags.push_back(renderer.scenery_cache.current().movements[i].flags);
         EXPECT_EQ(flags, expected) << old_rule;
     }
 }

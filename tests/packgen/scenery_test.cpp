@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "packgen/colour.h"
@@ -181,6 +182,14 @@ TEST(SceneryClouds, EachLayerIsSmallerLowerAndSlower) {
     paint_cloud_layers(dense, context, 10, white, {150, 205, 255}, 6, nullptr, true);
     ASSERT_EQ(dense.size(), 6u);
     EXPECT_EQ(dense[1].row_offset, 23);  // 4 + 0.55 × 34
+    // The factors and the drift come from 0.6 to the power of the layer number, the exact power rounded once; a
+    // power built by repeated products is off in its last bit from the fourth layer on.
+    for (int m = 0; m < 6; ++m) {
+        const double nearness = std::pow(0.6, m);
+        EXPECT_EQ(dense[m].extra1, nearness * 0.05) << m;
+        EXPECT_EQ(dense[m].factor1, std::min(nearness * 0.55 * 2.5, 0.9)) << m;
+        EXPECT_EQ(dense[m].factor2, std::min(0.25 * (nearness * 0.55) * 2.5, 0.9)) << m;
+    }
 }
 
 TEST(SceneryClouds, TheHazeShareIsTakenOfTheLayerNumberFirst) {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# usage: run_program.sh [--earlier-rules] [--setting KEY=VALUE]... FOLDER INPUT LINE... -- COMMAND... PROGRAM
+# usage: run_program.sh [--earlier-rules] [--setting KEY=VALUE]... [--argument TEXT] [--no-rom] FOLDER INPUT LINE...
+#        -- COMMAND... PROGRAM
 # Starts the real program in a fresh portable data folder beside a copy of it, with the test cartridge in its roms/,
 # plays INPUT to it (see docs/switches/app.md), and passes when it quits cleanly with each LINE, in order, in its log.
 # --earlier-rules turns on every switch of an earlier rule (`VO_..._OLD`) that the sources name, all at once.
 # --setting puts that line into the folder's settings.ini before the start.
+# --argument starts the program with that argument. --no-rom leaves roms/ empty.
 set -euo pipefail
-settings=()
+settings=() arguments=() cartridge=yes
 while [[ $1 == --* ]]; do
     if [[ $1 == --earlier-rules ]]; then
         sources=$(dirname "$0")/../../src
@@ -15,6 +17,11 @@ while [[ $1 == --* ]]; do
     elif [[ $1 == --setting ]]; then
         settings+=("$2")
         shift
+    elif [[ $1 == --argument ]]; then
+        arguments+=("$2")
+        shift
+    elif [[ $1 == --no-rom ]]; then
+        cartridge=
     else
         echo "unknown option $1"
         exit 2
@@ -35,7 +42,9 @@ program=${!#}
 rm -rf "$folder"
 mkdir -p "$folder/roms"
 cp "$program" "$folder/"
-cp "$(dirname "$program")/roms/test.tss" "$folder/roms/"
+if [[ -n $cartridge ]]; then
+    cp "$(dirname "$program")/roms/test.tss" "$folder/roms/"
+fi
 touch "$folder/portable.txt"
 if ((${#settings[@]} > 0)); then
     printf '%s\n' "${settings[@]}" >"$folder/settings.ini"
@@ -43,7 +52,7 @@ fi
 
 status=0
 SCREEN=800x600 VO_MAKEPACK=0 VO_INPUT=$input timeout 300 "${command[@]}" "$folder/$(basename "$program")" \
-    >"$folder/output.txt" 2>&1 || status=$?
+    "${arguments[@]}" >"$folder/output.txt" 2>&1 || status=$?
 log=$folder/vaskorlo.log
 if ((status != 0)); then
     echo "the program ended with status $status"

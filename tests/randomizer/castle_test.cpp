@@ -415,12 +415,18 @@ TEST(RoomKinds, AreWeightedByTheWayAndNeverRepeatTheRoomBefore) {
     EXPECT_EQ(kinds_drawn(0.5, -1, kCastleSlot, own_left), (std::set<int>{8, 9, 10, 11, 12, 13, 14, 15, 16}));
 }
 
+/// A castle of level 11 with drawn blocks, whose pool holds only the patroller, standing `gap` pixels tall.
+struct PatrollerFixture : PathFixture {
+    explicit PatrollerFixture(int gap) : PathFixture(kCastleSlot, {{1, 2}, {1, 3}, {1, 4}, {1, 5}}) {
+        source.table = test::drawn_blocks();
+        source.pool = {{kind::kPatroller, 0, 0, gap}};
+        castle.rom = test::cartridge();
+    }
+};
+
 TEST(RoomLists, CreaturesInAWallAreLiftedOrTakenOutButNeverWrapRound) {
-    PathFixture fixture(kCastleSlot, {{1, 2}, {1, 3}, {1, 4}, {1, 5}});
+    PatrollerFixture fixture(16);
     Castle& castle = fixture.castle;
-    fixture.source.table = test::drawn_blocks();
-    fixture.source.pool = {{kind::kPatroller, 0, 0, 16}};
-    castle.rom = test::cartridge();
     CastleRoom& room = castle.current.room({1, 3});
     room.cells = test::draw({"....#...........", "################"});
     room.cells.fill({0, 0, 1, 16}, '#');
@@ -429,6 +435,70 @@ TEST(RoomLists, CreaturesInAWallAreLiftedOrTakenOutButNeverWrapRound) {
     clean_room_list(castle, {1, 3});
     // The first stood in the step and now stands on it; the second is under the ceiling, with nowhere to go.
     EXPECT_EQ(screen_entries(room.list), (Entries{make_entry(kind::kPatroller, 144, 64, 0)}));
+}
+
+TEST(RoomLists, ACreatureIsNeverLiftedAboveTheRoom) {
+    // Two blocks tall, one block down and in a wall that stands under a hole in the ceiling: a second lift would take
+    // it above the room, where it would wrap round to the bottom, so it is taken out instead.
+    PatrollerFixture fixture(32);
+    Castle& castle = fixture.castle;
+    CastleRoom& room = castle.current.room({1, 3});
+    room.cells = test::draw({"################"});
+    room.cells.fill({1, 0, 2, 16}, '#');
+    room.list = make_list({make_entry(kind::kPatroller, 16, 16, 0)});
+    clean_room_list(castle, {1, 3});
+    EXPECT_TRUE(screen_entries(room.list).empty());
+}
+
+/// A path fixture with the game's start room, so that the steps after the room loop can run on it.
+struct AfterRoomsFixture : PathFixture {
+    AfterRoomsFixture(int level, std::vector<Cell> path, std::vector<PoolEntry> pool) : PathFixture(level, path) {
+        source.table = test::drawn_blocks();
+        source.blocks.background = '.';
+        source.pool = std::move(pool);
+        source.rooms = {GameRoom{.cells = BlockGrid(kRows, kScreenColumns, '.')}};
+        source.start_room = 0;
+        castle.rom = test::cartridge();
+        for (int i = 0; i < std::ssize(path); ++i) castle.current.room(path[i]).path_index = i;
+    }
+};
+
+TEST(AfterRooms, AWalkerOnAShortRunMovesWhereItsOwnSeedSays) {
+    // A patroller on a ledge two blocks wide, behind a bird; the floor below is the only run wide enough.
+    const std::vector<PoolEntry> pool = {{kind::kPatroller, 0, 0, 16}};
+    for (const int drawn_before : {0, 5}) {
+        AfterRoomsFixture fixture(kCastleSlot, {{1, 1}, {1, 2}, {1, 3}, {1, 4}}, pool);
+        Castle& castle = fixture.castle;
+        castle.seed = 77;
+        castle.stage = 4;
+        castle.spike_salt = u64{3} << 44;
+        for (int i = 0; i < drawn_before; ++i) castle.rng.draw();
+        CastleRoom& room = castle.current.room({1, 3});
+        room.cells = test::draw({".......##.......", "................", "................", "................",
+                                 "................", "################"});
+        const ObjectEntry bird = make_entry(kind::kBird, 32, 16, 0);
+        room.list = make_list({bird, make_entry(kind::kPatroller, 80, 112, 9)});
+        finish_castle_rooms(castle);
+
+        // Its generator: stage << 8, 8 x cell index (row 1 x 7 + column 3) + entry index 1, seed << 24, the salt.
+        u64 state = u64{4} << 8 ^ (8 * 10 + 1) ^ u64 { 77 } << 24 ^ u64 { 3 } << 44 ^ 0x3E3E;
+        const u32 v = static_cast<u32>(rng_next(state));
+        // The candidates are the floor's columns 3 to 12, the walker 16 pixels above it.
+        const int x = 16 * (3 + static_cast<int>(v % 10));
+        EXPECT_EQ(screen_entries(room.list), (Entries{bird, make_entry(kind::kPatroller, 160, x, 9)})) << drawn_before;
+    }
+}
+
+TEST(AfterRooms, AFinaleShowerLeadingOnAlongItsRowFacesTheWayOut) {
+    // Out to the right, out to the left, and up, which leaves the shower alone.
+    AfterRoomsFixture fixture(kFinaleSlot, {{2, 2}, {2, 3}, {1, 3}, {1, 2}, {0, 2}}, {});
+    Castle& castle = fixture.castle;
+    const ObjectEntry shower = make_entry(kind::kShower, 16, 100, 7);
+    for (const Cell at : {Cell{2, 2}, Cell{1, 3}, Cell{1, 2}}) castle.current.room(at).list = make_list({shower});
+    finish_castle_rooms(castle);
+    EXPECT_EQ(screen_entries(castle.current.room({2, 2}).list), (Entries{make_entry(kind::kShower, 16, 4, 30)}));
+    EXPECT_EQ(screen_entries(castle.current.room({1, 3}).list), (Entries{make_entry(kind::kShower, 16, 20, 30)}));
+    EXPECT_EQ(screen_entries(castle.current.room({1, 2}).list), (Entries{shower}));
 }
 
 TEST(Castles, DescribeTheWayThroughRoomByRoomAndLedgeByLedge) {

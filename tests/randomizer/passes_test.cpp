@@ -187,6 +187,32 @@ TEST(Laying, GroundStopsAtTheEndColumnAndAGapLandsOnThreeColumns) {
     }
 }
 
+TEST(Features, AColumnWithBlocksOverThePlannedAirRestsAsLongAsOneBuiltOn) {
+    // A water stage of plain ground: there is nothing to build with, so the walk only rolls and rests. Columns 30 to
+    // 41 have a canopy block that the profile did not plan, as a copied ceiling does.
+    Draft draft = draft_of(land(4));
+    draft.plan.water_level = 3;
+    draft.rng = Rng{0x5EED};
+    std::ranges::fill(draft.profile, Column{.floor = 10});
+    draft.planned = draft.cells;
+    draft.cells.fill({0, 30, 1, 12}, 'W');
+    const BlockGrid before = draft.cells;
+
+    // Each column that the walk stops at takes a roll and then a rest: 2 to 5 columns where something stands in the
+    // planned air, else 1 or 2.
+    Rng expected = draft.rng;
+    for (int x = 18, rested_until = 0; x < draft.end_column - 6; ++x) {
+        if (x < rested_until) continue;
+        expected.draw();
+        const bool canopy = base::within(x, 30, 41);
+        rested_until =
+            x + (canopy ? static_cast<int>(expected.draw() & 3) + 2 : static_cast<int>(expected.draw() & 1) + 1);
+    }
+    place_ground_features(draft);
+    EXPECT_EQ(draft.cells, before);
+    EXPECT_EQ(draft.rng.draw(), expected.draw());
+}
+
 TEST(Ceiling, TheCanopyRepeatsAndItsTrunksReachTheNewFloor) {
     BlockGrid wood = land(4);
     for (int column = 0; column < wood.columns; ++column) wood.fill({0, column, 2, 1}, 'a' + column % 3);

@@ -77,6 +77,40 @@ void refill_rows(Bytes& rom, int level, Area rows, int block) {
 
 }  // namespace
 
+TEST(ShaftWalls, AnHourglassGrowsFromTheDrawnWidthsAndKeepsRowsHeldWider) {
+    // Walls drawn 1 wide, with the last four rows held at 2 as those at the shaft's bottom are.
+    SectionWalls drawn;
+    drawn.fill({1, 1});
+    SectionWalls held = drawn;
+    for (int i = 8; i < kRows; ++i) held[i] = {2, 2};
+    for (u64 seed = 0; seed < 40; ++seed) {
+        SCOPED_TRACE(seed);
+        SectionWalls rows = held;
+        u64 state = seed;
+        draw_hourglass(state, rows, drawn);
+        // Where the pinch is deepest each side is its full width: a = 3 to 8 and b = 11 - a - j with j = 0 to 2.
+        const int a = rows[3].left;
+        const int b = rows[3].right;
+        ASSERT_TRUE(a >= 3 && a <= 8 && 11 - a - b >= 0 && 11 - a - b <= 2) << a << " " << b;
+        int grown[2] = {};
+        for (int i = 0; i < kRows; ++i) {
+            const int z = std::min({i, kBottomRow - i, 3});
+            const int left = std::max(held[i].left, std::min(a, drawn[i].left + z * a / 3));
+            const int right = std::max(held[i].right, std::min(b, drawn[i].right + z * b / 3));
+            if (i == 4 || i == 7) {
+                // A nub of 1 or 2 cells on one side, and on the other side in the other row.
+                const int nub = rows[i].left - left + rows[i].right - right;
+                EXPECT_TRUE((rows[i].left == left) != (rows[i].right == right) && nub >= 1 && nub <= 2) << i;
+                grown[i == 7] = rows[i].left != left ? 0 : 1;
+                continue;
+            }
+            EXPECT_EQ(rows[i].left, left) << i;
+            EXPECT_EQ(rows[i].right, right) << i;
+        }
+        EXPECT_NE(grown[0], grown[1]);
+    }
+}
+
 TEST(ShaftLedges, LeaveGridAndStateAloneWithoutABlockToUse) {
     BlockGrid grid = open_shaft();
     u64 state = 1234;
@@ -321,6 +355,15 @@ TEST(ShaftMouth, LeadsDownOnlyWhenAStandingPlaceOfTheFirstScreenGetsThere) {
         shaft.fill({kRunOutFloorRow, 0, 2, kScreenColumns}, kLedge);
         EXPECT_EQ(mouth_leads_down(shaft, test::drawn_blocks()), !sealed);
     }
+    // Column 2 is open down to a closed floor below the first screen: the run-out's own floor, the lowest standing
+    // place of all, must not stand in for the start and find itself reached.
+    BlockGrid shaft = open_shaft();
+    shaft.fill({0, 0, kShaftRows, 1}, kLedge);
+    shaft.fill({0, 15, kShaftRows, 1}, kLedge);
+    shaft.fill({kBottomRow, 0, 2, kScreenColumns}, kLedge);
+    shaft.set(kBottomRow, 2, kAir);
+    shaft.fill({kRunOutFloorRow, 0, 2, kScreenColumns}, kLedge);
+    EXPECT_FALSE(mouth_leads_down(shaft, test::drawn_blocks()));
 }
 
 TEST(VerticalStages, WearTheirLookAndAreWonOnTheCartridge) {

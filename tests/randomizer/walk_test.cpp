@@ -183,3 +183,12 @@ TEST(Walker, TheCheckFeelsForTheLedgeOneStepLater) {
     EXPECT_EQ(after.end.x, -1);
     EXPECT_EQ(after.end.y, 162) << "(64 + ... + 144) / 256 pixels lower";
 }
+
+TEST(Walker, TheCheckTurnsOnTheGroundWithoutSettling) {
+    // Three pixels into the floor and facing a wall: the first step turns it, and its feet, 13 pixels down, are then
+    // in the floor. The next step lands it 3 pixels higher, clear of the floor; the stage builder's run lands it on
+    // the turn already and never counts it sunk.
+    const BlockGrid grid = draw({"#.....", "######"});
+    EXPECT_EQ(walker_run(grid, blocks, {12, 163}, false).sunk_frames, 1);
+    EXPECT_EQ(walk_run(grid, blocks, {12, 163}, false).sunk_frames, 0);
+}

@@ -97,8 +97,7 @@ wipe_picture:
 1:	call wait_interrupt
 	push bc
 	rst SET_VDP
-	map_bank BLOCK_BANK
-	ld hl, (block_empty)
+	ld hl, 0
 	ld bc, NAMES_ROW_BYTES / 2 << 8 | PORT_VDP_DATA
 2:	out (c), l
 	out (c), h

@@ -11,6 +11,10 @@
 namespace app {
 namespace {
 
+const base::Switch kPaceLog{"VO_PACE_LOG", base::Switch::each_time};
+const base::Switch kPaceProbe{"VO_PACE_PROBE", base::Switch::each_time};
+const base::Switch kAcquireLate{"VO_ACQUIRE_LATE", base::Switch::each_time};
+
 struct Trial {
     int frames_in_flight;
     bool acquire_late;
@@ -41,7 +45,7 @@ void report(const PaceProbe& probe, double refresh_hz) {
 }  // namespace
 
 void start_pace_log(PaceLog& log, const std::string& folder) {
-    if (base::Switch{"VO_PACE_LOG"}.present()) log.file = base::open_file(folder + "pace_log.csv", "w");
+    if (kPaceLog.present()) log.file = base::open_file(folder + "pace_log.csv", "w");
     if (log.file) std::fputs("turn,interval_ms,frames,locked,build_ms,swap_wait_ms,sound_queue_ms\n", log.file.get());
 }
 
@@ -53,7 +57,7 @@ void write_pace_row(PaceLog& log, const PaceSample& sample) {
 }
 
 void start_pace_probe(PaceProbe& probe, gfx::Device& device) {
-    if (!base::Switch{"VO_PACE_PROBE"}.present()) return;
+    if (!kPaceProbe.present()) return;
     probe = {.trial = 0, .frames_in_flight_before = device.frames_in_flight()};
     apply(device, kTrials[0]);
 }
@@ -67,7 +71,7 @@ void step_pace_probe(PaceProbe& probe, gfx::Device& device, const PaceSample& sa
     report(probe, refresh_hz);
     probe = {.trial = probe.trial + 1, .frames_in_flight_before = probe.frames_in_flight_before};
     if (probe.trial < std::ssize(kTrials)) return apply(device, kTrials[probe.trial]);
-    apply(device, {probe.frames_in_flight_before, base::Switch{"VO_ACQUIRE_LATE"}.nonzero()});
+    apply(device, {probe.frames_in_flight_before, kAcquireLate.nonzero()});
     probe.trial = -1;
 }
 

@@ -14,6 +14,8 @@
 namespace app {
 namespace {
 
+const base::Switch kInput{"VO_INPUT", base::Switch::each_time};
+
 constexpr std::size_t kLargestFile = 64 << 20;
 
 /// Cuts the first word off `text`.
@@ -108,11 +110,10 @@ bool carry_out(Playback& playback, const PlaybackStep& step, SDL_Window* window)
 }  // namespace
 
 void start_playback(Playback& playback) {
-    const base::Switch input{"VO_INPUT"};
-    if (!input.present()) return;
+    if (!kInput.present()) return;
     Bytes file;
-    playback.on = base::load_file(input.text(), kLargestFile, file) == base::LoadResult::Ok;
-    if (!playback.on) return base::log("playback: %s can't be read", input.text().c_str());
+    playback.on = base::load_file(kInput.text(), kLargestFile, file) == base::LoadResult::Ok;
+    if (!playback.on) return base::log("playback: %s can't be read", kInput.text().c_str());
 
     for (const std::string_view line : base::split(base::as_text(file), '\n')) add_line(playback, base::trim(line));
     std::ranges::stable_sort(playback.steps, {}, &PlaybackStep::turn);

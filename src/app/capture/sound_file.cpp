@@ -10,6 +10,8 @@
 namespace app {
 namespace {
 
+const base::Switch kWav{"VO_WAV", base::Switch::each_time};
+
 constexpr int kChannels = 2;
 constexpr int kBytesAPair = kChannels * sizeof(s16);
 constexpr std::size_t kSamplesAFrame = kChannels * static_cast<int>(tss::kSampleRate / tss::kFrameRate);
@@ -43,10 +45,9 @@ Bytes header(u32 data_bytes) {
 }  // namespace
 
 void start_sound_file(SoundFile& sound) {
-    const base::Switch path{"VO_WAV"};
-    if (!path.present()) return;
-    sound.file = base::open_file(path.text(), "wb");
-    if (!sound.file) return base::log("capture: %s can't be written", path.text().c_str());
+    if (!kWav.present()) return;
+    sound.file = base::open_file(kWav.text(), "wb");
+    if (!sound.file) return base::log("capture: %s can't be written", kWav.text().c_str());
     put(sound, header(0));
 }
 

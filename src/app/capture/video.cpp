@@ -12,6 +12,11 @@
 namespace app {
 namespace {
 
+const base::Switch kCapture{"VO_CAPTURE", base::Switch::each_time};
+const base::Switch kCaptureRange{"VO_CAPTURE_RANGE", base::Switch::each_time};
+const base::Switch kCaptureRows{"VO_CAPTURE_ROWS", base::Switch::each_time};
+const base::Switch kRecord{"VO_RECORD", base::Switch::each_time};
+
 /// "7" or "7-12".
 std::optional<std::pair<u64, u64>> parse_range(std::string_view text) {
     const std::vector<std::string_view> ends = base::split(text, '-');
@@ -49,18 +54,18 @@ void write_file(const Video& video, gfx::Capture& picture, u64 turn) {
 }  // namespace
 
 void start_video(Video& video) {
-    video.folder = base::Switch{"VO_CAPTURE"}.text();
+    video.folder = kCapture.text();
     if (!video.folder.empty()) base::make_folders(video.folder);
-    for (const std::string_view text : base::split(base::Switch{"VO_CAPTURE_RANGE"}.text(), ',')) {
+    for (const std::string_view text : base::split(kCaptureRange.text(), ',')) {
         if (const auto range = parse_range(text)) video.turns.push_back(*range);
     }
     constexpr u64 kLastRow = std::numeric_limits<s16>::max();
-    const auto rows = parse_range(base::Switch{"VO_CAPTURE_ROWS"}.text()).value_or(std::pair{u64{0}, kLastRow});
+    const auto rows = parse_range(kCaptureRows.text()).value_or(std::pair{u64{0}, kLastRow});
     video.first_row = std::min(rows.first, kLastRow);
     video.end_row = std::min(rows.second, kLastRow) + 1;
 
-    if (const base::Switch command{"VO_RECORD"}; command.present()) {
-        video.encoder = platform::open_pipe(command.text());
+    if (kRecord.present()) {
+        video.encoder = platform::open_pipe(kRecord.text());
         if (!video.encoder) base::log("capture: the encoder can't be started");
     }
 }

@@ -8,6 +8,8 @@
 namespace app {
 namespace {
 
+const base::Switch kOldBinds{"VO_BINDS_OLD"};
+
 constexpr u8 kLeaveRide = 0x40;
 
 constexpr std::array<std::string_view, 17> kButtonNames{"South", "East", "West",  "North", "Back", "Guide",
@@ -85,10 +87,7 @@ const PadBindings& default_buttons() {
     return buttons;
 }
 
-bool use_old_binds() {
-    static const base::Switch old_binds{"VO_BINDS_OLD"};
-    return old_binds.nonzero();
-}
+bool use_old_binds() { return kOldBinds.nonzero(); }
 
 std::optional<Action> action_of(const KeyBindings& keys, std::string_view key) {
     return key.empty() ? std::nullopt : find_action(keys, default_keys(), key);

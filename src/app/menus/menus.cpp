@@ -13,7 +13,10 @@ void menu_input(App& app, ui::MenuInput code) {
     if (const std::optional<ui::MenuSound> sound = page->sound_for(code)) play_menu_sound(app, *sound);
 
     const bool back = code == ui::MenuInput::Back;
-    if (page == &menus.pack_question && back) return pack_prompt_no(app);
+    if (page == &menus.pack_question && back) {
+        page->open = false;  // closes the question without answering it: nothing is stored
+        return;
+    }
     if (page == &menus.message_box && (back || code == ui::MenuInput::Choose)) menus.enter_latch = true;
     page->input(code);
     save_preset(app);

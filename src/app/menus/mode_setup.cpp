@@ -11,6 +11,8 @@
 namespace app {
 namespace {
 
+const base::Switch kArenaSeed{"VO_ARENA_SEED", base::Switch::each_time};
+
 using lang::Id;
 
 /// The lobby's options that the settings keep as they are.
@@ -24,8 +26,8 @@ constexpr std::pair<int ui::Lobby::*, int Settings::*> kLobbySettings[]{
 u32 fresh_seed() { return static_cast<u32>(SDL_GetPerformanceCounter() % ui::kSeedCount); }
 
 u32 arena_seed() {
-    const base::Switch fixed{"VO_ARENA_SEED"};
-    return fixed.present() ? static_cast<u32>(std::strtoull(fixed.text().c_str(), nullptr, 10)) : fresh_seed();
+    return kArenaSeed.present() ? static_cast<u32>(std::strtoull(kArenaSeed.text().c_str(), nullptr, 10))
+                                : fresh_seed();
 }
 
 game::SeatKinds seat_kinds(const ui::Lobby& lobby) {

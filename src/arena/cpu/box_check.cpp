@@ -9,10 +9,9 @@
 namespace arena::cpu {
 namespace {
 
-const base::Switch& dig_check() {
-    static const base::Switch check{"VO_DIG_CHECK"};
-    return check;
-}
+const base::Switch kDigCheck{"VO_DIG_CHECK"};
+const base::Switch kDigBox{"VO_DIG_BOX", base::Switch::each_time};
+const base::Switch kDigAt{"VO_DIG_AT", base::Switch::each_time};
 
 const char* box_name(BoxKind kind) { return kind == BoxKind::Star ? "star" : "question"; }
 
@@ -146,7 +145,7 @@ void check_boxes(Arena& arena) {
     cpu.dig_searches.reserve(256);
     build_dig_map(arena);
     cpu.dig_nav_serial = cpu.nav_serial;
-    if (dig_check().present()) report_boxes(arena);
+    if (kDigCheck.present()) report_boxes(arena);
 }
 
 void update_dig_check(Arena& arena) {
@@ -179,7 +178,7 @@ void update_maps(Arena& arena) {
 
 void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, int breaker) {
     const bool player = breaker >= 0 && breaker < kPlayers;
-    if (box && *box != BoxKind::Skull && dig_check().present()) {
+    if (box && *box != BoxKind::Skull && kDigCheck.present()) {
         const char* how = "unseen";
         for (const BoxReport& report : arena.cpu.dig_reported)
             if (near_point(report.x, report.y, middle.x, middle.y, 4))
@@ -211,21 +210,19 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
 }
 
 void rig_dig_box(Arena& arena, tss::Machine& machine) {
-    static const base::Switch dig_box{"VO_DIG_BOX"};
-    static const base::Switch dig_at{"VO_DIG_AT"};
-    if (!dig_box.present()) return;
+    if (!kDigBox.present()) return;
     Field& field = arena.field;
     const std::optional<BlockWords> words = brick_to_copy(field, machine);
     if (!words) {
         base::trace("dig box: %s\n", "no block that breaks to copy");
         return;
     }
-    const Box* chosen = box_to_shut_in(field, dig_at.present(), static_cast<float>(dig_at.real()));
+    const Box* chosen = box_to_shut_in(field, kDigAt.present(), static_cast<float>(kDigAt.real()));
     if (!chosen) {
         base::trace("dig box: %s\n", "no box in view");
         return;
     }
-    const int placed = shut_in(field, machine, *chosen, *words, std::clamp(dig_box.number(), 1, 3));
+    const int placed = shut_in(field, machine, *chosen, *words, std::clamp(kDigBox.number(), 1, 3));
     base::trace("dig box: the %s box at %.0f,%.0f shut in by %d blocks\n", box_name(chosen->kind),
                 static_cast<double>(chosen->x), static_cast<double>(chosen->y), placed);
 }

@@ -6,10 +6,7 @@
 namespace arena::cpu {
 namespace {
 
-const base::Switch& dig_why() {
-    static const base::Switch why{"VO_DIG_WHY"};
-    return why;
-}
+const base::Switch kDigWhy{"VO_DIG_WHY"};
 
 /// By level: the most blocks on a route, and the price of each block beyond the first.
 struct Prices {
@@ -79,14 +76,14 @@ const PunchPlace* find_punch_place(Planning& planning, int block, int depth) {
 }
 
 void why(const Planning& planning, const Box& box, int side, const char* reason, std::size_t count, float dist) {
-    if (!dig_why().present()) return;
+    if (!kDigWhy.present()) return;
     base::trace("digwhy f%d P%d box %.0f,%.0f side %d: %s (%zu blocks, %.0f frames)\n", planning.arena.frame,
                 planning.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side, reason, count,
                 static_cast<double>(dist));
 }
 
 void list_punch_places(const Planning& planning) {
-    if (!dig_why().present()) return;
+    if (!kDigWhy.present()) return;
     for (const int id : planning.blocks) {
         base::trace("   block %d,%d:", id % 64 * 16 - 256, id / 64 * 16);
         for (const PunchPlace& place : planning.map.punch[static_cast<std::size_t>(id)]) {
@@ -105,7 +102,7 @@ int dig_route_from_player(Planning& planning, const Box& box, int side, const Di
                           std::vector<int>& cells) {
     const float dist = search.dist[static_cast<std::size_t>(planning.start)];
     if (dist > kFarthestDig) {
-        if (dig_why().present())
+        if (kDigWhy.present())
             base::trace("digwhy f%d P%d box %.0f,%.0f side %d: far (%.0f frames, %zu goals)\n", planning.arena.frame,
                         planning.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,
                         static_cast<double>(dist), search.goals.size());
@@ -116,7 +113,7 @@ int dig_route_from_player(Planning& planning, const Box& box, int side, const Di
     cells.clear();
     const int end = dig_route(planning.map, search, planning.start, planning.blocks, &cells);
     if (!planning.blocks.empty()) return end;
-    if (dig_why().present()) {
+    if (kDigWhy.present()) {
         const int cell = planning.map.nodes[static_cast<std::size_t>(end)];
         base::trace("digwhy f%d P%d box %.0f,%.0f side %d: nothing to dig, to %d,%d (seen %d)\n", planning.arena.frame,
                     planning.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,

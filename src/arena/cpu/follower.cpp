@@ -11,6 +11,8 @@
 namespace arena::cpu {
 namespace {
 
+const base::Switch kNavTrace{"VO_NAV_TRACE"};
+
 constexpr float kWalk = 1.5f;      ///< pixels a frame
 constexpr float kLinkPrice = 24;   ///< frames
 constexpr float kHopeless = 5e8f;  ///< a rating at which no link is worth it
@@ -22,11 +24,6 @@ constexpr float kWorthLanding = 30;
 constexpr int kMostLinkFrames = 360;
 /// How long a goal whose climbs keep failing is left alone, and a target given up so.
 constexpr int kClimbSkipFrames = 300;
-
-const base::Switch& nav_trace() {
-    static const base::Switch trace{"VO_NAV_TRACE"};
-    return trace;
-}
 
 /// What one call works with.
 struct Follow {
@@ -169,7 +166,7 @@ bool flight(Follow& follow) {
         brain.nav_flying = false;
         return false;
     }
-    if (nav_trace().number() == follow.p + 1)
+    if (kNavTrace.number() == follow.p + 1)
         base::trace("navtr f%d P%d air %.2f,%.2f v %.2f,%.2f jt %d prev %02x -> seg %d (to %d) steer %d hold %d\n",
                     follow.arena.frame, follow.p + 1, static_cast<double>(follow.me.x),
                     static_cast<double>(follow.me.y), static_cast<double>(follow.me.vx),

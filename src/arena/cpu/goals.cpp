@@ -7,10 +7,7 @@
 namespace arena::cpu {
 namespace {
 
-const base::Switch& dig_trace() {
-    static const base::Switch trace{"VO_DIG_TRACE"};
-    return trace;
-}
+const base::Switch kDigTrace{"VO_DIG_TRACE"};
 
 void set_goal(Think& think, float x, float y, GoalKind kind) {
     think.gx = x;
@@ -186,7 +183,7 @@ void dig_plan_goal(Think& think, FrameBox& chosen) {
 }
 
 void write_dig_trace(const Think& think) {
-    if (dig_trace().number() != think.p + 1) return;
+    if (kDigTrace.number() != think.p + 1) return;
     const DigPlan& plan = think.brain.dig;
     const Player& me = think.me;
     const int cell = plan.next_row < 0 ? -1 : think.arena.field.breakable.get(plan.next_row, plan.next_col);

@@ -6,14 +6,8 @@
 namespace arena::cpu {
 namespace {
 
-const base::Switch& guard_log() {
-    static const base::Switch log{"VO_GUARD_LOG"};
-    return log;
-}
-const base::Switch& guard_trace() {
-    static const base::Switch trace{"VO_GUARD_TRACE"};
-    return trace;
-}
+const base::Switch kGuardLog{"VO_GUARD_LOG"};
+const base::Switch kGuardTrace{"VO_GUARD_TRACE"};
 
 enum class Danger { None, Deadly, Caught };
 
@@ -133,7 +127,6 @@ Danger deadly_at(const Sim& sim, const Copy& copy, int frame, CrusherMemory& mem
             if (block.timer <= frame && body.x >= block.x && body.x < block.x + 16 && std::abs(body.y - block.y) < 3)
                 return Danger::Deadly;
     return caught(sim, body, frame) ? Danger::Caught : Danger::None;
-    return Danger::None;
 }
 
 /// A continuation: the pad for `frames` frames, then a release or a jump.
@@ -215,7 +208,7 @@ int rate_continuation(const Sim& sim, u8 pad, const Continuation& continuation) 
         if (!flown.resting) fly_frame(sim, flown, continuation_pad(pad, continuation, frame, flown));
         const Danger danger = deadly_at(sim, flown.copy, frame, flown.memory);
         if (danger != Danger::None) {
-            if (!flown.resting && guard_log().present())
+            if (!flown.resting && kGuardLog.present())
                 base::trace("  guard_sim P%d pad %02x then %d: deadly at k %d %.1f,%.1f\n", sim.p + 1, pad,
                             continuation.jump ? continuation.frames : -1, frame, static_cast<double>(flown.copy.body.x),
                             static_cast<double>(flown.copy.body.y));
@@ -385,7 +378,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     Held held;
     if (brain.guard_hold > 0 && go_on_holding(sim, pad, held)) return;
     const int own_rating = guard_sim(sim, pad);
-    if (guard_trace().number() == index + 1)
+    if (kGuardTrace.number() == index + 1)
         base::trace("guardtr f%d P%d at %.1f,%.1f ground %d pad %02x prev %02x t0 %d\n", arena.frame, index + 1,
                     static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0, pad, me.prev_pad,
                     own_rating);
@@ -395,7 +388,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     if (!kWobbleOld.present() && held.rating >= 0 && (held.pad & pad::kSideways) && (best & pad::kSideways) &&
         pad_direction(held.pad) != pad_direction(best) && best_rating <= held.rating + 29) {
         if (pad_direction(held.pad) != pad_direction(pad)) guard_give_up(arena, index, pad);
-        if (guard_log().present())
+        if (kGuardLog.present())
             base::trace("guard f%d P%d at %.0f,%.0f pad %02x kept %02x (deadly in %d)\n", arena.frame, index + 1,
                         static_cast<double>(me.x), static_cast<double>(me.y), pad, held.pad, held.rating);
         pad = brain.guard_pad = held.pad;
@@ -405,7 +398,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     }
     if (safe_enough || best == pad) return;
     guard_give_up(arena, index, pad & pad::kSideways);
-    if (guard_log().present())
+    if (kGuardLog.present())
         base::trace("guard f%d P%d at %.0f,%.0f pad %02x -> %02x (deadly in %d -> %d)\n", arena.frame, index + 1,
                     static_cast<double>(me.x), static_cast<double>(me.y), pad, best, own_rating, best_rating);
     pad = brain.guard_pad = best;

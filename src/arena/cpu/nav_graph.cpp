@@ -13,10 +13,7 @@
 namespace arena::cpu {
 namespace {
 
-const base::Switch& nav_log() {
-    static const base::Switch log{"VO_NAV_LOG"};
-    return log;
-}
+const base::Switch kNavLog{"VO_NAV_LOG"};
 
 /// A copy of a player as the build flies it, as though it had walked in `dir` for a while.
 Body runner(float x, int row, int dir, int speed, bool moving) {
@@ -212,13 +209,13 @@ int remap(const Nav& old_graph, const Nav& new_graph, int aim) {
 }
 
 void write_log(const Arena& arena) {
-    if (!nav_log().present()) return;
+    if (!kNavLog.present()) return;
     const State& cpu = arena.cpu;
     const Nav& graph = cpu.nav;
     base::trace("nav f%d: %zu stretches, %zu links, %.2f ms in %d steps, the longest %.2f ms, %d tries\n", arena.frame,
                 graph.stretches.size(), graph.links.size(), cpu.build.total_ms, cpu.build.steps, cpu.build.longest_ms,
                 cpu.build.tries);
-    if (nav_log().number() <= 1) return;
+    if (kNavLog.number() <= 1) return;
     for (const Link& link : graph.links) {
         const Stretch& from = graph.stretches[static_cast<std::size_t>(link.from)];
         const Stretch& to = graph.stretches[static_cast<std::size_t>(link.to)];

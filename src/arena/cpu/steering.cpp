@@ -8,10 +8,7 @@
 namespace arena::cpu {
 namespace {
 
-const base::Switch& cpu_trace() {
-    static const base::Switch trace{"VO_CPU_TRACE"};
-    return trace;
-}
+const base::Switch kCpuTrace{"VO_CPU_TRACE"};
 
 constexpr u8 kMoves = pad::kSideways | pad::kPunch | pad::kJump;
 constexpr float kScreenBottom = tss::kScreenHeight;
@@ -123,7 +120,7 @@ void stance(Think& think) {
 }
 
 void write_trace(const Think& think) {
-    if (cpu_trace().number() != think.p + 1) return;
+    if (kCpuTrace.number() != think.p + 1) return;
     const Player& me = think.me;
     base::trace(
         "cpu f%d P%d at %.1f,%.1f t %d g %.1f,%.1f dx %.1f climb %d over %d plan %d wander %d %.0f,%.0f pad "

@@ -8,6 +8,12 @@
 namespace arena::debug {
 namespace {
 
+const base::Switch kArenaTrace{"VO_ARENA_TRACE"};
+const base::Switch kIdleCheck{"VO_IDLE_CHECK"};
+const base::Switch kClimbCheck{"VO_CLIMB_CHECK"};
+const base::Switch kThroughCheck{"VO_THROUGH_CHECK"};
+const base::Switch kIdleVerbose{"VO_IDLE_VERBOSE", base::Switch::each_time};
+
 constexpr int kStuckFrames = 300;
 constexpr int kIdleReport = 90;
 constexpr int kClimbWait = 180;
@@ -33,8 +39,7 @@ void print_map(const Field& field, const Player& player) {
 }  // namespace
 
 void trace_player(const Arena& arena, int index, u8 pad) {
-    static const base::Switch traced{"VO_ARENA_TRACE"};
-    if (traced.number() != seat(index)) return;
+    if (kArenaTrace.number() != seat(index)) return;
     const Player& p = arena.players[index];
     std::fprintf(stderr, "trace f%d P%d x %.1f y %.1f vx %.2f vy %.2f ground %d pad %02x hurt %d plan %d target %d\n",
                  arena.frame, seat(index), p.x, p.y, p.vx, p.vy, p.on_ground ? 1 : 0, pad, p.hurt,
@@ -42,15 +47,14 @@ void trace_player(const Arena& arena, int index, u8 pad) {
 }
 
 void check_idle(Arena& arena, int index, u8 pad, Point before) {
-    static const base::Switch idle_check{"VO_IDLE_CHECK"};
-    if (!idle_check.present() || arena.countdown != 0 || arena.pause != 0) return;
+    if (!kIdleCheck.present() || arena.countdown != 0 || arena.pause != 0) return;
     const Player& p = arena.players[index];
     if (!p.is_computer()) return;
     int& count = arena.watches[index].idle_count;
     const bool still = std::abs(p.x - before.x) < kStill && std::abs(p.y - before.y) < kStill && p.hurt == 0;
     if (still) {
         ++count;
-        if (count == kStuckFrames || (count > kIdleReport && base::Switch{"VO_IDLE_VERBOSE"}.present())) {
+        if (count == kStuckFrames || (count > kIdleReport && kIdleVerbose.present())) {
             std::fprintf(stderr,
                          "idle f%d: P%d STUCK at %.2f,%.2f pad %02x crouch %d plan %d wander %d still %d ground %d vx "
                          "%.2f vy %.2f jt %d\n",
@@ -68,9 +72,8 @@ void check_idle(Arena& arena, int index, u8 pad, Point before) {
 }
 
 void check_climb(Arena& arena, int index) {
-    static const base::Switch climb_check{"VO_CLIMB_CHECK"};
     const Player& p = arena.players[index];
-    if (!climb_check.present() || !p.is_computer() || arena.countdown > kClimbCountdown || arena.pause != 0) return;
+    if (!kClimbCheck.present() || !p.is_computer() || arena.countdown > kClimbCountdown || arena.pause != 0) return;
     Watch& watch = arena.watches[index];
     const bool waiting = p.on_foot() && p.brain.goal_y <= p.y - 20 && std::abs(p.x - watch.climb.x) <= 16 &&
                          std::abs(p.y - watch.climb.y) <= 12;
@@ -83,9 +86,8 @@ void check_climb(Arena& arena, int index) {
 }
 
 void check_through(const Arena& arena, int index, float y_before) {
-    static const base::Switch through_check{"VO_THROUGH_CHECK"};
     const Player& p = arena.players[index];
-    if (!through_check.present() || p.vy < 0) return;
+    if (!kThroughCheck.present() || p.vy < 0) return;
     const Field& field = arena.field;
     const int ride = static_cast<int>(p.ride);
     for (float line = cell_top(y_before) + 8; line <= p.y - 1; line += 8)

@@ -44,7 +44,6 @@ inline constexpr u32 kPowerUpTiles = 0x16F11;  ///< cane, powder and the capsule
 inline constexpr u32 kCrownTiles = 0x1C449;
 inline constexpr u32 kShieldTiles = 0x1C4C9;
 inline constexpr u32 kTurretShotTiles = 0x1DCC9;
-inline constexpr u32 kGhostTiles = 0x1EFC9;  ///< the seven that the ghost's right-facing pictures use
 
 // Colour bytes.
 inline constexpr u32 kPowerUpColours = 0x240D;  ///< entry k at + k, for k from 1 to 15
@@ -59,7 +58,7 @@ inline constexpr int kSlotTiles = 16;   ///< a slot is the patterns of one loade
 inline constexpr int kTurretShot = 12;  ///< the last four of each player's slot
 inline constexpr int kBoatSlot = 4;     ///< boats lying about take slots 4 to 6
 inline constexpr int kBoatSlots = 3;
-inline constexpr int kGhost = 108;  ///< plus the tile of its layout
+inline constexpr int kGhost = 108;  ///< plus the tile of its layout: the level's own patterns, left as it loaded them
 inline constexpr int kFood = 112;
 inline constexpr int kBag = 115;
 inline constexpr int kFistRight = 119;
@@ -72,8 +71,6 @@ inline constexpr int kDebris = 134;             ///< the level's own patterns 62
 inline constexpr int kFirstDebrisPicture = 22;  ///< the number that debris keeps for the first of its three
 inline constexpr int kLevelDebris = 62;
 inline constexpr int kDebrisTiles = 6;
-inline constexpr int kGhostCopy = 140;  ///< the ghost's seven, then the same mirrored
-inline constexpr int kGhostTileCount = 7;
 inline constexpr int kBike = 154;
 inline constexpr int kSkiff = 158;
 inline constexpr int kCane = 162;

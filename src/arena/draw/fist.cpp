@@ -17,19 +17,6 @@ constexpr std::array<const char*, kSide> kFist{
     ".633633333336...", "..6336333336....", "...63633336.....", "....666666......",
 };
 
-/// The codes of the ordinary case, two different colours that both show, facing right and then mirrored. They keep the
-/// drawn shading, which differs from `Shader` at two pixels above the crease of the fist that faces right.
-constexpr std::array<std::array<const char*, kSide>, 2> kDrawnShades{{
-    {"0000111111000000", "0001333335100000", "0013444444510000", "0134444444451000", "1344444444446100",
-     "1344444444446100", "3444444444446100", "3444555544446100", "3444522224446100", "5445233334446100",
-     "1342344444446100", "1542544444466100", "0153254444661000", "0015324446610000", "0001626666100000",
-     "0000111111000000"},
-    {"0000001111110000", "0000013333351000", "0000134444445100", "0001344444444510", "0013444444444461",
-     "0013444444444451", "0013444444444446", "0013444555544446", "0013444222254446", "0013444333325466",
-     "0013444444432461", "0015444444452661", "0001544444523610", "0000154444236100", "0000016666261000",
-     "0000001111110000"},
-}};
-
 enum class Kind { Empty, Outer, Inner, Body };
 
 struct Shader {
@@ -108,11 +95,6 @@ FistPicture fist_picture(int outline, int fill, bool mirror) {
 
 FistPicture fist_shades(int outline, int fill, bool mirror) {
     FistPicture codes{};
-    if (outline != fill && outline != 0 && fill != 0) {
-        const auto& drawn = kDrawnShades[mirror ? 1 : 0];
-        for (int at = 0; at < kSide * kSide; ++at) codes[at] = static_cast<u8>(drawn[at / kSide][at % kSide] - '0');
-        return codes;
-    }
     const FistPicture picture = fist_picture(outline, fill, mirror);
     const Shader shader{picture, outline, fill};
     for (int y = 0; y < kSide; ++y)

@@ -13,6 +13,8 @@
 namespace arena {
 namespace {
 
+const base::Switch kArenaDrawlog{"VO_ARENA_DRAWLOG", base::Switch::each_time};
+
 constexpr float kOutRise = -1.25f;  ///< how fast the knocked-out figure rises
 constexpr int kEntryFrames = 50;
 constexpr int kBodyShows = 42;  ///< of `entry_delay`
@@ -127,7 +129,7 @@ void draw_entering(Pass& pass, int p) {
 void log_draw(const Arena& arena, int p, float motion_x, u32 layout) {
     const Player& player = arena.players[p];
     if (player.hurt <= 0 && player.on_ground) return;
-    if (!base::Switch{"VO_ARENA_DRAWLOG"}.present()) return;  // looked up on each call
+    if (!kArenaDrawlog.present()) return;  // looked up on each call
     std::fprintf(stderr,
                  "draw f%d P%d x %.2f lx %.2f mvx %.2f right %d d %04x hurt %d fly %d ground %d poison %d safe %d vx "
                  "%.2f\n",

@@ -11,6 +11,8 @@
 namespace arena {
 namespace {
 
+const base::Switch kFlashOld{"VO_ARENA_FLASH_OLD", base::Switch::each_time};
+
 constexpr int kHardwareSprites = 63;  ///< the table keeps its last y byte for the end mark
 constexpr float kBuilderFadeX = 128;  ///< inside every view, so the builder never draws a piece opaque for it
 constexpr std::array<u8, 3> kShieldColours{1, 3, 12};
@@ -97,10 +99,9 @@ SpritePiece sprite_piece(const SpriteEntry& entry, int index) {
 }
 
 void clear_round_pictures(Graphics& graphics) {
-    static const base::Switch flash_old{"VO_ARENA_FLASH_OLD"};
     graphics.entries.clear();
     graphics.sprites.clear();
-    if (flash_old.present()) return;
+    if (kFlashOld.present()) return;
     graphics.flash_mask.fill(0);
     graphics.flash_colour.fill(0);
 }

@@ -29,8 +29,6 @@ constexpr std::array kRomTiles{
     RomTiles{tiles::kWaveRight, art::kWaveTile, 1, true},
 };
 constexpr std::array kLaterRomTiles{
-    RomTiles{tiles::kGhostCopy, art::kGhostTiles, tiles::kGhostTileCount},
-    RomTiles{tiles::kGhostCopy + tiles::kGhostTileCount, art::kGhostTiles, tiles::kGhostTileCount, true},
     RomTiles{tiles::kBike, art::kBikeTiles, 4},
     RomTiles{tiles::kSkiff, art::kSkiffTiles, 4},
     RomTiles{tiles::kCane, art::kPowerUpTiles, tiles::kPowerUpCount},

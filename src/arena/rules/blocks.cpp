@@ -104,6 +104,17 @@ void open_box(Arena& arena, Point middle, BoxKind kind, int breaker) {
     }
 }
 
+/// Above water a broken block shows the game's empty block; under water, the stage's backdrop block.
+const BlockWords& left_behind(const Field& field) { return field.under_water ? field.plain_block : field.backdrop; }
+
+/// The block left behind is never breakable, whatever marks its words carry; only the name table keeps them.
+void forget_breakable(Field& field, const tss::Vdp& vdp, Cell corner) {
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const Point place = screen_place(vdp, quarter_of(corner, quarter));
+        field.breakable.set(row_of(place.y), column_of(place.x), false);
+    }
+}
+
 bool in_the_way(const Arena& arena, const Box& box) {
     for (const Player& player : arena.players)
         if (is_target(player) && std::abs(player.x - box.x) < 15 && player.y - 26 < box.y + 8 && player.y > box.y - 8)
@@ -124,7 +135,8 @@ bool break_block(Arena& arena, tss::Machine& machine, float x, float y, int brea
     const Point place = screen_place(vdp, corner);
     const Point middle{place.x + 8, place.y + 8};
 
-    replace_block(arena.field, machine.vdp, corner, arena.field.plain_block);
+    replace_block(arena.field, machine.vdp, corner, left_behind(arena.field));
+    forget_breakable(arena.field, machine.vdp, corner);
     const Rubble rubble = rubble_of(top_left);
     queue_sound(arena, rubble == Rubble::Rock ? sound::kBoxBreaks : sound::kBlockBreaks);
     throw_debris(arena, middle, rubble);

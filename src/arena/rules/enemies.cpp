@@ -9,6 +9,8 @@
 namespace arena {
 namespace {
 
+const base::Switch kEnemyCheck{"VO_ENEMY_CHECK"};
+
 constexpr float kFlyerSwing = 14;
 
 float heading(const Enemy& enemy) { return enemy.vx > 0 ? 1.0f : -1.0f; }
@@ -58,8 +60,7 @@ void meet_players(Arena& arena, Enemy& enemy) {
 }
 
 void trace(const Arena& arena) {
-    static const base::Switch check{"VO_ENEMY_CHECK"};
-    if (!check.present() || arena.frame % 30 != 0) return;
+    if (!kEnemyCheck.present() || arena.frame % 30 != 0) return;
     for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead != 0) continue;
         const float body = enemy.kind == Enemy::Kind::Flyer ? enemy.y - 4 : enemy.y - 8;

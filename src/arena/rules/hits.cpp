@@ -13,6 +13,8 @@
 namespace arena {
 namespace {
 
+const base::Switch kLaunchTrace{"VO_LAUNCH_TRACE"};
+
 constexpr int kSafeFrames = 150;
 constexpr float kLaunchSpeed = 9.5f;
 
@@ -146,7 +148,6 @@ void knock_out(Arena& arena, int victim, int attacker) {
 }
 
 void launched_step(Arena& arena, int index) {
-    static const base::Switch trace{"VO_LAUNCH_TRACE"};
     Player& player = arena.players[index];
     ++player.launch_frames;
     player.x += player.vx;
@@ -158,7 +159,7 @@ void launched_step(Arena& arena, int index) {
         player.vy = std::max(player.vy, 0.0f);
     }
     player.hurt = 2;
-    if (trace.present())
+    if (kLaunchTrace.present())
         std::fprintf(stderr, "launch f%d P%d x %.1f y %.1f vx %.2f vy %.2f\n", arena.frame, index + 1, player.x,
                      player.y, player.vx, player.vy);
 

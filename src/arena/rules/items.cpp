@@ -12,6 +12,16 @@
 namespace arena {
 namespace {
 
+// Test rigs, asked at every frame.
+const base::Switch kGloveEvery{"VO_GLOVE_EVERY", base::Switch::each_time};
+const base::Switch kCapsuleEvery{"VO_CAPSULE_EVERY", base::Switch::each_time};
+const base::Switch kPowderAt{"VO_POWDER_AT", base::Switch::each_time};
+const base::Switch kRides{"VO_RIDES", base::Switch::each_time};
+// The high item's, asked each time it may be placed.
+const base::Switch kHighItem{"VO_HIGH_ITEM", base::Switch::each_time};
+const base::Switch kHighKind{"VO_HIGH_KIND", base::Switch::each_time};
+const base::Switch kHighXy{"VO_HIGH_XY", base::Switch::each_time};
+
 constexpr float kItemFallOut = 220;
 
 bool within_reach(const Player& player, const Item& item) {
@@ -149,15 +159,15 @@ void item_timer_step(Arena& arena) {
 void item_switches(Arena& arena) {
     const bool going = arena.started();
     const Player& first = arena.players[0];
-    if (const int every = base::Switch{"VO_GLOVE_EVERY"}.number();
+    if (const int every = kGloveEvery.number();
         every > 0 && going && arena.frame % every == 0 && first.in_play() && first.fist == 0) {
         const bool lying = std::any_of(arena.items.begin(), arena.items.end(),
                                        [](const Item& item) { return item.kind == ItemKind::BigFist; });
         if (!lying) arena.items.push_back(test_item(ItemKind::BigFist, std::clamp(first.x, 16.0f, 240.0f), -8));
     }
-    if (base::Switch{"VO_HIGH_ITEM"}.present() && arena.pause == 0 && going) place_high_item(arena);
-    if (const base::Switch rides{"VO_RIDES"}; rides.present() && going) {
-        const std::string& letters = rides.text();
+    if (kHighItem.present() && arena.pause == 0 && going) place_high_item(arena);
+    if (kRides.present() && going) {
+        const std::string& letters = kRides.text();
         for (std::size_t k = 0; k < letters.size() && k < kPlayers; ++k) {
             Player& player = arena.players[k];
             const Ride ride = test_ride(letters[k]);
@@ -165,17 +175,16 @@ void item_switches(Arena& arena) {
                 give_test_ride(player, ride);
         }
     }
-    if (const int every = base::Switch{"VO_CAPSULE_EVERY"}.number(); every > 0 && going && arena.frame % every == 0)
+    if (const int every = kCapsuleEvery.number(); every > 0 && going && arena.frame % every == 0)
         for (Player& player : arena.players)
             if (player.in_play() && player.on_foot() && player.bracelet == 0 && player.fist == 0 && !player.capsule)
                 player.capsule = true;
-    if (const base::Switch powder{"VO_POWDER_AT"}; powder.present() && arena.frame == powder.number())
-        arena.players[0].powder = 600;
+    if (kPowderAt.present() && arena.frame == kPowderAt.number()) arena.players[0].powder = 600;
 }
 
 void place_high_item(Arena& arena) {
-    const int wait = base::Switch{"VO_HIGH_ITEM"}.number();
-    const auto kind = static_cast<ItemKind>(base::Switch{"VO_HIGH_KIND"}.number(static_cast<int>(ItemKind::BigFist)));
+    const int wait = kHighItem.number();
+    const auto kind = static_cast<ItemKind>(kHighKind.number(static_cast<int>(ItemKind::BigFist)));
     if (arena.high_item_placed) {
         const bool lying = std::any_of(arena.items.begin(), arena.items.end(), [](const Item& item) {
             return item.tag == kHighItemTag && item.timer > 0 && item.kind <= ItemKind::BigFist;
@@ -215,8 +224,8 @@ void place_high_item(Arena& arena) {
     std::erase_if(candidates, [&](const Spot& spot) { return spot.y != height; });
     Spot place = candidates[arena.draw() % candidates.size()];
 
-    if (const base::Switch at{"VO_HIGH_XY"}; at.present()) {
-        const std::string& text = at.text();
+    if (kHighXy.present()) {
+        const std::string& text = kHighXy.text();
         place.x = static_cast<float>(std::atof(text.c_str()));
         if (const auto comma = text.find(','); comma != std::string::npos)
             place.y = static_cast<float>(std::atof(text.c_str() + comma + 1));

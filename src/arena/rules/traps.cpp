@@ -9,8 +9,17 @@
 namespace arena {
 namespace {
 
+const base::Switch kTrapRig{"VO_TRAP_RIG"};
+const base::Switch kShowerSilent{"VO_SHOWER_SILENT"};
+const base::Switch kTrapAt{"VO_TRAP_AT", base::Switch::each_time};
+
 constexpr int kTrapColumnFrames = 3;  ///< a column of the trapdoor moves every third frame
 constexpr int kShowerTile = 67, kShowerFront = 68;
+constexpr int kShowerWarningFrames = 75;  ///< the warning sound plays before the water falls
+constexpr int kShowerFillFrames = 5;      ///< the water covers one more row every fifth frame
+constexpr int kShowerHoldFrames = 150;    ///< it stands that long once it reaches the bottom
+constexpr int kShowerClearFrames = 3;     ///< then it draws back a row every third frame
+constexpr int kShowerWaitFrames = 600;    ///< and waits at least this long, plus a draw below the same, to warn again
 constexpr u16 kShowerFlags = 0x7000;
 
 /// Writes a grid cell of the screen, and forgets that the shower covered it: once the shower recedes it would
@@ -149,8 +158,7 @@ void apply_block_edits(Arena& arena, tss::Machine& machine) {
 }
 
 void trap_rig(Arena& arena) {
-    static const base::Switch rig{"VO_TRAP_RIG"};
-    const int start = rig.number(-1);
+    const int start = kTrapRig.number(-1);
     const Trapdoor& trap = arena.field.trap;
     if (start < 0 || !trap.exists() || arena.pause != 0) return;
     const int frame = arena.frame;
@@ -185,9 +193,8 @@ void trap_rig(Arena& arena) {
 }
 
 void trap_at(Arena& arena) {
-    const base::Switch at{"VO_TRAP_AT"};
     const Trapdoor& trap = arena.field.trap;
-    if (at.present() && arena.frame == at.number() && trap.exists())
+    if (kTrapAt.present() && arena.frame == kTrapAt.number() && trap.exists())
         press_button(arena, trap.button_x + 8, trap.button_y + 8);
 }
 
@@ -222,9 +229,8 @@ void step_shower(Arena& arena, tss::Machine& machine) {
                 return;
             }
             shower.state = Shower::State::Warning;
-            shower.timer = 75;
-            static const base::Switch silent{"VO_SHOWER_SILENT"};
-            if (!silent.present() && arena.pause == 0 && !arena.match.over) start_shower_sound(arena, machine);
+            shower.timer = kShowerWarningFrames;
+            if (!kShowerSilent.present() && arena.pause == 0 && !arena.match.over) start_shower_sound(arena, machine);
             return;
         }
         case Shower::State::Warning:
@@ -234,12 +240,12 @@ void step_shower(Arena& arena, tss::Machine& machine) {
             shower.fill = shower.row - 1;
             return;
         case Shower::State::Falling:
-            if (++shower.timer % 5 != 0) return;
+            if (++shower.timer % kShowerFillFrames != 0) return;
             if (shower.fill >= shower.row) cover_shower_row(arena, machine, shower.fill, kShowerTile);
             if (++shower.fill < kRows) cover_shower_row(arena, machine, shower.fill, kShowerFront);
             if (shower.fill >= kRows - 1) {
                 shower.state = Shower::State::Holding;
-                shower.timer = 150;
+                shower.timer = kShowerHoldFrames;
                 if (arena.sound.shower_on) stop_shower_sound(arena, machine);
             }
             return;
@@ -250,11 +256,11 @@ void step_shower(Arena& arena, tss::Machine& machine) {
             shower.clear = shower.row - 1;
             return;
         case Shower::State::Receding:
-            if (++shower.timer % 3 != 0) return;
+            if (++shower.timer % kShowerClearFrames != 0) return;
             if (++shower.clear < kRows) uncover_shower_row(arena.field, machine, shower.clear);
             if (shower.clear >= kRows - 1) {
                 shower.state = Shower::State::Waiting;
-                shower.timer = 600 + arena.draw_below(600);
+                shower.timer = kShowerWaitFrames + arena.draw_below(kShowerWaitFrames);
             }
             return;
     }

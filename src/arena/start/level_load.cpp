@@ -11,6 +11,8 @@
 namespace arena::start {
 namespace {
 
+const base::Switch kNoMusic{"VO_NO_MUSIC", base::Switch::each_time};
+
 /// The presses that take the game from its title into the level, by frame.
 struct Press {
     int first, last;
@@ -92,9 +94,8 @@ void hold_game(Arena& arena, tss::Machine& machine) {
     sound.queue.clear();
 
     const int level = machine.ram_at(ram::kLevel);
-    const u8 song = level == 0 || base::Switch{"VO_NO_MUSIC"}.present()
-                        ? 0
-                        : arena.rom_byte(rom_layout::kLevelSongs + static_cast<u32>(level));
+    const u8 song =
+        level == 0 || kNoMusic.present() ? 0 : arena.rom_byte(rom_layout::kLevelSongs + static_cast<u32>(level));
     if (kNoCountdown.present()) {
         sound.music_after_countdown = 0;
         sound.music = song;

@@ -12,6 +12,8 @@
 namespace arena::start {
 namespace {
 
+const base::Switch kEdgeCheck{"VO_EDGE_CHECK", base::Switch::each_time};
+
 constexpr int kShowerTimerBase = 420, kShowerTimerSpread = 300;
 constexpr int kCrusherTimerBase = 120, kCrusherTimerSpread = 240;
 constexpr int kEdgePixels = 8;  ///< more than this many coloured bytes make a tile look drawn
@@ -180,7 +182,7 @@ int drawn_pixels(const tss::Vdp& vdp, u16 word) {
 
 /// Lists the cells that show a drawn tile beside solid ground yet are not solid themselves.
 void check_edges(const Field& field, const tss::Vdp& vdp) {
-    if (!base::Switch{"VO_EDGE_CHECK"}.present()) return;
+    if (!kEdgeCheck.present()) return;
     std::vector<int> open_air;
     for (int row = 1; row <= 22; ++row) {
         for (int column = kFirstScreenColumn + 1; column <= kFirstScreenColumn + 30; ++column) {

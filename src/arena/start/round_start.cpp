@@ -15,6 +15,15 @@
 namespace arena {
 namespace {
 
+// Test rigs. The match's are asked at each new match, the others at each round start.
+const base::Switch kPersona{"VO_PERSONA", base::Switch::each_time};
+const base::Switch kCrown{"VO_CROWN", base::Switch::each_time};
+const base::Switch kWins{"VO_WINS", base::Switch::each_time};
+
+const base::Switch kArenaP1{"VO_ARENA_P1", base::Switch::each_time};
+const base::Switch kArenaCane{"VO_ARENA_CANE", base::Switch::each_time};
+const base::Switch kSuddenAt{"VO_SUDDEN_AT", base::Switch::each_time};
+
 using start::RoundStart;
 
 constexpr int kStageSearch = 4096;
@@ -40,7 +49,7 @@ void reset_match(Arena& arena, u32 seed) {
 }
 
 void choose_personas(Arena& arena) {
-    const std::string& wanted = base::Switch{"VO_PERSONA"}.text();
+    const std::string& wanted = kPersona.text();
     for (std::size_t seat = 0; seat < std::min<std::size_t>(wanted.size(), kPlayers); ++seat) {
         const char letter = wanted[seat];
         arena.match.personas[seat] = letter == 'B'   ? Persona::Brawler
@@ -51,10 +60,9 @@ void choose_personas(Arena& arena) {
 }
 
 void rig_wins(Arena& arena) {
-    if (base::Switch{"VO_CROWN"}.present()) arena.match.wins[0] = std::max(arena.match.wins[0], 1);
-    const base::Switch wins{"VO_WINS"};
-    if (!wins.present()) return;
-    const char* text = wins.text().c_str();
+    if (kCrown.present()) arena.match.wins[0] = std::max(arena.match.wins[0], 1);
+    if (!kWins.present()) return;
+    const char* text = kWins.text().c_str();
     for (int seat = 0; seat < kPlayers; ++seat) {
         char* end = nullptr;
         arena.match.wins[seat] = static_cast<int>(std::strtol(text, &end, 10));
@@ -93,17 +101,17 @@ Player* rigged_player(Arena& arena, const char* name) {
 void apply_rigs(Arena& arena) {
     constexpr int kForever = 0x40000000;
     constexpr int kLong = 100000;
-    if (const base::Switch place{"VO_ARENA_P1"}; place.present()) {
+    if (kArenaP1.present()) {
         char* end = nullptr;
         Player& p1 = arena.players[0];
-        p1.x = std::strtof(place.text().c_str(), &end);
+        p1.x = std::strtof(kArenaP1.text().c_str(), &end);
         if (*end == ',') p1.y = std::strtof(end + 1, nullptr);
     }
     if (Player* player = rigged_player(arena, "VO_ARENA_BRACELET")) player->bracelet = kForever;
     if (Player* player = rigged_player(arena, "VO_ARENA_GLOVE")) player->fist = kForever;
     if (Player* player = rigged_player(arena, "VO_ARENA_SHIELD")) player->shield = kLong;
     if (Player* player = rigged_player(arena, "VO_ARENA_POWDER")) player->powder = kLong;
-    if (base::Switch{"VO_ARENA_CANE"}.present())
+    if (kArenaCane.present())
         for (Player& player : arena.players) player.cane = kLong;
 }
 
@@ -115,8 +123,8 @@ void set_clocks(Arena& arena) {
     arena.countdown = kNoCountdown.present() ? 0 : kCountdownFrames;
     arena.time_left = kFramesPerSecond * arena.settings.time_limit;
     arena.sudden_clock = arena.final_clock = 0;
-    if (const base::Switch sudden{"VO_SUDDEN_AT"}; sudden.present())
-        arena.sudden_clock = std::max(0, kLivesRoundFrames - kFramesPerSecond * sudden.number());
+    if (kSuddenAt.present())
+        arena.sudden_clock = std::max(0, kLivesRoundFrames - kFramesPerSecond * kSuddenAt.number());
 }
 
 void set_up_dangers(Arena& arena, RoundStart& start) {

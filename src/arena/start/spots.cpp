@@ -12,6 +12,12 @@
 namespace arena {
 namespace {
 
+const base::Switch kSpotWhy{"VO_SPOT_WHY", base::Switch::each_time};
+const base::Switch kSpotDump{"VO_SPOT_DUMP", base::Switch::each_time};
+const base::Switch kSpotCheck{"VO_SPOT_CHECK", base::Switch::each_time};
+const base::Switch kNoSpotFilter{"VO_NO_SPOT_FILTER", base::Switch::each_time};
+const base::Switch kSolidDump{"VO_SOLID_DUMP", base::Switch::each_time};
+
 constexpr float kEntryTaken = 40;  ///< a second player does not start this close to the first
 
 /// A player's body for the filter's moves: it fits where none of these points meets an unbreakable solid cell.
@@ -74,7 +80,7 @@ bool under_trap(const Field& field, Spot spot) {
 }
 
 void explain_traps(const Field& field) {
-    if (!base::Switch{"VO_SPOT_WHY"}.present()) return;
+    if (!kSpotWhy.present()) return;
     for (const Spot& spot : field.spots)
         if (under_trap(field, spot))
             std::fprintf(stderr, "why %.0f,%.0f: spikes %d crushers %zu shower %d trapdoor %d\n", spot.x, spot.y,
@@ -108,7 +114,7 @@ void write_text(const std::string& path, const std::string& text) {
 }
 
 void dump_spots(const std::vector<Spot>& kept, const std::vector<Spot>& trapped, const std::vector<Spot>& shut) {
-    const std::string& path = base::Switch{"VO_SPOT_DUMP"}.text();
+    const std::string& path = kSpotDump.text();
     if (path.empty()) return;
     std::string text;
     char line[64];
@@ -160,17 +166,17 @@ void filter_spots(Arena& arena) {
         else
             kept.push_back(field.spots[spot]);
     }
-    if (base::Switch{"VO_SPOT_CHECK"}.present())
+    if (kSpotCheck.present())
         std::fprintf(stderr, "arena: spots %zu: kept %zu, under a trap %zu, shut in %zu\n", field.spots.size(),
                      kept.size(), trapped.size(), shut.size());
     dump_spots(kept, trapped, shut);
-    if (!base::Switch{"VO_NO_SPOT_FILTER"}.present() && !kept.empty()) field.spots = std::move(kept);
+    if (!kNoSpotFilter.present() && !kept.empty()) field.spots = std::move(kept);
 }
 
 namespace start {
 
 void dump_solid(const Field& field) {
-    const std::string& path = base::Switch{"VO_SOLID_DUMP"}.text();
+    const std::string& path = kSolidDump.text();
     if (path.empty()) return;
     std::string text;
     for (int row = 0; row < kRows; ++row) {

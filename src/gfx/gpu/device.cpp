@@ -8,6 +8,10 @@
 namespace gfx {
 namespace {
 
+const base::Switch kDeeperOnFastDisplays{"VO_WIN_FIF2_OLD"};
+const base::Switch kFramesInFlight{"VO_FRAMES_IN_FLIGHT", base::Switch::each_time};
+const base::Switch kGpuDebug{"VO_GPU_DEBUG", base::Switch::each_time};
+
 constexpr int kMostFramesInFlight = 3;
 
 std::string with_reason(const char* what) { return base::format("%s: %s", what, SDL_GetError()); }
@@ -15,13 +19,12 @@ std::string with_reason(const char* what) { return base::format("%s: %s", what, 
 }  // namespace
 
 int initial_frames_in_flight(float refresh_hz) {
-    static const base::Switch deeper_on_fast_displays{"VO_WIN_FIF2_OLD"};
-    const int usual = refresh_hz >= 100 && deeper_on_fast_displays.nonzero() ? 3 : 2;
-    return std::clamp(base::Switch{"VO_FRAMES_IN_FLIGHT"}.number(usual), 1, kMostFramesInFlight);
+    const int usual = refresh_hz >= 100 && kDeeperOnFastDisplays.nonzero() ? 3 : 2;
+    return std::clamp(kFramesInFlight.number(usual), 1, kMostFramesInFlight);
 }
 
 std::unique_ptr<Device> make_sdl_device(SDL_Window* window, const char* driver, bool vsync, std::string& error) {
-    const bool debug = base::Switch{"VO_GPU_DEBUG"}.present();
+    const bool debug = kGpuDebug.present();
     SDL_GPUDevice* gpu = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_MSL, debug,
                                              driver && *driver ? driver : nullptr);
     if (!gpu) {

@@ -62,7 +62,7 @@ float wall_end(const Moment& moment) {
 /// Only dark scenery that is not itself blue fades towards the picture's sky.
 bool fades_to_sky(const Renderer& r) {
     const auto [red, green, blue] = shader_colour(r.last.clear_colour);
-    return r.last.sixteen_bit && !r.last.special_backdrop && r.scenery.current().count > 0 &&
+    return r.last.sixteen_bit && !r.last.special_backdrop && r.scenery_cache.current().count > 0 &&
            blue <= std::max(red, green) + 0.16f && 0.3f * red + 0.59f * green + 0.11f * blue <= 0.36f;
 }
 
@@ -94,7 +94,7 @@ void set_motion(Device& device, const Moment& moment) {
 void set_scenery(const Renderer& r, const Moment& moment, const SceneryCamera& camera, double time) {
     Device& device = *r.device;
     const Picture& picture = moment.picture;
-    const Scenery& scenery = r.scenery.current();
+    const Scenery& scenery = r.scenery_cache.current();
     std::array<Vec4, kMaxSceneryLayers> drifts{};
     for (int layer = 0; layer < scenery.count; ++layer) drifts[layer] = layer_drift(scenery, layer, camera, time);
 
@@ -188,7 +188,7 @@ void draw_composite(Renderer& r, const Moment& moment, const SceneView& view) {
     set_weather(device, picture.weather);
     set_colour_work(device, picture);
     set_sprites(r, moment, view);
-    if (kMotionLog.present()) trace_motion(moment, view.phase, r.scenery.current(), camera.position[0]);
+    if (kMotionLog.present()) trace_motion(moment, view.phase, r.scenery_cache.current(), camera.position[0]);
 
     for (int eye = 0; eye < layout.eyes; ++eye) {
         device.set_viewport(eye * layout.eye_width, 0, layout.eye_width, layout.height);

@@ -4,8 +4,7 @@
 #include <chrono>
 #include <system_error>
 
-#include "base/file.h"
-#include "base/png.h"
+#include "packgen/debug_files.h"
 #include "packgen/repaint/repaint.h"
 #include "render/art_pack.h"
 #include "render/colour.h"
@@ -53,10 +52,8 @@ void redraw(const Dump& job, RedrawResults& results) {
 
     if (!results.dump_folder.empty()) {
         const std::string folder = results.dump_folder + "/redraw/" + job.name;
-        base::make_folders(folder);
-        // The tags are the alpha channel.
-        base::write_png(folder + "/" + job.picture_name + ".png", picture.cells.data(), picture.width, picture.height,
-                        true);
+        make_dirs(folder);
+        rgba_to_png(folder + "/" + job.picture_name + ".png", picture, true);
     }
 
     const std::lock_guard lock(results.mutex);

@@ -8,6 +8,8 @@
 namespace packgen {
 namespace {
 
+const base::Switch kCurtainOld{"VO_CURTAIN_OLD", base::Switch::each_time};
+
 constexpr u32 kMarker = 0x00FFFF;
 constexpr u32 kTrimNeighbour = 0xAA5500;
 constexpr u32 kGold = 0xFFFFCE00;
@@ -91,7 +93,7 @@ void shade_flat(TileWords& words) {
 CurtainCounts shade_curtains(ChosenTiles& tiles, const std::vector<Dump>& shop_dumps,
                              const std::set<u64>& curtain_keys) {
     CurtainCounts count;
-    if (base::Switch{"VO_CURTAIN_OLD"}.present()) return count;
+    if (kCurtainOld.present()) return count;
     const Marked marked = find_marked(shop_dumps);
     for (const auto& [key, sightings] : marked) {
         const auto tile = tiles.find(key);

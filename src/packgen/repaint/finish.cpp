@@ -9,6 +9,8 @@
 namespace packgen {
 namespace {
 
+const base::Switch kOldCaveFloor{"VO_CAVE_FLOOR_OLD"};
+
 constexpr double kGradientTop = 0.3, kGradientLength = 0.45, kEvenShare = 0.5;
 constexpr int kEvenSpan = 2;
 constexpr int kSceneYellow = 47, kSceneGreen = 8;
@@ -160,8 +162,7 @@ void shade_floor_block(const ColourGrid& grid, Image& result, int left, int top,
 }  // namespace
 
 void cave_floor(const ColourGrid& grid, Image& result, int most_frequent) {
-    static const base::Switch old_cave_floor{"VO_CAVE_FLOOR_OLD"};
-    if (most_frequent != kCaveDark || old_cave_floor.present() || grid.height < kTileSize || grid.width < kTileSize) {
+    if (most_frequent != kCaveDark || kOldCaveFloor.present() || grid.height < kTileSize || grid.width < kTileSize) {
         return;
     }
     for (int top = 0; top / kTileSize < grid.height / kTileSize; top += kFloorBand) {

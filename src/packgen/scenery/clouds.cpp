@@ -136,6 +136,20 @@ Image paint_shape(SceneryRng& rng, double reference, const LayerColours& colours
     return shaded(s.mask, colours);
 }
 
+/// base to the power `exponent`, the exact power rounded once. The product is carried in two parts, each step made
+/// exact by a fused multiply-add, so that neither the rounding of repeated products nor a library's pow decides the
+/// last bit, which the sizes and factors of the layers carry.
+double power(double base, int exponent) {
+    double high = 1, low = 0;
+    for (int i = 0; i < exponent; ++i) {
+        const double product = high * base;
+        low = low * base + std::fma(high, base, -product);
+        high = product + low;
+        low -= high - product;
+    }
+    return high;
+}
+
 Colour towards(Colour base, Colour far, double share) {
     return {base.r + (far.r - base.r) * share, base.g + (far.g - base.g) * share, base.b + (far.b - base.b) * share};
 }
@@ -152,10 +166,8 @@ void paint_cloud_layers(std::vector<Layer>& out, const SceneryContext& context, 
     // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a small number, as a seed
     const u64 strip_seed = static_cast<u64>(7 * variant + 600);
 
-    // 0.7^m and 0.6^m by repeated multiplication, which gives the same bits everywhere.
-    double shrink = 1.0, nearness = 1.0;
-    for (int m = 0; m < count; m++, shrink *= 0.7, nearness *= 0.6) {
-        const double scale = 1.5 * shrink;
+    for (int m = 0; m < count; m++) {
+        const double scale = 1.5 * power(0.7, m), nearness = power(0.6, m);
         // The share is taken of m before the division, which decides the last bit and with it some snapped ties.
         const double reach = dense ? 0.35 : 0.6;
         const double haze = (count > 1 ? reach * m / (count - 1) : 0.0) + (dense ? 0.1 : 0.35);

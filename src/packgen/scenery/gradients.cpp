@@ -10,6 +10,8 @@
 namespace packgen {
 namespace {
 
+const base::Switch kSkyTopOld{"VO_SKY_TOP_OLD"};
+
 constexpr int kSkyWidth = 8;
 constexpr int kSkyHeight = 224;
 constexpr int kSkyRowOffset = -16;
@@ -107,7 +109,6 @@ Image depth_band(Colour c) {
 }
 
 Image sky_column(const ColourStops& stops, int top_fix) {
-    static const base::Switch sky_top_old{"VO_SKY_TOP_OLD"};
     constexpr double kGrowth = 1.25;
 
     const std::vector<Levels> ramp = ramp_through(stops);
@@ -132,7 +133,7 @@ Image sky_column(const ColourStops& stops, int top_fix) {
     }
     // Rows above the highest band keep the first colour, which `rows` started with.
 
-    if (top_fix != 0 && !sky_top_old.present()) {
+    if (top_fix != 0 && !kSkyTopOld.present()) {
         const auto last_inside = std::find_if(seams.rbegin(), seams.rend(),
                                               [](const Seam& seam) { return seam.top >= 1 && seam.top < kSkyHeight; });
         if (last_inside != seams.rend() && last_inside->top <= kTopFixReach) {

@@ -8,10 +8,10 @@
 
 namespace packgen {
 
+const base::Switch kStripSeamOld{"VO_STRIP_SEAM_OLD"};
+
 Image make_strip(const std::vector<Image>& pieces, int width, int height, u64 seed, int gap_min, int gap_max,
                  double sink) {
-    static const base::Switch strip_seam_old{"VO_STRIP_SEAM_OLD"};
-
     Image strip(width, height);
     if (pieces.empty() || width <= 0) return strip;
     SceneryRng rng(seed);
@@ -25,7 +25,7 @@ Image make_strip(const std::vector<Image>& pieces, int width, int height, u64 se
             rows -= rng.draw(0, most + 1);
         }
 
-        if (!strip_seam_old.present() && x > 0 && gap_min > 0 && x + piece.width + gap_min > width) {
+        if (!kStripSeamOld.present() && x > 0 && gap_min > 0 && x + piece.width + gap_min > width) {
             // Too close to where the strip starts again: pull the piece back, or end when there is no room.
             if (width - end - piece.width < 2 * gap_min) break;
             x = width - gap_min - piece.width;

@@ -12,6 +12,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kShowerEdge{"VO_SHOWER_EDGE", base::Switch::each_time};
+
 constexpr Cell kStartRoomCell{1, 0};
 
 bool is_hazard_except(const Castle& castle, int block) {
@@ -93,7 +95,7 @@ void edge_showers(Castle& castle) {
                     const ObjectEntry old = entry;
                     entry.x = right ? 4 : 20;
                     entry.parameter = 30;
-                    if (base::Switch{"VO_SHOWER_EDGE"}.present()) {
+                    if (kShowerEdge.present()) {
                         base::trace("shower edge: seed %u stage %d room %d,%d out %s: x %d n %d -> x %d n %d\n",
                                     castle.seed, castle.stage + 1, row, column, right ? "right" : "left", old.x,
                                     old.parameter, entry.x, entry.parameter);
@@ -338,11 +340,11 @@ void drop_walkers_by_hazards(Castle& castle) {
 void finish_castle_rooms(Castle& castle) {
     const CastleSwitches& switches = castle.switches;
     put_in_game_rooms(castle);
-    if (switches.weed_old && switches.present()) drop_old_weeds(castle);
-    if (castle.finale() && switches.present() && !switches.shower_old) edge_showers(castle);
-    if (switches.present() && !switches.walkrun_old) move_short_run_walkers(castle);
+    if (switches.weed_old && switches.present_design()) drop_old_weeds(castle);
+    if (castle.finale() && switches.present_design() && !switches.shower_old) edge_showers(castle);
+    if (switches.present_design() && !switches.walkrun_old) move_short_run_walkers(castle);
     if (!switches.empty_old) fill_quiet_rooms(castle);
-    if (switches.present()) place_frogs(castle);
+    if (switches.present_design()) place_frogs(castle);
     if (switches.present_spikes()) drop_walkers_by_hazards(castle);
 }
 

@@ -15,6 +15,15 @@
 namespace stagegen {
 namespace {
 
+// Reports and traces, asked each time a try is checked.
+const base::Switch kCheckWalkrun{"VO_CHECK_WALKRUN", base::Switch::each_time};
+const base::Switch kCheckWeed{"VO_CHECK_WEED", base::Switch::each_time};
+const base::Switch kCheckEmpty{"VO_CHECK_EMPTY", base::Switch::each_time};
+
+const base::Switch kCastlePools{"VO_CASTLE_POOLS", base::Switch::each_time};
+const base::Switch kCastleDebug{"VO_CASTLE_DEBUG", base::Switch::each_time};
+const base::Switch kCastleMap{"VO_CASTLE_MAP", base::Switch::each_time};
+
 void count_entries(Castle& castle, Cell at, bool& has_creature) {
     CastleTry& grid = castle.current;
     CastleFacts& counts = grid.counts;
@@ -48,7 +57,7 @@ void count_entries(Castle& castle, Cell at, bool& has_creature) {
                     ++counts.short_run_walkers;
                     on = "a short run";
                 }
-                if (on && base::Switch{"VO_CHECK_WALKRUN"}.present()) {
+                if (on && kCheckWalkrun.present()) {
                     base::trace("walker on %s: seed %u stage %d room %d,%d x %d y %d\n", on, castle.seed,
                                 castle.stage + 1, at.row, at.column, entry.x, entry.y);
                 }
@@ -66,7 +75,7 @@ void count_entries(Castle& castle, Cell at, bool& has_creature) {
                 }
                 if (!wet) {
                     ++counts.dry_weeds;
-                    if (base::Switch{"VO_CHECK_WEED"}.present()) {
+                    if (kCheckWeed.present()) {
                         base::trace("weed out of water: seed %u stage %d room %d,%d x %d y %d\n", castle.seed,
                                     castle.stage + 1, at.row, at.column, entry.x, entry.y);
                     }
@@ -109,14 +118,14 @@ void run_room_checks(Castle& castle) {
             if (on_way && !grid.is_entrance(at) && !has_creature && at != grid.end_room && !room.shower &&
                 !grid.above_end(at, finale)) {
                 ++grid.counts.empty_rooms;
-                if (base::Switch{"VO_CHECK_EMPTY"}.present()) {
+                if (kCheckEmpty.present()) {
                     base::trace("room with no creature: seed %u stage %d room %d,%d (%s)\n", castle.seed,
                                 castle.stage + 1, row, column, room.side_depth > 0 ? "side" : "way");
                 }
             }
         }
     }
-    if (!finale || !base::Switch{"VO_CASTLE_POOLS"}.present()) return;
+    if (!finale || !kCastlePools.present()) return;
     for (int i = 0; i < std::ssize(grid.rooms); ++i) {
         const BlockGrid& cells = grid.rooms[i].cells;
         for_each_cell(spanning(1, kBottomRow, 0, kScreenColumns - 1), [&](int row, int column) {
@@ -158,7 +167,7 @@ bool reach_check(Castle& castle, const BlockGrid& cells) {
         for (int column = 1; column <= grid.columns; ++column) rooms_reached += enters(reached, {row, column});
     }
     const bool end_reached = enters(reached, grid.end_room);
-    if (base::Switch{"VO_CASTLE_DEBUG"}.present()) {
+    if (kCastleDebug.present()) {
         const RoomExits& door = grid.exits_of({1, 1});
         base::trace(
             "castle try %d: %dx%d, Grumok at %d,%d: %d of %d rooms got to; the door's room: right %d up %d "
@@ -166,8 +175,7 @@ bool reach_check(Castle& castle, const BlockGrid& cells) {
             grid.number, grid.columns, grid.rows, grid.end_room.row, grid.end_room.column, rooms_reached,
             grid.columns * grid.rows, door.right, door.up, door.down);
     }
-    const base::Switch map{"VO_CASTLE_MAP"};
-    if (map.present() && map.number(-1) == grid.number) {
+    if (kCastleMap.present() && kCastleMap.number(-1) == grid.number) {
         for (int row = 0; row < cells.rows; ++row) {
             std::string line;
             for (int column = 0; column < cells.columns; ++column) {
@@ -192,7 +200,7 @@ bool walk_checks(Castle& castle, const BlockGrid& cells) {
     const Cell hero = start_cell(level_start(castle.rom, castle.level));
     const Mask reached = walk_from({kRows + hero.row, hero.column});
     const bool through = enters(reached, grid.end_room);
-    const bool debug = base::Switch{"VO_CASTLE_DEBUG"}.present();
+    const bool debug = kCastleDebug.present();
     if (debug) base::trace("castle try %d: %s on foot\n", grid.number, through ? "got through" : "not got through");
     if (!through) return false;
     for (const Cell side : grid.side_rooms) {

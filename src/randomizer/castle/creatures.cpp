@@ -13,6 +13,12 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kInsideOld{"VO_INSIDE_OLD", base::Switch::each_time};
+const base::Switch kCastleTraps{"VO_CASTLE_TRAPS", base::Switch::each_time};
+const base::Switch kCastleNoenemy{"VO_CASTLE_NOENEMY", base::Switch::each_time};
+const base::Switch kCastleBallAt{"VO_CASTLE_BALL_AT", base::Switch::each_time};
+const base::Switch kCrusherTest{"VO_CRUSHER_TEST", base::Switch::each_time};
+
 constexpr int kDrawsPerRoom = 120;
 constexpr std::size_t kMostKept = 5;  ///< Entries already kept when another is still let in.
 constexpr u8 kRiceBallList[] = {kEndRecordTag, kind::kRiceBall, 0x90, 0x80, 0x00, 0x00};
@@ -30,7 +36,7 @@ int creature_count(Placing& p, bool busy) {
     Castle& castle = p.castle;
     const double progress = p.room.progress;
     const int b = castle.finale() ? 6 : castle.stage / 4;
-    if (!castle.switches.present()) {
+    if (!castle.switches.present_design()) {
         if (busy) {
             const int lo = b < 4 ? 1 : b / 2;
             const int hi = b / 2 + 1;
@@ -47,7 +53,7 @@ int creature_count(Placing& p, bool busy) {
 
 bool unbalanced(const Castle& castle, int kind) {
     const CastleTry& grid = castle.current;
-    if (!castle.switches.present() || grid.placed_total < 4) return false;
+    if (!castle.switches.present_design() || grid.placed_total < 4) return false;
     const auto& pool = castle.source.pool;
     const auto of_kind = std::ranges::count_if(pool, [&](const PoolEntry& e) { return e.kind == kind; });
     const double share = static_cast<double>(grid.placed[kind]) / grid.placed_total;
@@ -63,7 +69,8 @@ bool stands_on_plain_ground(int kind) {
 std::optional<int> find_place(Placing& p, const PoolEntry& entry, int column, bool& weed) {
     Castle& castle = p.castle;
     const int gap = entry.usual_gap;
-    weed = castle.finale() && castle.switches.present() && !castle.switches.weed_old && entry.kind == kind::kLeaper;
+    weed =
+        castle.finale() && castle.switches.present_design() && !castle.switches.weed_old && entry.kind == kind::kLeaper;
     int y = entry.y;
     int top = (y + 8) / kBlockPixels;
     if (gap > 0) {
@@ -99,7 +106,7 @@ std::optional<int> find_place(Placing& p, const PoolEntry& entry, int column, bo
         ledge_near_hazard(p.room.cells, p.table(), castle.exempt(), (y + gap) / 16, column)) {
         return std::nullopt;
     }
-    if (entry.kind == kind::kPatroller && castle.switches.present() && !castle.switches.walkrun_old &&
+    if (entry.kind == kind::kPatroller && castle.switches.present_design() && !castle.switches.walkrun_old &&
         flag4_surface_width(p.room.cells, p.table(), (y + castle.source.patroller_gap) / 16, column) < 3) {
         return std::nullopt;
     }
@@ -124,8 +131,8 @@ bool box_holds_solid(const Placing& p, int top_row, int bottom_row, int x) {
 /// Lifts creatures out of walls and drops those that stand on nothing.
 Entries stand_entries(const Placing& p, const Entries& entries) {
     const Castle& castle = p.castle;
-    const bool inside_old = base::Switch{"VO_INSIDE_OLD"}.present();
-    const bool traces = base::Switch{"VO_CASTLE_TRAPS"}.present();
+    const bool inside_old = kInsideOld.present();
+    const bool traces = kCastleTraps.present();
     Entries kept;
     for (ObjectEntry entry : entries) {
         const int gap = castle.source.gap_of(entry.kind);
@@ -188,9 +195,9 @@ void place_room_creatures(Castle& castle, Cell at) {
     const bool busy = room.no_creatures || room.pits || (p.exits.down && !special_inside);
     int wanted = creature_count(p, busy);
     const auto& pool = castle.source.pool;
-    if (room.no_creatures || base::Switch{"VO_CASTLE_NOENEMY"}.present() || wanted <= 0 || pool.empty()) return;
+    if (room.no_creatures || kCastleNoenemy.present() || wanted <= 0 || pool.empty()) return;
 
-    const bool walkers_welcome = castle.switches.present() && room.climb < 0 && p.exits.up != p.exits.down;
+    const bool walkers_welcome = castle.switches.present_design() && room.climb < 0 && p.exits.up != p.exits.down;
     Entries entries = screen_entries(room.list);
     for (int draw = 0; draw < kDrawsPerRoom && wanted > 0; ++draw) {
         const PoolEntry& entry = pool[castle.rng.below(static_cast<int>(pool.size()))];
@@ -213,16 +220,15 @@ void clean_room_list(Castle& castle, Cell at) {
     Placing p{{castle, at, grid.room(at)}, grid.exits_of(at)};
     ObjectList& list = p.room.list;
     if (!castle.source.pool.empty()) set_screen_entries(list, stand_entries(p, screen_entries(list)));
-    if (castle.switches.present()) set_screen_entries(list, cap_entries(p, screen_entries(list)));
+    if (castle.switches.present_design()) set_screen_entries(list, cap_entries(p, screen_entries(list)));
     const ObjectList rice_ball(std::begin(kRiceBallList), std::end(kRiceBallList));
     if (at == grid.end_room) {
         list = castle.finale() ? castle.source.rooms[castle.source.grumok_room].list : rice_ball;
     }
-    const base::Switch ball_at{"VO_CASTLE_BALL_AT"};
-    if (castle.level == kCastleSlot && ball_at.present() && ball_at.number() == at.column + 10 * at.row) {
+    if (castle.level == kCastleSlot && kCastleBallAt.present() && kCastleBallAt.number() == at.column + 10 * at.row) {
         list = rice_ball;
     }
-    if (castle.level == kCastleSlot && grid.is_entrance(at) && base::Switch{"VO_CRUSHER_TEST"}.present()) {
+    if (castle.level == kCastleSlot && grid.is_entrance(at) && kCrusherTest.present()) {
         p.room.cells.fill(spanning(8, 8, 6, 12), castle.blocks().wall);
         Entries entries = screen_entries(list);
         for (const int column : {7, 11}) {

@@ -14,6 +14,9 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kCastleFill2{"VO_CASTLE_FILL2", base::Switch::each_time};
+const base::Switch kCastleSides{"VO_CASTLE_SIDES", base::Switch::each_time};
+
 constexpr int kMostWalkerTries = 6;
 
 struct Doors {
@@ -160,10 +163,9 @@ bool walker_keeps_the_way(Filler& f, WalkBase& base, Cell floor, int gap) {
 }
 
 void trace_unfilled(const Filler& f) {
-    const base::Switch fill2{"VO_CASTLE_FILL2"};
-    if (!fill2.present()) return;
+    if (!kCastleFill2.present()) return;
     base::trace("fill2: seed %u stage %d room %d,%d: none\n", f.castle.seed, f.castle.stage + 1, f.at.row, f.at.column);
-    if (fill2.text() != "2") return;
+    if (kCastleFill2.text() != "2") return;
     const BlockTable& table = f.table();
     for (int row = 0; row < kRows; ++row) {
         std::string line;
@@ -207,12 +209,12 @@ bool wants_fill(const Castle& castle, Cell at) {
 
 void fill_empty_rooms(Castle& castle) {
     CastleTry& grid = castle.current;
-    if (castle.switches.present() && !castle.switches.fill2_old) {
+    if (castle.switches.present_design() && !castle.switches.fill2_old) {
         const auto& pool = castle.source.pool;
         const auto flier = std::ranges::find_if(pool, [](const PoolEntry& e) { return e.kind == kind::kBird; });
         const auto walker =
             std::ranges::find_if(pool, [](const PoolEntry& e) { return e.kind == kind::kFrog && e.usual_gap >= 1; });
-        const bool traces = base::Switch{"VO_CASTLE_FILL2"}.present();
+        const bool traces = kCastleFill2.present();
         WalkBase base;
         for (int row = 0; row < grid.rows; ++row) {
             for (int column = 1; column <= grid.columns; ++column) {
@@ -262,7 +264,7 @@ void fill_empty_rooms(Castle& castle) {
             }
         }
     }
-    if (!base::Switch{"VO_CASTLE_SIDES"}.present()) return;
+    if (!kCastleSides.present()) return;
     base::trace("castle sides L%d seed %u: %zu\n", castle.level, castle.seed, grid.side_rooms.size());
     for (const Cell side : grid.side_rooms) {
         base::trace("castle side %d %d%s\n", side.column, side.row, grid.room(side).side_depth == 1 ? " end" : "");

@@ -14,6 +14,10 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kSpikeDebug{"VO_SPIKE_DEBUG", base::Switch::each_time};
+const base::Switch kCastleTraps{"VO_CASTLE_TRAPS", base::Switch::each_time};
+const base::Switch kRoomDump{"VO_ROOM_DUMP", base::Switch::each_time};
+
 constexpr int kCrusherTop = block::kCrusherTop;
 constexpr int kCrusher = block::kCrusher;
 
@@ -62,7 +66,7 @@ void lay_floor_hazards(Hazards& h) {
     const int c = h.castle.rng.coin() ? 1 : 0;
     const Area pit = spanning(7, 10, 4 + r, 5 + r + c);
     if (!h.all_background(pit)) return;
-    if (h.castle.switches.present() && h.any_breakable(spanning(6, 10, 2 + r, 7 + r + c))) return;
+    if (h.castle.switches.present_design() && h.any_breakable(spanning(6, 10, 2 + r, 7 + r + c))) return;
     h.cells().fill(spanning(10, 10, 4 + r, 5 + r + c), h.blocks().floor_hazard);
     h.cells().fill(spanning(11, 11, 4 + r, 5 + r + c), h.blocks().wall);
     h.keep_or_undo(saved);
@@ -81,7 +85,7 @@ void set_spike_traps(Hazards& h) {
     } else {
         wanted = rng.below(100) < static_cast<int>(70 * p) ? 2 : 1;
     }
-    const bool debug = base::Switch{"VO_SPIKE_DEBUG"}.present();
+    const bool debug = kSpikeDebug.present();
     int placed = 0;
     for (int attempt = 0; attempt < 40 && placed < wanted; ++attempt) {
         const int widest = p > 0.5 || castle.finale() ? 3 : 2;
@@ -148,8 +152,8 @@ void hang_crushers(Hazards& h) {
     castle.rng.shuffle(columns);
     const int most = h.room.kind == RoomKind::kSpikeSteps ? 4 : 2;
     const bool barred_kind =
-        castle.switches.present() && (h.room.kind == RoomKind::kPitRow || h.room.kind == RoomKind::kRoughFloor ||
-                                      h.room.kind == RoomKind::kSpikedPillars);
+        castle.switches.present_design() && (h.room.kind == RoomKind::kPitRow || h.room.kind == RoomKind::kRoughFloor ||
+                                             h.room.kind == RoomKind::kSpikedPillars);
     int placed = 0, last = -100;
     Entries entries = screen_entries(h.room.list);
     for (const int column : columns) {
@@ -165,7 +169,7 @@ void hang_crushers(Hazards& h) {
         last = column;
     }
     set_screen_entries(h.room.list, entries);
-    if (base::Switch{"VO_CASTLE_TRAPS"}.present()) {
+    if (kCastleTraps.present()) {
         const RoomExits& exits = castle.current.exits_of(h.at);
         base::trace("castle room %d,%d: %d crushers%s\n", h.at.row, h.at.column, placed,
                     exits.right || exits.left || castle.current.is_entrance(h.at) ? " on the way" : "");
@@ -244,7 +248,7 @@ void lay_room_hazards(Castle& castle, Cell at) {
     const CastleBlocks& blocks = castle.blocks();
     const double p = h.room.progress;
     Rng& rng = castle.rng;
-    if (castle.switches.present()) {
+    if (castle.switches.present_design()) {
         if (h.room.side_depth != 1) {
             if (blocks.ceiling_hazard != kNoBlock && rng.below(100) <= 24 + static_cast<int>(60 * p)) {
                 hang_ceiling_hazards(h);
@@ -292,7 +296,7 @@ void dig_room_pits(Castle& castle, Cell at) {
         --wanted;
         ++made;
     }
-    if (base::Switch{"VO_SPIKE_DEBUG"}.present()) {
+    if (kSpikeDebug.present()) {
         base::trace("spike updn: %d,%d up %d dn %d climb %d placed %d\n", at.row, at.column, exits.up, exits.down,
                     h.room.climb >= 0, made);
     }
@@ -302,8 +306,7 @@ void finish_room(Castle& castle, Cell at) {
     CastleRoom& room = castle.current.room(at);
     replace_flag7_blocks(room.cells, castle.table(), 1, 10);
     if (at != castle.current.end_room) clear_stray_ladders(castle, room.cells);
-    const base::Switch dump{"VO_ROOM_DUMP"};
-    if (dump.present() && dump.number() == at.column + 10 * at.row) trace_room(castle, at, room.cells);
+    if (kRoomDump.present() && kRoomDump.number() == at.column + 10 * at.row) trace_room(castle, at, room.cells);
 }
 
 }  // namespace stagegen

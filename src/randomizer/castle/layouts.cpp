@@ -13,6 +13,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kCastleTraps{"VO_CASTLE_TRAPS", base::Switch::each_time};
+
 constexpr int kLayoutTries = 4;
 constexpr int kFinalePit[] = {block::kFinalePoolTop, block::kShowerWater, block::kFinalePoolBottom};
 
@@ -29,11 +31,11 @@ bool lay_own_layout(Layout& layout) {
     const auto& own = castle.source.own_layouts;
     std::vector<int> choices;
     for (int i = 0; i < std::ssize(own); ++i) {
-        if (!castle.switches.present() || !castle.current.own_used[i]) choices.push_back(i);
+        if (!castle.switches.present_design() || !castle.current.own_used[i]) choices.push_back(i);
     }
     if (choices.empty()) return false;
     const int chosen = choices[layout.below(static_cast<int>(choices.size()))];
-    if (castle.switches.present()) castle.current.own_used[chosen] = 1;
+    if (castle.switches.present_design()) castle.current.own_used[chosen] = 1;
     paste_room_inside(layout.cells(), own[chosen], layout.coin());
     layout.clear_doors(7);
     return true;
@@ -317,7 +319,7 @@ void lay_fallback(Layout& layout) {
 
 RoomKind next_kind(Layout& layout) {
     Castle& castle = layout.castle;
-    if (!castle.switches.present()) return static_cast<RoomKind>(castle.rng.below(15) + 2);
+    if (!castle.switches.present_design()) return static_cast<RoomKind>(castle.rng.below(15) + 2);
     const CastleTry& grid = castle.current;
     return pick_room_kind(
         {layout.room.progress, grid.last_kind, grid.kind_counts, grid.own_used, castle.level, castle.rng.state});
@@ -325,20 +327,20 @@ RoomKind next_kind(Layout& layout) {
 
 void lay_by_kind(Layout& layout, RoomKind kind) {
     Castle& castle = layout.castle;
-    const bool present = castle.switches.present();
+    const bool present_design = castle.switches.present_design();
     for (int attempt = 0;;) {
         layout.room.kind = kind;
         bool laid = false;
         if (kind >= RoomKind::kOwnLayout && lay_kind(layout, kind)) {
             std::optional<StrictWalk> strict;
-            if (present && kind == RoomKind::kOwnLayout) strict.emplace(castle);
+            if (present_design && kind == RoomKind::kOwnLayout) strict.emplace(castle);
             laid = layout.crossable();
         }
         if (laid) {
-            if (present) {
+            if (present_design) {
                 castle.current.last_kind = kind;
                 ++count_of(castle.current.kind_counts, kind);
-                if (base::Switch{"VO_CASTLE_TRAPS"}.present()) {
+                if (kCastleTraps.present()) {
                     base::trace("castle room %d,%d: layout %d\n", layout.at.row, layout.at.column,
                                 static_cast<int>(kind));
                 }
@@ -346,7 +348,7 @@ void lay_by_kind(Layout& layout, RoomKind kind) {
             return;
         }
         layout.restore();
-        if (!present || ++attempt >= kLayoutTries) break;
+        if (!present_design || ++attempt >= kLayoutTries) break;
         kind = next_kind(layout);
     }
     // The fallback is no layout of a kind, so its room is not taken for one, such as a room with a hazard floor.

@@ -106,7 +106,8 @@ struct CastleSwitches {
     bool flamespk_old = false;
     bool fill2_old = false;
 
-    bool present() const { return !design_old; }
+    /// The present design of the whole castle, not the earlier one.
+    bool present_design() const { return !design_old; }
     bool present_spikes() const { return !design_old && !spikes_old; }
 };
 

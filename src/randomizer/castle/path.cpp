@@ -11,6 +11,9 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kCastlePath{"VO_CASTLE_PATH", base::Switch::each_time};
+const base::Switch kFinaleShort{"VO_FINALE_SHORT", base::Switch::each_time};
+
 constexpr int kWalks = 3000;
 constexpr std::size_t kMostPrefixes = 6000;
 constexpr int kShortestPath = 4;
@@ -128,7 +131,7 @@ std::optional<Walk> choose_prefix(Castle& castle, const std::vector<Walk>& prefi
 }
 
 Walk choose_path(Castle& castle, const GridSize& size) {
-    const bool present = castle.switches.present();
+    const bool present_design = castle.switches.present_design();
     Walker walker{castle, size};
     std::vector<Walk> prefixes;
     std::vector<Walk> near;
@@ -141,7 +144,7 @@ Walk choose_path(Castle& castle, const GridSize& size) {
     };
     for (int n = 0; n < kWalks; ++n) {
         const Walk walk = walker.walk();
-        if (present) {
+        if (present_design) {
             for (int length = size.shortest;
                  length <= size.longest && length <= std::ssize(walk) && prefixes.size() < kMostPrefixes; ++length) {
                 const Walk prefix(walk.begin(), walk.begin() + length);
@@ -154,14 +157,14 @@ Walk choose_path(Castle& castle, const GridSize& size) {
         if (trimmed.size() > longest.size()) longest = trimmed;
     }
     std::erase_if(near, [&](const Walk& walk) { return walk.size() + 2 < longest.size(); });
-    if (base::Switch{"VO_CASTLE_PATH"}.present()) {
+    if (kCastlePath.present()) {
         base::trace("castle walks: %zu near the longest (%zu)\n", near.size(), longest.size());
     }
     Walk path = near.empty() ? longest : near[castle.rng.below(static_cast<int>(near.size()))];
-    if (present && !prefixes.empty()) {
+    if (present_design && !prefixes.empty()) {
         if (auto prefix = choose_prefix(castle, prefixes, size.columns)) path = std::move(*prefix);
     }
-    if (castle.finale() && base::Switch{"VO_FINALE_SHORT"}.present()) path = {kFirstRoom};
+    if (castle.finale() && kFinaleShort.present()) path = {kFirstRoom};
     return path;
 }
 
@@ -171,7 +174,7 @@ void join_path(CastleTry& grid, u32 seed) {
         link_castle_rooms(grid.exits, grid.stride(), grid.path[i - 1], grid.path[i]);
     }
     grid.end_room = grid.path.back();
-    if (!base::Switch{"VO_CASTLE_PATH"}.present()) return;
+    if (!kCastlePath.present()) return;
     std::string line = base::format("castle path seed %u:", seed);
     for (const Cell cell : grid.path) line += base::format(" %d,%d", cell.row, cell.column);
     base::trace("%s\n", line.c_str());
@@ -247,10 +250,10 @@ bool lay_castle_path(Castle& castle) {
     grid.exits.assign(grid.rows * grid.stride(), {});
     grid.rooms.assign(grid.rows * grid.stride(), {});
     grid.path = choose_path(castle, size);
-    const bool short_finale = castle.finale() && base::Switch{"VO_FINALE_SHORT"}.present();
+    const bool short_finale = castle.finale() && kFinaleShort.present();
     if (grid.path_length() < kShortestPath && !short_finale) return false;
     join_path(grid, castle.seed);
-    if (castle.switches.present()) hang_side_rooms(castle);
+    if (castle.switches.present_design()) hang_side_rooms(castle);
     note_climbs(grid);
     return true;
 }

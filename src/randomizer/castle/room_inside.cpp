@@ -12,16 +12,19 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kCastleTraps{"VO_CASTLE_TRAPS", base::Switch::each_time};
+const base::Switch kTrapsStill{"VO_TRAPS_STILL", base::Switch::each_time};
+
 bool try_trap_room(Layout& layout, int game_room) {
     Castle& castle = layout.castle;
     const GameRoom& source = castle.source.rooms[game_room];
-    const bool present = castle.switches.present();
-    const bool traces = base::Switch{"VO_CASTLE_TRAPS"}.present();
+    const bool present_design = castle.switches.present_design();
+    const bool traces = kCastleTraps.present();
     paste_room_inside(layout.cells(), source.cells);
     bool doors_cleared = false;
     {
         std::optional<StrictWalk> strict;
-        if (present) {
+        if (present_design) {
             for_each_cell(spanning(8, 10, 0, kScreenColumns - 1), [&](int row, int column) {
                 if (std::ranges::count(kDoorColumns, column) &&
                     layout.table().breakable(layout.cells().get(row, column))) {
@@ -44,7 +47,7 @@ bool try_trap_room(Layout& layout, int game_room) {
             return false;
         }
     }
-    const bool traps_still = base::Switch{"VO_TRAPS_STILL"}.present();
+    const bool traps_still = kTrapsStill.present();
     castle.current.trap_used[game_room] = 1;
     layout.room.trap_room = game_room;
     Entries entries = screen_entries(layout.room.list);
@@ -64,7 +67,7 @@ bool try_trap_room(Layout& layout, int game_room) {
 /// Whether the room tries the game's trap rooms, and which.
 std::vector<int> trap_candidates(Layout& layout, std::vector<int> shuffled) {
     const CastleTry& grid = layout.castle.current;
-    if (!layout.castle.switches.present()) {
+    if (!layout.castle.switches.present_design()) {
         if (shuffled.empty() || layout.below(100) >= 80) return {};
         return shuffled;
     }
@@ -152,7 +155,7 @@ void lay_room_inside(Castle& castle, Cell at) {
 
     std::vector<int> shuffled = castle.source.trap_rooms;
     castle.rng.shuffle(shuffled);
-    if (castle.switches.present() && room.side_depth == 1) {
+    if (castle.switches.present_design() && room.side_depth == 1) {
         lay_treasure_side_room(layout);
         return;
     }

@@ -8,6 +8,9 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kTrapWalkDebug{"VO_TRAP_WALK_DEBUG", base::Switch::each_time};
+const base::Switch kTrapWalkOld{"VO_TRAP_WALK_OLD", base::Switch::each_time};
+
 constexpr int kTopStandingRow = 2;
 constexpr int kFurthestDrop = 4;  ///< Rows down that a jump may land.
 constexpr int kFurthestRise = 3;  ///< Columns across that a jump up may land.
@@ -159,7 +162,7 @@ bool trap_walk(const Castle& castle, Cell at, const BlockGrid& room) {
     };
     const bool rightward = way < 0 || crosses(1, 14);
     const bool leftward = way > 0 || crosses(14, 1);
-    if (base::Switch{"VO_TRAP_WALK_DEBUG"}.present()) {
+    if (kTrapWalkDebug.present()) {
         base::trace("trap walk: room %d,%d (way %+d) left to right %d, right to left %d\n", at.row, at.column, way,
                     rightward, leftward);
     }
@@ -167,7 +170,7 @@ bool trap_walk(const Castle& castle, Cell at, const BlockGrid& room) {
 }
 
 bool trap_walk_passes(const Castle& castle, Cell at, const BlockGrid& room) {
-    if (base::Switch{"VO_TRAP_WALK_OLD"}.present()) return true;
+    if (kTrapWalkOld.present()) return true;
     if (castle.finale() && has_water_or_bags(room, castle.table())) return true;
     return trap_walk(castle, at, room);
 }

@@ -7,6 +7,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kCastleRoute{"VO_CASTLE_ROUTE", base::Switch::each_time};
+
 /// Regions of Grumok's fight, each with the game's RAM address and the value that shows it.
 struct FightLine {
     const char* name;
@@ -22,7 +24,7 @@ constexpr FightLine kGrumokLines[] = {
 };
 
 void write_route_file(const std::string& route) {
-    const std::string& path = base::Switch{"VO_CASTLE_ROUTE"}.text();
+    const std::string& path = kCastleRoute.text();
     if (path.empty()) return;
     // An existing file is never overwritten: it holds the route of the first castle built. Two builds may finish at
     // once, so the test and the making are one step.

@@ -10,6 +10,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kCastleTraps{"VO_CASTLE_TRAPS", base::Switch::each_time};
+
 constexpr int kMostShowers = 2;
 constexpr ObjectEntry kShower{kind::kShower, 0x20, 0x14, 0x16};
 
@@ -26,7 +28,8 @@ struct Visit : RoomAt {
         return static_cast<int>((static_cast<u32>(at.row + at.column) + castle.seed) & 1);
     }
     bool before_last() const {
-        return castle.switches.present() && room.path_index == castle.current.path_length() - 2 && room.path_index != 0;
+        return castle.switches.present_design() && room.path_index == castle.current.path_length() - 2 &&
+               room.path_index != 0;
     }
     bool area_is_background(Area area) const {
         return all_cells(area, [&](int row, int column) { return background(row, column); });
@@ -66,13 +69,13 @@ bool lay_shell(Visit& visit) {
                     cells.set(ledge.row, mirrored ? 15 - column : column, blocks.wall);
                 }
             }
-            if (base::Switch{"VO_CASTLE_TRAPS"}.present()) {
+            if (kCastleTraps.present()) {
                 base::trace("castle room %d,%d: stair\n", visit.at.row, visit.at.column);
             }
         }
     }
     const bool taken = visit.room.path_index >= 0 || visit.room.side_depth > 0 || visit.entrance();
-    if (visit.castle.switches.present() && !taken) {
+    if (visit.castle.switches.present_design() && !taken) {
         cells.fill(cells.whole(), blocks.wall);
         return false;
     }
@@ -155,7 +158,7 @@ void lay_feature(Visit& visit) {
             if (visit.exits.down || blocks.floor_hazard == kNoBlock) break;
             const int r = visit.castle.rng.below(7);
             if (!visit.area_is_background(spanning(7, 10, 3 + r, 5 + r))) break;
-            if (visit.castle.switches.present() && visit.holds_breakable(spanning(6, 10, 1 + r, 7 + r))) break;
+            if (visit.castle.switches.present_design() && visit.holds_breakable(spanning(6, 10, 1 + r, 7 + r))) break;
             cells.fill(spanning(11, 11, 3 + r, 5 + r), blocks.floor_hazard);
             visit.room.no_creatures = true;
             break;
@@ -186,7 +189,7 @@ void lay_feature(Visit& visit) {
 
 bool offered_shower(Visit& visit) {
     const CastleTry& grid = visit.castle.current;
-    if (visit.castle.switches.present()) {
+    if (visit.castle.switches.present_design()) {
         if (visit.room.path_index < 0 || !visit.left_door() || !visit.exits.right || grid.showers >= kMostShowers) {
             return false;
         }
@@ -216,7 +219,7 @@ bool take_shower(Visit& visit) {
     entries.push_back(kShower);
     set_screen_entries(visit.room.list, entries);
     ++visit.castle.current.showers;
-    if (base::Switch{"VO_CASTLE_TRAPS"}.present()) {
+    if (kCastleTraps.present()) {
         base::trace("castle room %d,%d: the shower on the way\n", visit.at.row, visit.at.column);
     }
     return true;
@@ -232,7 +235,7 @@ void lay_room(Castle& castle, Cell at) {
         place_decos(visit);
         if (visit.exits.up || visit.exits.down) {
             if (visit.exits.down && !visit.exits.up) lay_platform(visit);
-            if (castle.switches.present() && room.climb < 0) lay_side_ledges(visit);
+            if (castle.switches.present_design() && room.climb < 0) lay_side_ledges(visit);
             lay_feature(visit);
         } else if (castle.finale() && offered_shower(visit) && take_shower(visit)) {
             castle.rng.draw();

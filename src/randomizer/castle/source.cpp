@@ -14,6 +14,29 @@
 namespace stagegen {
 namespace {
 
+// Each is looked up once, and kept for the whole run.
+const base::Switch kDesignOld{"VO_CASTLE_DESIGN_OLD"};
+const base::Switch kPoolOld{"VO_CASTLE_POOL_OLD"};
+const base::Switch kItemOld{"VO_CASTLE_ITEM_OLD"};
+const base::Switch kWalkrunOld{"VO_CASTLE_WALKRUN_OLD"};
+const base::Switch kShowerOld{"VO_CASTLE_SHOWER_OLD"};
+const base::Switch kWeedOld{"VO_CASTLE_WEED_OLD"};
+const base::Switch kSpikesOld{"VO_CASTLE_SPIKES_OLD"};
+const base::Switch kWetDoorsOld{"VO_WET_DOORS_OLD"};
+const base::Switch kPitholeOld{"VO_CASTLE_PITHOLE_OLD"};
+const base::Switch kShowerEdgeOld{"VO_SHOWER_EDGE_OLD"};
+const base::Switch kShowerHeadOld{"VO_SHOWER_HEAD_OLD"};
+const base::Switch kEmptyOld{"VO_CASTLE_EMPTY_OLD"};
+const base::Switch kFrogsOld{"VO_CASTLE_FROGS_OLD"};
+const base::Switch kFrogwalkOld{"VO_CASTLE_FROGWALK_OLD"};
+const base::Switch kFlamespkOld{"VO_CASTLE_FLAMESPK_OLD"};
+const base::Switch kFill2Old{"VO_CASTLE_FILL2_OLD"};
+const base::Switch kCastleBlocks{"VO_CASTLE_BLOCKS", base::Switch::each_time};
+const base::Switch kGrumokRooms{"VO_GRUMOK_ROOMS", base::Switch::each_time};
+const base::Switch kCastleDecos{"VO_CASTLE_DECOS", base::Switch::each_time};
+const base::Switch kWho{"VO_WHO", base::Switch::each_time};
+const base::Switch kCastleTraps{"VO_CASTLE_TRAPS", base::Switch::each_time};
+
 constexpr int kMostLists = 80;
 constexpr int kMostVariants = 11;
 constexpr u8 kGrumokListStart[] = {kEndRecordTag, kind::kGrumok};
@@ -52,7 +75,7 @@ struct Reading {
 void read_blocks(Reading& reading) {
     CastleSource& out = reading.out;
     out.table = read_block_table(reading.rom, out.header.block_table);
-    if (base::Switch{"VO_CASTLE_BLOCKS"}.number(-1) != out.level) return;
+    if (kCastleBlocks.number(-1) != out.level) return;
     for (int block = 0; block < kBlockCount; ++block) {
         base::trace("castle %d block %02x solid %d flag %d tiles %x\n", out.level, block, out.table.solid(block),
                     out.table.flag(block), out.table.quarters(block));
@@ -127,7 +150,7 @@ void read_rooms(Reading& reading) {
 
 void trace_grumok_rooms(const Reading& reading) {
     const CastleSource& out = reading.out;
-    if (reading.grumok_variant < 1 || !base::Switch{"VO_GRUMOK_ROOMS"}.present()) return;
+    if (reading.grumok_variant < 1 || !kGrumokRooms.present()) return;
     for (const int index : {out.above_grumok, out.grumok_room}) {
         const GameRoom* room = index >= 0 ? &out.rooms[index] : nullptr;
         base::trace("room %d (list %d):\n", index, room ? room->list_index : -1);
@@ -209,7 +232,7 @@ bool deco_is_dropped(const CastleSource& out, const std::vector<int>& blocks) {
 void collect_decos(Reading& reading) {
     CastleSource& out = reading.out;
     const BlockTable& table = out.table;
-    const bool trace = base::Switch{"VO_CASTLE_DECOS"}.present();
+    const bool trace = kCastleDecos.present();
     for (int index = 0; index < std::ssize(out.rooms); ++index) {
         if (index == out.start_room) continue;
         const BlockGrid& cells = out.rooms[index].cells;
@@ -269,7 +292,7 @@ bool joins_pool(int kind, const CastleSwitches& switches) {
 void build_pool(Reading& reading) {
     CastleSource& out = reading.out;
     const int screens = std::max(reading.variant_screens(), 1);
-    const bool who = base::Switch{"VO_WHO"}.present();
+    const bool who = kWho.present();
     std::array<std::vector<int>, 256> gaps;
     for (int i = 0; i < out.list_count; ++i) {
         const int variant = i / screens;
@@ -313,7 +336,7 @@ bool is_special(const CastleSource& out, int index) {
 void pick_trap_rooms(Reading& reading) {
     CastleSource& out = reading.out;
     const BlockTable& table = out.table;
-    const bool trace = base::Switch{"VO_CASTLE_TRAPS"}.present();
+    const bool trace = kCastleTraps.present();
     for (int index = 0; index < std::ssize(out.rooms); ++index) {
         const GameRoom& room = out.rooms[index];
         if (index == out.start_room || index == out.above_grumok || room.list_index < 0) continue;
@@ -351,7 +374,7 @@ void collect_layouts(Reading& reading) {
     CastleSource& out = reading.out;
     const BlockTable& table = out.table;
     const int background = out.blocks.background;
-    const bool trace = base::Switch{"VO_CASTLE_TRAPS"}.present();
+    const bool trace = kCastleTraps.present();
     const auto solid_cells = [&](const BlockGrid& room) {
         return std::ranges::count_if(room.cells, [&](int block) { return table.solid(block); });
     };
@@ -408,31 +431,23 @@ std::optional<PoolEntry> CastleSource::last_walker(int kind) const {
 }
 
 CastleSwitches castle_switches() {
-    // Each is looked up once, and kept.
-    static const base::Switch design_old{"VO_CASTLE_DESIGN_OLD"}, pool_old{"VO_CASTLE_POOL_OLD"},
-        item_old{"VO_CASTLE_ITEM_OLD"}, walkrun_old{"VO_CASTLE_WALKRUN_OLD"}, shower_old{"VO_CASTLE_SHOWER_OLD"},
-        weed_old{"VO_CASTLE_WEED_OLD"}, spikes_old{"VO_CASTLE_SPIKES_OLD"}, wet_doors_old{"VO_WET_DOORS_OLD"},
-        pithole_old{"VO_CASTLE_PITHOLE_OLD"}, shower_edge_old{"VO_SHOWER_EDGE_OLD"},
-        shower_head_old{"VO_SHOWER_HEAD_OLD"}, empty_old{"VO_CASTLE_EMPTY_OLD"}, frogs_old{"VO_CASTLE_FROGS_OLD"},
-        frogwalk_old{"VO_CASTLE_FROGWALK_OLD"}, flamespk_old{"VO_CASTLE_FLAMESPK_OLD"},
-        fill2_old{"VO_CASTLE_FILL2_OLD"};
     return {
-        .design_old = design_old.present(),
-        .pool_old = pool_old.present(),
-        .item_old = item_old.present(),
-        .walkrun_old = walkrun_old.present(),
-        .shower_old = shower_old.present(),
-        .weed_old = weed_old.present(),
-        .spikes_old = spikes_old.present(),
-        .wet_doors_old = wet_doors_old.present(),
-        .pithole_old = pithole_old.present(),
-        .shower_edge_old = shower_edge_old.present(),
-        .shower_head_old = shower_head_old.present(),
-        .empty_old = empty_old.present(),
-        .frogs_old = frogs_old.present(),
-        .frogwalk_old = frogwalk_old.present(),
-        .flamespk_old = flamespk_old.present(),
-        .fill2_old = fill2_old.present(),
+        .design_old = kDesignOld.present(),
+        .pool_old = kPoolOld.present(),
+        .item_old = kItemOld.present(),
+        .walkrun_old = kWalkrunOld.present(),
+        .shower_old = kShowerOld.present(),
+        .weed_old = kWeedOld.present(),
+        .spikes_old = kSpikesOld.present(),
+        .wet_doors_old = kWetDoorsOld.present(),
+        .pithole_old = kPitholeOld.present(),
+        .shower_edge_old = kShowerEdgeOld.present(),
+        .shower_head_old = kShowerHeadOld.present(),
+        .empty_old = kEmptyOld.present(),
+        .frogs_old = kFrogsOld.present(),
+        .frogwalk_old = kFrogwalkOld.present(),
+        .flamespk_old = kFlamespkOld.present(),
+        .fill2_old = kFill2Old.present(),
     };
 }
 

@@ -7,6 +7,10 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kBossPoolOld{"VO_BOSS_POOL_OLD"};
+const base::Switch kLurnOld{"VO_LURN63_OLD"};
+const base::Switch kStackOld{"VO_STACK_OLD"};
+
 using base::within;
 
 constexpr int kMostOnScreen = 5;
@@ -28,14 +32,10 @@ bool is_fixture_kind(int kind) {
            within(kind, kind::kElder, kind::kTreasure);
 }
 
-bool is_barred_boss(int kind) {
-    static const base::Switch boss_pool_old{"VO_BOSS_POOL_OLD"};
-    return is_boss_kind(kind) && !boss_pool_old.present();
-}
+bool is_barred_boss(int kind) { return is_boss_kind(kind) && !kBossPoolOld.present(); }
 
 bool not_for_pool(int kind) {
-    static const base::Switch lurn_old{"VO_LURN63_OLD"};
-    return is_fixture_kind(kind) || is_barred_boss(kind) || (kind == 0x63 && !lurn_old.present());
+    return is_fixture_kind(kind) || is_barred_boss(kind) || (kind == 0x63 && !kLurnOld.present());
 }
 
 bool water_kind_fits(int water_level, int mode, int kind) {
@@ -71,8 +71,7 @@ bool screen_within_cap(std::span<const ObjectList> lists, int screen, const Obje
 }
 
 bool object_near_point(std::span<const ObjectEntry> entries, int x, int y) {
-    static const base::Switch stack_old{"VO_STACK_OLD"};
-    return !stack_old.present() &&
+    return !kStackOld.present() &&
            std::ranges::any_of(entries, [=](const ObjectEntry& entry) { return lies_within(entry, x, y, 15); });
 }
 

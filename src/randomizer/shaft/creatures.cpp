@@ -11,6 +11,15 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kStackOld{"VO_STORM_STACK_OLD"};
+// Another level's look asks once; level 1's own look asks at each call.
+const base::Switch kStormShaftOld{"VO_STORM_SHAFT_OLD"};
+const base::Switch kOwnLookStormShaftOld{"VO_STORM_SHAFT_OLD", base::Switch::each_time};
+// Asked at each call.
+const base::Switch kEndsOld{"VO_SHAFT_ENDS_OLD", base::Switch::each_time};
+const base::Switch kInsideOld{"VO_INSIDE_OLD", base::Switch::each_time};
+const base::Switch kShaftWho{"VO_SHAFT_WHO", base::Switch::each_time};
+
 constexpr int kFirstCreatureScreen = 1;
 constexpr int kLastCreatureScreen = 8;
 constexpr int kAttempts = 40;
@@ -35,10 +44,7 @@ int gap_below(const BlockGrid& blocks, int column, int y, Counts counts) {
     return above;
 }
 
-bool left_out_of_pool(int kind) {
-    static const base::Switch ends_old{"VO_SHAFT_ENDS_OLD"};
-    return ends_old.present() ? is_barred_boss(kind) : not_for_pool(kind);
-}
+bool left_out_of_pool(int kind) { return kEndsOld.present() ? is_barred_boss(kind) : not_for_pool(kind); }
 
 int walking_gap(int kind, const Gaps& gaps) {
     if (kind == kind::kGiant) return 48;
@@ -75,8 +81,7 @@ struct Placing {
 
     /// Storm creatures keep apart, unless VO_STORM_STACK_OLD lets them crowd.
     bool storm_fits(const ObjectEntry& entry, int screen) {
-        static const base::Switch stack_old{"VO_STORM_STACK_OLD"};
-        if (!is_storm_kind(entry.kind) || stack_old.present()) return true;
+        if (!is_storm_kind(entry.kind) || kStackOld.present()) return true;
         const Pixel at{entry.x, screen * kRows * kBlockPixels + entry.y};
         const bool crowded = std::ranges::any_of(
             storms, [&](Pixel other) { return std::abs(other.x - at.x) <= 119 && std::abs(other.y - at.y) <= 191; });
@@ -105,9 +110,8 @@ struct Placing {
 
     /// Open cells above a walker's ground: as many as it stands tall, and more for a hopper.
     int headroom(int kind, int gap) const {
-        static const base::Switch inside_old{"VO_INSIDE_OLD"};
         const int rows = (gap + kBlockPixels - 1) / kBlockPixels;
-        return std::max(rows, is_hopper_kind(kind) && !inside_old.present() ? 4 : 2);
+        return std::max(rows, is_hopper_kind(kind) && !kInsideOld.present() ? 4 : 2);
     }
 
     void place_walkers(int screen) {
@@ -165,8 +169,7 @@ CreaturePools look_pools(const Level& look, int air) {
         }
     }
 
-    static const base::Switch storm_shaft_old{"VO_STORM_SHAFT_OLD"};
-    const bool traced = base::Switch{"VO_SHAFT_WHO"}.present();
+    const bool traced = kShaftWho.present();
     CreaturePools pools;
     for (const Entries& column : look.column_objects) {
         for (const ObjectEntry& entry : column) {
@@ -182,7 +185,7 @@ CreaturePools look_pools(const Level& look, int air) {
             }
         }
     }
-    if (!storm_shaft_old.present()) drop_storms(pools.fliers);
+    if (!kStormShaftOld.present()) drop_storms(pools.fliers);
     return pools;
 }
 
@@ -193,7 +196,7 @@ CreaturePools own_look_pools(ByteSpan rom) {
             if (is_airborne_kind(entry.kind)) pools.fliers.push_back(entry);
         }
     }
-    if (!base::Switch{"VO_STORM_SHAFT_OLD"}.present()) drop_storms(pools.fliers);
+    if (!kOwnLookStormShaftOld.present()) drop_storms(pools.fliers);
     return pools;
 }
 

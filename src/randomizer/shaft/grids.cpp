@@ -28,7 +28,7 @@ void mask_shelf(Mask& mask, int row, bool from_left, int length, int inset) {
     mask.fill({row, std::max(left, 0), 1, std::min(length, mask.columns - std::max(left, 0))}, 1);
 }
 
-SectionWalls draw_side_walls(u64& state, int top, int narrow_from) {
+SectionWalls draw_side_walls(u64& state) {
     SectionWalls rows;
     WallWidths drawn;
     for (int i = 0, countdown = 0; i < kRows; ++i, --countdown) {
@@ -37,7 +37,7 @@ SectionWalls draw_side_walls(u64& state, int top, int narrow_from) {
             drawn.right = draw_three_in_four(state) ? 1 : 2;
             countdown = draw_below(state, 3) + 2;
         }
-        rows[i] = top + i >= narrow_from ? WallWidths{2, 2} : drawn;
+        rows[i] = drawn;
     }
     return rows;
 }
@@ -62,14 +62,14 @@ void draw_growing_shelves(u64& state, Mask& mask, int top, int end_row) {
     }
 }
 
-void draw_hourglass(u64& state, SectionWalls& rows) {
+void draw_hourglass(u64& state, SectionWalls& rows, const SectionWalls& drawn) {
     const int j = draw_below(state, 3);
     const int a = draw_below(state, 6 - j) + 3;
     const int b = kBottomRow - a - j;  // leaves 5 + j columns open at the waist
     for (int i = 0; i < kRows; ++i) {
         const int z = std::min({i, 3, kBottomRow - i});
-        rows[i] = {std::max(rows[i].left, std::min(a, rows[i].left + z * a / 3)),
-                   std::max(rows[i].right, std::min(b, rows[i].right + z * b / 3))};
+        rows[i] = {std::max(rows[i].left, std::min(a, drawn[i].left + z * a / 3)),
+                   std::max(rows[i].right, std::min(b, drawn[i].right + z * b / 3))};
     }
     bool left = draw_coin(state);
     for (const int i : {4, 7}) {

@@ -17,6 +17,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kCapDebug{"VO_CAP_DEBUG", base::Switch::each_time};
+
 constexpr int kMoonriseLevel = 17;  ///< Of several rows; its first is the look.
 constexpr int kCapLessLevel = 8;
 constexpr int kMouthStart = 114;  ///< Row 7, column 2: on top of the mouth's left wall.
@@ -111,7 +113,7 @@ void find_cap(Look& look) {
                    (blocks.get(row, column - 1) == look.air || blocks.get(row, column + 1) == look.air);
         });
     look.cap = look.level == kCapLessLevel ? kNoBlock : most_common(counts, 1);
-    if (base::Switch{"VO_CAP_DEBUG"}.present()) base::trace("caps shaft look %d: %d\n", look.level, look.cap);
+    if (kCapDebug.present()) base::trace("caps shaft look %d: %d\n", look.level, look.cap);
 }
 
 void find_ledge(Look& look) {
@@ -230,8 +232,8 @@ struct Try {
         if (k == 1 && shape == OtherSection::kMiddleLedges) shape = OtherSection::kAlternatingShelves;
         previous = static_cast<int>(shape);
 
-        SectionWalls rows = draw_side_walls(state, top);
-        if (shape == OtherSection::kHourglass) draw_hourglass(state, rows);
+        SectionWalls rows = draw_side_walls(state);
+        if (shape == OtherSection::kHourglass) draw_hourglass(state, rows, SectionWalls{rows});
         for (int i = 0; i < kRows; ++i) mask_row(mask(), top + i, rows[i]);
         switch (shape) {
             case OtherSection::kAlternatingShelves: draw_alternating_shelves(state, mask(), top, top + 10); break;

@@ -15,6 +15,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kShaftLook{"VO_SHAFT_LOOK", base::Switch::each_time};
+
 /// The shapes of a section of level 1's shaft, numbered as the draw picks them.
 enum class OwnSection : int { kAlternatingShelves, kGrowingShelves, kHourglass, kWallsOnly };
 constexpr int kNarrowFromRow = 104;  ///< The shaft's last rows before the bottom have walls 2 wide.
@@ -186,8 +188,12 @@ struct Try {
         if (previous < 0 && shape == OwnSection::kWallsOnly) shape = OwnSection::kAlternatingShelves;
         previous = static_cast<int>(shape);
 
-        SectionWalls rows = draw_side_walls(state, top, kNarrowFromRow);
-        if (shape == OwnSection::kHourglass) draw_hourglass(state, rows);
+        const SectionWalls widths = draw_side_walls(state);
+        SectionWalls rows = widths;
+        for (int i = 0; i < kRows; ++i) {
+            if (top + i >= kNarrowFromRow) rows[i] = {2, 2};
+        }
+        if (shape == OwnSection::kHourglass) draw_hourglass(state, rows, widths);
         for (int i = 0; i < kRows; ++i) mask_row(mask(), top + i, rows[i]);
         if (shape == OwnSection::kAlternatingShelves) draw_alternating_shelves(state, mask(), top, top + 9);
         if (shape == OwnSection::kGrowingShelves) draw_growing_shelves(state, mask(), top, top + 9);
@@ -385,7 +391,7 @@ bool mouth_leads_down(const BlockGrid& shaft, const BlockTable& table) {
 }
 
 bool build_vertical_stage(Bytes& rom, u32 seed, int stage, StageInfo* info, std::string* error) {
-    const int chosen = base::Switch{"VO_SHAFT_LOOK"}.number();
+    const int chosen = kShaftLook.number();
     const int look_level = chosen >= 1 ? chosen : vertical_look(seed, stage);
     if (look_level > kLookLevelOne) {
         std::string message;

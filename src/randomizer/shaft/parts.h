@@ -26,7 +26,7 @@ constexpr int kShaftFeatures = 10;
 constexpr int kLookLevelOne = 1;
 
 inline const base::Switch kShaftOld{"VO_SHAFT_OLD"};
-inline const base::Switch kVerticalDebug{"VO_VERT_DEBUG"};
+inline const base::Switch kVerticalDebug{"VO_VERT_DEBUG", base::Switch::each_time};
 
 /// A draw below n, for a positive n.
 inline int draw_below(u64& state, int n) {
@@ -66,8 +66,8 @@ void mask_shelf(Mask& mask, int row, bool from_left, int length, int inset = 0);
 
 using SectionWalls = std::array<WallWidths, kRows>;
 
-/// Each side is 1 wide on three in four, else 2, drawn again every 2 to 4 rows; from row `narrow_from` on both are 2.
-SectionWalls draw_side_walls(u64& state, int top, int narrow_from = kShaftRows);
+/// Each side is 1 wide on three in four, else 2, drawn again every 2 to 4 rows.
+SectionWalls draw_side_walls(u64& state);
 
 /// Shelves from alternate walls, 5 to 8 cells long over one 2 shorter, 4 or 5 rows apart, while the row is above
 /// `end_row`.
@@ -77,8 +77,8 @@ void draw_alternating_shelves(u64& state, Mask& mask, int top, int end_row);
 void draw_growing_shelves(u64& state, Mask& mask, int top, int end_row);
 
 /// Widens the walls toward the middle rows of the section, and grows a nub on one side in row 4 and on the other in
-/// row 7.
-void draw_hourglass(u64& state, SectionWalls& rows);
+/// row 7. Each row's new width grows from its `drawn` width but never falls below the width it has in `rows`.
+void draw_hourglass(u64& state, SectionWalls& rows, const SectionWalls& drawn);
 
 /// A piece of scenery cut from a level, with the air block where it has no cell.
 using Piece = BlockGrid;

@@ -9,6 +9,9 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kFlatDebug{"VO_FLAT_DEBUG", base::Switch::each_time};
+const base::Switch kInvisDebug{"VO_INVIS_DEBUG", base::Switch::each_time};
+
 constexpr int kSkyRows = 4;
 
 void count_neighbours(const Level& level, Analysis& analysis) {
@@ -113,14 +116,14 @@ void measure_floor(const Level& level, const AnalysisMode& mode, Analysis& analy
 
     const int usual = columns_at[analysis.usual_floor];
     analysis.flat = floored > 0 && usual * 20 >= floored * 19;
-    if (base::Switch{"VO_FLAT_DEBUG"}.present()) {
+    if (kFlatDebug.present()) {
         base::trace("level %d: %d of %d columns at the floor (%d): %s\n", level.level, usual, floored,
                     analysis.usual_floor, analysis.flat ? "flat" : "not");
     }
 }
 
 void trace_invisible_blocks(const Level& level, int backdrop) {
-    if (!base::Switch{"VO_INVIS_DEBUG"}.present()) return;
+    if (!kInvisDebug.present()) return;
     base::trace("level %d invisible solid blocks:", level.level);
     for (int number = 0; number < kBlockCount; ++number) {
         if (number != backdrop && level.table.full(number) && same_patterns(level.table, number, backdrop)) {

@@ -5,7 +5,7 @@
 
 namespace stagegen {
 
-inline const base::Switch kKindsDebug{"VO_KINDS_DEBUG"};
+inline const base::Switch kKindsDebug{"VO_KINDS_DEBUG", base::Switch::each_time};
 
 /// Columns, the end exclusive.
 struct Span {

@@ -7,6 +7,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kTrapOld{"VO_ARENA_TRAP_OLD"};
+
 constexpr int kTrapdoorWidth = 3;
 
 /// The columns that have a fixture, so that the next keeps its distance.
@@ -58,7 +60,6 @@ void place_castle_floor(Draft& draft, Taken& taken) {
 }
 
 void place_trapdoor(Draft& draft, Taken& taken) {
-    static const base::Switch trap_old{"VO_ARENA_TRAP_OLD"};
     std::array offsets{-8, -7, -6, -5, -4, 1, 2, 3, 4, 5, 6};
     draft.rng.shuffle(offsets);
     if (!draft.plan.wants_facts) return;
@@ -67,7 +68,7 @@ void place_trapdoor(Draft& draft, Taken& taken) {
         const int door = middle_column(draft) + offset;
         const int floor = draft.column(door).floor;
         const auto usable = [&](int, int x) { return has_bare_floor(draft, x, floor) && !taken.within(0, x); };
-        if ((offset > 5 && !trap_old.present()) || floor < 3 || !all_cells({0, door, 1, kTrapdoorWidth}, usable))
+        if ((offset > 5 && !kTrapOld.present()) || floor < 3 || !all_cells({0, door, 1, kTrapdoorWidth}, usable))
             continue;
         for (const int button : {door + 4, door - 2, door + 5, door - 3}) {
             if (!usable(0, button)) continue;

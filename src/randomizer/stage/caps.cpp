@@ -7,7 +7,7 @@ namespace {
 
 constexpr int kUncappedLevel = 8;
 
-const base::Switch kCapDebug{"VO_CAP_DEBUG"};
+const base::Switch kCapDebug{"VO_CAP_DEBUG", base::Switch::each_time};
 
 /// The block with which the base level's platforms most often end on one side.
 int end_block(const Draft& draft, int side) {

@@ -3,6 +3,9 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kOnBoxOld{"VO_ON_BOX_OLD"};
+const base::Switch kFlyInOld{"VO_FLY_IN_OLD"};
+
 constexpr int kSafeColumns = 8;  ///< Around the hero's start.
 constexpr int kLeaperSpacing = 80;
 constexpr int kFooting = 2;  ///< Columns of ground on each side of a walker.
@@ -92,11 +95,10 @@ bool has_flat_floor(const Draft& draft, int column) {
 
 /// A creature that stands on something needs it to be wide enough, and not to be punched away.
 bool has_sound_footing(const Draft& draft, int kind, int row, int column) {
-    static const base::Switch on_box_old{"VO_ON_BOX_OLD"};
     if (!is_firm(draft, row, column)) return true;
     const int reach = is_hopper_kind(kind) ? 1 : kFooting;
     return all_cells({row, column - reach, 1, 2 * reach + 1}, [&](int, int x) {
-        return is_firm(draft, row, x) && (on_box_old.present() || !draft.table().breakable(draft.cells.get(row, x)));
+        return is_firm(draft, row, x) && (kOnBoxOld.present() || !draft.table().breakable(draft.cells.get(row, x)));
     });
 }
 
@@ -112,7 +114,6 @@ bool flies_clear(const Draft& draft, Pixel at) {
 }
 
 std::optional<int> creature_y(Draft& draft, const PoolCandidate& candidate, int column) {
-    static const base::Switch fly_in_old{"VO_FLY_IN_OLD"};
     if (draft.column(column).pit) return std::nullopt;
     const ObjectEntry& source = candidate.entry;
     int y = first_y(draft, candidate, column);
@@ -136,7 +137,7 @@ std::optional<int> creature_y(Draft& draft, const PoolCandidate& candidate, int 
         y % kBlockPixels == 0 && draft.ground.get(foot_row(y), column)) {
         y += kBlockPixels / 2;
     }
-    if (airborne && !fly_in_old.present() && !flies_clear(draft, {column * kBlockPixels + fine_x, y}))
+    if (airborne && !kFlyInOld.present() && !flies_clear(draft, {column * kBlockPixels + fine_x, y}))
         return std::nullopt;
     return y;
 }

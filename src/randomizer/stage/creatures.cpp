@@ -4,6 +4,9 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kStormStackOld{"VO_STORM_STACK_OLD"};
+const base::Switch kPieceFeetOld{"VO_PIECE_FEET_OLD"};
+
 constexpr int kMostOnScreen = 6;
 constexpr int kMostOnTwoScreens = 10;
 constexpr int kMostCarried = 6;
@@ -86,11 +89,10 @@ const PoolCandidate* next_candidate(Rng& rng, const Census& census, Filling& fil
 
 /// Notes a storm cloud's place, unless it is too close to another's.
 bool claim_sky(Census& census, PlacedObject storm) {
-    static const base::Switch storm_stack_old{"VO_STORM_STACK_OLD"};
     const auto is_close = [&](PlacedObject other) {
         return std::abs(other.x - storm.x) < kStormSpacing && std::abs(other.y - storm.y) < kRows * kBlockPixels;
     };
-    if (!storm_stack_old.present() && std::ranges::any_of(census.storms, is_close)) return false;
+    if (!kStormStackOld.present() && std::ranges::any_of(census.storms, is_close)) return false;
     census.storms.push_back(storm);
     return true;
 }
@@ -129,7 +131,6 @@ void fill_screen(Draft& draft, Census& census, int screen) {
 }  // namespace
 
 void place_creatures(Draft& draft, ByteSpan rom) {
-    static const base::Switch piece_feet_old{"VO_PIECE_FEET_OLD"};
     const int water_level = draft.plan.water_level;
     if (draft.plan.water()) {
         for (Entries& kept : draft.kept) drop_unfit_water_kinds(kept, water_level, water_level);
@@ -139,7 +140,7 @@ void place_creatures(Draft& draft, ByteSpan rom) {
     const Mask firm = standing_ground(draft.ground, draft.cells, draft.table(), draft.backdrop());
     for (int screen = 0; screen < draft.screens; ++screen) {
         if (!draft.lists[screen].empty()) continue;
-        if (!draft.plan.water() && !piece_feet_old.present()) {
+        if (!draft.plan.water() && !kPieceFeetOld.present()) {
             drop_unsupported_objects(draft.kept[screen], screen, firm, draft.hanging_kinds);
         }
         fill_screen(draft, census, screen);

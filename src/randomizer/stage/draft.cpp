@@ -5,6 +5,11 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kFillOld{"VO_FILL_OLD"};
+const base::Switch kStyle{"VO_STYLE", base::Switch::each_time};
+const base::Switch kArenaWater{"VO_ARENA_WATER", base::Switch::each_time};
+const base::Switch kArenaLevel{"VO_ARENA_LEVEL", base::Switch::each_time};
+
 int drawn_style(const StageRequest& request) {
     u32 hash = static_cast<u32>(request.stage) * 0x85EBCA6B ^ request.seed * 0x9E3779B1 ^ 0xC2B2AE35;
     hash = (hash >> 16 ^ hash) * 0x27D4EB2D;
@@ -13,8 +18,7 @@ int drawn_style(const StageRequest& request) {
 
 /// The cave level has no sky, even when the style is forced.
 int choose_style(const StageRequest& request, int land) {
-    const base::Switch forced{"VO_STYLE"};
-    const int style = forced.present() ? forced.number() : drawn_style(request);
+    const int style = kStyle.present() ? kStyle.number() : drawn_style(request);
     constexpr int kCaveLevel = 7;
     return style == kSky && land == kCaveLevel ? kCaves : style;
 }
@@ -30,8 +34,7 @@ Plan make_plan(const StageRequest& request) {
     plan.style = choose_style(request, land);
     plan.castle_level = request.arena ? arena_castle_level(seed) : 0;
     if (plan.castle_level == 0 && request.finale) plan.castle_level = kFinaleSlot;
-    plan.water_level =
-        request.arena ? base::Switch{"VO_ARENA_WATER"}.number(arena_water_level(seed)) : request.water_level;
+    plan.water_level = request.arena ? kArenaWater.number(arena_water_level(seed)) : request.water_level;
 
     if (plan.castle_level != 0) {
         plan.base_level = plan.castle_level;
@@ -40,7 +43,7 @@ Plan make_plan(const StageRequest& request) {
         plan.base_level = plan.water_level;
         plan.base_row = plan.water_level == 3 ? 0 : 1;  // the other two have their sea under a row for the boat
     } else {
-        plan.base_level = request.arena ? base::Switch{"VO_ARENA_LEVEL"}.number(land) : land;
+        plan.base_level = request.arena ? kArenaLevel.number(land) : land;
     }
     plan.boat = !request.arena && plan.base_level == kBoatLevel && is_boat_stage(seed, request.stage);
     plan.leftward = plan.run_land() && is_leftward_stage(seed, request.stage);
@@ -66,9 +69,6 @@ std::vector<Group> unsupported_groups(const Draft& draft, const Mask& members) {
     return groups;
 }
 
-bool old_fill_rule() {
-    static const base::Switch fill_old{"VO_FILL_OLD"};
-    return kKindMixOld.present() || fill_old.present();
-}
+bool old_fill_rule() { return kKindMixOld.present() || kFillOld.present(); }
 
 }  // namespace stagegen

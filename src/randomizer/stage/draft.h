@@ -97,6 +97,9 @@ struct Draft {
     bool flown = false;
 
     BlockGrid cells;
+    /// The cells as the floor profile left them: copied screens and stretches, air, and ground still to be given
+    /// blocks. What later passes build over its air is told apart by it.
+    BlockGrid planned;
     Mask ground;      ///< Cells that the profile made ground, to be given a block by the fill.
     Mask top_marks;   ///< The top rows of floaters and shapes.
     Mask laid_marks;  ///< Platforms of set pieces and arena patches.
@@ -175,8 +178,8 @@ bool old_fill_rule();
 
 inline const base::Switch kInsideOld{"VO_INSIDE_OLD"};
 inline const base::Switch kGrassOld{"VO_GRASS_OLD"};
-inline const base::Switch kNotchDebug{"VO_NOTCH_DEBUG"};
-inline const base::Switch kFlown{"VO_FLOWN"};
+inline const base::Switch kNotchDebug{"VO_NOTCH_DEBUG", base::Switch::each_time};
+inline const base::Switch kFlown{"VO_FLOWN", base::Switch::each_time};
 
 /// The cells that a hopper at `y` needs free above it, between two columns.
 constexpr Area hop_area(int y, int left, int right) {

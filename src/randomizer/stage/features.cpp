@@ -191,8 +191,10 @@ bool try_feature(Walk& walk) {
 }  // namespace
 
 void place_ground_features(Draft& draft) {
-    const BlockGrid before = draft.cells;
-    const auto built_on = [&](int row, int x) { return draft.cells.get(row, x) != before.get(row, x); };
+    // Whatever stands where the profile left air counts as built, even the canopy of the level that has one.
+    const auto built_on = [&](int row, int x) {
+        return !draft.empty(row, x) && draft.planned.get(row, x) == draft.backdrop();
+    };
     int cooldown = 0;
     for (Walk walk{draft, choose_brick(draft)}; walk.x < draft.end_column - 6; ++walk.x) {
         const bool just_landed = draft.column(walk.x - 1).pit || draft.column(walk.x - 2).pit;

@@ -146,6 +146,7 @@ void mark_ground(Draft& draft) {
             draft.make_air(row, x);
         }
     });
+    draft.planned = draft.cells;
 }
 
 void fill_gaps(Draft& draft) {

@@ -6,6 +6,10 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kFloatCheckOld{"VO_FLOAT_CHECK_OLD"};
+const base::Switch kBuriedDebug{"VO_BURIED_DEBUG", base::Switch::each_time};
+const base::Switch kFloatDebug{"VO_FLOAT_DEBUG", base::Switch::each_time};
+
 struct Object : ObjectEntry {
     int screen = 0;
 
@@ -40,7 +44,7 @@ void check_buried(Draft& draft, const Object& object) {
     };
     if (!any_cell(body_area(object.y, object.left(), object.right()), buries)) return;
     note_first(draft.facts.buried, object.name());
-    if (base::Switch{"VO_BURIED_DEBUG"}.present()) trace_buried(draft, object);
+    if (kBuriedDebug.present()) trace_buried(draft, object);
 }
 
 void trace_floating(const Draft& draft, const Object& object) {
@@ -55,9 +59,8 @@ void trace_floating(const Draft& draft, const Object& object) {
 }
 
 void check_feet(Draft& draft, const Object& object) {
-    static const base::Switch float_check_old{"VO_FLOAT_CHECK_OLD"};
     const int row = foot_row(object.y);
-    const int other_foot = second_foot(object.screen, object, float_check_old.present());
+    const int other_foot = second_foot(object.screen, object, kFloatCheckOld.present());
     const auto on_box = [&](int x) { return draft.table().breakable(draft.cells.get(row, x)); };
     if (on_box(object.left()) || on_box(other_foot)) note_every(draft.facts.on_box, object.short_name());
     const bool on_island = object.y <= 151 && is_island_ground(draft, row, object.left());
@@ -70,7 +73,7 @@ void check_feet(Draft& draft, const Object& object) {
     }
     const int height = ground == kRows ? -1 : (ground - row) * kBlockPixels;
     note_every(draft.facts.floating, object.short_name() + base::format(" over %d", height));
-    if (base::Switch{"VO_FLOAT_DEBUG"}.present()) trace_floating(draft, object);
+    if (kFloatDebug.present()) trace_floating(draft, object);
 }
 
 }  // namespace

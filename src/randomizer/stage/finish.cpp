@@ -5,6 +5,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kArenaBags{"VO_ARENA_BAGS", base::Switch::each_time};
+
 constexpr int kCeilingRows = 4;
 constexpr int kLongestStem = 2;
 
@@ -117,7 +119,7 @@ void take_out_money(Draft& draft) {
         number = star_box ? block::kQuestionBox : draft.backdrop();
         ++taken;
     }
-    if (taken > 0 && base::Switch{"VO_ARENA_BAGS"}.present()) {
+    if (taken > 0 && kArenaBags.present()) {
         base::trace("arena %u (level %d): %d bags/star boxes taken out\n", draft.plan.seed, draft.base.level, taken);
     }
 }

@@ -8,6 +8,11 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kIsleRoofOld{"VO_ISLE_ROOF_OLD"};
+const base::Switch kNoFlowFix{"VO_NO_FLOWFIX"};
+const base::Switch kBlockRow{"VO_BLOCK_ROW", base::Switch::each_time};
+const base::Switch kFlowDebug{"VO_FLOW_DEBUG", base::Switch::each_time};
+
 constexpr int kMostRounds = 12;
 constexpr int kRoofReach = 4;  ///< How far above a floor a block can still spoil a jump.
 
@@ -49,14 +54,13 @@ bool lower_wall(Draft& draft, int floor, int x) {
 
 /// Returns how many cells it cleared.
 int fix_round(Draft& draft, const ReachMap& map) {
-    static const base::Switch isle_roof_old{"VO_ISLE_ROOF_OLD"};
     int cleared = 0;
     for (const auto [row, x] : map.crawl_cells) cleared += remove(draft, row - 2, x) || remove(draft, row, x);
     for (const auto [row, x] : map.trap_cells) {
         cleared += open_roof(draft, {row, x}) || lower_wall(draft, row, x - 1) || lower_wall(draft, row, x + 1);
     }
     for (const auto [row, x] : map.unreached_cells) cleared += remove(draft, row, x);
-    if (cleared == 0 && !isle_roof_old.present()) {
+    if (cleared == 0 && !kIsleRoofOld.present()) {
         for (const Cell cell : map.unreached_cells) cleared += open_roof(draft, cell);
     }
     return cleared;
@@ -64,7 +68,7 @@ int fix_round(Draft& draft, const ReachMap& map) {
 
 /// For trying out a level's blocks.
 void stamp_block_row(Draft& draft) {
-    const std::string& list = base::Switch{"VO_BLOCK_ROW"}.text();
+    const std::string& list = kBlockRow.text();
     if (list.empty()) return;
     int x = middle_column(draft) - 8;
     for (const std::string_view number : base::split(list, ',')) {
@@ -75,14 +79,13 @@ void stamp_block_row(Draft& draft) {
 }  // namespace
 
 void fix_arena_flow(Draft& draft) {
-    static const base::Switch no_flow_fix{"VO_NO_FLOWFIX"};
     ReachMap map = survey(draft);
     int total = 0;
-    for (int round = 0; round < kMostRounds && !no_flow_fix.present(); ++round) {
+    for (int round = 0; round < kMostRounds && !kNoFlowFix.present(); ++round) {
         const int cleared = fix_round(draft, map);
         if (cleared == 0) break;
         total += cleared;
-        if (base::Switch{"VO_FLOW_DEBUG"}.present()) {
+        if (kFlowDebug.present()) {
             base::trace("flow fix round %d: %d (crawl %zu, trap %zu, unreached %zu)\n", round, cleared,
                         map.crawl_cells.size(), map.trap_cells.size(), map.unreached_cells.size());
         }

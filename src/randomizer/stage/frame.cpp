@@ -4,6 +4,10 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kEarlyManOld{"VO_EARLY_MAN_OLD"};
+const base::Switch kSaintOld{"VO_SAINT_OLD"};
+const base::Switch kEndList{"VO_END_LIST", base::Switch::each_time};
+
 constexpr int kArenaScreens = 3;
 constexpr ObjectEntry kWaterRiceBall{kind::kRiceBall, 0x14, 0x88, 0};
 
@@ -25,9 +29,8 @@ void make_frame(Draft& draft) {
 bool is_early_figure(const ObjectEntry& entry) { return is_figure_kind(entry.kind) || entry.kind == kind::kElder; }
 
 void copy_shop_screen(Draft& draft) {
-    static const base::Switch early_man_old{"VO_EARLY_MAN_OLD"};
     copy_base_screen(draft, draft.analysis.shop_screen, 0);
-    if (list_count_pos(draft.lists[0]) == 0 && !early_man_old.present()) {
+    if (list_count_pos(draft.lists[0]) == 0 && !kEarlyManOld.present()) {
         erase_entries_if(draft.lists[0], is_early_figure);
     }
 }
@@ -64,10 +67,9 @@ void replace_keeper(Draft& draft, IsKeeper is_keeper, Leaves leaves) {
 
 /// A stage of a run ends at a rice ball, whoever waits at the end of the game's own level.
 void mark_land_end(Draft& draft) {
-    static const base::Switch saint_old{"VO_SAINT_OLD"};
     ObjectList& list = draft.lists.back();
     const auto is_saint = [](const ObjectEntry& entry) { return entry.kind == kind::kSaint; };
-    if (!saint_old.present()) replace_keeper(draft, is_saint, is_saint);
+    if (!kSaintOld.present()) replace_keeper(draft, is_saint, is_saint);
 
     const auto is_goal = [](const ObjectEntry& entry) {
         return entry.kind == kind::kElder || entry.kind == kind::kGoalKeeper;
@@ -86,7 +88,7 @@ void mark_land_end(Draft& draft) {
 
 void copy_end_screen(Draft& draft) {
     copy_base_screen(draft, draft.base.screens - 1, draft.screens - 1);
-    if (base::Switch{"VO_END_LIST"}.present()) {
+    if (kEndList.present()) {
         base::trace("end list level %d:%s\n", draft.base.level, hex_bytes(draft.lists.back()).c_str());
     }
     mark_land_end(draft);

@@ -6,11 +6,13 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kMirrorOld{"VO_MIRROR_OLD"};
+const base::Switch kLeftEdgeOld{"VO_LEFT_EDGE_OLD"};
+
 /// Mirrors the block column and keeps the place within the block.
 constexpr u8 mirror_by_block(u8 x) { return x ^ 0xF0; }
 
 void mirror_list(ObjectList& list) {
-    static const base::Switch mirror_old{"VO_MIRROR_OLD"};
     constexpr int kRightmostX = kScreenPixels - kBlockPixels;
     constexpr int kRecordX = 3;
     for (const ControlRecord& record : control_records(list)) {
@@ -20,7 +22,7 @@ void mirror_list(ObjectList& list) {
     }
     Entries entries = screen_entries(list);
     for (ObjectEntry& entry : entries) {
-        entry.x = entry.x > kRightmostX || mirror_old.present() ? mirror_by_block(entry.x) : kRightmostX - entry.x;
+        entry.x = entry.x > kRightmostX || kMirrorOld.present() ? mirror_by_block(entry.x) : kRightmostX - entry.x;
     }
     set_screen_entries(list, entries);
 }
@@ -35,8 +37,7 @@ void turn_round(Draft& draft) {
 
 /// An object in a screen's first column would appear in plain view.
 void drop_left_edge_objects(Draft& draft) {
-    static const base::Switch left_edge_old{"VO_LEFT_EDGE_OLD"};
-    if (left_edge_old.present()) return;
+    if (kLeftEdgeOld.present()) return;
     for (ObjectList& list : draft.lists) {
         erase_entries_if(list, [](const ObjectEntry& entry) { return entry.x < kBlockPixels; });
     }

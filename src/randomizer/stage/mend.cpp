@@ -12,7 +12,13 @@ namespace {
 constexpr int kMostCarves = 24;
 constexpr int kMostMends = 12;
 
-const base::Switch kTrapDebug{"VO_TRAP_DEBUG"};
+const base::Switch kLowRoofOld{"VO_LOW_ROOF_OLD"};
+const base::Switch kNotchOld{"VO_NOTCH_OLD"};
+// Asked at each build.
+const base::Switch kLowStepNofix{"VO_LOW_STEP_NOFIX", base::Switch::each_time};
+const base::Switch kTrapDebug{"VO_TRAP_DEBUG", base::Switch::each_time};
+const base::Switch kFindKind{"VO_FIND_KIND", base::Switch::each_time};
+const base::Switch kBlockDebug{"VO_BLOCK_DEBUG", base::Switch::each_time};
 
 /// A stage is crossed once the hero is on its last screen.
 int goal_column(const Draft& draft) { return draft.columns() - kScreenColumns; }
@@ -82,8 +88,7 @@ struct RoofWindow {
     int higher = 0;
 
     bool grow() {
-        static const base::Switch low_roof_old{"VO_LOW_ROOF_OLD"};
-        if (low_roof_old.present() || (wider == 4 && higher >= step.row - 4)) return false;
+        if (kLowRoofOld.present() || (wider == 4 && higher >= step.row - 4)) return false;
         ++(wider < 4 ? wider : higher);
         return true;
     }
@@ -177,9 +182,8 @@ bool crossed(const Draft& draft, const WalkStop& stop) {
 }
 
 bool mend_steps_and_traps(Draft& draft) {
-    static const base::Switch low_step_nofix{"VO_LOW_STEP_NOFIX"};
     const MoveMap map{draft.cells, draft.table()};
-    const MoveOptions options{.list_low_steps = !kLowStepOld.present() && !low_step_nofix.present()};
+    const MoveOptions options{.list_low_steps = !kLowStepOld.present() && !kLowStepNofix.present()};
     RoofWindow window;
     for (int tried = 1; tried <= kMostMends; ++tried) {
         const WalkStop stop = find_walk_stop(draft, map, options);
@@ -199,9 +203,8 @@ bool mend_steps_and_traps(Draft& draft) {
 }
 
 void trace_kind(const Draft& draft) {
-    const base::Switch find_kind{"VO_FIND_KIND"};
-    if (!find_kind.present()) return;
-    const auto kind = std::strtoul(find_kind.text().c_str(), nullptr, 16);
+    if (!kFindKind.present()) return;
+    const auto kind = std::strtoul(kFindKind.text().c_str(), nullptr, 16);
     for (int screen = 0; screen < draft.screens; ++screen) {
         for (const ObjectEntry& entry : screen_entries(draft.lists[screen])) {
             if (entry.kind != kind) continue;
@@ -227,17 +230,16 @@ void carve_passage(Draft& draft) {
         });
     }
     ++draft.facts.still_blocked;
-    if (base::Switch{"VO_BLOCK_DEBUG"}.present()) {
+    if (kBlockDebug.present()) {
         base::trace("blocked at column %d row %d of %d (gen1 %d)\n", furthest.column, furthest.row, draft.columns(),
                     draft.end_column);
     }
 }
 
 bool mend_walk(Draft& draft) {
-    static const base::Switch notch_old{"VO_NOTCH_OLD"};
     trace_kind(draft);
     if (!draft.plan.run_land()) return true;
-    if (!notch_old.present()) fill_notches(draft);
+    if (!kNotchOld.present()) fill_notches(draft);
     return mend_steps_and_traps(draft);
 }
 

@@ -6,6 +6,10 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kStepOld{"VO_STEP_OLD"};
+const base::Switch kDropFeetOld{"VO_DROP_FEET_OLD"};
+const base::Switch kKeepHoles{"VO_KEEP_HOLES", base::Switch::each_time};
+
 constexpr int centre_row(const ObjectEntry& entry) { return (entry.y + kBlockPixels / 2) / kBlockPixels; }
 
 bool is_leaper_in_pit(const Draft& draft, int screen, const ObjectEntry& entry) {
@@ -15,10 +19,9 @@ bool is_leaper_in_pit(const Draft& draft, int screen, const ObjectEntry& entry) 
 
 /// Moves a walking object off a wall and down to the ground. False when it cannot stay.
 bool stand_on_ground(const Draft& draft, int screen, ObjectEntry& entry) {
-    static const base::Switch step_old{"VO_STEP_OLD"}, drop_feet_old{"VO_DROP_FEET_OLD"};
     const int right = right_column(screen, entry);
-    if (!step_old.present() && draft.any_solid(body_area(entry.y, right, right))) entry.x -= entry.x % kBlockPixels;
-    const int other_foot = second_foot(screen, entry, drop_feet_old.present());
+    if (!kStepOld.present() && draft.any_solid(body_area(entry.y, right, right))) entry.x -= entry.x % kBlockPixels;
+    const int other_foot = second_foot(screen, entry, kDropFeetOld.present());
     while (entry.y < kLowestY && !has_footing(draft, screen, entry, other_foot)) entry.y += kBlockPixels;
     return entry.y < kLowestY;
 }
@@ -91,7 +94,7 @@ bool is_hole(const Draft& draft, int x) {
 
 void settle_objects(Draft& draft) {
     for (int screen = 0; screen < draft.screens; ++screen) settle_screen(draft, screen);
-    if (base::Switch{"VO_KEEP_HOLES"}.present()) return;
+    if (kKeepHoles.present()) return;
     for (int x = 0; x < draft.columns(); ++x) {
         if (is_hole(draft, x) && !flood_hole(draft, x)) plug_hole(draft, x);
     }

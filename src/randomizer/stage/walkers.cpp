@@ -7,6 +7,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kWalkerFixOld{"VO_WALKER_FIX_OLD"};
+
 constexpr int kSweeps = 4;
 constexpr int kFillsPerWalker = 4;
 
@@ -108,8 +110,7 @@ bool fix_screen(WalkerFix& fix, int screen, bool may_fill) {
 }  // namespace
 
 void fix_walkers(Draft& draft) {
-    static const base::Switch walker_fix_old{"VO_WALKER_FIX_OLD"};
-    if (!draft.plan.run_land() || walker_fix_old.present()) return;
+    if (!draft.plan.run_land() || kWalkerFixOld.present()) return;
     const auto is_plain = [&](int, int, int number) { return plain_solid_block(draft.table(), number); };
     WalkerFix fix{draft, table_as_played(draft),
                   most_common(count_blocks(draft.cells, {kBottomRow, 0, 1, draft.columns()}, is_plain))};

@@ -10,6 +10,9 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kLeftStart{"VO_LEFT_START", base::Switch::each_time};
+const base::Switch kLeftDebug{"VO_LEFT_DEBUG", base::Switch::each_time};
+
 using base::byte_at;
 using base::word_at;
 
@@ -116,7 +119,7 @@ void dress_leftward_slot(Draft& draft, Bytes& rom) {
 
     const int header = render::read_level_header(rom, kLeftwardSlot).offset;
     put_word(rom, header + render::kHeaderBlockTable, banked_address(kLeftwardBlockTable));
-    rom[header + render::kHeaderStartColumn] = static_cast<u8>(base::Switch{"VO_LEFT_START"}.number(draft.screens));
+    rom[header + render::kHeaderStartColumn] = static_cast<u8>(kLeftStart.number(draft.screens));
     rom[header + render::kHeaderStartRow] = rom[header + render::kHeaderLastRow] = 0;
     rom[header + render::kHeaderScrollFlags] = kScrollsLeft;
 
@@ -125,7 +128,7 @@ void dress_leftward_slot(Draft& draft, Bytes& rom) {
     const int start = level_word(kLevelStarts, kLeftwardSlot);
     rom[start] = static_cast<u8>(kScreenPixels - kBlockPixels - draft.hero_start.x);
     rom[start + 1] = static_cast<u8>(draft.hero_start.y);
-    if (base::Switch{"VO_LEFT_DEBUG"}.present()) {
+    if (kLeftDebug.present()) {
         base::trace("leftward: level %d slot %d tileset %04x palette %04x\n", level, kLeftwardSlot,
                     word_at(rom, level_word(kLevelTilesets, kLeftwardSlot)),
                     word_at(rom, level_word(kLevelPalettes, kLeftwardSlot)));

@@ -6,6 +6,10 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kCheckWalkers{"VO_CHECK_WALKERS"};
+const base::Switch kCheckEnds{"VO_CHECK_ENDS", base::Switch::each_time};
+const base::Switch kCheckInsideMap{"VO_CHECK_INSIDE_MAP", base::Switch::each_time};
+
 constexpr int kListed = 4;
 constexpr int kUnit = 8;  ///< Pixels: one quarter of a block.
 
@@ -38,7 +42,7 @@ void count_ends(const WrittenScreen& screen, const StageEnd& end, StageCheck& ch
     }
     const bool is_end_screen = screen.place == end.screen;
     for (const ObjectEntry& object : ends) {
-        if (base::Switch{"VO_CHECK_ENDS"}.present()) {
+        if (kCheckEnds.present()) {
             base::trace("end %02x: screen %d,%d (list %d) x %d y %d%s\n", object.kind, screen.place.row,
                         screen.place.column, screen.list_number, object.x, object.y,
                         is_end_screen ? " (the end's screen)" : "");
@@ -82,7 +86,7 @@ void check_inside(const WrittenStage& stage, const WrittenScreen& screen, const 
     const Area box = spanning(top / kUnit, bottom / kUnit, (object.x + 1) / kUnit, (object.x + 14) / kUnit);
     if (!any_cell(box, [&](int row, int column) { return unit_solid(stage, screen, row, column); })) return;
     if (++check.inside_count <= kListed) check.inside_list += name_object(screen, object);
-    if (base::Switch{"VO_CHECK_INSIDE_MAP"}.present()) trace_inside(stage, screen, object, box);
+    if (kCheckInsideMap.present()) trace_inside(stage, screen, object, box);
 }
 
 void trace_walker(const WrittenStage& stage, Pixel start, const char* heading, const WalkRun& run) {
@@ -104,7 +108,6 @@ void trace_walker(const WrittenStage& stage, Pixel start, const char* heading, c
 }
 
 void check_walker(const WrittenStage& stage, Pixel start, StageCheck& check) {
-    static const base::Switch check_walkers{"VO_CHECK_WALKERS"};
     const WalkRun run = walker_run(stage.cells, stage.table, start, stage.leftward);
     ++check.walker_count;
     if (run.fine()) return;
@@ -115,7 +118,7 @@ void check_walker(const WrittenStage& stage, Pixel start, StageCheck& check) {
         check.walker_list += base::format(" %s%s@x %d y %d going %s (ends x %d y %d)", run.stuck ? "stuck" : "",
                                           run.sunk() ? "sunk" : "", start.x, start.y, heading, run.end.x, run.end.y);
     }
-    if (check_walkers.present()) trace_walker(stage, start, heading, run);
+    if (kCheckWalkers.present()) trace_walker(stage, start, heading, run);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 namespace stagegen {
 namespace {
 
+const base::Switch kMoveDebug{"VO_MOVE_DEBUG", base::Switch::each_time};
+
 constexpr int kMostLag = 8;
 constexpr int kBreakReach = kLongestJump + 1;  ///< A broken block changes no move further away than this.
 
@@ -123,9 +125,8 @@ void list_low_steps(Search& search) {
 }
 
 void trace_move(const Search& search) {
-    static const base::Switch move_debug{"VO_MOVE_DEBUG"};
     Cell from, to;
-    if (std::sscanf(move_debug.text().c_str(), "%d,%d,%d,%d", &from.row, &from.column, &to.row, &to.column) != 4)
+    if (std::sscanf(kMoveDebug.text().c_str(), "%d,%d,%d,%d", &from.row, &from.column, &to.row, &to.column) != 4)
         return;
     const Terrain& terrain = search.terrain;
     const Mask& reached = search.result.reached;

@@ -23,6 +23,7 @@ struct Walker {
     const BlockGrid& cells;
     const BlockTable& table;
     bool feels_after_step = false;  ///< For the ground under the trailing foot's new place rather than its old.
+    bool lands_on_turn = true;      ///< Turning on the ground settles it onto the block grid as a step does.
     int fine_x = 0;
     int fine_y = 0;
     int speed = 0;
@@ -34,27 +35,35 @@ struct Walker {
     bool feels(int dx, int dy) const { return pixel_solid(cells, table, x() + dx, y() + dy); }
 };
 
+void count_sunk(Walker& walker) {
+    if (walker.feels(kLeftProbe, 13) && walker.feels(kRightProbe - 1, 13)) ++walker.sunk_frames;
+}
+
 void stand(Walker& walker) {
     walker.fall_speed = 0;
     const int depth = walker.y() % kBlockPixels;
     if (depth >= 1 && depth < kBlockPixels / 2) walker.fine_y = (walker.y() - depth) << kFractionBits;
-    if (walker.feels(kLeftProbe, 13) && walker.feels(kRightProbe - 1, 13)) ++walker.sunk_frames;
+    count_sunk(walker);
 }
 
 void step(Walker& walker) {
     const int ahead = walker.speed > 0 ? kRightProbe : kLeftProbe;
     const int behind = walker.speed > 0 ? kLeftProbe : kRightProbe;
     bool standing = false;
+    bool turned = false;
     if (walker.feels(ahead, 1) || walker.feels(ahead, 9)) {
         walker.speed = -walker.speed;
         standing = walker.fall_speed == 0;
+        turned = true;
     } else {
         const int foot = (walker.fine_x + (walker.feels_after_step ? walker.speed : 0)) >> kFractionBits;
         standing = pixel_solid(walker.cells, walker.table, foot + behind, walker.y() + 17);
         if (!standing) walker.fall_speed = std::max(walker.fall_speed + kGravity, kFirstFallSpeed);
     }
     walker.fine_x += walker.speed;
-    if (standing) {
+    if (standing && turned && !walker.lands_on_turn) {
+        count_sunk(walker);
+    } else if (standing) {
         stand(walker);
     } else {
         walker.fine_y += walker.fall_speed;
@@ -92,7 +101,7 @@ WalkRun walk_run(const BlockGrid& cells, const BlockTable& table, Pixel start, b
 }
 
 WalkRun walker_run(const BlockGrid& cells, const BlockTable& table, Pixel start, bool facing_right) {
-    return run_walker({cells, table, true}, start, facing_right);
+    return run_walker({cells, table, true, false}, start, facing_right);
 }
 
 }  // namespace stagegen

@@ -23,7 +23,8 @@ struct WalkRun {
 /// its trailing foot where that stood before the step.
 WalkRun walk_run(const BlockGrid& cells, const BlockTable& table, Pixel start, bool facing_right);
 
-/// The same, but feeling for the ground where the trailing foot has just stepped to, as a stage is checked.
+/// The same, but feeling for the ground where the trailing foot has just stepped to, as a stage is checked, and
+/// leaving its height alone when it turns on the ground.
 WalkRun walker_run(const BlockGrid& cells, const BlockTable& table, Pixel start, bool facing_right);
 
 }  // namespace stagegen

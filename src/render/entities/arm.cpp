@@ -9,6 +9,9 @@
 namespace render {
 namespace {
 
+const base::Switch kOctoCurl{"VO_OCTO_CURL"};
+const base::Switch kOldArrival{"VO_OCTO_ARRIVE_OLD"};
+
 constexpr int kDirectionTable = 0x06CA;
 constexpr int kArmTable = 0x7100;  ///< a word for each kind
 constexpr int kArmRootY = 3;       ///< in the record that it points to
@@ -24,7 +27,7 @@ constexpr float kBlendWidth = 48;
 /// An arm that reaches further left than this is shown even without its head.
 constexpr float kHiddenFrom = 280;
 
-const base::Switch flat_arm{"VO_OCTO_FLAT"};
+const base::Switch kOctoFlat{"VO_OCTO_FLAT"};
 
 using Angles = std::array<int, kArmBalls>;
 
@@ -42,10 +45,7 @@ Point step_of_direction(ByteSpan rom, int angle) {
 }
 
 /// How far into its swing the waiting arm is posed, in frames.
-int curl() {
-    static const base::Switch frames{"VO_OCTO_CURL"};
-    return std::max(frames.number(112), 0);
-}
+int curl() { return std::max(kOctoCurl.number(112), 0); }
 
 /// Each ball swings out and back over 192 frames, 8 frames behind the one before it.
 Angles curl_angles() {
@@ -143,7 +143,6 @@ void keep_dropped_arm(EntityPass& pass) {
     }
     const auto ghost = std::ranges::find_if(ghosts, &Ghost::is_arm);
     if (ghost == ghosts.end()) return;
-    if (arm.replaced) ghost->start_dissolving();
 
     std::vector<ArmBall>& balls = ghost->arm_balls;
     for (std::size_t i = 0; ghost->goes_on() && i < balls.size(); ++i) {
@@ -153,6 +152,8 @@ void keep_dropped_arm(EntityPass& pass) {
         const Point point = balls[i].place - pass.camera();
         pass.event("the arm's ball %zu dropped at %.0f,%.0f: drawn on", i, point.x, point.y);
     }
+    // A ball dropped as another turns into something else still dissolves with the arm.
+    if (arm.replaced) ghost->start_dissolving();
 }
 
 /// Draws a ball of the arm to come, at a game position, where it lies beside the game's screen.
@@ -170,11 +171,11 @@ void put_wing_layout(EntityPass& pass, int ball, Point point) {
 void trace_arm_to_come(const EntityPass& pass) {
     const ArmPlan::Root& root = *pass.arm.root;
     pass.event("the octopus's arm to come (screen %d), root at %.0f, %s k %d w %.2f", root.screen, root.point.x,
-               flat_arm.present() ? "flat" : "curl", root.kind, pass.arm.blend);
+               kOctoFlat.present() ? "flat" : "curl", root.kind, pass.arm.blend);
 }
 
 void trace_held_arm(const EntityPass& pass, float largest_gap) {
-    if (!entity_debug.nonzero()) return;
+    if (!kEntityDebug.nonzero()) return;
     std::string game, held;
     for (int ball = 0; ball < kArmBalls; ++ball) {
         game += base::format(" %x", game_ball(pass, ball).angle);
@@ -233,7 +234,7 @@ void fade_in_with_head(EntityPass& pass, ArmReach reach, std::size_t first_drawn
     if (arm_in > 0 || reach.head < pass.view_right_edge || reach.leftmost_ball < kHiddenFrom) {
         arm_in = pass.state.entities_primed ? std::min(arm_in + 1, kArmFadePictures) : kArmFadePictures;
     }
-    if (arm_in < kArmFadePictures || entity_debug.number() >= 2) {
+    if (arm_in < kArmFadePictures || kEntityDebug.number() >= 2) {
         pass.event("the octopus's head at %.0f (the view to %.0f): its arm %d/%d in", reach.head, pass.view_right_edge,
                    arm_in, kArmFadePictures);
     }
@@ -260,8 +261,7 @@ void fade_in_with_head(EntityPass& pass, ArmReach reach, std::size_t first_drawn
 }  // namespace
 
 void plan_arm(EntityPass& pass) {
-    static const base::Switch old_arrival{"VO_OCTO_ARRIVE_OLD"};
-    if (old_arm.present()) return;
+    if (kOldArm.present()) return;
     ArmPlan& arm = pass.arm;
     for (int slot = 1; slot < pass.state.object_count; ++slot) {
         const SlotTrack& track = pass.state.slots[slot];
@@ -270,9 +270,9 @@ void plan_arm(EntityPass& pass) {
         }
         if (is_arm_ball(GameObject{pass.state.objects[slot]}.type)) arm.slots.push_back(slot);
     }
-    if (old_arrival.present()) return;
-    arm.root = root_to_come(pass);
-    if (!flat_arm.present()) hold_arm(pass);
+    // The old way draws nothing ahead of the game's arm, but still holds that arm in the waiting pose.
+    if (!kOldArrival.present()) arm.root = root_to_come(pass);
+    if (!kOctoFlat.present()) hold_arm(pass);
 }
 
 void finish_arm(EntityPass& pass) {
@@ -280,7 +280,7 @@ void finish_arm(EntityPass& pass) {
     const ArmPlan& arm = pass.arm;
     const bool from_root = arm.root && (arm.held || arm.slots.empty());
     const std::size_t first_drawn = pass.out.sprites.size();
-    if (flat_arm.present()) {
+    if (kOctoFlat.present()) {
         if (from_root) draw_flat_arm(pass);
     } else if (from_root) {
         fade_in_with_head(pass, draw_curled_arm(pass), first_drawn);

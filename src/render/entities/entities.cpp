@@ -67,7 +67,7 @@ void build_entities(EntityState& state, const tss::Machine& machine, const WideT
     update_ghosts(pass);
     state.entities_primed = true;
 
-    if (entity_debug.present()) trace_summary(pass);
+    if (kEntityDebug.present()) trace_summary(pass);
     copy_object_table(pass);
 }
 

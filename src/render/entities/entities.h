@@ -40,8 +40,8 @@ struct SlotTrack {
     u32 object_id = 0;
 
     // At the last picture.
-    int x = 0;    ///< game x
-    Point place;  ///< in the level
+    int x = 0, y = 0;  ///< game coordinates
+    Point place;       ///< in the level
     bool in_view = false;
     bool offscreen = false;
     bool visible_ever = false;  ///< some of it has shown on the game's screen

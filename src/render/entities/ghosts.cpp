@@ -144,7 +144,7 @@ bool leave_ghost(EntityPass& pass, int slot) {
                 .pieces = pass.all_unseen(track.pieces) ? Pieces{} : track.pieces,
                 .mode = pass.mode,
                 .direction = track.offscreen ? 0 : edge_at(track.x)};
-    if (ghosts_go_on.present() && ghost.direction != 0 && may_go_on(track) && find_way_on(pass, track, ghost)) {
+    if (kGhostsGoOn.present() && ghost.direction != 0 && may_go_on(track) && find_way_on(pass, track, ghost)) {
         ghost.going = Ghost::kGoesOn;
     }
 

@@ -61,13 +61,13 @@ void EntityPass::add_sprite(Sprite sprite, const Appearance& look) {
 }
 
 u16 EntityPass::add_record(const WingRecord& record) {
-    if (!wing_trace_path.present()) return 0;
+    if (!kWingTracePath.present()) return 0;
     records.push_back(record);
     return static_cast<u16>(records.size());
 }
 
 void EntityPass::event(const char* pattern, ...) const {
-    if (!entity_debug.nonzero()) return;
+    if (!kEntityDebug.nonzero()) return;
     std::va_list arguments;
     va_start(arguments, pattern);
     base::trace("entev %u: %s\n", out.number, base::format_list(pattern, arguments).c_str());

@@ -10,9 +10,9 @@
 
 namespace render {
 
-inline const base::Switch entity_debug{"VO_ENT_DEBUG"};
-inline const base::Switch ghosts_go_on{"VO_GHOST_GO_ON"};
-inline const base::Switch old_arm{"VO_OCTO_ARM_OLD"};
+inline const base::Switch kEntityDebug{"VO_ENT_DEBUG"};
+inline const base::Switch kGhostsGoOn{"VO_GHOST_GO_ON"};
+inline const base::Switch kOldArm{"VO_OCTO_ARM_OLD"};
 
 /// The object types that are treated in a way of their own.
 namespace object_type {
@@ -25,7 +25,7 @@ inline constexpr u8 kBolt = 0x41;
 }  // namespace object_type
 
 constexpr bool is_weather(u8 type) { return type == object_type::kStorm || type == object_type::kBolt; }
-inline bool is_arm_ball(u8 type) { return type == object_type::kArmBall && !old_arm.present(); }
+inline bool is_arm_ball(u8 type) { return type == object_type::kArmBall && !kOldArm.present(); }
 
 /// The pictures that a fade in or a dissolve takes.
 inline constexpr int kFadePictures = 12;

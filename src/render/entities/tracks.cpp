@@ -9,6 +9,10 @@
 namespace render {
 namespace {
 
+const base::Switch kOldFlames{"VO_FLAME_START_OLD"};
+const base::Switch kNeverHide{"VO_INBLOCK_OLD"};
+const base::Switch kHideWhenStill{"VO_INBLOCK_STILL_OLD"};
+
 constexpr std::size_t kTrailPictures = 160;
 
 /// Off the screen, an object that returns to a layout within this many pictures is flickering, not animating.
@@ -54,9 +58,8 @@ void change_object(EntityPass& pass, int slot, u8 type) {
         pass.arm.replaced |= type != 0;
     }
     if (track.type != 0 && !(type == 0 && leave_ghost(pass, slot))) {
-        const Point point = track.place - pass.state.objects_cam;
-        pass.event("gone k%d type %02x at %.0f,%.0f seen %d, now type %02x", slot, track.type, point.x, point.y,
-                   track.seen, type);
+        pass.event("gone k%d type %02x at %d,%d seen %d, now type %02x", slot, track.type, track.x, track.y, track.seen,
+                   type);
     }
 
     if (type == 0) {
@@ -68,6 +71,7 @@ void change_object(EntityPass& pass, int slot, u8 type) {
                  .seen = 1,
                  .object_id = track.object_id,
                  .x = track.x,
+                 .y = track.y,
                  .place = track.place,
                  .offscreen = track.offscreen,
                  .visible_ever = track.visible_ever,
@@ -118,9 +122,8 @@ void fade_in_at_room_edge(const LiveObject& live) {
 
 /// A flame is placed by its angle, and is still waiting for as long as that stays.
 void notice_movement(const LiveObject& live) {
-    static const base::Switch old_flames{"VO_FLAME_START_OLD"};
     SlotTrack& track = live.track;
-    if (live.object.type == object_type::kFlame && !old_flames.present()) {
+    if (live.object.type == object_type::kFlame && !kOldFlames.present()) {
         if (track.seen < 2) track.start_angle = live.object.angle;
         track.moved |= live.object.angle != track.start_angle;
     } else {
@@ -130,14 +133,12 @@ void notice_movement(const LiveObject& live) {
 }
 
 void hide_inside_block(const LiveObject& live) {
-    static const base::Switch never_hide{"VO_INBLOCK_OLD"};
-    static const base::Switch hide_when_still{"VO_INBLOCK_STILL_OLD"};
-    if (never_hide.present()) return;
+    if (kNeverHide.present()) return;
     SlotTrack& track = live.track;
     const Point camera = live.pass.camera();
     const bool inside = live.object.offscreen() && !track.pieces.empty() &&
                         live.pass.solid_at(live.box().centre_x() + camera.x, live.box().centre_y() + camera.y);
-    const bool waiting = hide_when_still.present()
+    const bool waiting = kHideWhenStill.present()
                              ? track.in_block || (track.seen > 0 && within_pixels(live.place, track.place, 1.5f))
                              : !track.moved && !is_arm_ball(track.type);
     if (std::exchange(track.in_block, inside && waiting) && !track.in_block) live.start_fade();
@@ -214,12 +215,13 @@ void draw(const LiveObject& live, float alpha) {
 void remember(const LiveObject& live) {
     SlotTrack& track = live.track;
     track.x = live.object.x;
+    track.y = live.object.y;
     track.place = live.place;
     track.lowest_y = std::max(track.lowest_y, live.place.y);
     track.offscreen = live.object.offscreen();
     track.in_view = live.pass.in_view(live.object.x, live.object.y);
     ++track.seen;
-    if (!ghosts_go_on.present()) return;
+    if (!kGhostsGoOn.present()) return;
     if (track.trail.size() == kTrailPictures) track.trail.erase(track.trail.begin());
     track.trail.push_back({live.copied_place, track.layout});
 }
@@ -233,7 +235,7 @@ void track_objects(EntityPass& pass) {
         SlotTrack& track = pass.state.slots[slot];
         if (object.type != track.type) change_object(pass, slot, object.type);
         if (object.type == 0) continue;
-        if (entity_debug.number() >= 2) {
+        if (kEntityDebug.number() >= 2) {
             base::trace("ent %u: k%d type %02x x %d y %d off %d,%d fl %02x desc %04x\n", pass.out.number, slot,
                         object.type, object.x, object.y, object.page_x, object.page_y, object.flags, object.layout);
         }

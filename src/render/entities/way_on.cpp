@@ -129,7 +129,7 @@ bool find_way_on(const EntityPass& pass, const SlotTrack& track, Ghost& ghost) {
     way.moves = straight_moves(track.trail);
     if (way.moves.empty()) way.moves = periodic_moves(track.trail);
     if (way.moves.empty()) {
-        if (entity_debug.nonzero()) trace_no_way_on(track.trail);
+        if (kEntityDebug.nonzero()) trace_no_way_on(track.trail);
         return false;
     }
     continue_animation(track.trail, way);

@@ -29,8 +29,8 @@ void append(const std::string& lines) {
     static std::optional<std::string> path;
     static base::File file;
     const std::scoped_lock lock{mutex};
-    if (path != wing_trace_path.text()) {
-        path = wing_trace_path.text();
+    if (path != kWingTracePath.text()) {
+        path = kWingTracePath.text();
         file = base::open_file(*path, "wb");
         if (!file) base::trace("VO_WING_TRACE: can't write %s\n", path->c_str());
     }

@@ -6,7 +6,7 @@
 
 namespace render {
 
-inline const base::Switch wing_trace_path{"VO_WING_TRACE"};
+inline const base::Switch kWingTracePath{"VO_WING_TRACE"};
 
 /// Appends one picture. A file that cannot be made is reported once. See docs/formats/wing-trace.md.
 void write_wing_trace(const Frame& frame, u8 game_state, u64 entity_serial, std::span<const WingRecord> records);

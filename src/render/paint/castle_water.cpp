@@ -24,7 +24,20 @@ constexpr u32 kBoilSecond = 0x00ACFF;
 
 bool is_bubble_tile(u16 word) { return base::within(tile_number(word), kSteamTile + 1, kLastBubbleTile); }
 
-int band_height() { return kBoilFadeOld.present() ? 0 : std::clamp(kBoilFade.number(24), 0, 32); }
+CastleWaterRules chosen_rules() {
+    const bool band = !kBoilBandOld.present();
+    return {
+        .specks_are_spikes = !kSpikesOld.present(),
+        .depth_by_blocks = !kBandsOld.present(),
+        .roofs_take_nearest = !kPocketOld.present() && !kBandsOld.present(),
+        .ceiling_dots_deepen = !kCeilingDotOld.present(),
+        .lake_under_pits = !kPitLakeOld.present() && band,
+        .band_under_steam = band,
+        .specks_in_pits = !kPoolSpecksOld.present(),
+        .pits_show_lake = !kPoolShadowOld.present(),
+        .band_height = kBoilFadeOld.present() ? 0 : std::clamp(kBoilFade.number(24), 0, 32),
+    };
+}
 
 /// How many pixel rows a pixel lies below the bubbles of its pit; -1 when that is `height` or more, or in no pit.
 int rows_into_band(const MapView& map, int x, int y, int height) {
@@ -47,6 +60,7 @@ u32 tinted(u32 rgb, u32 target) {
 
 CastleWater::CastleWater(const Build& build, DepthCells& cells)
     : scene_(build.scene),
+      rules_(chosen_rules()),
       active_(scene_.art && scene_.following && scene_.level == kWaterCastleLevel),
       records_(scene_.gk_depth ? &cells : nullptr),
       tiles_(scene_, *scene_.map_tiles),
@@ -54,7 +68,7 @@ CastleWater::CastleWater(const Build& build, DepthCells& cells)
       material_(first_layer(scene_.gk_water_backdrop)),
       lake_(nullptr) {
     if (records_) cells.begin_picture(scene_.map);
-    if (!active_ || scene_.pair_colours[1] != kWaterBlue || kPitLakeOld.present() || kBoilBandOld.present()) return;
+    if (!active_ || scene_.pair_colours[1] != kWaterBlue || !rules_.lake_under_pits) return;
     lake_ = first_layer(build.out.backdrop_c);
     for (int row = 0; lake_ && row < lake_->height; ++row) {
         const std::span pixels{&lake_->pixels[row * lake_->width], static_cast<std::size_t>(lake_->width)};
@@ -83,8 +97,8 @@ int CastleWater::water_depth(int column, int row) {
             const int above = row - 1 - passed;
             const u16 word = scene_.map.cell(column, above);
             if (word == kUnknownCell) break;
-            const bool spikes = !tiles_.has_surface(word) && !kSpikesOld.present();
-            if (pocket(column, above) || (tiles_.has_water(word) && (tiles_.only_water(word) || spikes))) continue;
+            if (pocket(column, above) || (tiles_.has_water(word) && (tiles_.only_water(word) || spikes_go_on(word))))
+                continue;
             return is_solid(word) ? -1 : passed;
         }
         return -1;
@@ -106,7 +120,7 @@ bool CastleWater::passes_whole(int column, int row) {
     const u16 word = scene_.map.cell(column, row);
     if (word == kUnknownCell) return false;
     if (pocket(column, row)) return true;
-    if (is_solid(word) || kBandsOld.present()) return !tiles_.has_backdrop(word);
+    if (looked_into(word)) return !tiles_.has_backdrop(word);
     return tiles_.has_water(word) || !tiles_.has_surface(word);
 }
 
@@ -123,7 +137,7 @@ int CastleWater::depth(int x, int y, int limit) {
         rows += 8 * whole;
         row -= whole;
         const u16 word = scene_.map.cell(column, row);
-        if (word == kUnknownCell || !(is_solid(word) || kBandsOld.present())) break;
+        if (word == kUnknownCell || !looked_into(word)) break;
         for (int line = 7; line >= 0; --line, ++rows) {
             if (tiles_.colour_at(word, x & 7, line) == scene_.dominant_colour()) return std::min(rows, limit);
         }
@@ -133,7 +147,7 @@ int CastleWater::depth(int x, int y, int limit) {
 
 /// Dithers from the bright top of a pit, through the lake's own shades, into the lake. False outside that band.
 bool CastleWater::boil(TilePixel& pixel) {
-    const int height = band_height();
+    const int height = rules_.band_height;
     const int rows = rows_into_band(scene_.map, pixel.x, pixel.y, height);
     if (rows < 0) return false;
 
@@ -163,13 +177,13 @@ void CastleWater::deepen(const RunPainting& painting, TilePixel& pixel, bool spi
 
     const int column = pixel.x >> 3, row = pixel.y >> 3;
     int rows = depth(pixel.x, pixel.y, kDeepestCells * 8);
-    if (rows == kDeepestCells * 8 && !kPocketOld.present() && !kBandsOld.present()) {
+    if (rows == kDeepestCells * 8 && rules_.roofs_take_nearest) {
         // Under a roof, the water is as deep as it is in the nearest open column.
         if (const int cells = nearest_depth(column, row); cells >= 0) rows = cells * 8 + (pixel.y & 7);
     }
     pixel.set_rgb(layer_rgb(*material_, pixel.x, rows + 16));
 
-    const bool speckled = painting.place.pocket || (is_boiling_tile(painting.run.word) && !kPoolSpecksOld.present());
+    const bool speckled = painting.place.pocket || (is_boiling_tile(painting.run.word) && rules_.specks_in_pits);
     const auto specks = scene_.map_tiles->tile(kFirstSpeckTile + (row & 1) * 2 + (column & 1));
     if (spike) {
         pixel.rgb = tinted(pixel.rgb, scene_.rgb(pixel.colour));
@@ -183,19 +197,19 @@ void CastleWater::shade(const RunPainting& painting, TilePixel& pixel) {
     const u16 word = painting.run.word;
     const int column = pixel.x >> 3, row = pixel.y >> 3;
     const u16 above = scene_.map.cell(column, row - 1);
-    const bool under_steam = is_bubble_tile(word) && tile_number(above) == kSteamTile && !kBoilBandOld.present();
+    const bool under_steam = is_bubble_tile(word) && tile_number(above) == kSteamTile && rules_.band_under_steam;
     const bool submerged = above != kUnknownCell && tiles_.has_water(above) && !under_steam;
 
     if (submerged && lake_ && is_boiling_tile(word) && boil(pixel)) {
         constexpr u32 kLake = kBackdrop | kSecondBackdrop;
-        if ((pixel.flags & kLake) == kLake && !kPoolShadowOld.present()) pixel.flags |= kSeenThrough;
+        if ((pixel.flags & kLake) == kLake && rules_.pits_show_lake) pixel.flags |= kSeenThrough;
         return;
     }
     if (!painting.look.has_water && !painting.place.pocket) return;
     const bool spike = holds(kLightColours, pixel.colour) && pixel.colour != scene_.dominant_colour() &&
-                       (pixel.value == kSpeckIndex || kSpikesOld.present());
+                       (pixel.value == kSpeckIndex || !rules_.specks_are_spikes);
     const bool light = spike || pixel.colour == kFoam || pixel.colour == kPaleFoam;
-    const bool under_ceiling = spike && is_known_solid(above) && !kCeilingDotOld.present();
+    const bool under_ceiling = spike && is_known_solid(above) && rules_.ceiling_dots_deepen;
     if (pixel.colour == kWaterBlue || (light && (submerged || under_ceiling || pocket(column, row - 1)))) {
         deepen(painting, pixel, spike);
     }

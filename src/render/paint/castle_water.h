@@ -19,6 +19,20 @@ inline constexpr int kLastBoilingTile = 76;
 
 constexpr bool is_boiling_tile(u16 word) { return base::within(tile_number(word), kSteamTile, kLastBoilingTile); }
 
+/// The rules of the castle's water that have an earlier form, chosen once for a build. Each is on in the present look.
+struct CastleWaterRules {
+    bool specks_are_spikes = true;    ///< Only speck pixels are spikes, and spikes go on a column of water; else every
+                                      ///< light pixel is a spike, and ends the column.
+    bool depth_by_blocks = true;      ///< Depth crosses open cells whole; else it looks at every cell's pixels.
+    bool roofs_take_nearest = true;   ///< Water under a deep roof is as deep as in the nearest open column.
+    bool ceiling_dots_deepen = true;  ///< Spike pixels under a ceiling are shaded as water.
+    bool lake_under_pits = true;      ///< Pits fade into the lake.
+    bool band_under_steam = true;     ///< The band at a pit's top is shaded apart from the water below it.
+    bool specks_in_pits = true;
+    bool pits_show_lake = true;  ///< The lake's backdrop shows through the band at a pit's top.
+    int band_height = 24;        ///< Pixel rows of that band.
+};
+
 /// Lives for one build.
 class CastleWater {
 public:
@@ -38,6 +52,9 @@ private:
     template <class Value, class Work>
     int remembered(int column, int row, u32 DepthCell::*epoch, Value DepthCell::*value, Work work);
 
+    bool spikes_go_on(u16 word) const { return rules_.specks_are_spikes && !tiles_.has_surface(word); }
+    /// Whether the walk to the surface looks at a cell's pixels, as it does at rock's.
+    bool looked_into(u16 word) const { return is_solid(word) || !rules_.depth_by_blocks; }
     bool passes_whole(int column, int row);
     int depth(int x, int y, int limit);
     int nearest_depth(int column, int row);
@@ -45,6 +62,7 @@ private:
     void deepen(const RunPainting& painting, TilePixel& pixel, bool spike);
 
     const Scene& scene_;
+    const CastleWaterRules rules_;
     bool active_;
     DepthCells* records_;
     TileClass tiles_;

@@ -8,7 +8,7 @@
 namespace render {
 namespace {
 
-const base::Switch kMapDebug{"VO_MAP_DEBUG"};
+const base::Switch kMapDebug{"VO_MAP_DEBUG", base::Switch::each_time};
 
 void renew(const Build& build, CellStore& store) {
     const LevelMap& map = *build.tracker.map;

@@ -14,7 +14,7 @@ namespace render {
 namespace {
 
 const base::Switch kQboxOld{"VO_QBOX_OLD"};
-const base::Switch kNightOld{"VO_GK_NIGHT8_OLD"};
+const base::Switch kNightOld{"VO_GK_NIGHT8_OLD", base::Switch::each_time};
 
 constexpr int kSampleCount = kGameHeight / 4 * kGameWidth / 2;
 

@@ -9,7 +9,7 @@ namespace render {
 namespace {
 
 const base::Switch kGapOld{"VO_GK_GAP_OLD"};
-const base::Switch kWaterOld{"VO_GK_WATER_OLD"};
+const base::Switch kWaterOld{"VO_GK_WATER_OLD", base::Switch::each_time};
 const base::Switch kDepthOld{"VO_GK_DEPTH_OLD"};
 const base::Switch kRoundRooms{"VO_WALL_ROUND_ROOMS"};
 const base::Switch kKingRobeOld{"VO_KING_ROBE_OLD"};

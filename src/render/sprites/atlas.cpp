@@ -11,7 +11,11 @@
 namespace render {
 namespace {
 
-const base::Switch atlas_debug{"VO_ATLAS_DEBUG"};
+const base::Switch kNoRepair{"VO_BIKE_BOOM_OLD"};
+const base::Switch kOldFlash{"VO_INVINC_FLASH_OLD"};
+const base::Switch kNoEffects{"VO_NO_SPRITE_FX"};
+
+const base::Switch kAtlasDebug{"VO_ATLAS_DEBUG"};
 
 constexpr u32 kFlashing = 0xFE000000;
 constexpr int kFlashColour = 0x03;
@@ -143,7 +147,7 @@ void place_cell(const u32* pixels, int number, u32* atlas) {
 
 /// None for a pattern whose pixels depend on more than a key holds.
 std::optional<AtlasCache::Key> cache_key(const Sheet& sheet, int number) {
-    if (atlas_debug.present() || sheet.flash_mask(number) || sheet.build.inputs.tile_overrides[number])
+    if (kAtlasDebug.present() || sheet.flash_mask(number) || sheet.build.inputs.tile_overrides[number])
         return std::nullopt;
     AtlasCache::Key key{.background = sheet.background, .invincible = sheet.invincible, .art = sheet.scene.art};
     std::memcpy(key.pattern.data(), sheet.pattern(number), key.pattern.size());
@@ -152,22 +156,19 @@ std::optional<AtlasCache::Key> cache_key(const Sheet& sheet, int number) {
 }
 
 void repair_bike(Build& build, Sheet& sheet) {
-    static const base::Switch no_repair{"VO_BIKE_BOOM_OLD"};
     build.out.slot_kind3 = false;
     for (int slot = 0; slot < ram::entity::kCount; ++slot) {
         build.out.slot_kind3 |= (build.ram(ram::kEntities + slot * ram::entity::kSize) & 0x7F) == kBikeType;
     }
     const bool riding = build.out.slot_kind3 || (build.previous && build.previous->slot_kind3);
-    if (riding && !build.inputs.arena && !no_repair.present()) {
+    if (riding && !build.inputs.arena && !kNoRepair.present()) {
         sheet.bike_patterns = base::slice(build.rom(), kBikePatternsInRom, kBikePatterns * kPatternBytes);
     }
 }
 
 void choose_flash(Build& build, Sheet& sheet) {
-    static const base::Switch old_flash{"VO_INVINC_FLASH_OLD"};
-    static const base::Switch no_effects{"VO_NO_SPRITE_FX"};
     build.out.flash_colour = 0;
-    if (!build.scene.art || old_flash.present() || no_effects.present()) return;
+    if (!build.scene.art || kOldFlash.present() || kNoEffects.present()) return;
     if (build.inputs.arena) {
         sheet.pattern_flash = std::ranges::any_of(build.inputs.arena_flash_values, [](u8 value) { return value != 0; });
     } else {
@@ -216,7 +217,7 @@ void build_atlas(Build& build, AtlasCache& cache) {
         draw_cell(sheet, number, 2, doubled);
         place_cell<2>(doubled.data(), number, out.atlas_hi.data());
     }
-    if (atlas_debug.present()) trace_sprites_at(sheet, atlas_debug.number());
+    if (kAtlasDebug.present()) trace_sprites_at(sheet, kAtlasDebug.number());
 }
 
 }  // namespace render

@@ -8,7 +8,10 @@
 namespace render {
 namespace {
 
-const base::Switch backdrop_only{"VO_BACKDROP_ONLY"};
+const base::Switch kMatchInArena{"VO_ARENA_MOTION_OLD"};
+const base::Switch kBackdropSprites{"VO_BACKDROP_SPRITES"};
+
+const base::Switch kBackdropOnly{"VO_BACKDROP_ONLY"};
 
 /// The game copies the hero's current frame to the first patterns. Its record in the ROM begins with their count.
 int hero_pattern_count(const Build& build) {
@@ -47,8 +50,6 @@ bool on_title_picture(const Sprite& sprite) {
 }  // namespace
 
 void finish_sprites(Build& build, EntityState& entities, const TitleState& title, SpriteScratch& scratch) {
-    static const base::Switch match_in_arena{"VO_ARENA_MOTION_OLD"};
-    static const base::Switch backdrop_sprites{"VO_BACKDROP_SPRITES"};
     const BuildInputs& inputs = build.inputs;
     Frame& out = build.out;
 
@@ -63,7 +64,7 @@ void finish_sprites(Build& build, EntityState& entities, const TitleState& title
     }
 
     out.sprite_tile_limit = hero_pattern_count(build);
-    if (build.previous && (!inputs.arena || match_in_arena.present())) {
+    if (build.previous && (!inputs.arena || kMatchInArena.present())) {
         // The hero's frames differ in size, and both pictures must agree on which sprites are his.
         const int limit =
             build.scene.following ? std::max(out.sprite_tile_limit, build.previous->sprite_tile_limit) : 0;
@@ -71,13 +72,13 @@ void finish_sprites(Build& build, EntityState& entities, const TitleState& title
     }
     find_sub_pixel_shifts(build);
 
-    if (backdrop_only.present() && !backdrop_sprites.present()) out.sprites.clear();
-    if (wing_trace_path.present())
+    if (kBackdropOnly.present() && !kBackdropSprites.present()) out.sprites.clear();
+    if (kWingTracePath.present())
         write_wing_trace(out, build.scene.state, entities.entity_serial, scratch.wing_records);
 }
 
 void show_backdrop_only(Frame& out) {
-    if (!backdrop_only.present()) return;
+    if (!kBackdropOnly.present()) return;
     std::ranges::replace_if(
         out.canvas, [](u32 word) { return !(word & kBackdrop); }, 0);
     out.canvas_hi.clear();

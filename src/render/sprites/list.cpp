@@ -9,6 +9,11 @@
 namespace render {
 namespace {
 
+const base::Switch kOldColumn{"VO_SPRITE_COLUMN_OLD"};
+const base::Switch kUnseenDebug{"VO_UNSEEN_DEBUG"};
+const base::Switch kHoldOverGaps{"VO_FF_PICTURE_OLD"};
+const base::Switch kHoldDebug{"VO_HOLD_DEBUG"};
+
 using Sprites = std::span<const Sprite>;
 
 /// With this many others on its lines, the console has no room for a sprite's whole object.
@@ -35,10 +40,9 @@ bool has_twin_near(Sprites sprites, const Sprite& wanted, int reach) {
 
 /// The game blanks its first column to hide the scrolling, which the wide picture has no need of.
 int clip_column(const Build& build) {
-    static const base::Switch old_column{"VO_SPRITE_COLUMN_OLD"};
     const Scene& scene = build.scene;
     const bool masked = scene.video.hides_left_column(0) || scene.masked_column;
-    const bool column_painted = scene.following || (scene.smeer_kind != LakeRoom::None && !old_column.present());
+    const bool column_painted = scene.following || (scene.smeer_kind != LakeRoom::None && !kOldColumn.present());
     return masked && !(column_painted && build.inputs.narrow_follow) ? Sprite::kWidth : kNoSpriteClip;
 }
 
@@ -81,7 +85,6 @@ GameSprites read_sprite_table(const Video& video) {
 /// Over a redrawn backdrop, a sprite in the old background's colour would appear from nowhere. It is left out unless it
 /// is part of an object that can be seen.
 void list_visible(Build& build, std::bitset<kAtlasCells>& unseen_tiles) {
-    static const base::Switch debug{"VO_UNSEEN_DEBUG"};
     std::vector<Sprite>& shown = build.out.sprites;
     GameSprites hidden;
     for (const Sprite& sprite : read_sprite_table(build.scene.video)) {
@@ -98,7 +101,7 @@ void list_visible(Build& build, std::bitset<kAtlasCells>& unseen_tiles) {
         });
         if (kept) shown.push_back(sprite);
         unseen_tiles[sprite.cell] = !kept;
-        if (debug.present()) {
+        if (kUnseenDebug.present()) {
             base::trace("%s f%u %d,%d tile %d\n", kept ? "kept" : "unseen", build.number, sprite.x, sprite.y,
                         sprite.cell);
         }
@@ -180,14 +183,12 @@ void trace_holds(u32 frame, Sprites held) {
 }  // namespace
 
 void list_sprites(Build& build, SpriteListState& state, std::bitset<kAtlasCells>& unseen_tiles) {
-    static const base::Switch hold_over_gaps{"VO_FF_PICTURE_OLD"};
-    static const base::Switch debug{"VO_HOLD_DEBUG"};
     Frame& out = build.out;
     out.sprites.clear();
     out.sprite_clip_x = clip_column(build);
     if (out.display_on) list_visible(build, unseen_tiles);
 
-    if (state.last_sprites_frame != build.number - 1 && !hold_over_gaps.nonzero()) state.last_sprites.clear();
+    if (state.last_sprites_frame != build.number - 1 && !kHoldOverGaps.nonzero()) state.last_sprites.clear();
     const GameSprites held = find_flickering(build, state);
     state.last_sprites_frame = build.number;
     state.last_sprites.clear();
@@ -197,7 +198,7 @@ void list_sprites(Build& build, SpriteListState& state, std::bitset<kAtlasCells>
         sprite.order = tss::kSpriteCount - 1;
         out.sprites.push_back(sprite);
     }
-    if (debug.present() && !held.empty()) trace_holds(build.number, held);
+    if (kHoldDebug.present() && !held.empty()) trace_holds(build.number, held);
 }
 
 }  // namespace render

@@ -10,7 +10,9 @@
 namespace render {
 namespace {
 
-const base::Switch old_chains{"VO_CHAIN_MATCH_OLD"};
+const base::Switch kOldLending{"VO_CHAIN_LEND_OLD"};
+
+const base::Switch kOldChains{"VO_CHAIN_MATCH_OLD"};
 
 constexpr int kSameImageReach = 24;
 constexpr float kOtherImageReach = 6;
@@ -65,7 +67,7 @@ struct Matching {
 };
 
 void find_chains(Matching& matching) {
-    for (int i = 0; i < matching.before_count && !old_chains.present(); ++i) {
+    for (int i = 0; i < matching.before_count && !kOldChains.present(); ++i) {
         const Sprite& old = matching.before[i];
         const auto is_next_link = [&](const Sprite& other) {
             return &other != &old && same_image(old, other) && old.lies_near(other, 12, 12);
@@ -139,9 +141,8 @@ void scroll_unmatched(Matching& matching) {
 
 /// A link matched through its object's identity is right, however oddly it moved.
 bool matched_by_identity(const Matching& matching, int index) {
-    static const base::Switch old_lending{"VO_CHAIN_LEND_OLD"};
     const int match = matching.work.current[index].match;
-    return match >= 0 && matching.work.previous[match].chained && !old_lending.present() &&
+    return match >= 0 && matching.work.previous[match].chained && !kOldLending.present() &&
            matching.now[index].object_id == matching.before[match].object_id;
 }
 

@@ -8,6 +8,8 @@
 namespace render {
 namespace {
 
+const base::Switch kOnlyNextFrame{"VO_SUBX_OLD"};
+
 /// Pixels a picture: too slow to be seen as movement.
 constexpr float kSettleStep = 1.0f / 16;
 
@@ -37,12 +39,11 @@ float fraction_of(u16 word) { return static_cast<float>(word & 0xFF) / 256; }
 
 /// The words that this picture shows, which are those from before its frame ran. Null when they are not known.
 const std::array<u16, 2>* shown_words(const Build& build) {
-    static const base::Switch only_next_frame{"VO_SUBX_OLD"};
     if (!build.previous || build.holds.copied) return nullptr;
     const u32 gap = build.number - build.previous->number;
     if (gap == 1) return &build.previous->sub_words;
     const bool given = build.inputs.sub_valid && build.inputs.sub_number == build.number - 1;
-    return gap >= 2 && gap <= 8 && given && !only_next_frame.present() ? &build.inputs.sub_words : nullptr;
+    return gap >= 2 && gap <= 8 && given && !kOnlyNextFrame.present() ? &build.inputs.sub_words : nullptr;
 }
 
 /// The fraction belongs to the picture only when the whole screen scrolls by the camera's word.

@@ -5,15 +5,16 @@
 namespace render {
 namespace {
 
+const base::Switch kKeepWater{"VO_TITLE_WATER_OLD"};
+
 using Backdrop = ArtPack::Backdrop;
 using Layer = ArtPack::Layer;
 
 /// A copy with its layers moved down by `rows`, and never shown as water.
 Backdrop placed(Backdrop backdrop, int rows) {
-    static const base::Switch keep_water{"VO_TITLE_WATER_OLD"};
     for (Layer& layer : backdrop.layers) {
         layer.row_offset += rows;
-        if (!keep_water.present()) layer.flags &= ~layer_flag::kWater;
+        if (!kKeepWater.present()) layer.flags &= ~layer_flag::kWater;
     }
     return backdrop;
 }

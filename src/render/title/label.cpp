@@ -6,6 +6,8 @@
 namespace render {
 namespace {
 
+const base::Switch kOnlyAtBoot{"VO_TITLE_DONE_OLD"};
+
 constexpr std::array<std::string_view, kTitleItems> kBuiltInLabels{"CLASSIC", "ZANTHOR RUN", "ARENA", "OPTIONS",
                                                                    "QUIT"};
 
@@ -72,9 +74,8 @@ void erase_game_line(Build& build) {
 }  // namespace
 
 void draw_title_menu(Build& build, const TitleState& title) {
-    static const base::Switch only_at_boot{"VO_TITLE_DONE_OLD"};
     if (title.title_no_label || !has_lettering(build)) return;
-    if (only_at_boot.present() && build.scene.mode != ram::Mode::Boot) return;
+    if (kOnlyAtBoot.present() && build.scene.mode != ram::Mode::Boot) return;
     erase_game_line(build);
 
     const auto swept = [](int time, int frames) { return kMenuLine.left + kMenuLine.width() * time / frames; };

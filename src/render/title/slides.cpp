@@ -7,6 +7,9 @@
 namespace render {
 namespace {
 
+const base::Switch kTitleSlideOld{"VO_TITLE_SLIDE_OLD"};
+const base::Switch kTitleFlashOld{"VO_TITLE_FLASH_OLD"};
+
 constexpr int kNightItem = 4;
 constexpr int kSlideFrames = 14;
 
@@ -112,8 +115,6 @@ bool draws_title_pictures(const Build& build, const TitleState& title) {
 }
 
 void draw_title_pictures(Build& build, const TitleState& title) {
-    static const base::Switch staggered{"VO_TITLE_SLIDE_OLD"};
-    static const base::Switch flashes{"VO_TITLE_FLASH_OLD"};
     int turn = 0;
     for (const int index : kRectOrder) {
         Slide slide{build, index};
@@ -121,11 +122,11 @@ void draw_title_pictures(Build& build, const TitleState& title) {
         if (title.changing() && build.scene.art) {
             const int time = title.title_time - 3 * turn;
             slide_over(slide, title, time);
-            if (flashes.nonzero() && (time == kSlideFrames || time == kSlideFrames + 1)) flash_frame(slide);
+            if (kTitleFlashOld.nonzero() && (time == kSlideFrames || time == kSlideFrames + 1)) flash_frame(slide);
         } else {
             wipe_over(slide, title, title.title_time - 4 * turn);
         }
-        turn += staggered.nonzero();
+        turn += kTitleSlideOld.nonzero();
     }
 }
 

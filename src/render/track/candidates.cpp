@@ -6,6 +6,8 @@
 namespace render {
 namespace {
 
+const base::Switch kDropEdits{"VO_RETAIN_EDITS_OLD"};
+
 /// Matched pictures between looks at the candidates that have more screens.
 constexpr int kLookInterval = 120;
 /// What a candidate must score to be joined to a map that also matches.
@@ -51,7 +53,6 @@ struct Piece {
 /// Both maps in one, laid so that their places coincide. The candidate's cells win, except where the game has changed
 /// a cell that the two decoded alike.
 Offer merge(const LevelMap& followed, MapPlace followed_place, const LevelMap& candidate, Match found) {
-    static const base::Switch drop_edits{"VO_RETAIN_EDITS_OLD"};
     const MapPlace place{std::max(followed_place.column, found.place.column),
                          std::max(followed_place.row, found.place.row)};
     const Piece lower{followed, {place.column - followed_place.column, place.row - followed_place.row}};
@@ -65,7 +66,7 @@ Offer merge(const LevelMap& followed, MapPlace followed_place, const LevelMap& c
         for (int column = 0; column < merged->width; ++column) {
             const u16 decoded = lower.pristine_cell(column, row);
             const bool kept_edit = lower.cell(column, row) != decoded && decoded == upper.pristine_cell(column, row) &&
-                                   !drop_edits.present();
+                                   !kDropEdits.present();
             const Piece& source = kept_edit || upper.cell(column, row) == kUnknownCell ? lower : upper;
             merged->at(column, row) = source.cell(column, row);
             pristine.push_back(source.pristine_cell(column, row));

@@ -6,6 +6,12 @@
 namespace render {
 namespace {
 
+const base::Switch kOldLeft{"VO_DIVE_LEFT_OLD"};
+const base::Switch kOldRiverEnd{"VO_RIVER_END_OLD"};
+const base::Switch kOldBoatEnd{"VO_BOAT_END_OLD"};
+const base::Switch kOldRows{"VO_DIVE_ROW_OLD"};
+const base::Switch kOldLoad{"VO_DIVE_LOAD_OLD"};
+
 /// Open water is laid beyond a dive's end, so that the widest view still has some.
 constexpr int kEndColumns = 2 * kScreenColumns;
 /// A dive with a last screen column beyond this one is under a boat's course; a shorter one is a river.
@@ -104,23 +110,20 @@ struct Dive {
 
 /// A river can begin in the level's first screen, and the view then reaches left of the map.
 void make_room_on_left(Tracking& tracking, Dive& dive) {
-    static const base::Switch old_left{"VO_DIVE_LEFT_OLD"};
-    const int wanted = old_left.present() ? 0 : kScreenColumns;
-    if (!dive.river || dive.column >= wanted || old_dive_tracking.present()) return;
+    const int wanted = kOldLeft.present() ? 0 : kScreenColumns;
+    if (!dive.river || dive.column >= wanted || kOldDiveTracking.present()) return;
 
     std::vector<Pair> pairs;
     pairs.reserve(kScreenRows);
     for (int row = 0; row < kScreenRows; ++row) {
-        pairs.push_back(old_left.present() ? pair_at(tracking.map(), 0, row) : commonest_pair(tracking.map(), row));
+        pairs.push_back(kOldLeft.present() ? pair_at(tracking.map(), 0, row) : commonest_pair(tracking.map(), row));
     }
     add_left_columns(tracking, wanted - dive.column, pairs);
     dive.column = wanted;
 }
 
 void make_room_on_right(Tracking& tracking, Dive& dive) {
-    static const base::Switch old_river_end{"VO_RIVER_END_OLD"};
-    static const base::Switch old_boat_end{"VO_BOAT_END_OLD"};
-    const bool extend = !(dive.river ? old_river_end : old_boat_end).present() && !old_dive_tracking.present();
+    const bool extend = !(dive.river ? kOldRiverEnd : kOldBoatEnd).present() && !kOldDiveTracking.present();
     if (dive.river && !extend) return;
 
     const int width = dive.column + dive.map.width + (extend ? kEndColumns : 0);
@@ -133,7 +136,7 @@ void make_room_on_right(Tracking& tracking, Dive& dive) {
 void lay_water_rows(LevelMap& map, const Dive& dive) {
     const int rows = std::min(dive.map.height, map.height);
     const std::vector<Pair> before_start = open_water_pairs(dive.map, rows);
-    const bool repeat_end = (dive.river || dive.extended) && !old_dive_tracking.present();
+    const bool repeat_end = (dive.river || dive.extended) && !kOldDiveTracking.present();
     for (int row = kScreenRows; row < rows; ++row) {
         for (int x = 0; x < map.width; ++x) {
             int along = x - dive.column;
@@ -166,20 +169,18 @@ void fill_surface_gaps(LevelMap& map, bool open_sea) {
 }  // namespace
 
 void grow_downward(Tracking& tracking) {
-    static const base::Switch old_rows{"VO_DIVE_ROW_OLD"};
-    const bool part_row = tracking.screen.fine_y() != 0 && !old_rows.present();
+    const bool part_row = tracking.screen.fine_y() != 0 && !kOldRows.present();
     const int rows = tracking.match.place.row + kScreenRows + part_row;
     if (!tracking.diving || tracking.map().height >= rows) return;
     enlarge(tracking, tracking.map().width, (rows + kScreenRows - 1) / kScreenRows * kScreenRows);
 }
 
 void lay_open_water(Tracking& tracking) {
-    static const base::Switch old_load{"VO_DIVE_LOAD_OLD"};
     const TrackerState& tracker = tracking.tracker;
     const LevelMap& map = tracking.map();
     const bool under_boat =
         is_boat_level(tracking.level) && tracking.screen_row != 0 && !(tracking.scroll_flags & ram::scroll::kVertical);
-    if (tracking.was_tracking || !under_boat || old_load.present()) return;
+    if (tracking.was_tracking || !under_boat || kOldLoad.present()) return;
     if (map.height < 2 * kScreenRows || tracker.camera_row < kScreenRows || tracker.camera_col >= kScreenColumns)
         return;
 

@@ -6,6 +6,11 @@
 namespace render {
 namespace {
 
+const base::Switch kOldCrash{"VO_CRASH_AFRESH_OLD"};
+const base::Switch kCrashFrameWide{"VO_CRASH_FRAME_WIDE"};
+const base::Switch kOldPot{"VO_POT_AFRESH_OLD"};
+const base::Switch kOldAfresh{"VO_AFRESH_OLD"};
+
 using ram::scroll::kDive;
 using ram::scroll::kDown;
 using ram::scroll::kVertical;
@@ -16,10 +21,8 @@ constexpr float kPredictionLead = 0.05f;
 bool in_dive(const Tracking& tracking) { return (tracking.scroll_flags & (kDive | kVertical)) == (kDive | kVertical); }
 
 bool in_crash(const Tracking& tracking) {
-    static const base::Switch old_crash{"VO_CRASH_AFRESH_OLD"};
-    static const base::Switch any_frame{"VO_CRASH_FRAME_WIDE"};
-    if (old_crash.present() || (tracking.scroll_flags & (kDive | kVertical)) != kDive) return false;
-    return any_frame.present() || ((tracking.scroll_flags & kDown) && tracking.screen_column == 0);
+    if (kOldCrash.present() || (tracking.scroll_flags & (kDive | kVertical)) != kDive) return false;
+    return kCrashFrameWide.present() || ((tracking.scroll_flags & kDown) && tracking.screen_column == 0);
 }
 
 /// A screen that is on its way down from the top row of screens, so that only some of it is in the map as decoded.
@@ -74,7 +77,7 @@ void take_descent(Tracking& tracking, const CandidateMatch& found) {
 
 /// What a dive shows is not in the map yet, so the scroll registers are believed, or else the part above water.
 void follow_dive(Tracking& tracking) {
-    if (tracking.tracker.castle || !tracking.searchable() || old_dive_tracking.present()) return;
+    if (tracking.tracker.castle || !tracking.searchable() || kOldDiveTracking.present()) return;
     if (tracking.prediction && in_dive(tracking)) {
         const MapPlace place = tracking.prediction->place;
         tracking.match = {place, std::max(kMatched, tracking.screen.score_at(tracking.map(), place))};
@@ -89,7 +92,7 @@ void match_near_prediction(Tracking& tracking) {
     if (!tracking.was_tracking) return;
     const MapPlace expected = tracking.prediction ? tracking.prediction->place : tracking.camera();
     const float expected_score = tracking.screen.score_at(tracking.map(), expected);
-    const bool believable = tracking.prediction && !no_prediction.nonzero() && expected_score >= kMatched;
+    const bool believable = tracking.prediction && !kNoPrediction.nonzero() && expected_score >= kMatched;
 
     // Nothing scores above 1, so a good enough prediction needs no rivals.
     if (!believable || expected_score < 1 - kPredictionLead) {
@@ -102,11 +105,10 @@ void match_near_prediction(Tracking& tracking) {
 
 /// On the way down a pot, the game draws the lower row from its start whatever column the pot is in.
 void find_in_pot(Tracking& tracking) {
-    static const base::Switch old_pot{"VO_POT_AFRESH_OLD"};
     constexpr float kClearLead = 0.01f;
     const int shift = tracking.source.dive_shift;
     if (tracking.was_tracking || tracking.tracker.castle || shift == 0) return;
-    if (!tracking.searchable() || old_pot.present()) return;
+    if (!tracking.searchable() || kOldPot.present()) return;
 
     const Descent descent{.map_rows = 2 * kScreenRows,
                           .lower_column = shift * kScreenColumns - (tracking.screen.fine_x() != 0),
@@ -137,7 +139,6 @@ Match search_around_game_screen(const Tracking& tracking, int screen_row) {
 }
 
 void search_afresh(Tracking& tracking) {
-    static const base::Switch old_afresh{"VO_AFRESH_OLD"};
     if (!tracking.searchable()) return;
     Match found;
     if (game_names_screen(tracking)) {
@@ -145,7 +146,7 @@ void search_afresh(Tracking& tracking) {
     } else if (tracking.tracker.castle) {
         found = search_around_game_screen(tracking, tracking.screen_row);
     } else {
-        tracking.near_game_column = !tracking.was_tracking && !old_afresh.present();
+        tracking.near_game_column = !tracking.was_tracking && !kOldAfresh.present();
         found = search(tracking, tracking.map());
     }
     if (found.score > tracking.match.score) tracking.match = found;

@@ -6,6 +6,8 @@
 namespace render {
 namespace {
 
+const base::Switch kEdgeDebug{"VO_EDGE_DEBUG"};
+
 using PendingBlock = TrackerState::PendingBlock;
 
 constexpr int kPendingFrames = 8;
@@ -100,10 +102,9 @@ bool keep_castle_rooms(Tracking& tracking) {
 // ---- Blocks that the game draws. They may lie at the screen's edge, outside the grid.
 
 void trace_drawn_block(const Tracking& tracking, MapPlace name_cell, MapPlace on_screen, const BlockWords& words) {
-    static const base::Switch debug{"VO_EDGE_DEBUG"};
-    if (!debug.nonzero()) return;
+    if (!kEdgeDebug.nonzero()) return;
     const TrackerState& tracker = tracking.tracker;
-    if (debug.number() > 1 || on_screen.column <= 1 || on_screen.column >= kLastKeptColumn) {
+    if (kEdgeDebug.number() > 1 || on_screen.column <= 1 || on_screen.column >= kLastKeptColumn) {
         base::trace(
             "edge: frame %u: block at name table %d,%d (screen column %d, row %d, fine %d, map %d,%d) -> %04x %04x "
             "%04x %04x\n",

@@ -6,16 +6,17 @@
 namespace render {
 namespace {
 
+const base::Switch kOldColumn{"VO_GAME_COL_OLD"};
+
 /// Places this many columns apart count as the same.
 constexpr int kColumnSlack = 2;
 
 /// The map column at the screen's left edge, going by the game's screen number. The game counts the next screen as
 /// soon as the column that it draws has wrapped, a little before the view has.
 int game_column(const Tracking& tracking) {
-    static const base::Switch old_column{"VO_GAME_COL_OLD"};
     const int left = tracking.screen.left_column();
     const bool counted_ahead =
-        left > 23 && tracking.machine.ram_at(ram::kNameTableColumn) < 16 && !old_column.present();
+        left > 23 && tracking.machine.ram_at(ram::kNameTableColumn) < 16 && !kOldColumn.present();
     return (tracking.screen_column - counted_ahead) * kScreenColumns + left;
 }
 

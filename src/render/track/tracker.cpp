@@ -11,6 +11,9 @@
 namespace render {
 namespace {
 
+const base::Switch kOldGaps{"VO_GAP_PREDICT_OLD"};
+const base::Switch kSnapDebug{"VO_SNAP_DEBUG"};
+
 /// Pixels a frame; more than the game ever scrolls.
 constexpr int kFastestScroll = 15;
 constexpr int kNameTableHeight = tss::kNameTableRows * 8;
@@ -47,11 +50,10 @@ std::optional<Prediction> scrolled_camera(const Tracking& tracking, int reach) {
 }
 
 void predict(Tracking& tracking, int steps) {
-    static const base::Switch old_gaps{"VO_GAP_PREDICT_OLD"};
     if (!tracking.tracker.tracking) return;
-    const int frames = old_gaps.present() ? 1 : steps;
+    const int frames = kOldGaps.present() ? 1 : steps;
     tracking.prediction = scrolled_camera(tracking, std::min(kFastestScroll * frames, kNameTableHeight / 2 - 1));
-    if (tracking.prediction && no_prediction.number() >= 2) tracking.prediction->place = tracking.camera();
+    if (tracking.prediction && kNoPrediction.number() >= 2) tracking.prediction->place = tracking.camera();
 }
 
 void set_camera(Tracking& tracking, MapPlace place) {
@@ -105,12 +107,11 @@ void hold_or_lose(Tracking& tracking) {
 }
 
 void count_snap(Tracking& tracking, int old_x, int old_y) {
-    static const base::Switch debug{"VO_SNAP_DEBUG"};
     TrackerState& tracker = tracking.tracker;
     const std::optional<Prediction>& said = tracking.prediction;
     if (!said || (tracker.camera_x == said->camera_x && tracker.camera_y == said->camera_y)) return;
     ++tracker.snaps;
-    if (!debug.present()) return;
+    if (!kSnapDebug.present()) return;
     base::trace("snap: frame %u level %d state %02x: camera %d,%d -> %d,%d, the scroll says %d,%d (score %.3f)\n",
                 tracker.frame, tracking.level, tracking.state, old_x, old_y, tracker.camera_x, tracker.camera_y,
                 said->camera_x, said->camera_y, tracker.score);

@@ -9,8 +9,8 @@
 namespace render {
 
 inline const base::Switch wide_debug{"VO_WIDE_DEBUG"};
-inline const base::Switch old_dive_tracking{"VO_DIVE_TRACK_OLD"};
-inline const base::Switch no_prediction{"VO_NO_PREDICT"};
+inline const base::Switch kOldDiveTracking{"VO_DIVE_TRACK_OLD"};
+inline const base::Switch kNoPrediction{"VO_NO_PREDICT"};
 
 /// In place of a screen column: the game does not know it.
 inline constexpr int kUnknownColumn = 0xFF;

@@ -8,6 +8,8 @@
 namespace ui {
 namespace {
 
+const base::Switch kLayoutSwitch{"VO_HUD_LAYOUT"};
+
 enum Layout { kLivesLeft = 0, kStacked = 1, kOnePanel = 2 };
 
 struct Item {
@@ -62,7 +64,6 @@ void draw_in_own_panels(const Surface& surface, const Items& items, int layout, 
 }  // namespace
 
 void draw_item_strip(const Surface& surface, const render::Overlay& overlay, float u) {
-    static const base::Switch layout_switch{"VO_HUD_LAYOUT"};
     const std::string lives = std::to_string(overlay.lives);
     Items items;
     if (overlay.stage_on) items.push_back({&overlay.stage_icon, overlay.stage_text});
@@ -71,7 +72,7 @@ void draw_item_strip(const Surface& surface, const render::Overlay& overlay, flo
     if (overlay.money_on) items.push_back({&overlay.money_icon, overlay.money});
     if (items.empty()) return;
 
-    if (const int layout = layout_switch.number(kOnePanel); layout == kOnePanel) {
+    if (const int layout = kLayoutSwitch.number(kOnePanel); layout == kOnePanel) {
         draw_in_one_panel(surface, items, u);
     } else {
         draw_in_own_panels(surface, items, layout, u);

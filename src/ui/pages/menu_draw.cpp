@@ -11,6 +11,8 @@
 namespace ui {
 namespace {
 
+const base::Switch kMenuFootOld{"VO_MENU_FOOT_OLD"};
+
 constexpr u32 kDim = 0x000000B0;
 
 // In units.
@@ -46,8 +48,7 @@ float rows_width(const std::vector<Row>& rows, float s) {
 
 /// A page grows by up to a quarter when that keeps its hints on one line.
 float widened_for_footer(float content, std::string_view footer, float available, float s) {
-    static const base::Switch never{"VO_MENU_FOOT_OLD"};
-    if (never.text().starts_with('1')) return content;
+    if (kMenuFootOld.text().starts_with('1')) return content;
     const Lines lines = wrap_footer(footer, 1e9f, s);
     if (lines.size() != 1) return content;
     const float wanted = std::ceil(ink_width(lines.front(), s) - 20 * s);

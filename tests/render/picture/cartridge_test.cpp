@@ -363,6 +363,33 @@ TEST(Cartridge, TheTitlesFramesHoldTheirOwnPictureWithArt) {
     EXPECT_EQ(frame.canvas[game_index(127 + 1, 128)] & kRgbMask, 0xFFFFFFu) << "the top of the caption's A";
 }
 
+TEST(Cartridge, TheTitlesLettersLieWhereThePictureThrowsNoShadow) {
+    const auto machine = power_on();
+    machine->quiet = false;  // for the console's own picture
+    PictureStream stream;
+    BuildJob job;
+    job.inputs.title_cursor = 0;  // the menu's line takes the place of the game's own
+    for (int frame = 0; frame < 250; ++frame) {
+        hold(*machine, 0);
+        stream.run_job(*machine, job);
+    }
+    ASSERT_EQ(machine->ram_at(ram::kGameState) & 0x0E, 0) << "on the title";
+    const Frame& frame = *stream.current();
+    const u32 ink = console_rgb(machine->vdp.cram[1]);  // the colour of the screen's text
+    int letter_pixels = 0;
+    for (int y = 0; y < kGameHeight; ++y) {
+        for (int x = 0; x < kGameWidth; ++x) {
+            const bool in_frame =
+                std::ranges::any_of(kTitleRects, [=](const TitleRect& r) { return r.contains(x, y); });
+            const u32 word = frame.canvas[game_index(x, y)];
+            if (in_frame || !(word & kPainted) || (word & kRgbMask) != ink) continue;
+            ++letter_pixels;
+            ASSERT_TRUE(word & kNoShadow) << "a letter's pixel at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(letter_pixels, 200) << "the subtitle and the line at the bottom";
+}
+
 TEST(Cartridge, TheTitleLeavesWithArtWithoutShowingItsScreenPlain) {
     const auto machine = power_on();
     machine->quiet = false;

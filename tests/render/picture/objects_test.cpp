@@ -136,6 +136,20 @@ TEST(Objects, OneOnTheGamesScreenOrSeenRightAfterAResetShowsAtOnce) {
     EXPECT_EQ(fresh.added()[0].alpha, 1);
 }
 
+TEST(Objects, OneThatGoesOutOfViewIsLoggedAtTheWholePixelWhereItWas) {
+    const base::SwitchOverride debug{"VO_ENT_DEBUG", "1"};
+    Field stage;
+    stage.set_object(1, 0x30, 600, 100);
+    stage.machine->ram_at(kTable + ram::entity::kSize + ram::entity::kXFraction) = 0xC0;
+    stage.machine->ram_at(kTable + ram::entity::kSize + ram::entity::kYFraction) = 0xC0;
+    stage.run(2);
+    stage.clear_object(1);
+    testing::internal::CaptureStderr();
+    stage.run(2);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("gone k1 type 30 at 600,100 seen "), std::string::npos) << log;
+}
+
 TEST(Objects, ATableThatRunsPastTheGamesMemoryIsNotRead) {
     for (const auto& [address, read] : {std::pair<u16, bool>{0xDFC0, true}, {0xDFF0, false}}) {
         Field stage;
@@ -236,6 +250,50 @@ TEST(Objects, ArmToComeWaitsForItsHeadAndFadesInOverEightPictures) {
 
     stage.rom_bytes(0x9201, {3});
     EXPECT_TRUE(stage.next().sprites.empty()) << "an arm of another kind";
+}
+
+TEST(Objects, TheGamesArmIsHeldInTheWaitingPoseWhetherOrNotTheArmToComeIsDrawnTheOldWay) {
+    // The game's eight balls, just right of its screen, of an arm whose list is that of the current screen.
+    for (const bool old_arrival : {false, true}) {
+        std::optional<base::SwitchOverride> arrival;
+        if (old_arrival) arrival.emplace("VO_OCTO_ARRIVE_OLD");
+        OctopusAhead stage;
+        stage.machine->ram_at(ram::kObjectRequest) = 3;
+        stage.machine->ram_at(ram::kEntityCount) = 9;
+        for (int ball = 1; ball <= 8; ++ball) stage.set_object(ball, 0x24, 300 + 4 * ball, 100);
+        stage.look_at(OctopusAhead::kRootX - 310, 0);
+        stage.next();
+        stage.next();
+        const std::vector<Sprite> added = stage.added();
+        EXPECT_FALSE(added.empty()) << old_arrival;
+        EXPECT_TRUE(std::ranges::all_of(added, [](const Sprite& sprite) { return sprite.object_id == 0; }))
+            << "the waiting pose stands in for the game's balls " << old_arrival;
+    }
+}
+
+TEST(Objects, ABallDroppedAsTheKeptArmStartsDissolvingDissolvesWithTheOthers) {
+    Field stage;
+    stage.look_at(200, 0);
+    stage.machine->ram_at(ram::kEntityCount) = 9;
+    for (int ball = 1; ball <= 8; ++ball) stage.set_object(ball, 0x24, -70 + 5 * ball, 100);
+    stage.run(3);
+
+    // The layer sees the game's table as the picture before left it.
+    stage.clear_object(1);  // the arm is kept, and goes on with ball 1 drawn from it
+    stage.run(2);
+    stage.clear_object(2);
+    stage.set_object(3, 0x30, -55, 100);  // and ball 3 turned into something else
+    stage.run(2);
+    const auto drawn = [&](u32 ball) {
+        return std::ranges::count_if(stage.added(), [&](const Sprite& sprite) { return sprite.object_id == ball; });
+    };
+    EXPECT_EQ(drawn(1), 1);
+    EXPECT_EQ(drawn(2), 1) << "dropped in the picture in which the arm begins to dissolve";
+    for (const Sprite& sprite : stage.added()) {
+        if (sprite.object_id <= 2) {
+            EXPECT_FLOAT_EQ(sprite.alpha, 11 / 12.0f);
+        }
+    }
 }
 
 TEST(Motion, ASpriteThatComesIntoViewWithTheScrollMovesWithTheLevel) {
