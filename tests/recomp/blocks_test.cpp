@@ -139,17 +139,23 @@ TEST_P(BothRunners, LdirMakesOnePassADispatch) {
 }
 
 TEST_P(BothRunners, EachSiteFiresItsHandlerOnlyWhileItsPatchIsOn) {
+    // The handler runs before any of the block is counted, whatever the block's first instruction is.
+    static constexpr u8 kEntryR = 0x85;
+    static constexpr u64 kEntryTstates = 1000;
     for (const HookSite& site : recomp::kHookSites) {
         if (site.replaces_block()) continue;
         const auto off = start(site.address), on = start(site.address);
         off->hooks.handler(site.hook) = on->hooks.handler(site.hook) = [](EngineContext& context, const HookSite& at) {
-            EXPECT_EQ(std::pair(context.regs->pc, context.regs->ei_shadow), std::pair(at.address, u8{0}));
+            const Z80State& cpu = *context.regs;
+            EXPECT_EQ(std::tuple(cpu.pc, cpu.ei_shadow, cpu.r, cpu.tstates),
+                      std::tuple(at.address, u8{0}, kEntryR, kEntryTstates));
             context.regs->a = 0x42;
         };
         off->hooks.patch_on.fill(1);
         off->hooks.set_on(site.patch, false);
         on->hooks.set_on(site.patch, true);
         on->cpu.ei_shadow = 1;
+        for (Machine* machine : {off.get(), on.get()}) machine->cpu.r = kEntryR, machine->cpu.tstates = kEntryTstates;
         EXPECT_EQ(dispatch(*off), dispatch(*on));
         EXPECT_EQ(std::pair(off->cpu.a, on->cpu.a), std::pair(u8{0xFF}, u8{0x42})) << site.address;
         if (site.hook == Hook::CoinSound) {

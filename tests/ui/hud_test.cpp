@@ -132,6 +132,16 @@ TEST(MatchOver, OnlyAWinnerGetsRaysAndACrown) {
     EXPECT_EQ(drawn.texts().at(0), "MATCH OVER");
 }
 
+TEST(MatchOver, TheCrownSitsOnTheSecondRowWithInkEvenPastAGap) {
+    static render::Portrait portrait{};  // a tuft on row 4, nothing on row 5, the head from row 6
+    portrait[4 * 24 + 12] = 0x808080FF;
+    std::fill(portrait.begin() + 6 * 24, portrait.end(), 0x808080FF);
+    render::Overlay overlay = results(150);
+    overlay.hud.player_picture[0] = &portrait;
+    const DrawnHud hud(overlay);
+    EXPECT_EQ(hud.fills_in(DrawnHud::kCrownColour).back().y, hud.fills_in(0x808080FF).at(1).y);
+}
+
 TEST(MatchOver, RaysReachBeyondThePicture) {
     test::Drawing drawing(1280, 720);
     drawing.surface.picture = {160, 0, 960, 720};  // they grow to 600 pixels, half its diagonal

@@ -1,5 +1,6 @@
 // One card for each player: portrait, wins and award, and the winner's frame and crown.
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "text/glyphs.h"
@@ -59,15 +60,21 @@ std::optional<Rect> crown_box(const Layout& layout, const Card& card, const Rect
     const render::Portrait* portrait = layout.hud.player_picture[card.player];
     if (!crown || !portrait) return std::nullopt;
 
-    int head_top = -1, column_sum = 0, inked = 0;
-    for (int i = 0; i < std::ssize(*portrait); ++i) {
-        if ((*portrait)[i] == 0) continue;
-        if (head_top < 0) head_top = i / render::kPortraitWidth;
-        if (i / render::kPortraitWidth >= head_top + 3) break;
-        column_sum += i % render::kPortraitWidth;
-        ++inked;
+    // The head is the first three rows with ink, which need not be adjacent.
+    constexpr int kHeadRows = 3;
+    std::array<int, kHeadRows> head_rows{};
+    int rows_seen = 0, column_sum = 0, inked = 0;
+    for (int row = 0; row < render::kPortraitHeight && rows_seen < kHeadRows; ++row) {
+        const int before = inked;
+        for (int column = 0; column < render::kPortraitWidth; ++column) {
+            if ((*portrait)[row * render::kPortraitWidth + column] == 0) continue;
+            column_sum += column;
+            ++inked;
+        }
+        if (inked > before) head_rows[rows_seen++] = row;
     }
     if (inked == 0) return std::nullopt;
+    const int second_row = rows_seen > 1 ? head_rows[1] : head_rows[0] + 1;
 
     int left = render::kIconSize, right = 0, lowest = 0;
     for (int i = 0; i < std::ssize(*crown); ++i) {
@@ -79,7 +86,7 @@ std::optional<Rect> crown_box(const Layout& layout, const Card& card, const Rect
     const float pixel = 2 * layout.u;
     const Rect figure = portrait_box(box, layout.u);
     const float shift = std::round(static_cast<float>(column_sum) / inked - (left + right) / 2.0f);
-    return Rect{figure.x + shift * pixel, figure.y + (head_top + 1 - lowest) * pixel, render::kIconSize * pixel,
+    return Rect{figure.x + shift * pixel, figure.y + (second_row - lowest) * pixel, render::kIconSize * pixel,
                 render::kIconSize * pixel};
 }
 
