@@ -132,7 +132,7 @@ void LookTable::refresh(TileLook& look, u16 word, u64 pattern_id, const u8* patt
     look.all_backdrop = colours == colour_set(scene.dominant_colour());
     if (!scene.art) return;
 
-    if (scene.art_has_tiles) class_sway(look, colours);
+    class_sway(look, colours);
     if (scene.art_has_tiles && !bag) {
         look.art =
             find_art(*scene.art, look, pattern, &scene.video.lines[line_].cram[first], box && first == 0 ? tile : -1);

@@ -337,7 +337,7 @@ TEST(Cartridge, TheTitlesFramesHoldTheirOwnPictureWithArt) {
     BuildJob job;
     job.inputs.art = &art;
     int pale_in_frames = 0;  // before the game has drawn them
-    for (int frame = 0; frame < 250; ++frame) {
+    for (int frame = 0; frame < 330; ++frame) {
         hold(*machine, 0);
         const Frame& picture = stream.run_job(*machine, job);
         if (frame > 1 && picture.display_on &&
@@ -360,7 +360,12 @@ TEST(Cartridge, TheTitlesFramesHoldTheirOwnPictureWithArt) {
             }
         }
     }
-    EXPECT_EQ(frame.canvas[game_index(127 + 1, 128)] & kRgbMask, 0xFFFFFFu) << "the top of the caption's A";
+    // The caption is 70 pixels wide, so it starts at 127 + (73 - 70) / 2 in its box and ends at 197.
+    EXPECT_EQ(frame.canvas[game_index(128 + 1, 128)] & kRgbMask, 0xFFFFFFu) << "the top of the caption's A";
+    EXPECT_EQ(frame.canvas[game_index(197, 128)] & kRgbMask, 0xFFFFFFu) << "the top of the last stroke of its N";
+    for (int y = 128; y < 133; ++y) {
+        EXPECT_NE(frame.canvas[game_index(198, y)] & kRgbMask, 0xFFFFFFu) << "a gap before the frame at 199, row " << y;
+    }
 }
 
 TEST(Cartridge, TheTitlesLettersLieWhereThePictureThrowsNoShadow) {

@@ -41,6 +41,23 @@ TEST(Hud, ValuesShowFromTheThirdPictureOfPlay) {
     EXPECT_FALSE(stage.next().overlay.money_on);
 }
 
+TEST(Hud, ThePricePinOfTheShopHasItsPictureWithTheHudSettingOff) {
+    Stage stage;
+    stage.set_state(ram::running(LifeLost));
+    stage.machine->ram_at(ram::kLives) = 1;
+    stage.set_name(10, 10, 0xD7);
+    stage.set_name(10, 18, 0xD3);
+    std::fill_n(&stage.machine->rom[rom::kBagTiles], 4, 0xFF);  // a row of colour 15 across the bag's first tile
+    stage.set_colour(31, 0x30);
+    stage.inputs.hud = false;
+    const Overlay& overlay = stage.run(3).overlay;
+    EXPECT_EQ(overlay.pin_x, 186);
+    EXPECT_EQ(overlay.pin_y, 139);
+    EXPECT_FALSE(overlay.money_on || overlay.lives_on);
+    // The bag's first tile stands one pixel in from the left.
+    EXPECT_EQ(overlay.money_icon[1], 0x0000FFFFu) << "the pin shows the bag, not an empty picture";
+}
+
 TEST(Hud, AShakeRunsItsTenStepsOnce) {
     Stage stage;
     stage.machine->ram_at(0xC31A) = 15;

@@ -344,18 +344,25 @@ TEST(Art, FlaggedBackdropIsPaintedIntoItsColourAndStaysOnTheScreen) {
 }
 
 TEST(Art, PlantsSwayAndVeilsBecomeTranslucent) {
-    Stage stage;
-    stage.use_art();
-    stage.set_tile(20, [](int column, int) { return column == 3 ? kGrass : kWater; });
-    stage.set_tile(21, [](int column, int row) { return (column + row) % 2 ? kSnow : kSky; });
-    stage.fill(40, 0, 1, 1, 20);
-    stage.fill(41, 0, 1, 1, 21);
-    stage.add_floor();
-    stage.next(22);  // the sine of 22 × 0.07 + 20 × 0.9 is 0.64
-    EXPECT_EQ(stage.level_rgb(324, 0), 0x00AA00u);
-    stage.next(45);  // and now -0.64
-    EXPECT_EQ(stage.level_rgb(322, 0), 0x00AA00u);
-    EXPECT_EQ(stage.word(328, 0), 0xBCFFFFFFu);
+    for (const bool redrawn_tiles : {true, false}) {
+        SCOPED_TRACE(redrawn_tiles ? "a pack with tiles" : "a pack of backdrops only");
+        Stage stage;
+        stage.use_art();
+        if (!redrawn_tiles) {
+            stage.pack.tiles.clear();
+            stage.add_backdrop(kNightBlue, 9);
+        }
+        stage.set_tile(20, [](int column, int) { return column == 3 ? kGrass : kWater; });
+        stage.set_tile(21, [](int column, int row) { return (column + row) % 2 ? kSnow : kSky; });
+        stage.fill(40, 0, 1, 1, 20);
+        stage.fill(41, 0, 1, 1, 21);
+        stage.add_floor();
+        stage.next(22);  // the sine of 22 × 0.07 + 20 × 0.9 is 0.64
+        EXPECT_EQ(stage.level_rgb(324, 0), 0x00AA00u);
+        stage.next(45);  // and now -0.64
+        EXPECT_EQ(stage.level_rgb(322, 0), 0x00AA00u);
+        EXPECT_EQ(stage.word(328, 0), 0xBCFFFFFFu);
+    }
 }
 
 struct Castle : Stage {
