@@ -2,7 +2,7 @@
 
 from rom import VRAM_WRITE, load_entry, words
 from sources import SourceError, by_name, read_sections, split_options
-from tiles import TILE_BYTES, Palette, TileSet, planar
+from tiles import FLIP_X, TILE_BYTES, Palette, TileSet, flip, planar
 
 SOURCE = by_name(read_sections("art/sprites.txt"))
 PALETTE = Palette("art/sprites.txt", SOURCE["palette"].lines[0])
@@ -23,6 +23,9 @@ GOAL_CELLS = [(4, 0), (2, 8), (10, 8)]
 # The arena alone shows the ghost, and draws tile t of its layouts with the level's pattern t + 108: its tiles lie
 # where the arena leaves the level's patterns alone.
 GHOST_TILES, GHOST_SHOWN_AT = range(140, 154), 108
+# The menus cut their quit icon from the ghost's first layout facing right, reading its tiles straight from the ROM:
+# the seven tiles facing right lie here, and the seven after them in the ghost's tile numbers are the same turned.
+GHOST_FACING_RIGHT, GHOST_TURNED = 0x1EFC9, 7
 
 # What is looked up by address from outside the program: the layouts of a pose, and whole animations.
 FIXED_LAYOUTS = {
@@ -120,6 +123,19 @@ def add_goal(rom, gallery):
 def add_ghost(rom, gallery, creatures):
     """Facing left, the ghost shows its pictures turned round. Gives the numbers of its tiles among the creatures'."""
     ghost = TileSet("the ghost", GHOST_TILES, flips=(0,))
+    facing_right = []
+    for name in ("ghost_1", "ghost_2"):
+        for _, _, tile in cut(gallery[name], "right"):
+            if tile not in facing_right:
+                facing_right.append(tile)
+    if len(facing_right) > GHOST_TURNED:
+        raise SourceError(f"the ghost: more than {GHOST_TURNED} different tiles facing right")
+    ghost.pin(GHOST_TILES.start, facing_right)
+    for number, tile in enumerate(facing_right, GHOST_TILES.start + GHOST_TURNED):
+        turned = flip(tile, FLIP_X)
+        if turned not in ghost.words:  # a tile that is one of them turned is shown as that one
+            ghost.pin(number, [turned])
+    rom.place(GHOST_FACING_RIGHT, planar(facing_right))
     for side in SIDES:
         frames = [[(x, y, ghost.word(tile) - GHOST_SHOWN_AT) for x, y, tile in cut(gallery[name], side)]
                   for name in ("ghost_1", "ghost_2")]
@@ -152,4 +168,14 @@ def build(rom, gallery):
     creatures, ghost = add_creatures(rom, gallery)
     entries = rom.tile_entries(creatures) + [add_goal(rom, gallery)]
     rom.symbols["list_sprites"] = rom.load_list(entries)
-    return [rom.raw_entry(VRAM_WRITE + first * TILE_BYTES, data) for first, data in ghost]
+    ghost_entries = []
+    for first, data in ghost:
+        command = VRAM_WRITE + first * TILE_BYTES
+        if first == FIRST_SPRITE_TILE + GHOST_TILES.start:
+            # The tiles facing right are sent from where the icon reads them, and the turned ones after them.
+            facing_right = rom.chunks[GHOST_FACING_RIGHT]
+            ghost_entries.append(load_entry(GHOST_FACING_RIGHT, command, len(facing_right)))
+            command, data = command + len(facing_right), data[len(facing_right):]
+        if data:
+            ghost_entries.append(rom.raw_entry(command, data))
+    return ghost_entries

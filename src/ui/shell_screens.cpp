@@ -81,8 +81,8 @@ void draw_window_notice(const Surface& surface, std::string_view text) {
 void draw_frame_rate(const Surface& surface, int pictures_a_second) {
     const float u = page_unit(surface);
     const std::string text = base::format("%d FPS", pictures_a_second);
-    draw_shadowed(surface, surface.width - ink_width(text, u) - 5 * u, surface.height - 13 * u, colour::kWhite, text, u,
-                  u);
+    // The bottom left corner, the only one that the HUD leaves free.
+    draw_shadowed(surface, 5 * u, surface.height - 13 * u, colour::kWhite, text, u, u);
 }
 
 }  // namespace ui

@@ -19,6 +19,7 @@ void draw_making_screen(const Surface& surface, float fraction, int seconds, boo
 /// White on translucent black, near the bottom.
 void draw_window_notice(const Surface& surface, std::string_view text);
 
+/// In the corner of the window that the HUD leaves free.
 void draw_frame_rate(const Surface& surface, int pictures_a_second);
 
 }  // namespace ui

@@ -630,4 +630,55 @@ TEST(Z80Results, PortStepsOverEveryByteAndCount) {
     }
 }
 
+// ---- WZ of the stores of A, of OUT (n),A and of branches that are not taken
+
+/// An instruction with its operand, which translated code holds as a constant.
+template <Prefix prefix, u8 opcode, u16 operand>
+Instruction with_operand(const char* name, Bytes code) {
+    return {name, std::move(code), [](Z80State& z) { z80::perform<prefix, opcode>(z, memory_map, operand); }};
+}
+
+TEST(Z80Results, WzOfAccumulatorStoresPortWritesAndBranches) {
+    constexpr u16 kKept = 0x4321;  // the WZ of `some_registers`
+    struct Row {
+        Instruction instruction;
+        void (*set_up)(Case& c, u16 next);  ///< Gives the registers and what the instruction must leave.
+    };
+    const Row rows[]{
+        // A in the high byte, the low byte of the address or port plus 1, wrapped to 8 bits, in the low byte.
+        {with_operand<Prefix::None, 0x32, 0xFFFF>("LD (FFFF),A", {0x32, 0xFF, 0xFF}),
+         [](Case& c, u16) {
+             c.before.a = c.after.a = 0x82, c.written = {0xFFFF, 0x82}, c.after.wz = 0x8200;
+         }},
+        {with_operand<Prefix::None, 0x12, 0>("LD (DE),A", {0x12}),
+         [](Case& c, u16) {
+             c.before.a = c.after.a = 0x12, c.before.set_de(0xC0FF), c.after.set_de(0xC0FF);
+             c.written = {0xC0FF, 0x12}, c.after.wz = 0x1200;
+         }},
+        {with_operand<Prefix::None, 0xD3, 0x7F>("OUT (7F),A", {0xD3, 0x7F}),
+         [](Case& c, u16) {
+             c.before.a = c.after.a = 0xDF, c.port = test::PortAccess{true, 0xDF7F, 0xDF}, c.after.wz = 0xDF80;
+         }},
+        // JP cc takes its operand into WZ on both paths; JR cc, DJNZ and RET cc only when they jump.
+        {with_operand<Prefix::None, 0xC2, 0x1234>("JP NZ,1234 with Z set", {0xC2, 0x34, 0x12}),
+         [](Case& c, u16) { c.before.f = c.after.f = flag::kZero, c.after.wz = 0x1234; }},
+        {with_operand<Prefix::None, 0x20, 0x05>("JR NZ,+5 with Z set", {0x20, 0x05}),
+         [](Case& c, u16) { c.before.f = c.after.f = flag::kZero, c.after.wz = kKept; }},
+        {with_operand<Prefix::None, 0x28, 0x05>("JR Z,+5 with Z set", {0x28, 0x05}),
+         [](Case& c, u16 next) { c.before.f = c.after.f = flag::kZero, c.after.pc = c.after.wz = next + 5; }},
+        {with_operand<Prefix::None, 0xC0, 0>("RET NZ with Z set", {0xC0}),
+         [](Case& c, u16) { c.before.f = c.after.f = flag::kZero, c.after.wz = kKept; }},
+        {with_operand<Prefix::None, 0x10, 0xFB>("DJNZ -5 with B = 1", {0x10, 0xFB}),
+         [](Case& c, u16) { c.before.b = 1, c.after.b = 0, c.after.wz = kKept; }},
+        {with_operand<Prefix::None, 0x10, 0xFB>("DJNZ -5 with B = 0", {0x10, 0xFB}),
+         [](Case& c, u16 next) { c.before.b = 0, c.after.b = 0xFF, c.after.pc = c.after.wz = next - 5; }},
+    };
+    for (const Row& row : rows) {
+        Sweep sweep{row.instruction};
+        Case c = sweep.from(some_registers());
+        row.set_up(c, sweep.next());
+        sweep.check(c);
+    }
+}
+
 }  // namespace

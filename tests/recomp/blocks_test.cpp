@@ -108,6 +108,26 @@ TEST(Blocks, ACallbackSeesTheStartOfItsInstruction) {
     EXPECT_EQ(std::tuple(cpu.tstates, cpu.r, cpu.pc, cpu.wz), std::tuple(1037u, 3, +kPlainReturn, +kPlainReturn));
 }
 
+TEST(Blocks, APushSeesTheReturnAddressAndItsOwnStackPointer) {
+    const auto machine = machine_at(kBankThenCall);
+    Z80State& cpu = machine->cpu;
+    cpu.tstates = 1000, cpu.sp = 0x0000;  // so the return address wraps to the top page, which has no write page
+    watched_cpu = &cpu;
+    writes.clear();
+    memory_map.on_write = log_write;
+    run_block(*machine, *test::shapes_program().blocks);
+    // LD A,n (7) and LD (nn),A (13) come before the pushes, and the CALL's own 17 after them.
+    constexpr u16 kReturn = kBankThenCall + 8;
+    ASSERT_EQ(writes.size(), 3u);
+    for (int push = 1; push <= 2; ++push) {
+        const Write& write = writes[push];
+        const u16 address = 0x10000 - push;
+        EXPECT_EQ(std::tuple(write.address, write.value, write.cpu.sp, write.cpu.pc, write.cpu.tstates, write.cpu.r),
+                  std::tuple(address, push == 1 ? high_byte(kReturn) : low_byte(kReturn), address, kReturn, 1020u, 3));
+    }
+    EXPECT_EQ(std::tuple(cpu.sp, cpu.pc, cpu.wz, cpu.tstates), std::tuple(0xFFFE, +kPlainReturn, +kPlainReturn, 1037u));
+}
+
 TEST_P(BothRunners, ALoadSeesABankWriteOfItsOwnBlock) {
     const auto machine = start(kBankThenLoad);
     machine->rom[kOtherBank * kBankSize + 0x2000] = 0x5A;

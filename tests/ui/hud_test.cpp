@@ -7,6 +7,7 @@
 #include "base/switch.h"
 #include "support/language.h"
 #include "ui/drawing.h"
+#include "ui/shell_screens.h"
 #include "ui/widgets.h"
 
 namespace {
@@ -53,6 +54,24 @@ TEST(Hud, TheRewindMarkStandsBesideTheSeed) {
     const DrawnHud hud({.hud = {.rewind_mark = 2}, .timer = "1:23", .seed_text = "42"}, 640, 480);
     EXPECT_EQ(hud.panels(1), (Rects{{575, 457, 29, 19}, {607, 457, 29, 19}, {4, 4, 51, 26}}));
     EXPECT_EQ(hud.run("<<").colour, ui::colour::kDarkGrey);
+}
+
+TEST(Hud, TheFrameRateKeepsClearOfEveryPanel) {
+    const render::Overlay overlay{.hud = {.rewind_mark = 1},
+                                  .lives_on = true,
+                                  .money_on = true,
+                                  .lives = 3,
+                                  .money = "250",
+                                  .timer = "12:34.56",
+                                  .seed_text = "123456"};
+    for (const auto& [width, height] : {std::pair{640.0f, 480.0f}, {1280, 720}, {3840, 1080}}) {
+        const DrawnHud hud(overlay, width, height);
+        ui::draw_frame_rate(hud.surface, 60);
+        const ui::Rect rate = hud.run("60 FPS").box;
+        EXPECT_TRUE(rate.x >= 0 && rate.right() <= width && rate.bottom() <= height) << width << ": " << rate;
+        for (const ui::Rect& panel : hud.panels(ui::ui_scale(hud.surface)))
+            EXPECT_FALSE(test::overlap(rate, panel)) << width << ": " << panel;
+    }
 }
 
 TEST(Hud, TheArenaBarCapsWinsAndReddensTheClock) {

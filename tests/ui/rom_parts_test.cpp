@@ -12,6 +12,15 @@
 
 namespace {
 
+/// A picture, not a filled square: something shows through it, and what it draws has more than one colour.
+bool is_a_picture(const render::Icon& icon) {
+    std::set<u32> colours;
+    for (const u32 pixel : icon) {
+        if (pixel >> 24 != 0) colours.insert(pixel);
+    }
+    return colours.size() > 1 && std::ranges::any_of(icon, [](u32 pixel) { return pixel >> 24 == 0; });
+}
+
 TEST(Icons, TheCartridgeYieldsAllFifteenAndTheFoodFollowsTheChoice) {
     const ByteSpan rom = test::cartridge();
     ui::IconTable icons;
@@ -23,6 +32,7 @@ TEST(Icons, TheCartridgeYieldsAllFifteenAndTheFoodFollowsTheChoice) {
     ui::make_food_icon(icons, true, rom.subspan<94737, 96>(), {4, 0, 8}, rom);
     for (int number = 1; number <= 15; ++number) {
         ASSERT_TRUE(ui::icon(icons, number)) << number;
+        EXPECT_TRUE(is_a_picture(*ui::icon(icons, number))) << number;
         pictures.insert(*ui::icon(icons, number));
     }
     EXPECT_EQ(pictures.size(), 15u);

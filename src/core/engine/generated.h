@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/engine/run.h"
+#include "core/machine.h"
 #include "core/z80/instructions.h"
 
 namespace tss::generated {
@@ -15,5 +16,9 @@ using enum z80::Prefix;
     if (fetches != 0) z.count_fetches(fetches);
     if (cycles != 0) z.tstates += cycles;
 }
+
+/// Whether a hook site's patch is on. A site in translated code tests this on its straight path, so that while the
+/// patch is off it costs one byte compare, and the call of its handler stays aside.
+[[gnu::always_inline]] inline bool patch_on(const HookSite& site) { return current_machine->hooks.is_on(site.patch); }
 
 }  // namespace tss::generated

@@ -51,10 +51,11 @@ void Code::settle() {
 void emit_hook(Code& code, u16 address, bool may_replace) {
     for (unsigned number = 0; number < kHookSites.size(); ++number) {
         if (kHookSites[number].address != address) continue;
+        const char* site = "recomp::kHookSites";
         if (!kHookSites[number].replaces_block())
-            code.line("fire_hook(recomp::kHookSites[%u]);", number);
+            code.line("if (patch_on(%s[%u])) [[unlikely]] fire_hook(%s[%u]);", site, number, site, number);
         else if (may_replace)
-            code.line("if (fire_hook(recomp::kHookSites[%u])) return;", number);
+            code.line("if (patch_on(%s[%u]) && fire_hook(%s[%u])) return;", site, number, site, number);
     }
 }
 

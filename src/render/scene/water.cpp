@@ -141,10 +141,11 @@ void find_water(Build& build, WaterMemory& memory) {
     scene.tops.fill(kNoLine);
     if (scene.following) find_tops(scene);
 
-    // The game's own art shows no surface, and a picture of it leaves the remembered one alone.
-    const bool has_surface =
-        build.out.display_on && std::ranges::count(kWaterLevels, scene.level) != 0 && !in_sub_area(build);
-    water_y = !scene.art ? kNoLine : keep_surface(scene, memory, has_surface ? visible_surface(scene) : kNoLine);
+    // Neither the game's own art nor a dark screen shows a surface, and such a picture leaves the remembered one alone.
+    const bool has_surface = std::ranges::count(kWaterLevels, scene.level) != 0 && !in_sub_area(build);
+    water_y = !scene.art || !build.out.display_on
+                  ? kNoLine
+                  : keep_surface(scene, memory, has_surface ? visible_surface(scene) : kNoLine);
     if (kWaterDebug.present()) trace_water(build);
 
     const ArtPack::Backdrop* backdrop = scene.level_backdrops[kWaterBlue];

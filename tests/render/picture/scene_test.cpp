@@ -398,6 +398,18 @@ TEST(Water, APictureWithoutArtKeepsTheRememberedSurface) {
     EXPECT_EQ(lake.next().water_y, 32 - 200);
 }
 
+TEST(Water, ADarkPictureKeepsTheRememberedSurface) {
+    Lake lake;
+    EXPECT_EQ(lake.next().water_y, 32);
+    lake.set_display(false);
+    lake.following = false;
+    lake.next();
+    lake.set_display(true);
+    lake.following = true;
+    lake.look_at(256, 200);
+    EXPECT_EQ(lake.next().water_y, 32 - 200);
+}
+
 TEST(Water, AnInterludeKeepsTheSkyOverTheWater) {
     Lake lake;
     const ArtPack::Backdrop& water = lake.add_backdrop(kWaterBlue, 1);  // the commoner colour, then, stays dominant
