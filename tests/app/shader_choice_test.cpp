@@ -71,4 +71,25 @@ TEST_F(ShaderChoice, ChangesAndRestoresParametersWithinTheirRange) {
     EXPECT_FLOAT_EQ(app->renderer.preset_params[0].value, 1.0f) << "kept from before";
 }
 
+TEST_F(ShaderChoice, PresetKeyUnderTheOpenChooserListsTheNewPresetsParameters) {
+    const ui::Menu& page = chooser("crt-curved");
+    ASSERT_EQ(page.items.size(), 5u);
+    app::step_shader(*app, 1);
+    EXPECT_EQ(page.title, "Shader: lcd");
+    ASSERT_EQ(page.items.size(), 3u);
+    EXPECT_EQ(page.items[0].label, "GAP DARKNESS");
+    EXPECT_EQ(page.items[1].value(), "0.12");
+    EXPECT_EQ(page.items[2].label, "Back");
+}
+
+TEST_F(ShaderChoice, PresetThatCannotBeMadeFallsBackToTheFirst) {
+    device.refused_program = "post:lcd";
+    app->settings.shader = "lcd";
+    app::apply_shader(*app);
+    EXPECT_EQ(app->settings.shader, "sharp");
+    EXPECT_EQ(app->renderer.preset_index, 0);
+    EXPECT_TRUE(app->renderer.preset_params.empty());
+    EXPECT_EQ(app->notice.text, "Shader lcd can't be used here");
+}
+
 }  // namespace

@@ -16,9 +16,10 @@ public:
     ~RecordingDevice() override { EXPECT_TRUE(alive_.empty()) << "leaked"; }
 
     bool recording = true;
-    int textures_left = 1000;  ///< it refuses any beyond these
-    std::string uploads;       ///< "WxH+X+Y " for each
-    std::string draws;         ///< the program of each
+    int textures_left = 1000;     ///< it refuses any beyond these
+    std::string uploads;          ///< "WxH+X+Y " for each
+    std::string draws;            ///< the program of each
+    std::string refused_program;  ///< make_pipeline fails for it
     std::size_t objects() const { return alive_.size(); }
 
     /// Floats of a fragment uniform, as the last draw of that pipeline saw them.
@@ -47,6 +48,10 @@ public:
         buffer->size = bytes;
     }
     gfx::Pipeline* make_pipeline(const gfx::PipelineDesc& desc, std::string& error) override {
+        if (desc.program == refused_program) {
+            error = "refused";
+            return nullptr;
+        }
         return adopt(new Pipe(gfx::make_bindings(desc, error).value()));
     }
     void free_texture(gfx::Texture* texture) override { drop(texture); }

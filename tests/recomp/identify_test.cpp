@@ -89,4 +89,15 @@ TEST(Symbols, EntriesFollowFromTheCode) {
     EXPECT_EQ(starts, (std::vector<u16>{0, 3, 4, 5, 7, 9, 10, 12, 0x20, 0x38, 0x66}));
 }
 
+TEST(Symbols, LoadingRGoesOnInTheSameBlock) {
+    Bytes image(0x100, 0xC9);
+    test::place(image, 0, {0xED, 0x5F, 0xE6, 0x07, 0xC9});  // LD A,R; AND 7; RET
+    Symbols symbols;
+    find_entries(image, symbols);
+    const std::vector<Block> blocks = tss::z80::cut_blocks(image, symbols.entries);
+    ASSERT_FALSE(blocks.empty());
+    EXPECT_EQ(blocks.front().start(), 0);
+    EXPECT_EQ(blocks.front().instructions.size(), 3u);
+}
+
 }  // namespace

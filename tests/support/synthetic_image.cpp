@@ -40,7 +40,7 @@ struct Ending {
 
 const std::vector<Ending> kEndings{
     {Exit::None, 485, {}},
-    {Exit::Break, 0, {0xED, 0x5F}},
+    {Exit::Break, 0, {0xFB}},
     {Exit::Repeat, 0, {0xED, 0xB0}},
     {Exit::Jump, 300, {0xC3, 0, 0}},
     {Exit::JumpIf, 378, {0xCA, 0, 0}},

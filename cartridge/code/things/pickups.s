@@ -25,6 +25,7 @@ routine drop_item
 	fixed 05BB0
 entry roll_luck
 	ld a, r
+entry luck_roll_taken
 	and 7
 	ld (iy + BAG_LUCK), a
 	ld (iy + SPEED_Y + 1), DROP_LIFT
