@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -184,8 +185,16 @@ TEST(SceneryClouds, EachLayerIsSmallerLowerAndSlower) {
     EXPECT_EQ(dense[1].row_offset, 23);  // 4 + 0.55 × 34
     // The factors and the drift come from 0.6 to the power of the layer number, the exact power rounded once; a
     // power built by repeated products is off in its last bit from the fourth layer on.
+    // 0.6 to the powers 0 to 5, each the exact power of the double 0.6 rounded once, worked out in exact fractions
+    // (a library's pow may be off in its last bit too).
+    constexpr std::array<double, 6> kNearness{0x1p+0,
+                                              0x1.3333333333333p-1,
+                                              0x1.70a3d70a3d70ap-2,
+                                              0x1.ba5e353f7ced8p-3,
+                                              0x1.096bb98c7e282p-3,
+                                              0x1.3e81450efdc9bp-4};
     for (int m = 0; m < 6; ++m) {
-        const double nearness = std::pow(0.6, m);
+        const double nearness = kNearness[m];
         EXPECT_EQ(dense[m].extra1, nearness * 0.05) << m;
         EXPECT_EQ(dense[m].factor1, std::min(nearness * 0.55 * 2.5, 0.9)) << m;
         EXPECT_EQ(dense[m].factor2, std::min(0.25 * (nearness * 0.55) * 2.5, 0.9)) << m;
