@@ -130,6 +130,17 @@ TEST_F(RendererTest, DrawsNoPassTwice) {
     EXPECT_EQ(scene({.fx = gfx::kFxSideBySide}), "sprite sprite skydist composite composite ");
 }
 
+TEST_F(RendererTest, DissolvesInCellsOfOneGameLineAndOpensTheIrisAtEveryPixel) {
+    take();
+    const auto cell = [&](const SceneView& view) {
+        scene(view);
+        return RecordingDevice::uniform(renderer.copy_pipe, "uPx")[0];
+    };
+    EXPECT_EQ(cell({.scale = 2, .dissolve = 0.5f, .clear_held = true}), 2);
+    EXPECT_EQ(renderer.layout.scene_scale, 2);
+    EXPECT_EQ(cell({.scale = 2, .iris = 0.5f}), 1);
+}
+
 TEST_F(RendererTest, AWarmRefreshAllocatesNothing) {
     const Backdrop cave{.layers = {striped_layer(2, 2, {kOpaque})}};
     show(cave);
