@@ -182,7 +182,7 @@ TEST(Tracker, WhatTheGameDrawsReachesTheMapButNotInTheColumnItDrawsIncomingOnes)
     machine.set_ram_word(ram::kBlockChangeWords, kWords + 8);
     level.update(tracker);
     machine.ram_at(ram::kBlockChangeRequest) = 0;
-    ASSERT_EQ(tracker.pending_blocks.size(), 2);
+    ASSERT_EQ(tracker.pending_count, 2);
     EXPECT_EQ(map.cell(30, kTopRow + 9), screen_word(30, 10)) << "kept before it shows";
 
     // The game draws the first block, and changes a cell in each of the first two columns of the grid.
@@ -196,13 +196,13 @@ TEST(Tracker, WhatTheGameDrawsReachesTheMapButNotInTheColumnItDrawsIncomingOnes)
     EXPECT_EQ(map.cell(1, kTopRow + 2), screen_word(1, 3));
     EXPECT_EQ(map.cell(2, kTopRow + 2), 0x0106);
     EXPECT_EQ(map.edits, edits + 1);
-    EXPECT_EQ(tracker.pending_blocks.size(), 1);
+    EXPECT_EQ(tracker.pending_count, 1);
 
     // The one that is never drawn waits 8 frames after the one in which it was asked for, and no more.
     for (int picture = 0; picture < 7; ++picture) level.update(tracker);
-    EXPECT_EQ(tracker.pending_blocks.size(), 1);
+    EXPECT_EQ(tracker.pending_count, 1);
     level.update(tracker);
-    EXPECT_EQ(tracker.pending_blocks.size(), 0);
+    EXPECT_EQ(tracker.pending_count, 0);
 }
 
 TEST(Tracker, ALevelThatDoesNotStateItsWidthIsAsWideAsTheGameHasGoneInIt) {
