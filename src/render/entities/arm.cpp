@@ -151,7 +151,8 @@ void keep_dropped_arm(EntityPass& pass) {
         balls[i].dropped = true;
         if (i > 0) balls[i].step = balls[i].place - balls[i - 1].place;
         const Point point = balls[i].place - pass.camera();
-        pass.event("entev %u: the arm's ball %zu dropped at %.0f,%.0f: drawn on\n", pass.out.number, i, point.x, point.y);
+        pass.event("entev %u: the arm's ball %zu dropped at %.0f,%.0f: drawn on\n", pass.out.number, i, point.x,
+                   point.y);
     }
     // A ball dropped as another turns into something else still dissolves with the arm.
     if (arm.replaced) ghost->start_dissolving();
@@ -172,8 +173,7 @@ void put_wing_layout(EntityPass& pass, int ball, Point point) {
 void trace_arm_to_come(const EntityPass& pass) {
     const ArmPlan::Root& root = *pass.arm.root;
     pass.event("entev %u: the octopus's arm to come (screen %d), root at %.0f, %s k %d w %.2f\n", pass.out.number,
-               root.screen, root.point.x,
-               kOctoFlat.present() ? "flat" : "curl", root.kind, pass.arm.blend);
+               root.screen, root.point.x, kOctoFlat.present() ? "flat" : "curl", root.kind, pass.arm.blend);
 }
 
 void trace_held_arm(const EntityPass& pass, float largest_gap) {
@@ -239,8 +239,7 @@ void fade_in_with_head(EntityPass& pass, ArmReach reach, std::size_t first_drawn
     }
     if (arm_in < kArmFadePictures || kEntityDebug.number() >= 2) {
         pass.event("entev %u: the octopus's head at %.0f (the view to %.0f): its arm %d/%d in\n", pass.out.number,
-                   reach.head, pass.view_right_edge,
-                   arm_in, kArmFadePictures);
+                   reach.head, pass.view_right_edge, arm_in, kArmFadePictures);
     }
     if (arm_in == kArmFadePictures) return;
 

@@ -156,9 +156,8 @@ bool leave_ghost(EntityPass& pass, int slot) {
                ghost.place.x, ghost.place.y, ghost.goes_on() ? "" : " (dissolving)", 0);
     if (const WayOn& way = ghost.way_on; ghost.goes_on()) {
         pass.event("entev %u: ghost of k%d goes on: %zu moves (first %.2f,%.2f), %zu layouts of %d frames, %s\n",
-                   pass.out.number, slot,
-                   way.moves.size(), way.moves[0].x, way.moves[0].y, way.layouts.size(), way.layout_frames,
-                   way.ground >= 0 ? "on the ground" : "in the air");
+                   pass.out.number, slot, way.moves.size(), way.moves[0].x, way.moves[0].y, way.layouts.size(),
+                   way.layout_frames, way.ground >= 0 ? "on the ground" : "in the air");
     }
     pass.state.ghosts.push_back(std::move(ghost));
     return true;

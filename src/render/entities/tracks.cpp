@@ -56,9 +56,8 @@ void change_object(EntityPass& pass, int slot, u8 type) {
         pass.arm.replaced |= type != 0;
     }
     if (track.type != 0 && !(type == 0 && leave_ghost(pass, slot))) {
-        pass.event("entev %u: gone k%d type %02x at %.0f,%.0f seen %d, now type %02x\n", pass.out.number, slot, track.type,
-                   static_cast<double>(track.x), static_cast<double>(track.y), track.seen,
-                   type);
+        pass.event("entev %u: gone k%d type %02x at %.0f,%.0f seen %d, now type %02x\n", pass.out.number, slot,
+                   track.type, static_cast<double>(track.x), static_cast<double>(track.y), track.seen, type);
     }
 
     if (type == 0) {
@@ -258,8 +257,9 @@ void track_objects(EntityPass& pass) {
         if (object.type != track.type) change_object(pass, slot, object.type);
         if (object.type == 0) continue;
         if (kEntityDebug.number() >= 2) {
-            base::trace("ent %u: k%d type %02x x %d y %d off %d,%d fl %02x desc %04x\n", pass.out.number, slot,
-                        object.type, object.x, object.y, object.page_x, object.page_y, object.flags, object.layout);
+            base::trace("ent %u: k%d type %02x x %.0f y %.0f off %d,%d fl %02x desc %02x%02x\n", pass.out.number, slot,
+                        object.type, static_cast<double>(object.x), static_cast<double>(object.y), object.page_x,
+                        object.page_y, object.flags, object.layout >> 8, object.layout & 0xFF);
         }
 
         const LiveObject live{pass, slot, object, track};

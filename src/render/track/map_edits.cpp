@@ -100,7 +100,9 @@ bool keep_castle_rooms(Tracking& tracking) {
         }
     }
 
-    const auto listed = [](std::span<const MapPlace> rooms, MapPlace room) { return std::ranges::count(rooms, room) > 0; };
+    const auto listed = [](std::span<const MapPlace> rooms, MapPlace room) {
+        return std::ranges::count(rooms, room) > 0;
+    };
     const auto before = tracker.rooms_seen;
     const std::span seen_before = std::span{before}.first(tracker.rooms_seen_count);
     tracker.rooms_seen_count = 0;
@@ -246,7 +248,8 @@ void note_pending_blocks(Tracking& tracking, int frames) {
     const auto is_asked = [&](const PendingBlock& block) {
         return block.target == asked.target && block.source == asked.source;
     };
-    if (machine.ram_at(ram::kBlockChangeRequest) != kBlockRequested || std::ranges::any_of(pending_of(tracker), is_asked))
+    if (machine.ram_at(ram::kBlockChangeRequest) != kBlockRequested ||
+        std::ranges::any_of(pending_of(tracker), is_asked))
         return;
     if (!base::within(asked.target - ram::kNameTableCopy, 0, kNameTableBytes - 1)) return;
     const int capacity = static_cast<int>(tracker.pending_blocks.size());

@@ -92,7 +92,7 @@ struct TrackerState {
 
     u64 castle_serial = 0;
     std::shared_ptr<const Cells> castle_cells;  ///< that map's rooms as the game draws them on entry
-    std::array<MapPlace, 4> rooms_seen{};  ///< the rooms on view at the last picture
+    std::array<MapPlace, 4> rooms_seen{};       ///< the rooms on view at the last picture
     int rooms_seen_count = 0;
 
     std::array<SearchMemo, 8> searches;
