@@ -5,7 +5,7 @@
 .equ PICTURE_COUNT, 6
 .equ PICTURE_PERIOD, 32
 .equ COLOUR_PERIOD, 3
-.equ CYCLING_ENTRY, 3
+.equ CYCLING_ENTRY, 2
 .equ IDLE_FRAMES, 1200		; before the demo
 .equ STARTING_LIVES, 3
 

@@ -366,19 +366,53 @@ TEST(Cartridge, TheTitlesLettersLieWhereThePictureThrowsNoShadow) {
     }
     ASSERT_EQ(machine->ram_at(ram::kGameState) & 0x0E, 0) << "on the title";
     const Frame& frame = *stream.current();
-    const u32 ink = console_rgb(machine->vdp.cram[1]);  // the colour of the screen's text
+    // The colour of the screen's text, and that of its name and subtitle, which shimmers; the name, which ends left
+    // of x 150, casts its shadow.
+    const u32 ink = console_rgb(machine->vdp.cram[1]), accent = console_rgb(machine->vdp.cram[kTitleAccentEntry]);
+    const auto is_letter = [&](u32 rgb, int x) { return rgb == ink || (rgb == accent && x >= 150); };
     int letter_pixels = 0;
     for (int y = 0; y < kGameHeight; ++y) {
         for (int x = 0; x < kGameWidth; ++x) {
             const bool in_frame =
                 std::ranges::any_of(kTitleRects, [=](const TitleRect& r) { return r.contains(x, y); });
             const u32 word = frame.canvas[game_index(x, y)];
-            if (in_frame || !(word & kPainted) || (word & kRgbMask) != ink) continue;
+            if (in_frame || !(word & kPainted) || !is_letter(word & kRgbMask, x)) continue;
             ++letter_pixels;
             ASSERT_TRUE(word & kNoShadow) << "a letter's pixel at " << x << ", " << y;
         }
     }
     EXPECT_GT(letter_pixels, 200) << "the subtitle and the line at the bottom";
+}
+
+TEST(Cartridge, WithArtTheTitlesSubtitleTurnsWhiteWhileItsShimmerIsRed) {
+    const auto machine = power_on();
+    machine->quiet = false;  // for the console's own picture
+    const ArtPack art = sample_art(*machine);
+    PictureStream stream;
+    BuildJob job;
+    job.inputs.art = &art;
+    constexpr TitleRect kSubtitle{150, 46, 212, 77};
+    int red = 0, salmon = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        hold(*machine, 0);
+        const Frame& picture = stream.run_job(*machine, job);
+        const u8 accent = machine->vdp.lines[0].cram[kTitleAccentEntry] & 0x3F;  // as the picture began
+        if (!picture.display_on || (accent != 0x02 && accent != 0x03 && accent != 0x17)) continue;
+        int white = 0, shimmer = 0;
+        for (int y = kSubtitle.top; y < kSubtitle.bottom; ++y) {
+            for (int x = kSubtitle.left; x < kSubtitle.right; ++x) {
+                const u32 rgb = picture.canvas[game_index(x, y)] & kRgbMask;
+                white += rgb == 0xFFFFFF;
+                shimmer += rgb == art.colour(accent);
+            }
+        }
+        const bool whitened = accent != 0x17;
+        EXPECT_EQ(white > 200, whitened) << "frame " << frame;
+        EXPECT_EQ(shimmer > 200, !whitened) << "frame " << frame;
+        ++(whitened ? red : salmon);
+    }
+    EXPECT_GT(red, 20);
+    EXPECT_GT(salmon, 5);
 }
 
 TEST(Cartridge, TheTitleLeavesWithArtWithoutShowingItsScreenPlain) {
