@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Draws the title screen's pictures, packs them and enciphers them for each ROM image given, and writes the result
-as C++ for render/icon_pack.cpp.
+as C++ for render/title/picture_pack.cpp.
 
     title_pictures.py OUTPUT IMAGE...
 
