@@ -64,7 +64,7 @@ void end_round(Arena& arena, int winner) {
     arena.sound.queue.clear();
     arena.sound.music_after_countdown = 0;
     arena.sound.shower_on = false;
-    arena.sound.pending = sound::kRoundWon;
+    arena_pending_sound = sound::kRoundWon;
     if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x (the round won)\n", arena.frame, sound::kRoundWon);
     if (winner == kNobody) return;
     Match& match = arena.match;
@@ -86,10 +86,10 @@ void over_sounds(Arena& arena, int frame, int players) {
     if (on(54, 8, 5)) queue_sound(arena, sound::kBag);
     if (frame == 96) queue_sound(arena, sound::kBoxBreaks);
     if (frame == 114) queue_sound(arena, sound::kPickUp);
-    if (frame == 120) arena.sound.pending = sound::kFanfare;
+    if (frame == 120) arena_pending_sound = sound::kFanfare;
     if (frame == 130 || frame == 146 || frame == 162) queue_sound(arena, sound::kHit);
     if (on(132, 10, players)) queue_sound(arena, sound::kBell);
-    if (frame == 270) arena.sound.pending = sound::kResultsSong;
+    if (frame == 270) arena_pending_sound = sound::kResultsSong;
 }
 
 void read_seat(Arena& arena, int seat, u8 pad) {
@@ -154,7 +154,7 @@ bool end_pause(Arena& arena) {
     match.over_frame = 0;
     match.last_pads.fill(0xFF);  // nothing held counts as newly pressed
     arena.sound.queue.clear();
-    arena.sound.pending = sound::kMatchOver;
+    arena_pending_sound = sound::kMatchOver;
     return false;
 }
 

@@ -34,11 +34,11 @@ void queue_sound(Arena& arena, u8 id) {
 
 void request_sound(Arena& arena) {
     Sound& sound = arena.sound;
-    sound.requested = true;
-    if (sound.queue.empty() || sound.pending != 0) return;
-    sound.pending = sound.queue.front();
+    arena_sound_request = true;
+    if (sound.queue.empty() || arena_pending_sound != 0) return;
+    arena_pending_sound = sound.queue.front();
     sound.queue.erase(sound.queue.begin());
-    if (kQueueSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x\n", arena.frame, sound.pending);
+    if (kQueueSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x\n", arena.frame, arena_pending_sound);
 }
 
 void resume_music(Arena& arena, const tss::Machine& machine) {
@@ -85,14 +85,20 @@ void stop_shower_sound(Arena& arena, tss::Machine& machine) {
     if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d (the shower's sound stopped)\n", arena.frame);
 }
 
-u64 HeldGame::operator()(tss::Machine& machine, u64 target) const {
-    if (sound->requested) {
-        sound->requested = false;
-        if (sound->pending != 0) machine.ram_at(ram::kSoundRequest) = std::exchange(sound->pending, u8{0});
+u64 arena_run_cpu(tss::Machine& machine, u64 target) {
+    if (arena_sound_request) {
+        arena_sound_request = false;
+        if (arena_pending_sound != 0) machine.ram_at(ram::kSoundRequest) = std::exchange(arena_pending_sound, u8{0});
         tss::call_sound_routine(machine, static_cast<u16>(machine.cpu.sp - kStackDepth), kReturnAddress);
     }
     machine.cpu.tstates = std::max(machine.cpu.tstates, target);
     return machine.cpu.tstates;
+}
+
+bool runs_arena(const tss::Machine& machine) {
+    using Callback = u64 (*)(tss::Machine&, u64);
+    const Callback* callback = machine.run_cpu.target<Callback>();
+    return callback && *callback == &arena_run_cpu;
 }
 
 }  // namespace arena

@@ -198,7 +198,7 @@ TEST(ArenaRounds, LeavingPutsBackTheImageAndTheTitle) {
     game.leave_arena();
     EXPECT_FALSE(game.in_arena());
     EXPECT_EQ(game.machine.rom, game.untouched_rom);
-    EXPECT_FALSE(game.machine.run_cpu.target<HeldGame>());
+    EXPECT_FALSE(runs_arena(game.machine));
     test::hold(game, 0, 120);
     EXPECT_TRUE(ram::on_title(game.machine.ram_at(ram::kGameState)));
 }
@@ -243,7 +243,7 @@ TEST(ArenaRounds, ARoundIsNeitherRewoundNorSavedAndALoadedStateEndsIt) {
 
     ASSERT_EQ(game::restore_state_bytes(game, state), game::StateResult::Ok);
     EXPECT_FALSE(game.in_arena());
-    EXPECT_FALSE(game.machine.run_cpu.target<HeldGame>());
+    EXPECT_FALSE(runs_arena(game.machine));
     EXPECT_EQ(game.machine.frame, saved->machine.frame);
 }
 

@@ -15,10 +15,10 @@ TEST(ArenaSound, TheQueueHoldsFourAndHandsOnOneAFrame) {
     EXPECT_EQ(arena->sound.queue, (std::vector<u8>{1, 2, 3, 4}));
 
     request_sound(*arena);
-    EXPECT_TRUE(arena->sound.requested);
-    EXPECT_EQ(arena->sound.pending, 1);
+    EXPECT_TRUE(arena_sound_request);
+    EXPECT_EQ(arena_pending_sound, 1);
     request_sound(*arena);  // still pending: the queue waits
-    EXPECT_EQ(arena->sound.pending, 1);
+    EXPECT_EQ(arena_pending_sound, 1);
     EXPECT_EQ(arena->sound.queue.size(), 3u);
 }
 
@@ -43,7 +43,7 @@ struct SoundMachine {
         machine->ram_at(ram::kSoundRequest) = 0x80;
     }
 
-    u64 line(u64 target) { return HeldGame{&arena->sound}(*machine, target); }
+    u64 line(u64 target) { return arena_run_cpu(*machine, target); }
 };
 
 TEST(ArenaSound, TheRunCallbackPlaysTheRequestAndRunsNothingElse) {
@@ -52,12 +52,12 @@ TEST(ArenaSound, TheRunCallbackPlaysTheRequestAndRunsNothingElse) {
     EXPECT_EQ(s.line(500), 500u);  // nothing requested: only the count moves
     EXPECT_EQ(s.machine->ram_at(0xD000), 0);
 
-    s.arena->sound.requested = true;
-    s.arena->sound.pending = 0xB4;
+    arena_sound_request = true;
+    arena_pending_sound = 0xB4;
     const u64 count = s.line(1000);
     EXPECT_EQ(s.machine->ram_at(0xD000), 0xB4);
-    EXPECT_EQ(s.arena->sound.pending, 0);
-    EXPECT_FALSE(s.arena->sound.requested);
+    EXPECT_EQ(arena_pending_sound, 0);
+    EXPECT_FALSE(arena_sound_request);
     EXPECT_EQ(count, 1000u);
 
     // The registers and the slot are as they were; only the count went on.
@@ -72,7 +72,7 @@ TEST(ArenaSound, TheRunCallbackPlaysTheRequestAndRunsNothingElse) {
 
     // Without a pending sound the routine runs on what the driver was last given.
     s.machine->ram_at(ram::kSoundRequest) = 0x91;
-    s.arena->sound.requested = true;
+    arena_sound_request = true;
     s.line(2000);
     EXPECT_EQ(s.machine->ram_at(ram::kSoundRequest), 0x91);
     EXPECT_EQ(s.machine->ram_at(0xD000), 0x91);
@@ -80,7 +80,7 @@ TEST(ArenaSound, TheRunCallbackPlaysTheRequestAndRunsNothingElse) {
 
 TEST(ArenaSound, ARoutineThatNeverReturnsIsCutShort) {
     SoundMachine s(false);
-    s.arena->sound.requested = true;
+    arena_sound_request = true;
     const u64 count = s.line(100);
     EXPECT_GT(count, 200'000u);  // 200,000 jumps of 12 cycles each went by
     EXPECT_EQ(s.machine->cpu.pc, 0x1234);

@@ -23,8 +23,8 @@ struct StepPlay : Play {
     void run(int frames, PerPlayer<u8> pads = {}) {
         for (int i = 0; i < frames; ++i) {
             step(arena, machine, pads);
-            if (arena.sound.pending != 0) sounds[arena.frame] = arena.sound.pending;
-            arena.sound.pending = 0;
+            if (arena_pending_sound != 0) sounds[arena.frame] = arena_pending_sound;
+            arena_pending_sound = 0;
         }
     }
 };
@@ -295,7 +295,7 @@ TEST(ArenaMatch, AtTheEndOfTheClockLivesThenScoresDecide) {
         round_end_test(play.arena);
         EXPECT_EQ(play.arena.pause, kRoundPause) << c.what;
         EXPECT_EQ(play.arena.round_winner, c.winner) << c.what;
-        EXPECT_EQ(play.arena.sound.pending, sound::kRoundWon) << c.what;
+        EXPECT_EQ(arena_pending_sound, sound::kRoundWon) << c.what;
     }
 }
 

@@ -120,7 +120,7 @@ bool stand_beside(const Field& field, const Box& box, int side, Point& stand) {
             break;
         }
     if (floor < 0 || floor - box.y > 44) return false;
-    if (!kGuardOff.present() && (field.hazard_at(x - 4, floor - 6) || field.hazard_at(x + 4, floor - 6))) return false;
+    if (!guard_off() && (field.hazard_at(x - 4, floor - 6) || field.hazard_at(x + 4, floor - 6))) return false;
     stand = {x, floor};
     return true;
 }

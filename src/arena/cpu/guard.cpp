@@ -76,8 +76,8 @@ bool caught(const Sim& sim, const Body& body, int frame) {
     const Arena& arena = sim.arena;
     for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead > frame) continue;
-        if (body.ride == Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !kBikeOld.present()) continue;
-        if (body.ride != Ride::Bike || kBikeOld.present()) {
+        if (body.ride == Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !arena_bike_old()) continue;
+        if (body.ride != Ride::Bike || arena_bike_old()) {
             if (enemy.kind != Enemy::Kind::Spiky && std::abs(sim.me.x - enemy.x) < 30 &&
                 faces(sim.me.facing, sim.me.x, enemy.x))
                 continue;
@@ -368,7 +368,7 @@ u8 better_pad(const Sim& sim, u8 pad, int own_rating, int& best_rating) {
 void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     Player& me = arena.players[static_cast<std::size_t>(index)];
     Brain& brain = me.brain;
-    if (kGuardOff.present() || me.ride == Ride::Whirlskiff || me.hurt > 0 || me.launch_frames != 0 || me.stun > 0 ||
+    if (guard_off() || me.ride == Ride::Whirlskiff || me.hurt > 0 || me.launch_frames != 0 || me.stun > 0 ||
         arena.countdown > kGoCountdown || arena.pause > 0)
         return;
     const int level_index = std::clamp(level_number(level), 0, 2);
@@ -385,7 +385,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     const bool safe_enough = rated_safe(own_rating, horizon, kWindows[static_cast<std::size_t>(level_index)]);
     int best_rating = own_rating;
     const u8 best = safe_enough ? pad : better_pad(sim, pad, own_rating, best_rating);
-    if (!kWobbleOld.present() && held.rating >= 0 && (held.pad & pad::kSideways) && (best & pad::kSideways) &&
+    if (!arena_wobble_old() && held.rating >= 0 && (held.pad & pad::kSideways) && (best & pad::kSideways) &&
         pad_direction(held.pad) != pad_direction(best) && best_rating <= held.rating + 29) {
         if (pad_direction(held.pad) != pad_direction(pad)) guard_give_up(arena, index, pad);
         if (kGuardLog.present())

@@ -80,7 +80,7 @@ void shooting_stance(Think& think, const Player& target) {
     const Player& me = think.me;
     const float away = me.x < target.x ? -1.0f : 1.0f;
     const float gap = std::abs(me.x - target.x);
-    if (kShootOld.present()) {
+    if (shoot_old()) {
         if (std::abs(target.y - me.y) < 14)
             stand_at(think, target, gap > 120 ? target.x + 100 * away : gap < 50 ? target.x + 70 * away : me.x);
         return;
@@ -325,7 +325,7 @@ void whirlskiff(Think& think) {
     if (me.ride != Ride::Whirlskiff) return;
     const float gap = think.gy - me.y;
     const Field& field = think.arena.field;
-    if (!kShootOld.present()) {
+    if (!shoot_old()) {
         if ((gap < -3 || think.lost || me.y > 150) && me.lift == 0 && !(me.prev_pad & pad::kJump) &&
             !field.solid_at(me.x - 8, me.y - 44) && !field.solid_at(me.x + 8, me.y - 44) &&
             !field.solid_at(me.x, me.y - 44))

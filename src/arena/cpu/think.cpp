@@ -115,7 +115,7 @@ void target_goal(Think& think, float distance) {
     think.cost = distance;
     think.gx = target.x;
     think.gy = target.y;
-    if (kShootOld.present()) return;
+    if (shoot_old()) return;
     if (me.bracelet > 0 && me.on_foot()) {
         think.gx = shooting_spot(think.arena, think.p, think.brain.target, 90);
     } else if (me.ride == Ride::Whirlskiff) {
@@ -143,7 +143,7 @@ bool danger_near(const Think& think) {
     }
     for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead > 0 || std::abs(enemy.x - me.x) >= 44 || std::abs(enemy.y - me.y) >= 28) continue;
-        if (me.ride != Ride::Bike || enemy.kind == Enemy::Kind::Spiky || kBikeOld.present()) return true;
+        if (me.ride != Ride::Bike || enemy.kind == Enemy::Kind::Spiky || arena_bike_old()) return true;
     }
     return false;
 }
@@ -214,7 +214,7 @@ void cpu_think(Arena& arena, int index, u8& pad) {
 u8 make_pad(Arena& arena, int index) {
     u8 pad = 0;
     cpu_think(arena, index, pad);
-    if (!kShootOld.present()) cpu_shoot(arena, index, pad);
+    if (!shoot_old()) cpu_shoot(arena, index, pad);
     return pad;
 }
 

@@ -28,7 +28,7 @@ void draw_enemy(Pass& pass, const Enemy& enemy) {
     const ByteSpan rom = pass.arena.rom;
     if (enemy.dead > 0) {
         const int since = pass.arena.frame - enemy.defeat_frame;
-        if (since >= 1 && since <= kPuffFrames && !kPuffOld.present()) {
+        if (since >= 1 && since <= kPuffFrames && !arena_puff_old()) {
             pass.set_motion(0, 0);
             // The first two frames of the puff's table, whatever its count.
             const u32 picture = since <= kPuffChange ? 0 : 1;
@@ -36,7 +36,7 @@ void draw_enemy(Pass& pass, const Enemy& enemy) {
             put_level_pieces(pass, compact_layout(rom, layout), enemy.defeat_x, enemy.defeat_y);
             return;
         }
-        if (since != 0 || kPuffOld.present()) return;
+        if (since != 0 || arena_puff_old()) return;
     }
     const CompactLayout layout = compact_layout(rom, table_frame(rom, enemy_sprite_set(enemy), enemy.anim_frame));
     pass.set_motion(enemy.vx, 0);

@@ -162,7 +162,7 @@ void setup_enemies(Arena& arena, tss::Vdp& vdp, int walker_kind, bool bats) {
         kinds.push_back(Enemy::Kind::Walker);
     if (walker_kind == 1 && load_sprite_set(arena, vdp, set::kSpiky)) kinds.push_back(Enemy::Kind::Spiky);
     if (bats && load_sprite_set(arena, vdp, set::kBats)) kinds.push_back(Enemy::Kind::Flyer);
-    if (!kinds.empty() && !kPuffOld.present()) load_sprite_set(arena, vdp, set::kPuff);
+    if (!kinds.empty() && !arena_puff_old()) load_sprite_set(arena, vdp, set::kPuff);
 
     for (const Enemy::Kind kind : kinds) {
         for (const Start& start : kStarts) {
