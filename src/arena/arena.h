@@ -29,8 +29,8 @@ enum class Persona { AllRounder, Brawler, Sneak, Runner };
 
 /// What the lobby chose.
 struct Settings {
-    int lives = 5;
-    int best_to = 20;  ///< round wins that take the match
+    int lives_setting = 5;  ///< a player's lives at the start of a round; kept within 1 to 9 there
+    int best_to = 20;       ///< round wins that take the match
     CpuLevel cpu_level = CpuLevel::Normal;
     int time_limit = 0;  ///< seconds; 0 plays for lives
     int stage = 0;       ///< 1 to 8; 0 for any
@@ -90,18 +90,28 @@ struct Round {
     PerPlayer<Player> players{};
     std::vector<Item> items;
     std::vector<Enemy> enemies;
-    Storm storm;
     Sound sound;
+
+    // The storm's cloud.
+    bool storm = false;                 ///< the level has it
+    float storm_x = -40, storm_y = 12;  ///< its top left corner
+    float storm_vx = 0;
+    StormState storm_state = StormState::Away;
+    int storm_timer = 0;
+    int bolt = 0;        ///< length in cells
+    int bolt_depth = 0;  ///< what it grows to
 
     int item_timer = 200;
     int ghost_ready = 0;  ///< the frame from which a box may let the ghost out again
     int shake_step = -1;  ///< -1 while the screen is still
     int shake_x = 0, shake_y = 0;
-    bool high_item_placed = false;
+    int high_frame = -1;  ///< when the high item was placed; -1 while none is
     int high_wait = 0;
     PerPlayer<Watch> watches{};
 
     bool started() const { return countdown <= kGoCountdown; }
+    float storm_bolt_x() const { return storm_x + 12; }
+    float storm_bolt_top() const { return storm_y + 16; }
 };
 
 /// Large: keep it on the heap.

@@ -54,7 +54,7 @@ void resume_music(Arena& arena, const tss::Machine& machine) {
     queue_sound(arena, sound.music);
     sound.music_pending = false;
     if (sound.shower_on &&
-        (arena.field.shower.state == Shower::State::Warning || arena.field.shower.state == Shower::State::Falling))
+        (arena.field.shower_state == ShowerState::Warning || arena.field.shower_state == ShowerState::Falling))
         queue_sound(arena, sound::kShower);
 }
 

@@ -53,7 +53,7 @@ int countdown_shown(const arena::Arena& arena) {
 }  // namespace
 
 void choose_arena_settings(arena::Settings& settings, const ArenaOptions& options) {
-    settings.lives = options.lives;
+    settings.lives_setting = options.lives;
     settings.best_to = options.best_to;
     settings.cpu_level = static_cast<arena::CpuLevel>(std::clamp(options.cpu_level, 0, 2));
     settings.time_limit = options.time_limit;

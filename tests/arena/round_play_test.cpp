@@ -149,7 +149,7 @@ TEST(ArenaRounds, ASeedWhoseStateWouldBeZeroStartsFromOne) {
     Started round(0xAA2346F7);
     ASSERT_TRUE(round.ok) << round.error;
     // The shower's timer takes the round's first draw, which from a state of 1 is 270369.
-    EXPECT_EQ(round.arena().field.shower.timer, 420 + 270369 % 300);
+    EXPECT_EQ(round.arena().field.shower_timer, 420 + 270369 % 300);
 }
 
 TEST(ArenaRounds, AnImageThatNeverShowsTheLevelFails) {
@@ -219,12 +219,12 @@ TEST(ArenaRounds, TheStormNeverLooksAtAnEarlierMatchsEnemies) {
     Started round(500, {.stage = 5, .enemies = true});
     ASSERT_TRUE(round.ok) << round.error;
     EXPECT_EQ(round.arena().enemies.size(), 4u);  // two walkers and two bats
-    EXPECT_GT(round.arena().graphics.storm_tiles[0], 76);
+    EXPECT_GT(round.arena().graphics.cloud_tiles[0], 76);
     round.game->leave_arena();
     ASSERT_TRUE(round.game->start_arena(500, kTwoHumans, {.stage = 5}, round.error)) << round.error;
     EXPECT_TRUE(round.arena().enemies.empty());
-    EXPECT_TRUE(round.arena().storm.exists);
-    EXPECT_EQ(round.arena().graphics.storm_tiles[0], 76);
+    EXPECT_TRUE(round.arena().storm);
+    EXPECT_EQ(round.arena().graphics.cloud_tiles[0], 76);
 }
 
 TEST(ArenaRounds, ARoundIsNeitherRewoundNorSavedAndALoadedStateEndsIt) {

@@ -14,10 +14,10 @@ TEST(ArenaRecord, ANewRecordWaitsForItsFirstRound) {
     EXPECT_EQ(arena->rng, 1u);
     EXPECT_EQ(arena->round_winner, kNobody);
     EXPECT_EQ(arena->match.winner, kNobody);
-    EXPECT_FALSE(arena->field.trap.exists());
-    EXPECT_FALSE(arena->field.shower.exists());
+    EXPECT_FALSE(arena->field.has_trap());
+    EXPECT_FALSE(arena->field.has_shower());
     EXPECT_EQ(arena->field.water_y, 160);
-    EXPECT_EQ(arena->settings.lives, 5);
+    EXPECT_EQ(arena->settings.lives_setting, 5);
     EXPECT_EQ(arena->settings.best_to, 20);
     for (int player = 0; player < kPlayers; ++player) EXPECT_EQ(arena->team_of(player), player);
 }

@@ -325,16 +325,17 @@ void keep_out_of(Think& think, float lo, float hi, float margin) {
 
 void danger_zones(Think& think) {
     const Arena& arena = think.arena;
-    const Shower& shower = arena.field.shower;
-    if (shower.state != Shower::State::Waiting && shower.col0 >= 0)
-        keep_out_of(think, static_cast<float>(shower.col0 * 8 - 270), static_cast<float>(shower.col1 * 8 - 234), 10);
+    const Field& field = arena.field;
+    if (field.shower_state != ShowerState::Waiting && field.shower_col0 >= 0)
+        keep_out_of(think, static_cast<float>(field.shower_col0 * 8 - 270),
+                    static_cast<float>(field.shower_col1 * 8 - 234), 10);
     for (const Crusher& crusher : arena.field.crushers)
         if (crusher.state == Crusher::State::Falling || crusher.state == Crusher::State::Down)
             keep_out_of(think, crusher.left() - 12, crusher.left() + 28, 8);
-    const Storm& storm = arena.storm;
-    const bool lit = storm.state == Storm::State::Charging || storm.state == Storm::State::Striking ||
-                     storm.state == Storm::State::Fading;
-    if (storm.exists && lit && (arena.frame + 7 * think.p) % 4 != 0) keep_out_of(think, storm.x - 6, storm.x + 30, 8);
+    const bool lit = arena.storm_state == StormState::Charging || arena.storm_state == StormState::Striking ||
+                     arena.storm_state == StormState::Fading;
+    if (arena.storm && lit && (arena.frame + 7 * think.p) % 4 != 0)
+        keep_out_of(think, arena.storm_x - 6, arena.storm_x + 30, 8);
 }
 
 /// Every place worth wandering to, for the grids as they are; worked out again when they change.
@@ -477,11 +478,12 @@ bool lure(Think& think, float lo, float hi, float button_x, float button_y) {
 
 void trapdoor_button(Think& think) {
     const Player& me = think.me;
-    const Trapdoor& trap = think.arena.field.trap;
-    if (!think.cunning || !me.on_ground || think.lost || !trap.exists() || trap.state != Trapdoor::State::Shut) return;
-    const float lo = trap.left(), hi = trap.right();
-    const float floor_y = trap.top();
-    const float button_x = trap.button_x + 8, button_y = trap.button_y + 16;
+    const Field& field = think.arena.field;
+    if (!think.cunning || !me.on_ground || think.lost || !field.has_trap() || field.trap_state != TrapState::Shut)
+        return;
+    const float lo = field.trap_left(), hi = field.trap_right();
+    const float floor_y = field.trap_top();
+    const float button_x = field.button_x + 8, button_y = field.button_y + 16;
     bool victim = false;
     for (int other_index = 0; other_index < kPlayers && !victim; ++other_index) {
         if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;

@@ -114,13 +114,12 @@ Danger deadly_at(const Sim& sim, const Copy& copy, int frame, CrusherMemory& mem
         field.shower_at(body.x, body.y - 4) || field.shower_at(body.x, body.y - 20) || in_shower_band(field, body.x))
         return Danger::Deadly;
     if (crusher_danger(arena, body, frame, memory) == Danger::Deadly) return Danger::Deadly;
-    const Storm& storm = arena.storm;
-    const bool lit = storm.state == Storm::State::Charging || storm.state == Storm::State::Striking ||
-                     storm.state == Storm::State::Fading;
-    if (storm.exists && lit && std::abs(body.x - (storm.x + 12)) < 14 && body.y > storm.y) return Danger::Deadly;
-    const Trapdoor& trap = field.trap;
-    if (sim.button_threat && trap.exists() && trap.state == Trapdoor::State::Shut && body.on_ground &&
-        body.x > trap.left() - 4 && body.x < trap.right() + 4 && std::abs(body.y - trap.top()) < 4)
+    const bool lit = arena.storm_state == StormState::Charging || arena.storm_state == StormState::Striking ||
+                     arena.storm_state == StormState::Fading;
+    if (arena.storm && lit && std::abs(body.x - (arena.storm_x + 12)) < 14 && body.y > arena.storm_y)
+        return Danger::Deadly;
+    if (sim.button_threat && field.has_trap() && field.trap_state == TrapState::Shut && body.on_ground &&
+        body.x > field.trap_left() - 4 && body.x < field.trap_right() + 4 && std::abs(body.y - field.trap_top()) < 4)
         return Danger::Deadly;
     if (body.on_ground && body.on_foot())
         for (const SkullBlock& block : field.skull_blocks)
@@ -234,12 +233,13 @@ int guard_sim(const Sim& sim, u8 pad) {
 }
 
 bool button_threat(const Arena& arena, int p) {
-    const Trapdoor& trap = arena.field.trap;
-    if (!trap.exists() || trap.state != Trapdoor::State::Shut) return false;
+    const Field& field = arena.field;
+    if (!field.has_trap() || field.trap_state != TrapState::Shut) return false;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
         const Player& other = arena.players[static_cast<std::size_t>(other_index)];
         if (other_index == p || arena.teammates(p, other_index) || !other.in_play()) continue;
-        if (std::abs(other.x - (trap.button_x + 8)) < 48 && std::abs(other.y - (trap.button_y + 16)) < 24) return true;
+        if (std::abs(other.x - (field.button_x + 8)) < 48 && std::abs(other.y - (field.button_y + 16)) < 24)
+            return true;
     }
     return false;
 }

@@ -43,7 +43,7 @@ float target_score(const Think& think, int other_index) {
     const Player& me = think.me;
     const Player& other = arena.players[static_cast<std::size_t>(other_index)];
     float score = std::abs(other.y - me.y) * 1.5f + std::abs(other.x - me.x) -
-                  static_cast<float>((arena.settings.lives - other.lives) * 28);
+                  static_cast<float>((arena.settings.lives_setting - other.lives) * 28);
     if (other_index == think.brain.target) score -= 30;
     if (other_index == me.last_toucher && arena.frame - me.touch_frame < 600) score -= 45;
     if (other.kind == PlayerKind::Human) score -= 20;

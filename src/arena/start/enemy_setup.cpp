@@ -230,12 +230,12 @@ void setup_storm(Arena& arena, tss::Vdp& vdp) {
         const u32 offset = piece + 1 < kStormTileCount ? rom_layout::kCloudTiles + kTileBytes * static_cast<u32>(piece)
                                                        : rom_layout::kBoltTile;
         write_recoloured(arena, vdp, offset, tiles[piece], colours);
-        arena.graphics.storm_tiles[piece] = tiles[piece];
     }
-    Storm& storm = arena.storm;
-    storm.exists = true;
-    storm.state = Storm::State::Away;
-    storm.timer = 240 + static_cast<int>(arena.draw() % 240);
+    std::copy_n(tiles.begin(), arena.graphics.cloud_tiles.size(), arena.graphics.cloud_tiles.begin());
+    arena.graphics.bolt_tile = tiles.back();
+    arena.storm = true;
+    arena.storm_state = StormState::Away;
+    arena.storm_timer = 240 + static_cast<int>(arena.draw() % 240);
 }
 
 }  // namespace arena

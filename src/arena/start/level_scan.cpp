@@ -79,17 +79,21 @@ void copy_solid(Field& field, const FactGrid& facts) {
 }
 
 void keep_trapdoor(Field& field, const tss::Vdp& vdp, const stagegen::Trapdoor& facts) {
-    Trapdoor& trap = field.trap;
-    trap = Trapdoor{};
-    trap.col = facts.column;
-    trap.width = facts.width;
-    trap.row = facts.floor_row;
-    trap.button_x = facts.switch_column < 0 ? -1000.0f : block_left(facts.switch_column);
-    trap.button_y = block_top(facts.row);
-    if (trap.col < 0 || trap.width <= 0) return;
-    for (int row = 2 * trap.row; row < kRows; ++row)
-        for (int column = 2 * trap.col; column < 2 * (trap.col + trap.width); ++column)
-            trap.cells.push_back({shown_word(vdp, {row, column}), field.solid.get(row, column)});
+    field.trap_col = facts.column;
+    field.trap_width = facts.width;
+    field.trap_row = facts.floor_row;
+    field.trap_state = TrapState::Shut;
+    field.trap_timer = {};
+    field.button_x = facts.switch_column < 0 ? -1000.0f : block_left(facts.switch_column);
+    field.button_y = block_top(facts.row);
+    field.trap_words.clear();
+    field.trap_solid.clear();
+    if (field.trap_col < 0 || field.trap_width <= 0) return;
+    for (int row = 2 * field.trap_row; row < kRows; ++row)
+        for (int column = 2 * field.trap_col; column < 2 * (field.trap_col + field.trap_width); ++column) {
+            field.trap_words.push_back(shown_word(vdp, {row, column}));
+            field.trap_solid.push_back(field.solid.get(row, column));
+        }
 }
 
 /// One more than the lowest block row that a crusher's head in this column comes down to.
@@ -133,12 +137,11 @@ void castle_piece(Arena& arena, tss::Vdp& vdp, const FactGrid& facts, const Bloc
         if (n < kBlockColumns) crusher.reach = crusher_reach(facts, n, rows);
         field.crushers.push_back(crusher);
     } else if (block == kShowerBlock && field.castle_level == kShowerCastle) {
-        Shower& shower = field.shower;
-        if (shower.col0 < 0) {
-            shower.col0 = 2 * n;
-            shower.row = 2 * m + 2;
+        if (field.shower_col0 < 0) {
+            field.shower_col0 = 2 * n;
+            field.shower_row = 2 * m + 2;
         }
-        shower.col1 = 2 * n + 1;
+        field.shower_col1 = 2 * n + 1;
         for (int above = m - 1; above >= 0; --above) put_block_tiles(vdp, above, n, pipe);
     }
 }
@@ -230,7 +233,7 @@ void scan_level(Arena& arena, RoundStart& start) {
     field.under_water = info.water_level != 0;
     field.plain_block = words_of(facts.backdrop_tiles);
     field.backdrop = rom_block(arena, rom_layout::kPlainBackdrop);
-    field.shower.timer = kShowerTimerBase + static_cast<int>(arena.draw() % kShowerTimerSpread);
+    field.shower_timer = kShowerTimerBase + static_cast<int>(arena.draw() % kShowerTimerSpread);
     field.crusher_shaft = words_of(facts.crusher_top_tiles);
     field.crusher_head = words_of(facts.crusher_tiles);
     keep_trapdoor(field, vdp, facts.trapdoor);

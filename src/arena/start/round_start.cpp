@@ -85,7 +85,7 @@ bool seat_players(Arena& arena, RoundStart& start) {
         Player& player = arena.players[seat];
         player = Player{};
         player.kind = start.kinds[seat];
-        player.lives = std::clamp(arena.settings.lives, 1, 9);
+        player.lives = std::clamp(arena.settings.lives_setting, 1, 9);
         seated += player.present();
     }
     return seated >= 2 || start.fail(lang::tr(lang::Id::SAY_TWO_PLAYERS));
