@@ -63,7 +63,7 @@ void end_round(Arena& arena, int winner) {
     arena.pause = kRoundPause;
     arena.sound.queue.clear();
     arena.sound.music_after_countdown = 0;
-    arena.sound.shower_on = false;
+    arena.sound.shower_sound = false;
     arena_pending_sound = sound::kRoundWon;
     if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x (the round won)\n", arena.frame, sound::kRoundWon);
     if (winner == kNobody) return;

@@ -53,21 +53,21 @@ void resume_music(Arena& arena, const tss::Machine& machine) {
         if (machine.ram_at(tss::sound_channel::address(record)) & tss::sound_channel::kActive) return;
     queue_sound(arena, sound.music);
     sound.music_pending = false;
-    if (sound.shower_on &&
+    if (sound.shower_sound &&
         (arena.field.shower_state == ShowerState::Warning || arena.field.shower_state == ShowerState::Falling))
         queue_sound(arena, sound::kShower);
 }
 
 void start_shower_sound(Arena& arena, const tss::Machine& machine) {
     queue_sound(arena, sound::kShower);
-    arena.sound.shower_on = true;
+    arena.sound.shower_sound = true;
     for (int i = 0; i < 2; ++i)
-        arena.sound.shower_channels[i] = machine.ram_at(tss::sound_channel::address(kShowerSongChannels[i]));
+        arena.sound.shower_chan[i] = machine.ram_at(tss::sound_channel::address(kShowerSongChannels[i]));
 }
 
 void stop_shower_sound(Arena& arena, tss::Machine& machine) {
     Sound& sound = arena.sound;
-    sound.shower_on = false;
+    sound.shower_sound = false;
     const auto waiting = std::remove(sound.queue.begin(), sound.queue.end(), sound::kShower);
     if (waiting != sound.queue.end()) {
         sound.queue.erase(waiting, sound.queue.end());
@@ -78,7 +78,7 @@ void stop_shower_sound(Arena& arena, tss::Machine& machine) {
     machine.ram_at(ram::kLoopingEffect) = 0;
     for (int i = 0; i < 2; ++i)
         channel_flags(machine, kShowerSongChannels[i]) =
-            sound.shower_channels[i] & static_cast<u8>(~tss::sound_channel::kSilenced);
+            sound.shower_chan[i] & static_cast<u8>(~tss::sound_channel::kSilenced);
     channel_flags(machine, kShowerNeighbour) &= static_cast<u8>(~tss::sound_channel::kSilenced);
     machine.psg.write(kToneTwoOff);
     machine.psg.write(kNoiseOff);

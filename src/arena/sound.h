@@ -50,8 +50,8 @@ struct Sound {
     bool music_pending = false;    ///< a jingle has cut it off
     int last_out_frame = -1000;    ///< when that jingle began
 
-    bool shower_on = false;
-    std::array<u8, 2> shower_channels{};  ///< the flags of the two channels that the shower's sound took over
+    bool shower_sound = false;
+    std::array<u8, 2> shower_chan{};  ///< the flags of the two channels that the shower's sound took over
 };
 
 /// Dropped when four are waiting already.

@@ -189,8 +189,10 @@ TEST(ArenaBoxes, BlocksBrokenNearADiggersBoxCountAndTheBoxItselfStartsItsDiggers
     play.block(224, 80, kRock);   // 152 px away
     play.block(112, 112, kRock);  // broken by nobody
     play.block(64, 112, kRock);   // under the box, broken by the idle one
-    cpu::DigPlan& digger = play.seat(0, 40, 110, PlayerKind::Computer).brain.dig;
-    cpu::DigPlan& idle = play.seat(1, 200, 110, PlayerKind::Computer).brain.dig;
+    play.seat(0, 40, 110, PlayerKind::Computer);
+    play.seat(1, 200, 110, PlayerKind::Computer);
+    cpu::DigPlan& digger = play.arena.cpu.dig_plans[0];
+    cpu::DigPlan& idle = play.arena.cpu.dig_plans[1];
     for (cpu::DigPlan* plan : {&digger, &idle}) {
         plan->box_x = 72;
         plan->box_y = 88;
@@ -413,7 +415,7 @@ TEST(ArenaTraps, TheShowerKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     EXPECT_GE(field.shower_timer, 600);
     EXPECT_LT(field.shower_timer, 1200);
     EXPECT_TRUE(play.machine.vdp.vram == before);
-    EXPECT_FALSE(play.arena.sound.shower_on);
+    EXPECT_FALSE(play.arena.sound.shower_sound);
     EXPECT_TRUE(play.arena.sound.queue.empty()) << "the shower's sound was stopped while it waited";
 }
 

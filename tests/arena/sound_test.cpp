@@ -93,18 +93,18 @@ TEST(ArenaSound, StoppingTheShowerTouchesTheDriverOnlyWhenItPlays) {
     Sound& sound = s.arena->sound;
 
     // Still waiting in the queue: only the waiting ids go.
-    sound.shower_on = true;
+    sound.shower_sound = true;
     queue_sound(*s.arena, sound::kShower);
     queue_sound(*s.arena, sound::kJump);
     queue_sound(*s.arena, sound::kShower);
     s.machine->ram_at(kShowerRecord) = 0x80;
     stop_shower_sound(*s.arena, *s.machine);
-    EXPECT_FALSE(sound.shower_on);
+    EXPECT_FALSE(sound.shower_sound);
     EXPECT_EQ(sound.queue, (std::vector<u8>{sound::kJump}));
     EXPECT_EQ(s.machine->ram_at(kShowerRecord), 0x80);
 
     // Playing: the driver gets its two channels back.
-    sound.shower_channels = {0x85, 0x84};
+    sound.shower_chan = {0x85, 0x84};
     s.machine->ram_at(kNoise) = 0x84;
     s.machine->ram_at(ram::kLoopingEffect) = 7;
     stop_shower_sound(*s.arena, *s.machine);
@@ -115,10 +115,10 @@ TEST(ArenaSound, StoppingTheShowerTouchesTheDriverOnlyWhenItPlays) {
     EXPECT_EQ(s.machine->ram_at(kNoise), 0x80);
 
     // Not playing: nothing but the flag.
-    sound.shower_on = true;
+    sound.shower_sound = true;
     s.machine->ram_at(kTaken[0]) = 0x44;
     stop_shower_sound(*s.arena, *s.machine);
-    EXPECT_FALSE(sound.shower_on);
+    EXPECT_FALSE(sound.shower_sound);
     EXPECT_EQ(s.machine->ram_at(kTaken[0]), 0x44);
 }
 

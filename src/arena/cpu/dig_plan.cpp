@@ -242,7 +242,7 @@ void look_at_box(Planning& planning, const Box& box) {
 
 void plan_dig(Arena& arena, int p, CpuLevel level) {
     Player& me = arena.players[static_cast<std::size_t>(p)];
-    DigPlan& plan = me.brain.dig;
+    DigPlan& plan = arena.cpu.dig_plans[static_cast<std::size_t>(p)];
     State& cpu = arena.cpu;
     plan.frame = arena.frame;
     plan.check = cpu.dig_checks;

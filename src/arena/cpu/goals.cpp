@@ -66,7 +66,7 @@ void items(Think& think) {
 }
 
 void refresh_dig_plan(Think& think) {
-    DigPlan& plan = think.brain.dig;
+    DigPlan& plan = think.dig_plan;
     if (plan.cooldown > 0) --plan.cooldown;
     if (!think.dig_mode() || !think.me.on_ground || !think.me.on_foot()) return;
     if (plan.check != think.arena.cpu.dig_checks || think.arena.frame - plan.frame > 14)
@@ -84,7 +84,7 @@ struct FrameBox {
 /// Whether a box is left alone: avoided lately, or, in dig mode, the plan's own or shut in. `listed` tells whether
 /// the plan lists open sides of it, which are then the only ones to go to.
 bool box_skipped(const Think& think, const Box& box, bool dig, bool& listed) {
-    const DigPlan& plan = think.brain.dig;
+    const DigPlan& plan = think.dig_plan;
     listed = false;
     if (think.brain.avoid_timer > 0 && near_point(box.x, box.y, think.brain.avoid_x, think.brain.avoid_y, 24))
         return true;
@@ -128,7 +128,7 @@ bool stand_beside(const Field& field, const Box& box, int side, Point& stand) {
 void boxes(Think& think, FrameBox& chosen) {
     const Player& me = think.me;
     const Field& field = think.arena.field;
-    const DigPlan& plan = think.brain.dig;
+    const DigPlan& plan = think.dig_plan;
     if (think.kind == GoalKind::Item || !me.on_foot() || me.bracelet != 0 || field.boxes.empty()) return;
     const bool dig = think.dig_mode();
     for (const Box& box : field.boxes) {
@@ -153,7 +153,7 @@ void boxes(Think& think, FrameBox& chosen) {
 }
 
 void dig_plan_goal(Think& think, FrameBox& chosen) {
-    DigPlan& plan = think.brain.dig;
+    DigPlan& plan = think.dig_plan;
     const Player& me = think.me;
     float cost = std::abs(plan.box_y + 8 - me.y) + std::abs(plan.box_x - me.x) + plan.extra;
     if (plan.frames > 0 || plan.broken > 0) cost *= 0.6f;
@@ -184,7 +184,7 @@ void dig_plan_goal(Think& think, FrameBox& chosen) {
 
 void write_dig_trace(const Think& think) {
     if (kDigTrace.number() != think.p + 1) return;
-    const DigPlan& plan = think.brain.dig;
+    const DigPlan& plan = think.dig_plan;
     const Player& me = think.me;
     const int cell = plan.next_row < 0 ? -1 : think.arena.field.breakable.get(plan.next_row, plan.next_col);
     base::trace(

@@ -48,16 +48,6 @@ struct Nav {
     Grid solid;              ///< as it was built on
 };
 
-/// The build that runs over several frames.
-struct NavBuild {
-    Nav graph;
-    int next = -1;  ///< stretch whose links are being found; -1 while idle
-    int pos = 0;    ///< its next take-off point
-    int start_frame = -1000;
-    double total_ms = 0, longest_ms = 0;
-    int steps = 0, tries = 0;
-};
-
 struct DigEdge {
     int to = 0;
     float cost = 0;  ///< frames, with 60 for each block

@@ -195,7 +195,7 @@ bool valid_target(const Arena& arena, int p, int other_index) {
 void cpu_think(Arena& arena, int index, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(index)];
     pad = 0;
-    Think think{arena, index, me, me.brain, pad};
+    Think think{arena, index, me, me.brain, pad, arena.cpu.dig_plans[static_cast<std::size_t>(index)]};
     me.brain.nav_steered = false;
     character(think);
     Brain& brain = me.brain;
