@@ -182,6 +182,42 @@ TEST(ArenaRounds, AStageThatCannotBeBuiltSaysWhyAndLeavesTheGamePlayable) {
     EXPECT_TRUE(ram::on_title(game->machine.ram_at(ram::kGameState)));
 }
 
+TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEverything) {
+    Started round(500);
+    ASSERT_TRUE(round.ok) << round.error;
+    game::Game& game = *round.game;
+    test::hold(game, 0, 30);
+    Arena& arena = round.arena();
+    const int frame = arena.frame, rounds = arena.round_count;
+    const Player p1 = arena.players[0];
+    const Grid solid = arena.field.solid;
+    ASSERT_GT(frame, 0);
+    arena.shake_step = 4;
+    arena.sound.last_out_frame = frame;
+
+    const Bytes short_image(game.untouched_rom.begin(), game.untouched_rom.begin() + 0x20000);
+    std::string reason;
+    EXPECT_FALSE(
+        start_round(arena, game.machine, short_image, 77, {PlayerKind::Human, PlayerKind::Computer}, true, &reason));
+    EXPECT_FALSE(arena.running);
+    EXPECT_EQ(arena.round_count, rounds + 1);
+    EXPECT_EQ(arena.seed, 77u);
+    EXPECT_EQ(arena.base_rom, short_image);
+    // The build failed before the round's state was reached: the last round's stays as it was.
+    EXPECT_EQ(arena.frame, frame);
+    EXPECT_EQ(arena.players[0].kind, p1.kind);
+    EXPECT_EQ(arena.players[0].x, p1.x);
+    EXPECT_EQ(arena.players[1].kind, PlayerKind::Human);
+    EXPECT_TRUE(arena.field.solid == solid);
+
+    ASSERT_TRUE(start_round(arena, game.machine, game.untouched_rom, 500, {PlayerKind::Human, PlayerKind::Human}, true,
+                            &reason))
+        << reason;
+    EXPECT_EQ(arena.frame, 0);
+    EXPECT_EQ(arena.shake_step, -1);
+    EXPECT_EQ(arena.sound.last_out_frame, -1000);
+}
+
 TEST(ArenaRounds, TwoPlayersAtLeast) {
     Started round(500, {}, true,
                   {game::SeatKind::Human, game::SeatKind::None, game::SeatKind::None, game::SeatKind::None});

@@ -168,6 +168,8 @@ void start_round(Arena& arena) {
     cpu.dig_reported.clear();
     cpu.dig_searches.clear();
     cpu.dig_plans.fill(DigPlan{});
+    arena.high_frame = -1;
+    arena.high_wait = 0;
     for (Player& player : arena.players) player.brain = Brain{};
 }
 

@@ -222,10 +222,15 @@ void scan_level(Arena& arena, RoundStart& start) {
     const stagegen::StageInfo& info = start.facts;
     const stagegen::ArenaFacts& facts = info.arena;
 
+    field.solid = {};
+    field.breakable = {};
     field.water_y = static_cast<float>(facts.floor_top);
     for (std::size_t kind = 0; kind < 3; ++kind) field.box_words[kind] = words_of(facts.box_tiles[kind]);
+    field.box_returns.clear();
+    field.boxes.clear();
     find_boxes(field, vdp);
 
+    arena.ghost_ready = 0;
     copy_solid(field, {facts.tile_grid, facts.grid_width});
     dump_solid(field);
 
@@ -233,9 +238,16 @@ void scan_level(Arena& arena, RoundStart& start) {
     field.under_water = info.water_level != 0;
     field.plain_block = words_of(facts.backdrop_tiles);
     field.backdrop = rom_block(arena, rom_layout::kPlainBackdrop);
+    field.hazard = {};
+    field.skull_blocks.clear();
+    arena.sound.shower_sound = false;
+    field.shower_state = ShowerState::Waiting;
+    field.shower_col0 = field.shower_col1 = -1;
     field.shower_timer = kShowerTimerBase + static_cast<int>(arena.draw() % kShowerTimerSpread);
+    field.shower = {};
     field.crusher_shaft = words_of(facts.crusher_top_tiles);
     field.crusher_head = words_of(facts.crusher_tiles);
+    field.crushers.clear();
     keep_trapdoor(field, vdp, facts.trapdoor);
 
     scan_layout(arena, vdp, facts);
