@@ -61,18 +61,21 @@ struct Stats {
     int rides_taken = 0;
 };
 
+/// The match-over screen's two choices.
+inline constexpr int kPlayAgain = 0, kEndMatch = 1;
+
 /// What lasts from round to round.
 struct Match {
     PerPlayer<int> wins{};
     PerPlayer<Stats> stats{};
     PerPlayer<Persona> personas{};
-    int winner = kNobody;
+    int match_winner = kNobody;  ///< while the match goes on
 
     // The match-over screen.
-    bool over = false;
-    int over_frame = 0;
-    bool end_chosen = false;  ///< the cursor is on "end", not on "play again"
-    bool leave = false;       ///< and that was confirmed
+    bool match_over = false;  ///< it runs
+    int over_frame = 0;       ///< since it began; -1 once play again was chosen
+    int choice = kPlayAgain;  ///< where its cursor is
+    bool leave = false;       ///< end was confirmed
     PerPlayer<u8> last_pads{};
 };
 

@@ -103,9 +103,8 @@ using Spot = Point;
 struct Crusher {
     enum class State { Waiting, Falling, Down, Rising };
 
-    int col = 0;    ///< block column
-    int pos = 1;    ///< block row of its head; 1 when drawn up
-    int reach = 2;  ///< one more than the lowest block row that the head comes to
+    int col = 0;  ///< block column
+    int pos = 1;  ///< block row of its head; 1 when drawn up
     State state = State::Waiting;
     int timer = 0;
 
@@ -138,6 +137,7 @@ struct Field {
     std::vector<BoxReturn> box_returns;
     std::vector<SkullBlock> skull_blocks;
     std::vector<Crusher> crushers;
+    std::array<int, kBlockColumns> crusher_reach{};  ///< by block column, one more than the lowest row a head comes to
 
     int shower_col0 = -1, shower_col1 = -1;  ///< the band's first and last grid column; -1 when the level has none
     int shower_row = 0;                      ///< the grid row that it starts from
@@ -170,6 +170,14 @@ struct Field {
         for (const Crusher& crusher : crushers)
             if (crusher.hurts(x, y)) return true;
         return false;
+    }
+
+    /// The lowest block row that a crusher's head comes down to.
+    int crusher_lowest(const Crusher& crusher) const {
+        constexpr int kBeyondTheGrid = 10;
+        return crusher.col >= 0 && crusher.col < kBlockColumns
+                   ? crusher_reach[static_cast<std::size_t>(crusher.col)] - 1
+                   : kBeyondTheGrid;
     }
 
     bool has_shower() const { return shower_col0 >= 0; }

@@ -29,15 +29,15 @@ u8& channel_flags(tss::Machine& machine, unsigned record) {
 }  // namespace
 
 void queue_sound(Arena& arena, u8 id) {
-    if (arena.sound.queue.size() < kQueueLength) arena.sound.queue.push_back(id);
+    if (arena.sound.sounds.size() < kQueueLength) arena.sound.sounds.push_back(id);
 }
 
 void request_sound(Arena& arena) {
     Sound& sound = arena.sound;
     arena_sound_request = true;
-    if (sound.queue.empty() || arena_pending_sound != 0) return;
-    arena_pending_sound = sound.queue.front();
-    sound.queue.erase(sound.queue.begin());
+    if (sound.sounds.empty() || arena_pending_sound != 0) return;
+    arena_pending_sound = sound.sounds.front();
+    sound.sounds.erase(sound.sounds.begin());
     if (kQueueSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x\n", arena.frame, arena_pending_sound);
 }
 
@@ -68,9 +68,9 @@ void start_shower_sound(Arena& arena, const tss::Machine& machine) {
 void stop_shower_sound(Arena& arena, tss::Machine& machine) {
     Sound& sound = arena.sound;
     sound.shower_sound = false;
-    const auto waiting = std::remove(sound.queue.begin(), sound.queue.end(), sound::kShower);
-    if (waiting != sound.queue.end()) {
-        sound.queue.erase(waiting, sound.queue.end());
+    const auto waiting = std::remove(sound.sounds.begin(), sound.sounds.end(), sound::kShower);
+    if (waiting != sound.sounds.end()) {
+        sound.sounds.erase(waiting, sound.sounds.end());
         return;
     }
     if (!(channel_flags(machine, kShowerChannel) & tss::sound_channel::kActive)) return;

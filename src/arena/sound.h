@@ -43,7 +43,7 @@ inline u8 arena_pending_sound = 0;
 inline bool arena_sound_request = false;
 
 struct Sound {
-    std::vector<u8> queue;  ///< oldest first; one reaches the driver each frame
+    std::vector<u8> sounds;  ///< the queue, oldest first; one reaches the driver each frame
 
     u8 music = 0;                  ///< the level's song, once it has begun
     u8 music_after_countdown = 0;  ///< the same until then

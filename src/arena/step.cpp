@@ -75,7 +75,7 @@ void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads) {
     shake_screen(arena);
     request_sound(arena);
 
-    if (arena.match.over) {
+    if (arena.match.match_over) {
         if (match_over_step(arena, pads)) next_round(arena, machine);
         return;
     }

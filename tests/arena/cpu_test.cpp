@@ -604,7 +604,7 @@ TEST(DigMap, ListsTheBlocksOfAWalkOrADropFromTheFeetUp) {
         const int to = dig_node_at(map, cell_middle(30), 160);
         ASSERT_GE(from, 0) << c.what;
         ASSERT_GE(to, 0) << c.what;
-        const std::vector<DigEdge>& moves = map.edges[static_cast<std::size_t>(from)];
+        const std::vector<DigEdge>& moves = map.dig_edges[static_cast<std::size_t>(from)];
         const auto move = std::ranges::find_if(moves, [&](const DigEdge& edge) { return edge.to == to; });
         ASSERT_NE(move, moves.end()) << c.what;
         EXPECT_FLOAT_EQ(move->cost, c.cost) << c.what;

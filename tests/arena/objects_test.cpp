@@ -97,8 +97,8 @@ TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {
         ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, 0));
         ASSERT_EQ(play.count(ItemKind::Debris), 4);
         for (const Item& item : play.arena.items) EXPECT_EQ(item.owner, c.picture) << std::hex << c.first_word;
-        ASSERT_FALSE(play.arena.sound.queue.empty());
-        EXPECT_EQ(play.arena.sound.queue.back(), c.sound) << std::hex << c.first_word;
+        ASSERT_FALSE(play.arena.sound.sounds.empty());
+        EXPECT_EQ(play.arena.sound.sounds.back(), c.sound) << std::hex << c.first_word;
     }
 }
 
@@ -352,7 +352,8 @@ TEST(ArenaTraps, ACrusherKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     field.backdrop = kPlain;
     field.crusher_shaft = {0x0110, 0x0111, 0x0112, 0x0113};
     field.crusher_head = {0x0120, 0x0121, 0x0122, 0x0123};
-    field.crushers = {{.col = 20, .pos = 1, .reach = 5}};
+    field.crushers = {{.col = 20, .pos = 1}};
+    field.crusher_reach[20] = 5;
     put_block_tiles(play.machine.vdp, 1, 20, field.crusher_head);
     for (int row = 2; row <= 5; ++row) put_block_tiles(play.machine.vdp, row, 20, kPlain);
     const tss::Vram before = play.machine.vdp.vram;
@@ -416,7 +417,7 @@ TEST(ArenaTraps, TheShowerKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     EXPECT_LT(field.shower_timer, 1200);
     EXPECT_TRUE(play.machine.vdp.vram == before);
     EXPECT_FALSE(play.arena.sound.shower_sound);
-    EXPECT_TRUE(play.arena.sound.queue.empty()) << "the shower's sound was stopped while it waited";
+    EXPECT_TRUE(play.arena.sound.sounds.empty()) << "the shower's sound was stopped while it waited";
 }
 
 void drifting(Arena& arena, float x, int timer) {

@@ -410,11 +410,11 @@ TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
     const int first = round.arena().round_count;
     const int remakes = game.job.resets.builder_remakes;
     int frames = 0;
-    for (; frames < 30000 && game.in_arena() && !round.arena().match.over; ++frames) test::hold(game, 0);
+    for (; frames < 30000 && game.in_arena() && !round.arena().match.match_over; ++frames) test::hold(game, 0);
     const Arena& arena = round.arena();
-    ASSERT_TRUE(arena.match.over) << frames << " frames";
-    ASSERT_GE(arena.match.winner, 0);
-    EXPECT_EQ(arena.match.wins[static_cast<std::size_t>(arena.match.winner)], 2);
+    ASSERT_TRUE(arena.match.match_over) << frames << " frames";
+    ASSERT_GE(arena.match.match_winner, 0);
+    EXPECT_EQ(arena.match.wins[static_cast<std::size_t>(arena.match.match_winner)], 2);
     EXPECT_GE(arena.round_count - first, 1);
     EXPECT_FALSE(arena.graphics.sprites.empty());
     // The panel shows each player's portrait.
@@ -471,12 +471,12 @@ Outcome play_match(game::Game& game, u32 seed, const game::ArenaOptions& options
     const int first_round = arena.round_count;
     outcome.under_water = arena.field.under_water;
     outcome.castle = arena.field.castle_level > 0;
-    while (outcome.frames < frame_limit && game.in_arena() && !arena.match.over) {
+    while (outcome.frames < frame_limit && game.in_arena() && !arena.match.match_over) {
         test::hold(game, 0);
         ++outcome.frames;
     }
-    outcome.over = arena.match.over;
-    outcome.winner = arena.match.winner;
+    outcome.over = arena.match.match_over;
+    outcome.winner = arena.match.match_winner;
     outcome.rounds = arena.round_count - first_round + 1;
     outcome.rng = arena.rng;
     outcome.wins = arena.match.wins;

@@ -13,7 +13,7 @@ TEST(ArenaRecord, ANewRecordWaitsForItsFirstRound) {
     EXPECT_FALSE(arena->running);
     EXPECT_EQ(arena->rng, 1u);
     EXPECT_EQ(arena->round_winner, kNobody);
-    EXPECT_EQ(arena->match.winner, kNobody);
+    EXPECT_EQ(arena->match.match_winner, kNobody);
     EXPECT_FALSE(arena->field.has_trap());
     EXPECT_FALSE(arena->field.has_shower());
     EXPECT_EQ(arena->field.water_y, 160);

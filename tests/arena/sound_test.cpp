@@ -12,14 +12,14 @@ using namespace arena;
 TEST(ArenaSound, TheQueueHoldsFourAndHandsOnOneAFrame) {
     auto arena = test::empty_arena();
     for (u8 id = 1; id <= 5; ++id) queue_sound(*arena, id);
-    EXPECT_EQ(arena->sound.queue, (std::vector<u8>{1, 2, 3, 4}));
+    EXPECT_EQ(arena->sound.sounds, (std::vector<u8>{1, 2, 3, 4}));
 
     request_sound(*arena);
     EXPECT_TRUE(arena_sound_request);
     EXPECT_EQ(arena_pending_sound, 1);
     request_sound(*arena);  // still pending: the queue waits
     EXPECT_EQ(arena_pending_sound, 1);
-    EXPECT_EQ(arena->sound.queue.size(), 3u);
+    EXPECT_EQ(arena->sound.sounds.size(), 3u);
 }
 
 /// A console whose sound routine copies the request it finds to 0xD000, or never returns.
@@ -100,7 +100,7 @@ TEST(ArenaSound, StoppingTheShowerTouchesTheDriverOnlyWhenItPlays) {
     s.machine->ram_at(kShowerRecord) = 0x80;
     stop_shower_sound(*s.arena, *s.machine);
     EXPECT_FALSE(sound.shower_sound);
-    EXPECT_EQ(sound.queue, (std::vector<u8>{sound::kJump}));
+    EXPECT_EQ(sound.sounds, (std::vector<u8>{sound::kJump}));
     EXPECT_EQ(s.machine->ram_at(kShowerRecord), 0x80);
 
     // Playing: the driver gets its two channels back.

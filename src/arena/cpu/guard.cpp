@@ -49,7 +49,7 @@ Danger crusher_danger(const Arena& arena, const Body& body, int frame, CrusherMe
                 head = (frame - memory[index]) / 4 + 1;
             }
         }
-        const int lowest = crusher.col <= 47 ? crusher.reach - 1 : 10;
+        const int lowest = arena.field.crusher_lowest(crusher);
         head = std::min(head, lowest);
         const float top = static_cast<float>(head * 16);
         if (over && top + 16 > body.y - 24 && body.y > top) return Danger::Deadly;

@@ -61,7 +61,7 @@ void move_trap_column(Arena& arena, tss::Machine& machine, bool opening) {
 
 void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
     const Field& field = arena.field;
-    const int lowest = crusher.col > kBlockColumns - 1 ? 10 : crusher.reach - 1;
+    const int lowest = field.crusher_lowest(crusher);
     switch (crusher.state) {
         case Crusher::State::Waiting:
             if (crusher.timer > 0) --crusher.timer;
@@ -228,7 +228,8 @@ void step_shower(Arena& arena, tss::Machine& machine) {
             }
             field.shower_state = ShowerState::Warning;
             field.shower_timer = kShowerWarningFrames;
-            if (!kShowerSilent.present() && arena.pause == 0 && !arena.match.over) start_shower_sound(arena, machine);
+            if (!kShowerSilent.present() && arena.pause == 0 && !arena.match.match_over)
+                start_shower_sound(arena, machine);
             return;
         }
         case ShowerState::Warning:

@@ -91,7 +91,7 @@ void hold_game(Arena& arena, tss::Machine& machine) {
     machine.set_run_callback(arena_run_cpu);
     machine.psg.reset();
     Sound& sound = arena.sound;
-    sound.queue.clear();
+    sound.sounds.clear();
 
     const int level = machine.ram_at(ram::kLevel);
     const u8 song =

@@ -134,7 +134,7 @@ void castle_piece(Arena& arena, tss::Vdp& vdp, const FactGrid& facts, const Bloc
                         .pos = 1,
                         .state = Crusher::State::Waiting,
                         .timer = kCrusherTimerBase + static_cast<int>(draw % kCrusherTimerSpread)};
-        if (n < kBlockColumns) crusher.reach = crusher_reach(facts, n, rows);
+        if (n < kBlockColumns) field.crusher_reach[static_cast<std::size_t>(n)] = crusher_reach(facts, n, rows);
         field.crushers.push_back(crusher);
     } else if (block == kShowerBlock && field.castle_level == kShowerCastle) {
         if (field.shower_col0 < 0) {
