@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "arena/sound.h"
+#include "arena/switches.h"
+#include "base/switch.h"
 #include "core/ram_map.h"
 #include "core/sound_driver.h"
 #include "fixtures.h"
@@ -120,6 +124,43 @@ TEST(ArenaSound, StoppingTheShowerTouchesTheDriverOnlyWhenItPlays) {
     stop_shower_sound(*s.arena, *s.machine);
     EXPECT_FALSE(sound.shower_sound);
     EXPECT_EQ(s.machine->ram_at(kTaken[0]), 0x44);
+}
+
+TEST(ArenaSwitches, TheOldPushAppliesUntilItsFrame) {
+    {
+        const base::SwitchOverride push{"VO_ARENA_OLD_PUSH", "300"};
+        EXPECT_TRUE(arena_old_push(0));
+        EXPECT_TRUE(arena_old_push(299));
+        EXPECT_FALSE(arena_old_push(300));
+    }
+    for (const char* always : {"0", "-5", "", "soon"}) {
+        const base::SwitchOverride push{"VO_ARENA_OLD_PUSH", always};
+        EXPECT_TRUE(arena_old_push(1'000'000)) << always;
+    }
+    const base::SwitchOverride unset{"VO_ARENA_OLD_PUSH", std::nullopt};
+    EXPECT_FALSE(arena_old_push(0));
+}
+
+TEST(ArenaSwitches, TheOlderRulesAreAskedOnceAndKept) {
+    struct Reader {
+        const char* name;
+        bool (*asked)();
+    };
+    constexpr std::array kReaders{Reader{"VO_ARENA_PUFF_OLD", arena_puff_old},
+                                  Reader{"VO_ARENA_BIKE_OLD", arena_bike_old},
+                                  Reader{"VO_SHOOT_OLD", shoot_old},
+                                  Reader{"VO_GUARD_OFF", guard_off},
+                                  Reader{"VO_ARENA_WOBBLE_OLD", arena_wobble_old},
+                                  Reader{"VO_ARENA_FACE_OLD", arena_face_old}};
+    for (const Reader& reader : kReaders) {
+        ASSERT_EQ(std::getenv(reader.name), nullptr) << reader.name;
+        const bool first = reader.asked();
+        ::setenv(reader.name, "1", 1);
+        EXPECT_EQ(reader.asked(), first) << reader.name << " was asked again";
+        ::unsetenv(reader.name);
+    }
+    const base::SwitchOverride wobble{"VO_ARENA_WOBBLE_OLD"};
+    EXPECT_TRUE(arena_face_old());  // the wobble's old rule brings the old facing with it
 }
 
 }  // namespace
