@@ -86,8 +86,8 @@ void fight(Think& think) {
             think.pad = with_direction(think.pad, toward);
         }
     }
-    if (shoot_old() && me.on_foot() && me.bracelet > 0 && std::abs(dy) < 12 && facing_target &&
-        std::abs(dx) < 150 && me.cooldown == 0 && (think.level == CpuLevel::Hard || draw(think.arena) % 3 == 0)) {
+    if (shoot_old() && me.on_foot() && me.bracelet > 0 && std::abs(dy) < 12 && facing_target && std::abs(dx) < 150 &&
+        me.cooldown == 0 && (think.level == CpuLevel::Hard || draw(think.arena) % 3 == 0)) {
         think.pad |= pad::kPunch;
         if (me.on_ground) think.pad = with_direction(think.pad, 0);
     }
