@@ -24,8 +24,9 @@ struct LevelRow : CanvasRow {
 /// Paints pixels of a cell, which may stand in for another place.
 void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {
     const Pattern* kept = cell_record(row.cells, row.scene.map.index(piece.x >> 3, piece.y >> 3), piece.word);
-    row.painter.paint_run(
-        x, {piece.word, piece.x & 7, piece.y & 7, piece.length, true, x + row.scene.camera_x, row.level_y, kept});
+    const int level_x = x + row.scene.camera_x;
+    row.painter.paint_run(x, {piece.word, piece.spread ? level_x & 7 : piece.x & 7, piece.y & 7, piece.length, true,
+                              level_x, row.level_y, kept, piece.spread ? piece.x & 7 : -1});
 }
 
 /// Fills `count` pixels of one cell with the level's own water tiles, or failing those with the backdrop's water.
@@ -168,10 +169,10 @@ void paint_followed_screen(const LevelRow& row, int x, int end) {
                                            : x + 8 - (level_x & 7),
                                   end);
         const u16 word = scene.map.cell_at(level_x, row.level_y);
-        if (word != kUnknownCell && (hidden || x >= partial || scene.is_stale(level_x >> 3))) {
+        if (hidden) {
+            paint_level(row, x, next);  // as beside the screen: a gap in the map stays open, its ends go on
+        } else if (word != kUnknownCell && (x >= partial || scene.is_stale(level_x >> 3))) {
             paint_flooded(row, x, {word, level_x, row.level_y, next - x});
-        } else if (hidden) {
-            paint_hidden_columns(row, x, next);
         } else {
             row.paint_screen(x, next);
         }

@@ -136,7 +136,8 @@ MapPiece EdgeExtension::edge_tile(int x, int y, int length) {
     if (end.plan.row != row) end.plan = plan_row(end, row);
     if (kWhirPerfOld.present()) end.sky = edge_backdrop(end);
 
-    const MapPiece sky{end.sky, end.edge * 8 + (x & 7), 0, length};
+    // The sky is one pixel of the edge's top tile, the outermost, wherever it is shown.
+    const MapPiece sky{end.sky, end.left ? 0 : map.width * 8 - 1, 0, length, true};
     const bool coloured_sky = !scene_.art && sky && !tiles_.all_backdrop(end.sky);
     if (end.plan.kind == Sky) return sky;
 

@@ -9,6 +9,7 @@ struct MapPiece {
     u16 word = kUnknownCell;  ///< unknown: nothing
     int x = 0, y = 0;         ///< the level pixel that stands in for the first one
     int length = 1;           ///< how far the answer holds
+    bool spread = false;      ///< every pixel shows the first one's source, not the next ones in turn
 
     explicit operator bool() const { return word != kUnknownCell; }
 };

@@ -181,9 +181,17 @@ void TilePainter::copy_pixels(int game_x, const TileRun& run, const TileLook& lo
     }
 }
 
+[[gnu::noinline]] void TilePainter::paint_spread(int game_x, const TileRun& run) {
+    for (int i = 0; i < run.count; ++i)
+        paint_run(game_x + i, {run.word, run.spread, run.row, 1, run.from_map, run.x + i, run.y, run.kept});
+}
+
 /// Runs some twenty thousand times a picture. Inlining all but the rare paths keeps a row's key in registers.
 [[gnu::flatten]] void TilePainter::paint_run(int game_x, const TileRun& run) {
     const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
+    // Where the pattern has one colour and no art, each of its columns looks like the others.
+    if (run.spread >= 0 && (look.art || !std::has_single_bit(look.used))) [[unlikely]]
+        return paint_spread(game_x, run);
     const RowPlace place = place_of(run, look);
     TileRow* row = cached_row(run, look, place);
     if (row && (columns_of(run) & ~row->known) == 0) {

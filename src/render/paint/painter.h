@@ -40,6 +40,8 @@ private:
     TileRow* cached_row(const TileRun& run, const TileLook& look, const RowPlace& place);
     void copy_pixels(int game_x, const TileRun& run, const TileLook& look, int sway, const TileRow& row);
     void paint_pixels(int game_x, const TileRun& run, const TileLook& look, RowPlace place, TileRow* row);
+    /// A run whose pixels all show one column, one pixel at a time.
+    void paint_spread(int game_x, const TileRun& run);
     void mark_material(int at, int colour);
 
     Build& build_;

@@ -63,6 +63,10 @@ TEST(Paint, HiddenAndUndrawnColumnsComeFromTheMap) {
     stage.next();
     EXPECT_TRUE(stage.word(228, 50) & kFromMap) << "a run repairs stale columns";
     EXPECT_FALSE(stage.word(227, 50) & kFromMap);
+
+    stage.fill(12, 6, 2, 1, kUnknownCell);
+    stage.next();
+    for (const int x : {0, 7}) EXPECT_EQ(stage.word(x, 50), 0u) << "a hidden gap in the map is open, as beside it";
 }
 
 TEST(Paint, CellsKeepThePatternTheyWereSeenWithUntilTheyChange) {
@@ -118,6 +122,17 @@ TEST(Edges, TheGroundIsTheRunUpFromTheMapsLastRowAndTheSkyIsTheEdgesTopTile) {
     stage.fill(0, 47, 64, 1, kUnknownCell);  // the walk up from the last row stops at once: no ground
     stage.next();
     EXPECT_EQ(stage.level_rgb(656, 40 * 8), kSkyRgb);
+}
+
+TEST(Edges, TheSkyIsTheOutermostPixelOfTheEdgesTopTileWhereverItIsShown) {
+    Stage stage{32};
+    stage.use_art();
+    stage.redraw(kSky, [](int at) { return kOpaque + 0x123400 + at; });  // pixel (column, row) at 8 × row + column
+    stage.add_floor();
+    stage.next();
+    for (const int x : {-216, -9, -8, -5, -1}) EXPECT_EQ(stage.word(x, 43) & kRgbMask, 0x123400u) << x;
+    for (const int x : {256, 259, 263, 300, 471}) EXPECT_EQ(stage.word(x, 43) & kRgbMask, 0x123407u) << x;
+    EXPECT_EQ(stage.word(5, 43) & kRgbMask, 0x12341Du) << "the screen shows the tile as it is";
 }
 
 TEST(Edges, AWallAtTheRightEndRepeatsItsLastSixteenPixelsInStepOnAnOddWidth) {
