@@ -380,6 +380,22 @@ TEST(Art, PlantsSwayAndVeilsBecomeTranslucent) {
     }
 }
 
+TEST(TileClass, APlantSwaysWithMoreThanSevenWaterAndFiveGreenPixelsAndNothingElse) {
+    constexpr std::array<u8, 16> kColours{kWaterBlue, 0x08, 0x0C, kWhite};
+    const struct {
+        int water, light_green, dark_green, white, first_water;
+    } cases[]{
+        {8, 56, 0, 0, 56}, {7, 57, 0, 0, -1}, {8, 55, 0, 1, -1}, {58, 0, 6, 0, 6}, {59, 0, 5, 0, -1},
+    };
+    for (const auto& c : cases) {
+        std::array<u8, 64> values{};
+        int at = 0;
+        for (const auto& [index, count] : {std::pair{2, c.dark_green}, {1, c.light_green}, {3, c.white}, {0, c.water}})
+            for (int n = 0; n < count; ++n) values[at++] = static_cast<u8>(index);
+        EXPECT_EQ(TileClass::sway_tile(values, kColours), c.first_water) << c.water << " water, " << c.white << " white";
+    }
+}
+
 struct Castle : Stage {
     Castle() {
         set_level(16);
