@@ -25,8 +25,11 @@ struct LevelRow : CanvasRow {
 void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {
     const Pattern* kept = cell_record(row.cells, row.scene.map.index(piece.x >> 3, piece.y >> 3), piece.word);
     const int level_x = x + row.scene.camera_x;
-    row.painter.paint_run(x, {piece.word, piece.spread ? level_x & 7 : piece.x & 7, piece.y & 7, piece.length, true,
-                              level_x, row.level_y, kept, piece.spread ? piece.x & 7 : -1});
+    const TileRun run{piece.word, piece.x & 7, piece.y & 7, piece.length, true, level_x, row.level_y, kept};
+    // Without redrawn tiles, each column of the one-colour tile that a spread piece shows looks like the others.
+    if (piece.spread >= 0 && row.scene.art_has_tiles) [[unlikely]]
+        return row.painter.paint_spread(x, run, piece.spread);
+    row.painter.paint_run(x, run);
 }
 
 /// Fills `count` pixels of one cell with the level's own water tiles, or failing those with the backdrop's water.
@@ -148,7 +151,7 @@ void paint_level(const LevelRow& row, int x, int end) {
         } else if (wing || word == kUnknownCell) {
             x += paint_outside_map(row, x, count, wing);
         } else {
-            paint_flooded(row, x, {word, level_x, row.level_y, count});
+            paint_flooded(row, x, {.word = word, .x = level_x, .y = row.level_y, .length = count});
             x += count;
         }
     }
@@ -172,7 +175,7 @@ void paint_followed_screen(const LevelRow& row, int x, int end) {
         if (hidden) {
             paint_level(row, x, next);  // as beside the screen: a gap in the map stays open, its ends go on
         } else if (word != kUnknownCell && (x >= partial || scene.is_stale(level_x >> 3))) {
-            paint_flooded(row, x, {word, level_x, row.level_y, next - x});
+            paint_flooded(row, x, {.word = word, .x = level_x, .y = row.level_y, .length = next - x});
         } else {
             row.paint_screen(x, next);
         }

@@ -7,9 +7,9 @@ namespace render {
 /// What to paint at a place that the map does not reach: pixels borrowed from one row of one of its cells.
 struct MapPiece {
     u16 word = kUnknownCell;  ///< unknown: nothing
+    s8 spread = -1;           ///< 0-7: every pixel shows this column of the source's row, not the columns in turn
     int x = 0, y = 0;         ///< the level pixel that stands in for the first one
     int length = 1;           ///< how far the answer holds
-    bool spread = false;      ///< every pixel shows the first one's source, not the next ones in turn
 
     explicit operator bool() const { return word != kUnknownCell; }
 };

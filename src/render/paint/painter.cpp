@@ -181,17 +181,9 @@ void TilePainter::copy_pixels(int game_x, const TileRun& run, const TileLook& lo
     }
 }
 
-[[gnu::noinline]] void TilePainter::paint_spread(int game_x, const TileRun& run) {
-    for (int i = 0; i < run.count; ++i)
-        paint_run(game_x + i, {run.word, run.spread, run.row, 1, run.from_map, run.x + i, run.y, run.kept});
-}
-
 /// Runs some twenty thousand times a picture. Inlining all but the rare paths keeps a row's key in registers.
 [[gnu::flatten]] void TilePainter::paint_run(int game_x, const TileRun& run) {
     const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
-    // Where the pattern has one colour and no art, each of its columns looks like the others.
-    if (run.spread >= 0 && (look.art || !std::has_single_bit(look.used))) [[unlikely]]
-        return paint_spread(game_x, run);
     const RowPlace place = place_of(run, look);
     TileRow* row = cached_row(run, look, place);
     if (row && (columns_of(run) & ~row->known) == 0) {
@@ -199,6 +191,31 @@ void TilePainter::copy_pixels(int game_x, const TileRun& run, const TileLook& lo
     } else {
         paint_pixels(game_x, run, look, place, row);
     }
+}
+
+/// The pixel is painted once, as it lies in the cell that the run covers, and copied along unless its own drawing
+/// depends on where it lies.
+[[gnu::noinline]] void TilePainter::paint_spread(int game_x, const TileRun& run, int column) {
+    const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
+    // Where the pattern has one colour and no art, each of its columns looks like the others.
+    if (!look.art && (look.used & (look.used - 1)) == 0) return paint_run(game_x, run);
+    const TileRun one{run.word, column, run.row, 1, run.from_map, run.x - run.column + column, run.y, run.kept};
+    const RowPlace place = place_of(one, look);
+    TileRow* row = cached_row(one, look, place);
+    const u8 bit = static_cast<u8>(1 << column);
+    if (row && !(row->known & bit)) paint_pixels(game_x, one, look, place, row);
+    if (!row || !(row->known & bit) || (row->textured & bit)) {
+        for (int i = 0; i < run.count; ++i)
+            paint_run(game_x + i, {run.word, column, run.row, 1, run.from_map, run.x + i, run.y, run.kept});
+        return;
+    }
+    TileRow along = *row;
+    along.words.fill(row->words[column]);
+    along.known = 0xFF;
+    along.water = row->water & bit ? 0xFF : 0;
+    along.sampled = row->sampled & bit ? 0xFF : 0;
+    along.textured = 0;
+    copy_pixels(game_x, run, look, place.sway, along);
 }
 
 }  // namespace render

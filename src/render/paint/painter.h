@@ -24,6 +24,8 @@ public:
 
     /// Paints a run from game x `game_x` on.
     void paint_run(int game_x, const TileRun& run);
+    /// The same, but every pixel shows column `column` of the tile's row.
+    void paint_spread(int game_x, const TileRun& run, int column);
 
     /// The colours that fill a whole tile somewhere on the level's screen that holds a point. A point beside the known
     /// screens takes those of its neighbour on the camera's side.
@@ -40,8 +42,6 @@ private:
     TileRow* cached_row(const TileRun& run, const TileLook& look, const RowPlace& place);
     void copy_pixels(int game_x, const TileRun& run, const TileLook& look, int sway, const TileRow& row);
     void paint_pixels(int game_x, const TileRun& run, const TileLook& look, RowPlace place, TileRow* row);
-    /// A run whose pixels all show one column, one pixel at a time.
-    void paint_spread(int game_x, const TileRun& run);
     void mark_material(int at, int colour);
 
     Build& build_;

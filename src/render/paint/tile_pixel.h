@@ -15,7 +15,6 @@ struct TileRun {
     bool from_map = false;
     int x = 0, y = 0;  ///< the first pixel's place: in the level while one is followed, else in the name table
     const Pattern* kept = nullptr;  ///< what the map's cell remembers
-    int spread = -1;                ///< 0-7: every pixel shows this column of the row, not its own
 };
 
 /// All that a tile row's pixels take from where they lie, unless their art or the castle's water asks for more.
