@@ -195,7 +195,7 @@ void TilePainter::copy_pixels(int game_x, const TileRun& run, const TileLook& lo
 
 /// The pixel is painted once, as it lies in the cell that the run covers, and copied along unless its own drawing
 /// depends on where it lies.
-[[gnu::noinline]] void TilePainter::paint_spread(int game_x, const TileRun& run, int column) {
+[[gnu::noinline, gnu::flatten]] void TilePainter::paint_spread(int game_x, const TileRun& run, int column) {
     const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
     // Where the pattern has one colour and no art, each of its columns looks like the others.
     if (!look.art && (look.used & (look.used - 1)) == 0) return paint_run(game_x, run);

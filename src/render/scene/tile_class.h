@@ -36,7 +36,6 @@ public:
         return water > 7 && green > 5 ? first : -1;
     }
 
-
     TileClass(const Scene& scene, const TileSet& tiles)
         : scene_(scene),
           tiles_(tiles),

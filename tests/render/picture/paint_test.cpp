@@ -392,7 +392,8 @@ TEST(TileClass, APlantSwaysWithMoreThanSevenWaterAndFiveGreenPixelsAndNothingEls
         int at = 0;
         for (const auto& [index, count] : {std::pair{2, c.dark_green}, {1, c.light_green}, {3, c.white}, {0, c.water}})
             for (int n = 0; n < count; ++n) values[at++] = static_cast<u8>(index);
-        EXPECT_EQ(TileClass::sway_tile(values, kColours), c.first_water) << c.water << " water, " << c.white << " white";
+        EXPECT_EQ(TileClass::sway_tile(values, kColours), c.first_water)
+            << c.water << " water, " << c.white << " white";
     }
 }
 
