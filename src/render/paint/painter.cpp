@@ -197,8 +197,8 @@ void TilePainter::copy_pixels(int game_x, const TileRun& run, const TileLook& lo
 /// depends on where it lies.
 [[gnu::noinline, gnu::flatten]] void TilePainter::paint_spread(int game_x, const TileRun& run, int column) {
     const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
-    // Where the pattern has one colour and no art, each of its columns looks like the others.
-    if (!look.art && (look.used & (look.used - 1)) == 0) return paint_run(game_x, run);
+    // Where the pattern has one colour and no drawn art, each of its columns looks like the others.
+    if (!look.art.frames && (look.used & (look.used - 1)) == 0) return paint_run(game_x, run);
     const TileRun one{run.word, column, run.row, 1, run.from_map, run.x - run.column + column, run.y, run.kept};
     const RowPlace place = place_of(one, look);
     TileRow* row = cached_row(one, look, place);
