@@ -103,7 +103,7 @@ void find_entries(ByteSpan image, Symbols& symbols) {
     for (u16 address = 0; address < tss::kRamStart; ++address)
         if (symbols.entries[address]) to_walk.push_back(address);
     for (const u16 vector : {u16{0}, tss::kIrqVector, tss::kNmiVector}) add(vector);
-    for (const tss::HookSite& site : kHookSites) add(site.address);
+    for (const tss::HookSite& site : block_hook_sites) add(site.address);
     for (const auto& [address, name] : symbols.routines) add(address);
 
     while (!to_walk.empty()) {

@@ -32,7 +32,8 @@ TEST(GameTables, AreWhole) {
         names.insert(name);
     }
     EXPECT_EQ(names.size(), 521u);
-    EXPECT_TRUE(std::ranges::equal(kHookSites, kHookedBlocks, {}, &tss::HookSite::address, &HookedBlock::address));
+    EXPECT_TRUE(
+        std::ranges::equal(block_hook_sites, kHookedBlocks, {}, &tss::HookSite::address, &HookedBlock::address));
 }
 
 TEST(Identify, TheGamesShapePlaysOnTheSteppingRunner) {
@@ -46,7 +47,7 @@ TEST(Identify, TheGamesShapePlaysOnTheSteppingRunner) {
     std::string error;
     const std::optional<Program> program = identify(image, error);
     ASSERT_TRUE(program) << error;
-    EXPECT_EQ(std::ranges::count_if(program->blocks->instructions, std::identity{}), 3835 - 3);
+    EXPECT_EQ(program->blocks->starts.count(), 3835 - 3);
 
     const auto machine = test::machine_with(image);
     EXPECT_EQ(install(*machine, *program), Runner::Stepping);

@@ -227,14 +227,14 @@ TEST(Engine, AHookTakesEffectOnceWhetherTheRunIsKeptOrNot) {
     static int calls, calls_before_trial;
     for (const u16 entry : {0x278D, 0x6F44, +kHoldsASite, 0x984F})
         for (const bool kept : {true, false}) {
-            Pair pair{
-                entry, [&](Machine& m) {
-                    m.cpu.a = 0, m.cpu.tstates = kept ? 0 : 220;
-                    m.hooks.patch_on.fill(1);
-                    m.hooks.handlers.fill([](EngineContext& context, const HookSite&) { ++calls, ++context.regs->a; });
-                    m.hooks.begin_trial = [](void*) { calls_before_trial = calls; };
-                    m.hooks.end_trial = [](void*, bool keep) { calls = keep ? calls : calls_before_trial; };
-                }};
+            Pair pair{entry, [&](Machine& m) {
+                          m.cpu.a = 0, m.cpu.tstates = kept ? 0 : 220;
+                          m.hooks.patch_on.fill(1);
+                          m.hooks.handlers.fill(
+                              [](const EngineContext* context, const HookSite*) { ++calls, ++context->regs->a; });
+                          m.hooks.begin_trial = [](void*) { calls_before_trial = calls; };
+                          m.hooks.end_trial = [](void*, bool keep) { calls = keep ? calls : calls_before_trial; };
+                      }};
             calls = 0;
             EXPECT_TRUE(pair.frame_ends_alike());
             EXPECT_EQ(calls, 2) << "once on each machine";

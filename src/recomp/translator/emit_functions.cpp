@@ -70,7 +70,9 @@ void emit_ways_out(Draft& draft, const Block& block) {
 
 std::string emit_block(const Block& block) {
     Code code;
-    code.open(base::format("void block_%04X(Z80State& z, const MemoryMap& bus)", block.start()));
+    code.open(base::format("void block_%04X(Z80State* registers)", block.start()));
+    code.line("Z80State& z = *registers;");
+    code.line("const MemoryMap& bus = memory_map;");
     code.line("z.ei_shadow = 0;");
     emit_hook(code, block.start(), true);
     emit_straight_code(code, block);

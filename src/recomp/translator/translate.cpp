@@ -24,8 +24,7 @@ void add_function(Draft& draft, u16 address, const std::string& text) {
 void add_blocks(Draft& draft, const AddressSet& entries) {
     for (const auto& [address, block] : draft.map.blocks) {
         add_function(draft, address, emit_block(block));
-        const auto instructions = static_cast<unsigned>(block.instructions.size());
-        draft.block_rows += base::format("    {0x%04X, %u, block_%04X},\n", address, instructions, address);
+        draft.block_rows += base::format("    {0x%04X, 0x%04X, block_%04X},\n", address, address, address);
     }
     for (unsigned address = 0; address < entries.size(); ++address)
         if (entries[address] && !draft.map.blocks.contains(static_cast<u16>(address)))
