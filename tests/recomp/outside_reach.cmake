@@ -5,7 +5,7 @@
 # map it reaches memory through, and a routine may use the engine's services. The memory map's callbacks are reached
 # through pointers and name nothing. Fails with each other name and the function that names it.
 set(block_reach "^(recomp::block_hook_sites|tss::fire_hook\\(|tss::current_machine$|tss::memory_map$)")
-set(routine_reach "^(recomp::block_hook_sites|tss::fire_hook\\(|tss::current_machine$|tss::engine::Run::)")
+set(routine_reach "^(tss::generated::[a-z]+::routine_hook_sites|tss::fire_hook\\(|tss::current_machine$|tss::engine::Run::)")
 
 set(found "")
 foreach(library IN LISTS LIBRARIES)

@@ -27,7 +27,9 @@ using RoutineFunction = void (*)(engine::Run& run);
 
 struct RoutineEntry {
     const char* name;
+    u32 rom_offset;  ///< Where the routine lies in the image. Equal to `address`, as for blocks.
     u16 address;
+    u16 reserved = 0;
     RoutineFunction function;  ///< Null where the routine cannot be translated as a whole.
 };
 
