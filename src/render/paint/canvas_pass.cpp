@@ -23,9 +23,10 @@ struct LevelRow : CanvasRow {
 
 /// Paints pixels of a cell, which may stand in for another place.
 void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {
-    const Pattern* kept = cell_record(row.cells, row.scene.map.index(piece.x >> 3, piece.y >> 3), piece.word);
-    row.painter.paint_run(
-        x, {piece.word, piece.x & 7, piece.y & 7, piece.length, true, x + row.scene.camera_x, row.level_y, kept});
+    const int cell = row.scene.map.index(piece.x >> 3, piece.y >> 3);
+    const Pattern* kept = cell_record(row.cells, cell, piece.word);
+    row.painter.paint_run(x, {piece.word, piece.x & 7, piece.y & 7, piece.length, true, x + row.scene.camera_x,
+                              row.level_y, kept, kept ? cell : -1});
 }
 
 /// Fills `count` pixels of one cell with the level's own water tiles, or failing those with the backdrop's water.
@@ -123,6 +124,7 @@ int paint_outside_map(const LevelRow& row, int x, int count, bool wing) {
     const int level_x = x + scene.camera_x;
     if (wing) {
         const WallPiece piece = row.walls.tile(level_x, row.level_y, row.build.out.page_left, count);
+        if (row.painter.paint_wing_run(x, row.walls, row.cells, piece, count)) return count;
         piece ? paint_wall(row, x, piece) : paint_nothing(row, x, piece.length);
         return piece.length;
     }

@@ -18,8 +18,9 @@ struct TileLook {
     bool sways = false;
     bool has_water = false;
     bool all_backdrop = false;
-    bool bag = false;   ///< a money bag keeps the game's drawing
-    u8 sway_pixel = 0;  ///< the water pixel that shows where a plant has swayed out of its tile
+    bool bag = false;           ///< a money bag keeps the game's drawing
+    bool kept_pattern = false;  ///< a cell's remembered pattern that the video memory no longer holds
+    u8 sway_pixel = 0;          ///< the water pixel that shows where a plant has swayed out of its tile
     u8 mesh_colour = 0;
     ArtPack::Tile art;
 
@@ -65,7 +66,7 @@ private:
 };
 
 /// Folds a value into a hash so that every bit of it reaches every bit of the result.
-constexpr u64 mix_key(u64 hash, u64 value) {
+constexpr u64 spread_key(u64 hash, u64 value) {
     hash = (hash ^ value) * 0x9E3779B97F4A7C15;
     return hash ^ hash >> 29;
 }

@@ -20,6 +20,7 @@ void apply_art(const RunPainting& painting, TilePixel& pixel) {
     const int scale = scene.art_scale;
     int x = pixel.x;
     if (art.material) {
+        pixel.is_volatile = true;
         pixel.textured = art.material->jitter && pixel.colour != scene.dominant_colour();
         x += material_drift(*art.material, painting.build.number);
     }
@@ -132,6 +133,22 @@ void apply_mesh(const Scene& scene, const TileLook& look, TilePixel& pixel) {
     if (look.mesh_filled >> pixel.source & 1) pixel.flags |= kBackdrop | kSolid | kNoShadow;
 }
 
+/// What the row cache needs to replay the pixel, or to know that it cannot.
+TilePixel& with_info(const RunPainting& painting, TilePixel& pixel, u32 unshaded) {
+    const Scenery& scenery = pixel.scenery;
+    pixel.info = {.is_volatile = pixel.is_volatile,
+                  .material_kind = !scenery.layer          ? MaterialKind::None
+                                   : scenery.top_entry < 0 ? MaterialKind::ByCanvasRow
+                                                           : MaterialKind::ByTopsRow,
+                  .layer = scenery.layer,
+                  .palette_entry = static_cast<s8>(scenery.top_entry),
+                  .water_mark = pixel.water_mark,
+                  .depth_dependent = painting.place.castle,
+                  .tinted = painting.place.castle && pixel.rgb != unshaded};
+    if (scenery.layer) pixel.info.layer_row = scenery.layer_y(painting.build.scene, pixel.game_y, pixel.y);
+    return pixel;
+}
+
 }  // namespace
 
 TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int game_y) {
@@ -153,14 +170,15 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
                   (is_solid(run.word) ? kSolid : 0) | (own_colours ? kNoShadow : 0) |
                   ((run.word & kPriority) && pixel.value != 0 ? kInFront : 0);
     if (pixel.colour == scene.dominant_colour() && on_shop_floor(painting, pixel)) blacken_shop_floor(scene, pixel);
-    if (!scene.art) return pixel;
+    if (!scene.art) return with_info(painting, pixel, pixel.rgb);
 
     if (!run.from_map) apply_interlude(look, pixel);
     pixel.water_mark = pixel.colour == kWaterBlue && !pixel.see_through;
+    const u32 unshaded = pixel.rgb;
     if (painting.place.castle) painting.castle.shade(painting, pixel);
     if (!(pixel.flags & kBackdrop)) mark_bags_and_text(painting, pixel);
     if (!own_colours) apply_mesh(scene, look, pixel);
-    return pixel;
+    return with_info(painting, pixel, unshaded);
 }
 
 }  // namespace render
