@@ -23,11 +23,12 @@ u64 flag_word(const Build& build) {
     const Scene& scene = build.scene;
     const bool kept_set = scene.map_tiles != scene.video.tiles;
     const bool talking = scene.mode == ram::Mode::TextBox || scene.mode == ram::Mode::Interlude;
-    // Bit 9 too: a money bag's flags change when the game pauses, and nothing else in the key tells.
+    // Bits 9 and 10 too: a money bag's flags change when the game pauses, and the crash site's water flags change with
+    // the tracker's hold on the level; nothing else in the key tells either.
     return u64{scene.art_has_tiles} | u64{scene.backdrop_screen} << 1 | u64{scene.split_backdrop} << 2 |
            u64{build.out.backdrop_lit} << 3 | u64{kept_set} << 4 | u64{scene.mode > ram::Mode::LifeLost} << 5 |
            u64{scene.in_level} << 6 | u64{scene.art && scene.interlude_settled} << 7 | u64{talking} << 8 |
-           u64{scene.mode == ram::Mode::Paused} << 9;
+           u64{scene.mode == ram::Mode::Paused} << 9 | u64{scene.crash_water} << 10;
 }
 
 u64 settings_key(const Build& build) {
