@@ -14,8 +14,8 @@ int sway_offset(u32 number, int x, int y) {
     return static_cast<int>(std::lround(std::sin(number * 0.07 - y * 0.18 + (x >> 4) * 0.9) * 1.1));
 }
 
-u8 row_place(const Scene& scene, const TileRun& run, const RowPlace& place) {
-    const bool kept_set = run.from_map && scene.map_tiles != scene.video.tiles;
+u8 row_place(const PaintSources& sources, const TileRun& run, const RowPlace& place) {
+    const bool kept_set = run.from_map && sources.kept_set();
     return static_cast<u8>((run.from_map ? kRowFromMap : 0) | (kept_set ? kRowKeptSet : 0) |
                            (place.under_water ? kRowUnderWater : 0) | (place.over_water ? kRowOverWater : 0));
 }
@@ -44,7 +44,11 @@ bool same_material(const RowVersion& entry, const PixelInfo& info, s32 generatio
 }  // namespace
 
 TilePainter::TilePainter(Build& build, PaintCaches& caches)
-    : build_(build), scene_(build.scene), caches_(caches), castle_(build, caches.depths) {}
+    : build_(build),
+      scene_(build.scene),
+      sources_(PaintSources::of(build.scene)),
+      caches_(caches),
+      castle_(build, caches.depths) {}
 
 /// Rows are keyed by the id of their palette, so that a palette seen again finds its rows.
 void TilePainter::choose_palette(int line) {
@@ -106,7 +110,7 @@ void TilePainter::begin_row(int game_y) {
     for (int at = 0; at < kScreenColumns * kScreenRows; ++at) {
         const u16 word =
             map.cell(page.column * kScreenColumns + at % kScreenColumns, page.row * kScreenRows + at / kScreenColumns);
-        const u32 entries = word == kUnknownCell ? 0 : tile_entries(*scene_.map_tiles, word);
+        const u32 entries = word == kUnknownCell ? 0 : tile_entries(*sources_.map_patterns, word);
         if ((entries & (entries - 1)) == 0) flat_entries |= entries;
     }
     page.colours = scene_.video.colours_of(flat_entries);
@@ -155,7 +159,7 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
         return *memo.entry;
     }
     const RowCache& cache = caches_.rows;
-    const TileSet& tiles = run.from_map ? *scene_.map_tiles : *scene_.video.tiles;
+    const TileSet& tiles = sources_.patterns(run.from_map);
     const int half = palette_base(run.word);
     const TileRowKey key{
         .page = scene_.king_robe && scene_.art ? page_colours_ : 0,
@@ -167,7 +171,7 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
         .palette_id = palette_id_,
         .tile = run.word,
         .row = static_cast<u8>(run.row),
-        .place = row_place(scene_, run, place),
+        .place = row_place(sources_, run, place),
         .column_key = off_grid ? 0x100 + (left & 7) : 0,
         .mask_pair = (scene_.top_colours >> half & look.used) | (unbacked_ >> half & look.used) << 16,
         .settings_gen = cache.put_generation,
@@ -273,7 +277,7 @@ void TilePainter::pixel(const RunPainting& painting, int game_x, int index, Tile
     if (pixel.water_mark) build_.planes.water_marks[at] = 1;
     if (pixel.textured) {
         build_.planes.material_mask[at] = 1;
-        build_.planes.material_colour[at] = scene_.rgb(pixel.colour);
+        build_.planes.material_colour[at] = sources_.rgb(pixel.colour);
         build_.planes.any_material = true;
     }
     if (!entry) return;
@@ -346,7 +350,7 @@ void TilePainter::copy_row(int game_x, const TileRun& run, const TileRow& entry)
 [[gnu::flatten]] void TilePainter::paint_run(int game_x, const TileRun& run) {
     const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
     const RowPlace place = place_of(run, look);
-    const RunPainting painting{build_, castle_, run, look, place, line_};
+    const RunPainting painting{build_, castle_, run, look, place, sources_, line_};
     // The castle's water is only cached where the depth key tells its changes; a hole in it is always painted.
     if (!scene_.put_cache || (place.castle && !scene_.castle_fill) || place.pocket) {
         for (int i = 0; i < run.count; ++i) pixel(painting, game_x, i, nullptr);

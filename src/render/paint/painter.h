@@ -81,6 +81,7 @@ private:
 
     Build& build_;
     const Scene& scene_;
+    const PaintSources sources_;
     PaintCaches& caches_;
     CastleWater castle_;
 

@@ -87,6 +87,7 @@ void LookTable::use_palette(const Build& build, int line, u64 put_key) {
         epoch_ = 1;
     }
     build_ = &build;
+    sources_ = PaintSources::of(build.scene);
     line_ = line;
     put_key_ = put_key;
 }

@@ -30,7 +30,7 @@ void apply_art(const RunPainting& painting, TilePixel& pixel) {
         const int row = (pixel.source >> 3) * scale + (painting.run.word & kFlipY ? scale - 1 - down : down);
         const u32 drawn = scene.art->pixel(art, column, row, x * scale + right, pixel.y * scale + down);
         pixel.block[sub] = drawn & kArtOpaque      ? drawn & kRgbMask
-                           : drawn == kArtBackdrop ? scene.rgb(scene.dominant_colour())
+                           : drawn == kArtBackdrop ? painting.sources.rgb(scene.dominant_colour())
                                                    : pixel.rgb;
         if (sub == 0) pixel.see_through = drawn == kArtBackdrop;
     }
@@ -126,9 +126,9 @@ void mark_bags_and_text(const RunPainting& painting, TilePixel& pixel) {
     }
 }
 
-void apply_mesh(const Scene& scene, const TileLook& look, TilePixel& pixel) {
+void apply_mesh(const RunPainting& painting, const TileLook& look, TilePixel& pixel) {
     if (!((look.mesh_kept | look.mesh_filled) >> pixel.source & 1)) return;
-    pixel.set_rgb(scene.rgb(look.mesh_colour));
+    pixel.set_rgb(painting.sources.rgb(look.mesh_colour));
     pixel.flags &= ~(kBothBackdrops | kSeenThrough);
     if (look.mesh_filled >> pixel.source & 1) pixel.flags |= kBackdrop | kSolid | kNoShadow;
 }
@@ -160,7 +160,7 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
     pixel.source = source_pixel(run, look, painting.place.sway, run.column + index);
     pixel.value = look.values[pixel.source];
     pixel.colour = painting.place.pocket ? kWaterBlue : look.colours[pixel.value];
-    pixel.rgb = scene.rgb(pixel.colour);
+    pixel.rgb = painting.sources.rgb(pixel.colour);
     if (look.art && !painting.place.pocket) apply_art(painting, pixel);
 
     const bool own_colours = masked(scene.open_mask, run, pixel);
@@ -177,7 +177,7 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
     const u32 unshaded = pixel.rgb;
     if (painting.place.castle) painting.castle.shade(painting, pixel);
     if (!(pixel.flags & kBackdrop)) mark_bags_and_text(painting, pixel);
-    if (!own_colours) apply_mesh(scene, look, pixel);
+    if (!own_colours) apply_mesh(painting, look, pixel);
     return with_info(painting, pixel, unshaded);
 }
 

@@ -92,6 +92,7 @@ struct RunPainting {
     const TileRun& run;
     const TileLook& look;
     const RowPlace& place;
+    const PaintSources& sources;
     int line;  ///< whose palette is in force
 };
 
