@@ -31,24 +31,7 @@ void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {
 
 /// Fills `count` pixels of one cell with the level's own water tiles, or failing those with the backdrop's water.
 void paint_fill_row(const LevelRow& row, int x, int count) {
-    const Scene& scene = row.scene;
-    Planes& planes = row.build.planes;
-    const int at = game_index(x, row.y);
-    const int level_x = x + scene.camera_x;
-    if (scene.art_materials) std::fill_n(&planes.material_mask[at], count, 0);
-    u16 word = scene.water_block[(row.level_y >> 3 & 1) * 2 + (level_x >> 3 & 1)];
-    if (word == kUnknownCell) word = scene.water_tile;
-    if (word != kUnknownCell) {
-        row.painter.paint_run(x, {word, level_x & 7, row.level_y & 7, count, true, level_x, row.level_y});
-    } else {
-        const bool paired = scene.water_backdrop == row.build.out.backdrop_c;
-        const u32 flags = kPainted | kFromMap | (paired ? kBackdrop | kSecondBackdrop : kSeenThrough);
-        const int depth = row.y - row.build.out.water_y + 16;
-        for (int i = 0; i < count; ++i) {
-            row.build.canvas.put(at + i, flags | layer_rgb(scene.water_backdrop->layers[0], x + i + kGameLeft, depth));
-        }
-    }
-    std::fill_n(&planes.water_marks[at], count, 1);
+    row.painter.paint_fill_row(x, count, x + row.scene.camera_x, row.level_y);
 }
 
 void paint_nothing(const LevelRow& row, int x, int count) {

@@ -367,6 +367,26 @@ void TilePainter::paint_pixel(int game_x, const TileRun& run) {
     paint_run(game_x, one);
 }
 
+void TilePainter::paint_fill_row(int game_x, int count, int x, int y) {
+    Planes& planes = build_.planes;
+    const int at = game_index(game_x, game_y_);
+    if (scene_.art_materials) std::fill_n(&planes.material_mask[at], count, 0);
+    const BlockWords& block = scene_.water_block;
+    const u16 word = block[0] != kUnknownCell ? block[(y >> 3 & 1) * 2 + (x >> 3 & 1)] : scene_.water_tile;
+    if (word != kUnknownCell) {
+        paint_run(game_x, {word, x & 7, y & 7, count, true, x, y});
+    } else {
+        const bool paired = scene_.water_backdrop == build_.out.backdrop_c;
+        const u32 flags = kPainted | kFromMap | (paired ? kBackdrop | kSecondBackdrop : kSeenThrough);
+        const int depth = game_y_ - build_.out.water_y + 16;
+        for (int i = 0; i < count; ++i) {
+            build_.canvas.put(at + i,
+                              flags | layer_rgb(scene_.water_backdrop->layers[0], game_x + i + kGameLeft, depth));
+        }
+    }
+    std::fill_n(&planes.water_marks[at], count, 1);
+}
+
 bool TilePainter::paint_wing_run(int game_x, WallFill& walls, const CellStore& cells, const WallPiece& first,
                                  int length) {
     const int x = game_x + scene_.camera_x, y = game_y_ + scene_.camera_y;

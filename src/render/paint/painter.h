@@ -42,6 +42,10 @@ public:
     /// Paints the one pixel of `run`.
     void paint_pixel(int game_x, const TileRun& run);
 
+    /// Below the water line where nothing else is: `count` pixels of the level's water tiles from game x `game_x` on,
+    /// or of the water backdrop. (x, y) is the first pixel's level position.
+    void paint_fill_row(int game_x, int count, int x, int y);
+
     /// Beside a shaft: paints `length` pixels of wall from game x `game_x` on at once when one row of one tile, clear
     /// of the rock's outline, covers them all, and returns whether it did. `first` is what the wall gave for the first.
     bool paint_wing_run(int game_x, WallFill& walls, const CellStore& cells, const WallPiece& first, int length);
