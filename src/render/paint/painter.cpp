@@ -307,7 +307,10 @@ void TilePainter::pixel(const RunPainting& painting, int game_x, int index, Tile
     entry->words[column] = pixel.flags | pixel.rgb;
     entry->known |= bit;
     if (info.water_mark) entry->water |= bit;
-    if (info.depth_dependent) entry->depth_dependent |= bit;
+    if (info.depth_dependent) {
+        if (!entry->depth_dependent) entry->depth_gen = caches_.rows.depth_generation;
+        entry->depth_dependent |= bit;
+    }
     if (info.tinted) entry->tinted |= bit;
     if (entry->known == 0xFF && entry->store_slot >= 0) put_in_store(*entry);
 }
