@@ -153,8 +153,10 @@ RowPlace TilePainter::place_of(const TileRun& run, const TileLook& look) {
 TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const RowPlace& place) {
     const int left = run.x - run.column;
     const bool off_grid = run.from_map && (left & 7) != 0;
+    // Only the pixels of one row painted one at a time ask for the same entry twice in a row.
     Memo& memo = memo_;
-    if (memo.entry && memo.tile == run.word && memo.row == run.row && memo.x == left && memo.y == run.y &&
+    const bool single = run.count == 1;
+    if (single && memo.entry && memo.tile == run.word && memo.row == run.row && memo.x == left && memo.y == run.y &&
         memo.kept == run.kept_cell && memo.from_map == run.from_map) {
         return *memo.entry;
     }
@@ -176,36 +178,37 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
         .mask_pair = (scene_.top_colours >> half & look.used) | (unbacked_ >> half & look.used) << 16,
         .settings_gen = cache.put_generation,
     };
-    TileRow& entry = caches_.rows.entry_at(caches_.rows.slot_of(run.from_map, left), run.y);
+    const std::size_t index = cache.index_of(cache.slot_of(run.from_map, left), run.y);
+    TileRow& entry = caches_.rows.put_entries[index];
     const auto fits = [&](const RowVersion& version) {
-        return version.key == key && (!version.depth_dependent || version.depth_gen == cache.depth_generation);
+        return std::memcmp(&version.key, &key, sizeof key) == 0 &&
+               (!version.depth_dependent || version.depth_gen == cache.depth_generation);
     };
     if (!fits(entry)) {
-        auto old = std::ranges::find_if(entry.old, fits);
-        if (old != entry.old.end()) {
+        OldRows& versions = caches_.rows.put_old[index];
+        auto old = std::ranges::find_if(versions.old, fits);
+        if (old != versions.old.end()) {
             std::swap(static_cast<RowVersion&>(entry), *old);
-            entry.refreshed = static_cast<u32>(cache.put_pictures - 1);
         } else {
+            versions.old[versions.next_old] = entry;
+            versions.next_old ^= 1;
             make_entry(entry, key, run, look, place);
         }
     }
     // Whether the row may be copied can change from picture to picture even where its key does not.
-    if (entry.refreshed != static_cast<u32>(cache.put_pictures)) {
-        entry.refreshed = static_cast<u32>(cache.put_pictures);
-        entry.uncacheable = (look.sways && !is_solid(run.word)) || look.kept_pattern;
-    }
-    memo = {run.word, run.row, left, run.y, run.kept_cell, run.from_map, &entry};
+    // It is a test of the look, which is at hand, and written only when it changes: rows that are merely read stay
+    // clean in the processor's cache.
+    const bool uncacheable = (look.sways && !is_solid(run.word)) || look.kept_pattern;
+    if (entry.uncacheable != uncacheable) entry.uncacheable = uncacheable;
+    if (single) memo = {run.word, run.row, left, run.y, run.kept_cell, run.from_map, &entry};
     return entry;
 }
 
 void TilePainter::make_entry(TileRow& entry, const TileRowKey& key, const TileRun& run, const TileLook& look,
                              const RowPlace& place) {
-    entry.old[entry.next_old] = entry;
-    entry.next_old ^= 1;
     entry.key = key;
     entry.depth_gen = caches_.rows.depth_generation;
     entry.empty();
-    entry.refreshed = static_cast<u32>(caches_.rows.put_pictures - 1);
     const ArtPack::Tile& art = look.art;
     if (key.column_key != 0 || place.castle || art.material) {
         entry.store_slot = -1;

@@ -29,6 +29,7 @@ struct TileRowKey {
 
     bool operator==(const TileRowKey&) const = default;
 };
+static_assert(std::has_unique_object_representations_v<TileRowKey>, "keys are compared as bytes");
 
 inline constexpr u8 kRowFromMap = 1, kRowKeptSet = 2, kRowUnderWater = 4, kRowOverWater = 8;
 
@@ -54,16 +55,20 @@ struct RowVersion {
     void empty() { *this = {.key = key, .depth_gen = depth_gen}; }
 };
 
-/// The entry of one canvas row and one cell slot, with the versions it had under two other palettes.
-struct TileRow : RowVersion {
+/// The entry of one canvas row and one cell slot. Two lines of the processor's cache.
+struct alignas(64) TileRow : RowVersion {
     bool uncacheable = false;  ///< the whole row is painted directly
-    u32 refreshed = 0;         ///< the picture for which `uncacheable` was last worked out
-    u8 next_old = 0;
-    std::array<RowVersion, 2> old;
 };
 
-/// A complete row in the shared store, which any place may take.
-struct StoreRow {
+/// The versions that an entry had under two other palettes. Apart from the entries, which stay small enough for a
+/// picture's worth of them to sit in the processor's cache.
+struct OldRows {
+    std::array<RowVersion, 2> old;
+    u8 next_old = 0;
+};
+
+/// A complete row in the shared store, which any place may take. Two lines of the processor's cache.
+struct alignas(64) StoreRow {
     static constexpr int kKeyWords = 10;
     std::array<u32, kKeyWords> key{};
     s32 settings_gen = -1;
@@ -88,6 +93,7 @@ struct RowCache {
     int put_size_log = 0;
     s32 put_generation = 0;
     std::vector<TileRow> put_entries;  ///< 256 rows of 2^`put_size_log` slots: name-table tiles, then map tiles
+    std::vector<OldRows> put_old;      ///< of each entry
     std::vector<StoreRow> put_rows;
     std::vector<u8> put_marks;
 
@@ -99,8 +105,8 @@ struct RowCache {
     std::array<int, kPaletteSize> tops_seen{};  ///< each entry's top, and a count of its changes
     std::array<s32, kPaletteSize> tops_gen{};
 
-    TileRow& entry_at(int slot, int y) {
-        return put_entries[(static_cast<std::size_t>(y & 0xFF) << put_size_log) + static_cast<std::size_t>(slot)];
+    std::size_t index_of(int slot, int y) const {
+        return (static_cast<std::size_t>(y & 0xFF) << put_size_log) + static_cast<std::size_t>(slot);
     }
     int slot_of(bool from_map, int x) const {
         const int half = 1 << (put_size_log - 1);
