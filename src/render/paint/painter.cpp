@@ -200,6 +200,7 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
     // clean in the processor's cache.
     const bool uncacheable = (look.sways && !is_solid(run.word)) || look.kept_pattern;
     if (entry.uncacheable != uncacheable) entry.uncacheable = uncacheable;
+    memo.entry = nullptr;  // another call may have made the entry over
     if (single) memo = {run.word, run.row, left, run.y, run.kept_cell, run.from_map, &entry};
     return entry;
 }
