@@ -92,7 +92,7 @@ void pass_settings(App& app) {
 }
 
 bool game_is_stopped(App& app) {
-    return !app.game.has_rom() || app.packs.pack_making || app.menus.active() || app.menus.lobby.open ||
+    return !app.game.has_rom() || app.packs.pack_making || app.menus.active_menu() || app.menus.lobby.open ||
            app.menus.run_setup.open || app.transitions.iris;
 }
 

@@ -135,19 +135,19 @@ void finish_pack(App& app) {
 
 void pack_prompt_yes(App& app) {
     set_pack_ask(app, kMakePackUnasked);
-    app.menus.pack_question.open = app.menus.main.open = false;
+    app.menus.pack_menu.open = app.menus.main.open = false;
     app.packs.pack_requested = true;
 }
 
 void pack_prompt_no(App& app) {
     if (app.packs.pack_prompt_at_start) set_pack_ask(app, kNoPackAtStart);
-    app.menus.pack_question.open = false;
+    app.menus.pack_menu.open = false;
     base::log("16-bit art: not now");
 }
 
 void open_pack_menu(App& app, bool at_start) {
     app.packs.pack_prompt_at_start = at_start;
-    ui::Menu& page = app.menus.pack_question;
+    ui::Menu& page = app.menus.pack_menu;
     page = {.open = true,
             .title = lang::tr(Id::PACK_ASK_TITLE),
             .footer = lang::tr(Id::KEYS_MENU),

@@ -5,7 +5,7 @@
 namespace app {
 namespace {
 
-constexpr int kPressFrames = 4;
+constexpr int kHeldFrames = 4;
 
 bool game_on_title(const App& app) { return ram::on_title(app.game.machine.ram_at(ram::kGameState)); }
 
@@ -35,20 +35,19 @@ void leave_title_menu(App& app) { app.title.play_started = true; }
 
 void start_play(App& app) {
     leave_title_menu(app);
-    app.title.press_frames = 0;
+    app.title.held_frames = kHeldFrames;
 }
 
 u8 title_press(TitleMenu& title) {
-    // A title that has only just come up ignores the button, so the press is repeated until it is taken.
-    if (title.press_frames < 0) return 0;
-    return title.press_frames++ / kPressFrames % 2 == 0 ? tss::pad::kButton1 : 0;
+    if (title.held_frames <= 0) return 0;
+    --title.held_frames;
+    return tss::pad::kButton1;
 }
 
 void follow_title(App& app) {
     TitleMenu& title = app.title;
     if (!game_on_title(app)) {
         title.left_title = true;
-        title.press_frames = -1;
     } else if (title.left_title) {
         title = {.cursor = title.cursor};
     }

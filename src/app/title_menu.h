@@ -10,10 +10,10 @@ struct App;
 struct TitleMenu {
     enum Item : int { kPlay, kRun, kArena, kOptions, kQuit, kItemCount };
 
-    int cursor = kPlay;         ///< it stays while a page is open over the title
+    int cursor = kPlay;         ///< it stays while a page is open over the title; -1 highlights no item
     bool play_started = false;  ///< something was chosen, and the game has not come back to its title since
     bool left_title = false;
-    int press_frames = -1;  ///< since button 1 was first pressed on the player's behalf; -1 when it is not
+    int held_frames = 0;  ///< while above 0, each game frame presses button 1 on the player's behalf and counts down
 };
 
 /// While it is, the game gets no input.
@@ -27,7 +27,7 @@ void choose_title_item(App& app, int device);
 /// Closes the title menu, for a mode that starts the game by itself.
 void leave_title_menu(App& app);
 
-/// The same, and presses the button that starts the game.
+/// The same, and holds the button that starts the game for the next few frames.
 void start_play(App& app);
 
 /// The pad bits to press on the player's behalf in the coming frame.

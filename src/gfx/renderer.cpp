@@ -75,10 +75,10 @@ struct FixedTexture {
 
 auto fixed_textures(Renderer& r) {
     return std::array{
-        FixedTexture{r.canvas.texture, "canvas", kCanvasWidth, kCanvasHeight},
-        FixedTexture{r.atlas.texture, "sprite atlas", kAtlasSize, kAtlasSize},
-        FixedTexture{r.canvas_hi.texture, "double-size canvas", 2 * kCanvasWidth, 2 * kCanvasHeight},
-        FixedTexture{r.atlas_hi.texture, "double-size sprite atlas", 2 * kAtlasSize, 2 * kAtlasSize},
+        FixedTexture{r.canvas_tex, "canvas", kCanvasWidth, kCanvasHeight},
+        FixedTexture{r.atlas_tex, "sprite atlas", kAtlasSize, kAtlasSize},
+        FixedTexture{r.canvas_hi_tex, "double-size canvas", 2 * kCanvasWidth, 2 * kCanvasHeight},
+        FixedTexture{r.atlas_hi_tex, "double-size sprite atlas", 2 * kAtlasSize, 2 * kAtlasSize},
         FixedTexture{r.screen_tex, "console picture", kGameWidth, kGameHeight},
         FixedTexture{r.font_tex, "font", kFontAtlasSize, kFontAtlasSize},
         FixedTexture{r.raw_sprites_tex, "plain sprites", kCanvasWidth, kCanvasHeight, true},
@@ -126,6 +126,9 @@ bool Renderer::init(Device& on, std::string& error) {
     upload_vertices(*device, preset_quad_buf, kPresetQuad);
     // Black until a console picture comes, since a wipe may sample it before that.
     pending_screen.assign(kGameWidth * kGameHeight, 0);
+    screen_pending = true;
+    sky_dirty = sprite_fx_dirty = true;
+    scene_key_valid = false;
     upload_font();
     presets.assign(preset_table.size(), nullptr);
     return load_preset(0, error);
@@ -135,7 +138,7 @@ void Renderer::release() {
     if (!device) return;
     for (const FixedTexture& fixed : fixed_textures(*this)) device->free_texture(fixed.texture);
     for (Texture* texture : {target_a, target_b, held_tex, black_tex}) device->free_texture(texture);
-    scenery_cache.release(*device);
+    release_sceneries();
     for (Buffer** buffer : buffers(*this)) device->free_buffer(*buffer);
     for (Pipeline* pipeline : {composite_pipe, composite_old_pipe, copy_pipe, skydist_pipe, sprite_pipe, text_pipe})
         device->free_pipeline(pipeline);
@@ -169,17 +172,20 @@ bool Renderer::make_targets(int a_width, int a_height, int b_width, int b_height
 
 void Renderer::take_frame(const render::Frame& frame, const u32* screen) {
     last.copy_from(frame);
-    scenery_cache.select(*device, frame);
+    select_scenery(frame);
 
     const bool eager = kUploadPerfOld.nonzero();
-    const auto upload_atlas = eager ? &MirroredTexture::upload_whole : &MirroredTexture::upload_rows;
-    canvas.upload_rows(*device, frame.canvas);
-    (atlas.*upload_atlas)(*device, frame.atlas);
+    const auto upload_atlas = eager ? &Renderer::upload_whole : &Renderer::upload_rows;
+    upload_rows(canvas_tex, frame.canvas, kCanvasWidth, kCanvasHeight, canvas_rows);
+    (this->*upload_atlas)(atlas_tex, frame.atlas, kAtlasSize, kAtlasSize, atlas_rows);
     if (last.art_scale == 2) {
-        canvas_hi.upload_rows(*device, frame.canvas_hi);
-        (atlas_hi.*upload_atlas)(*device, frame.atlas_hi);
+        upload_rows(canvas_hi_tex, frame.canvas_hi, 2 * kCanvasWidth, 2 * kCanvasHeight, canvas_hi_rows);
+        (this->*upload_atlas)(atlas_hi_tex, frame.atlas_hi, 2 * kAtlasSize, 2 * kAtlasSize, atlas_hi_rows);
     }
-    if (screen) pending_screen.assign(screen, screen + kGameWidth * kGameHeight);
+    if (screen) {
+        pending_screen.assign(screen, screen + kGameWidth * kGameHeight);
+        screen_pending = true;
+    }
     if (eager) upload_screen();
 
     ++picture_serial;
@@ -187,9 +193,9 @@ void Renderer::take_frame(const render::Frame& frame, const u32* screen) {
 }
 
 Texture* Renderer::upload_screen() {
-    if (!pending_screen.empty())
+    if (screen_pending && !pending_screen.empty())
         device->upload_texture(screen_tex, 0, 0, kGameWidth, kGameHeight, pending_screen.data(), kGameWidth);
-    pending_screen.clear();
+    screen_pending = false;
     return screen_tex;
 }
 

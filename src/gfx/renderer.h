@@ -10,19 +10,20 @@
 #include "gfx/scene/layout.h"
 #include "gfx/scene/sprites.h"
 #include "gfx/scenery.h"
-#include "gfx/upload.h"
 
 namespace gfx {
 
 /// Everything that a drawn scene depends on, so that a refresh which repeats the last can show the same target again.
 struct SceneKey {
-    u64 picture_serial;
-    bool widescreen;
-    int picture_width, eye_width, height;
-    float phase;
-    int fx;
-    float strength;
-    bool subpixel;
+    u64 picture_serial = 0;
+    bool widescreen = false;
+    int eyes = 0;
+    int picture_width = 0, eye_width = 0, height = 0;
+    float phase = 0;
+    int fx = 0;
+    float strength = 0;
+    bool subpixel = false;
+    const Texture* target = nullptr;
 
     bool operator==(const SceneKey&) const = default;
 };
@@ -72,12 +73,23 @@ struct Renderer {
     Texture* target = nullptr;  ///< of the refresh under way
     int frame_count = 0;
 
-    MirroredTexture canvas, canvas_hi, atlas, atlas_hi;
+    Texture* canvas_tex = nullptr;
+    Texture* atlas_tex = nullptr;
     Texture* screen_tex = nullptr;
-    std::vector<u32> pending_screen;  ///< uploaded only when a pass samples it; empty once it is
     Texture* font_tex = nullptr;
     int font_generation = 0;
-    SceneryCache scenery_cache;
+    Texture* canvas_hi_tex = nullptr;
+    Texture* atlas_hi_tex = nullptr;
+
+    // The scenery of the last picture, copied from its entry of `scenery_cache`.
+    SceneryKey scenery_key;
+    Texture* scenery_tex = nullptr;  ///< null for none
+    int bd_count = 0;                ///< of layers
+    LayerPlaces bd_layer{};
+    LayerMovements bd_move{};
+    LayerDriftRates bd_drift_rate{};
+    std::vector<SceneryEntry> scenery_cache;  ///< at most `kCachedSceneries`
+    u64 scenery_clock = 0;                    ///< counts the choices, to stamp the entries
 
     Texture* target_a = nullptr;         ///< the scene, both eyes side by side in stereo
     Texture* target_b = nullptr;         ///< its sprites
@@ -102,16 +114,30 @@ struct Renderer {
     std::vector<Pipeline*> presets;  ///< made when first loaded
 
     u64 picture_serial = 0;
-    bool sky_dirty = true;              ///< `sky_tex` is of an earlier picture
-    bool sprite_fx_dirty = true;        ///< and so is `raw_sprites_tex`
-    std::optional<SceneKey> scene_key;  ///< of the scene that `target_a` holds untouched
+    bool sky_dirty = true;         ///< `sky_tex` is of an earlier picture
+    bool sprite_fx_dirty = true;   ///< and so is `raw_sprites_tex`
+    SceneKey scene_key;            ///< of the last scene drawn
+    bool scene_key_valid = false;  ///< `target_a` still holds that scene untouched
     BackdropClock clock;
+
+    /// Exactly what was last uploaded into each texture; of another size when that is not known.
+    std::vector<u32> canvas_rows, canvas_hi_rows, atlas_rows, atlas_hi_rows;
+    std::vector<u32> pending_screen;  ///< the console's picture, uploaded only when a pass samples it
+    bool screen_pending = false;      ///< `pending_screen` is not in `screen_tex` yet
+    float texture_width = 0;          ///< of the scene, in game pixels: both eyes in stereo
 
     /// Makes `texture` a colour target of that size, unless it is one. False leaves it null.
     bool fit_target(Texture*& texture, int width, int height, bool linear = false);
     bool make_targets(int a_width, int a_height, int b_width, int b_height);
     /// `screen_tex`, with any pending picture in it. Not inside a pass.
     Texture* upload_screen();
+    /// Uploads one rectangle for each run of rows that differ from `rows`, as narrow as the changes allow, and keeps
+    /// `rows` equal to the texture. `pixels` has the texture's size.
+    void upload_rows(Texture* texture, std::span<const u32> pixels, int width, int height, std::vector<u32>& rows);
+    void upload_whole(Texture* texture, std::span<const u32> pixels, int width, int height, std::vector<u32>& rows);
+    /// Finds or builds the texture of the frame's backdrops. Costs one comparison while they stay the same.
+    void select_scenery(const render::Frame& frame);
+    void release_sceneries();
     void upload_font();
 };
 

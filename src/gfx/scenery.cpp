@@ -5,6 +5,7 @@
 
 #include "base/fnv.h"
 #include "base/log.h"
+#include "gfx/renderer.h"
 #include "gfx/switches.h"
 
 namespace gfx {
@@ -12,7 +13,6 @@ namespace {
 
 using Layer = render::ArtPack::Layer;
 
-constexpr std::size_t kCachedSceneries = 6;
 constexpr std::size_t kHashedPixels = 64;
 
 struct ListedLayer {
@@ -121,55 +121,66 @@ Texture* make_scenery_texture(Device& device, const LayerList& list) {
     return texture;
 }
 
-Scenery build_scenery(Device& device, const LayerList& list) {
-    Scenery scenery{make_scenery_texture(device, list)};
-    if (!scenery.texture) return scenery;
+/// Fills the entry's texture and layer values. Without a texture it stays empty.
+void build_scenery(Device& device, const LayerList& list, SceneryEntry& entry) {
+    entry.texture = make_scenery_texture(device, list);
+    if (!entry.texture) return;
     int top = 0;
     for (const ListedLayer& listed : list) {
         const Layer& layer = listed.layer;
         int flags = layer.flags;
         if (has_pixels(layer)) {
-            device.upload_texture(scenery.texture, 0, top, layer.width, layer.height, layer.pixels.data(), layer.width);
+            device.upload_texture(entry.texture, 0, top, layer.width, layer.height, layer.pixels.data(), layer.width);
             flags |= dither_flags(listed, list);
         }
-        const int index = scenery.count++;
-        scenery.places[index] = {float(top), float(layer.width), float(layer.height), float(layer.row_offset)};
-        scenery.movements[index] = {layer.factor1, layer.factor2, float(flags), float(listed.kind)};
-        scenery.drift_rates[index] = {layer.extra1, layer.extra2};
+        const int index = entry.count++;
+        entry.places[index] = {float(top), float(layer.width), float(layer.height), float(layer.row_offset)};
+        entry.movements[index] = {layer.factor1, layer.factor2, float(flags), float(listed.kind)};
+        entry.drift_rates[index] = {layer.extra1, layer.extra2};
         top += layer.height;
     }
-    return scenery;
 }
 
 }  // namespace
 
-void SceneryCache::select(Device& device, const render::Frame& frame) {
+void Renderer::select_scenery(const render::Frame& frame) {
     const SceneryKey key{frame.backdrop, frame.backdrop_b, frame.backdrop_c, frame.backdrop_lit};
-    if (key == key_) return;
-    key_ = key;
-    current_ = {};
+    if (key == scenery_key) return;
+    scenery_key = key;
+    scenery_tex = nullptr;
+    bd_count = 0;
     const LayerList list = list_layers(key);
     if (list.empty()) return;
 
     const u64 hash = content_hash(list);
-    const auto found =
-        std::ranges::find_if(entries_, [&](const Entry& entry) { return entry.key == key && entry.hash == hash; });
-    if (found != entries_.end()) {
-        current_ = found->scenery;
-        std::rotate(found, found + 1, entries_.end());
-        return;
+    auto found = std::ranges::find_if(
+        scenery_cache, [&](const SceneryEntry& entry) { return entry.key == key && entry.hash == hash; });
+    if (found == scenery_cache.end()) {
+        if (scenery_cache.size() == kCachedSceneries) {
+            const auto oldest = std::ranges::min_element(scenery_cache, {}, &SceneryEntry::used);
+            device->free_texture(oldest->texture);
+            scenery_cache.erase(oldest);
+        }
+        SceneryEntry entry{.key = key, .hash = hash};
+        build_scenery(*device, list, entry);
+        if (!entry.texture) return;
+        scenery_cache.push_back(entry);
+        found = scenery_cache.end() - 1;
     }
-    if (entries_.size() == kCachedSceneries) {
-        device.free_texture(entries_.front().scenery.texture);
-        entries_.erase(entries_.begin());
-    }
-    current_ = build_scenery(device, list);
-    if (current_.texture) entries_.push_back({key, hash, current_});
+    found->used = ++scenery_clock;
+    scenery_tex = found->texture;
+    bd_count = found->count;
+    bd_layer = found->places;
+    bd_move = found->movements;
+    bd_drift_rate = found->drift_rates;
 }
 
-void SceneryCache::release(Device& device) {
-    for (const Entry& entry : entries_) device.free_texture(entry.scenery.texture);
-    *this = {};
+void Renderer::release_sceneries() {
+    for (const SceneryEntry& entry : scenery_cache) device->free_texture(entry.texture);
+    scenery_cache.clear();
+    scenery_key = {};
+    scenery_tex = nullptr;
+    bd_count = 0;
 }
 
 }  // namespace gfx

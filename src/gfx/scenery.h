@@ -29,39 +29,28 @@ struct SceneryKey {
 };
 
 /// The per-layer records are the composite's vec4s.
-struct Scenery {
-    struct Place {
-        float texture_row, width, height, game_line;
-    };
-    struct Movement {
-        float parallax_x, parallax_y, flags, kind;
-    };
+struct LayerPlace {
+    float texture_row, width, height, game_line;
+};
+struct LayerMovement {
+    float parallax_x, parallax_y, flags, kind;
+};
+using LayerPlaces = std::array<LayerPlace, kMaxSceneryLayers>;
+using LayerMovements = std::array<LayerMovement, kMaxSceneryLayers>;
+using LayerDriftRates = std::array<Vec2, kMaxSceneryLayers>;
 
-    Texture* texture = nullptr;  ///< the layers, one below the other; null for no scenery
+/// One scenery texture that the renderer keeps, so that going in and out of a room builds nothing again.
+struct SceneryEntry {
+    SceneryKey key;
+    u64 hash = 0;                ///< tells a backdrop from an earlier one at the same address
+    u64 used = 0;                ///< the renderer's `scenery_clock` when it was last chosen
+    Texture* texture = nullptr;  ///< the layers, one below the other
     int count = 0;
-    std::array<Place, kMaxSceneryLayers> places{};
-    std::array<Movement, kMaxSceneryLayers> movements{};
-    std::array<Vec2, kMaxSceneryLayers> drift_rates{};
+    LayerPlaces places{};
+    LayerMovements movements{};
+    LayerDriftRates drift_rates{};
 };
 
-/// Keeps the textures of the last few sceneries, so that going in and out of a room builds nothing again.
-class SceneryCache {
-public:
-    /// Costs one comparison while the picture's backdrops stay the same.
-    void select(Device& device, const render::Frame& frame);
-    const Scenery& current() const { return current_; }
-    void release(Device& device);
-
-private:
-    struct Entry {
-        SceneryKey key;
-        u64 hash;  ///< tells a backdrop from an earlier one at the same address
-        Scenery scenery;
-    };
-
-    SceneryKey key_;
-    Scenery current_;
-    std::vector<Entry> entries_;  ///< the most recently used is last
-};
+inline constexpr std::size_t kCachedSceneries = 6;
 
 }  // namespace gfx

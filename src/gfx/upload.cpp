@@ -1,7 +1,7 @@
-#include "gfx/upload.h"
-
+// Uploads of the pictures that change from one to the next.
 #include <algorithm>
 
+#include "gfx/renderer.h"
 #include "gfx/switches.h"
 
 namespace gfx {
@@ -23,30 +23,32 @@ void widen(Columns& changed, Row fresh, Row held) {
 
 }  // namespace
 
-void MirroredTexture::upload_whole(Device& device, std::span<const u32> pixels) {
-    device.upload_texture(texture, 0, 0, texture->width, texture->height, pixels.data(), texture->width);
-    mirror.assign(pixels.begin(), pixels.end());
+void Renderer::upload_whole(Texture* texture, std::span<const u32> pixels, int width, int height,
+                            std::vector<u32>& rows) {
+    device->upload_texture(texture, 0, 0, width, height, pixels.data(), width);
+    rows.assign(pixels.begin(), pixels.end());
 }
 
-void MirroredTexture::upload_rows(Device& device, std::span<const u32> pixels) {
-    if (mirror.size() != pixels.size()) return upload_whole(device, pixels);
+void Renderer::upload_rows(Texture* texture, std::span<const u32> pixels, int width, int height,
+                           std::vector<u32>& rows) {
+    if (rows.size() != static_cast<std::size_t>(width) * height)
+        return upload_whole(texture, pixels, width, height, rows);
 
-    const int width = texture->width;
     const auto row = [width](std::span<const u32> picture, int y) { return picture.subspan(y * width, width); };
     const auto differs = [&](int y) {
         const Row fresh = row(pixels, y);
-        return !std::equal(fresh.begin(), fresh.end(), row(mirror, y).begin());
+        return !std::equal(fresh.begin(), fresh.end(), row(rows, y).begin());
     };
-    for (int y = 0; y < texture->height; ++y) {
+    for (int y = 0; y < height; ++y) {
         const int top = y;
         Columns changed = kUploadPerfOld.nonzero() ? Columns{0, width} : Columns{width, 0};
-        for (; y < texture->height && differs(y); ++y) {
-            widen(changed, row(pixels, y), row(mirror, y));
-            std::ranges::copy(row(pixels, y), mirror.begin() + y * width);
+        for (; y < height && differs(y); ++y) {
+            widen(changed, row(pixels, y), row(rows, y));
+            std::ranges::copy(row(pixels, y), rows.begin() + y * width);
         }
         if (y > top)
-            device.upload_texture(texture, changed.left, top, changed.right - changed.left, y - top,
-                                  &pixels[top * width + changed.left], width);
+            device->upload_texture(texture, changed.left, top, changed.right - changed.left, y - top,
+                                   &pixels[top * width + changed.left], width);
     }
 }
 

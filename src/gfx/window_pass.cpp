@@ -16,7 +16,7 @@ constexpr std::array<Vec4, 4> kUnitToClip{{{2, 0, 0, 0}, {0, -2, 0, 0}, {0, 0, 1
 void draw_through_preset(const Renderer& r, Pass& pass) {
     Device& device = *r.device;
     const SceneLayout& layout = r.layout;
-    const Vec2 picture_size{float(layout.picture_width * layout.eyes), render::kGameHeight};
+    const Vec2 picture_size{r.texture_width, render::kGameHeight};
     device.set_viewport(layout.view_x, layout.view_y, layout.view_w, layout.view_h);
     device.bind_pipeline(r.presets[r.preset_index]);
     device.set("MVPMatrix", kUnitToClip);

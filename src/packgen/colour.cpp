@@ -66,7 +66,7 @@ std::vector<Levels> level_path(Levels from, Levels to) {
 
 Image tint_picture(const Image& source, Colour colour, double share) {
     Image tinted = source;
-    for (u32& pixel : tinted.cells) {
+    for (Pixel& pixel : tinted.cells) {
         if (tag_of(pixel) != kEmptyTag) pixel = tagged(snap_rgb(blend(colour_of(pixel), colour, share)), tag_of(pixel));
     }
     return tinted;

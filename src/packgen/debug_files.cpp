@@ -25,7 +25,8 @@ void make_dirs(const std::string& path) {
 }
 
 bool rgba_to_png(const std::string& path, const Image& image, bool alpha) {
-    return base::write_png(path, image.cells.data(), image.width, image.height, alpha);
+    const std::vector<u32> words(image.cells.begin(), image.cells.end());
+    return base::write_png(path, words.data(), image.width, image.height, alpha);
 }
 
 void write_colour_file(const std::string& folder, std::span<const u32, 64> colours) {

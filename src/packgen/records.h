@@ -1,6 +1,7 @@
 // The pictures and records that the stages of the generator hand to each other.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -56,10 +57,24 @@ constexpr u32 rgb_of(u32 pixel) { return pixel & 0xFFFFFF; }
 constexpr u8 tag_of(u32 pixel) { return static_cast<u8>(pixel >> 24); }
 constexpr bool is_painted(u32 pixel) { return tag_of(pixel) >= 0x80; }
 
+/// A pixel of a picture, its bytes in the order R, G, B, tag. As a word it reads 0xTTRRGGBB, like `tagged` makes.
+struct Pixel {
+    u8 r = 0, g = 0, b = 0, tag = 0;
+
+    constexpr Pixel() = default;
+    constexpr Pixel(u32 word)  // NOLINT: a word and a pixel are the same value
+        : r(static_cast<u8>(word >> 16)),
+          g(static_cast<u8>(word >> 8)),
+          b(static_cast<u8>(word)),
+          tag(static_cast<u8>(word >> 24)) {}
+    constexpr operator u32() const { return u32{tag} << 24 | u32{r} << 16 | u32{g} << 8 | b; }  // NOLINT
+};
+static_assert(sizeof(Pixel) == 4);
+
 /// A new one is empty. Nothing checks bounds but `get`.
-struct Image : Grid<u32> {
+struct Image : Grid<Pixel> {
     using Grid::Grid;
-    Image(Grid<u32> grid) : Grid(std::move(grid)) {}
+    Image(const Grid<u32>& words) : Grid(words.width, words.height) { std::ranges::copy(words.cells, cells.begin()); }
 
     u32 rgb(int x, int y) const { return rgb_of(at(x, y)); }
     u8 tag(int x, int y) const { return tag_of(at(x, y)); }

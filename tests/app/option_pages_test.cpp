@@ -23,11 +23,11 @@ protected:
     /// The main menu opened and the cursor moved to a row, which chooses it.
     ui::Menu& choose_on_main(int row) {
         app->menus.main.open = false;
-        app->menus.active();
+        app->menus.active_menu();
         app->menus.main.open = true;
         for (int i = 0; i < row; ++i) press(MenuInput::Down);
         press(MenuInput::Choose);
-        return *app->menus.active();
+        return *app->menus.active_menu();
     }
 
     void press(MenuInput code, int times = 1) {

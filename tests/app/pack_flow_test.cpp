@@ -42,11 +42,11 @@ TEST(PackQuestion, OnlyNotNowAtAStartStopsTheNextStartFromAsking) {
             int art = app::kConsoleArt;
             app::change_art(*app, art, 1);
         }
-        ASSERT_EQ(app->menus.active(), &app->menus.pack_question);
+        ASSERT_EQ(app->menus.active_menu(), &app->menus.pack_menu);
         if (leaving.input == MenuInput::Choose) app::menu_input(*app, MenuInput::Down);
         app::menu_input(*app, leaving.input);
 
-        EXPECT_FALSE(app->menus.pack_question.open);
+        EXPECT_FALSE(app->menus.pack_menu.open);
         EXPECT_EQ(app->settings.pack_ask, leaving.pack_ask_after);
         EXPECT_FALSE(app->packs.pack_requested);
         EXPECT_FALSE(app->packs.pack_making);

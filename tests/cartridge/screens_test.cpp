@@ -353,4 +353,19 @@ TEST(Screens, WinningTheLastLevelLeadsThroughTheEndingToTheTitle) {
     EXPECT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Boot), 100));
 }
 
+TEST(Screens, TheJourneyMapMeetsBothSidesOfTheScreenWithPlainGround) {
+    // A wide picture goes on beyond the screen's sides, so a lake or a shore cut there would show its cut.
+    const auto machine = test::playing_level(2);
+    ASSERT_TRUE(machine);
+    machine->ram_at(ram::kGameState) = ram::entering(Mode::LevelWon);
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::LevelStart)));
+    machine->quiet = false;
+    test::hold(*machine, 0, 20);
+    ASSERT_TRUE(shows(*machine, Mode::LevelStart));
+    const auto pixel = [&](int x, int y) { return machine->vdp.picture[y * tss::kScreenWidth + x]; };
+    for (const int x : {0, tss::kScreenWidth - 1}) {
+        for (int y = 0; y < tss::kScreenHeight; ++y) ASSERT_EQ(pixel(x, y), pixel(0, 0)) << "x " << x << ", y " << y;
+    }
+}
+
 }  // namespace

@@ -130,6 +130,17 @@ TEST_F(RendererTest, DrawsNoPassTwice) {
     EXPECT_EQ(scene({.fx = gfx::kFxSideBySide}), "sprite sprite skydist composite composite ");
 }
 
+TEST_F(RendererTest, DissolvesInCellsOfOneGameLineAndOpensTheIrisAtEveryPixel) {
+    take();
+    const auto cell = [&](const SceneView& view) {
+        scene(view);
+        return RecordingDevice::uniform(renderer.copy_pipe, "uPx")[0];
+    };
+    EXPECT_EQ(cell({.scale = 2, .dissolve = 0.5f, .clear_held = true}), 2);
+    EXPECT_EQ(renderer.layout.scene_scale, 2);
+    EXPECT_EQ(cell({.scale = 2, .iris = 0.5f}), 1);
+}
+
 TEST_F(RendererTest, AWarmRefreshAllocatesNothing) {
     const Backdrop cave{.layers = {striped_layer(2, 2, {kOpaque})}};
     show(cave);
@@ -170,17 +181,16 @@ TEST_F(RendererTest, KeepsTheSixSceneriesUsedLast) {
 TEST_F(RendererTest, ListsAPairOfBackdropsAndCutsItAtTwentyLayers) {
     const Backdrop sky{.layers = {striped_layer(2, 3, {kOpaque})}};
     const Backdrop water{.layers = std::vector(25, striped_layer(8, 1, {kOpaque}))};
-    const gfx::Scenery& scenery = renderer.scenery_cache.current();
+    const gfx::Renderer& r = renderer;
     frame->backdrop_c = &water;
     take();
-    EXPECT_EQ(scenery.movements[0].kind, 2) << "the first of a pair may be absent";
+    EXPECT_EQ(r.bd_move[0].kind, 2) << "the first of a pair may be absent";
 
     frame->backdrop_b = &sky;
     frame->backdrop_lit = true;
     take();
-    EXPECT_EQ(std::tuple(scenery.count, scenery.texture->width, scenery.texture->height), std::tuple(20, 8, 22));
-    EXPECT_EQ(std::tuple(scenery.movements[0].kind, scenery.movements[1].kind, scenery.places[1].texture_row),
-              std::tuple(3, 4, 3));
+    EXPECT_EQ(std::tuple(r.bd_count, r.scenery_tex->width, r.scenery_tex->height), std::tuple(20, 8, 22));
+    EXPECT_EQ(std::tuple(r.bd_move[0].kind, r.bd_move[1].kind, r.bd_layer[1].texture_row), std::tuple(3, 4, 3));
 }
 
 TEST_F(RendererTest, RecognisesSkyAndSeaDither) {
@@ -212,7 +222,7 @@ TEST_F(RendererTest, RecognisesSkyAndSeaDither) {
         show(copies[at]);
         take();
         std::vector<float> flags;
-        for (int i = 0; i < 6; ++i) flags.push_back(renderer.scenery_cache.current().movements[i].flags);
+        for (int i = 0; i < 6; ++i) flags.push_back(renderer.bd_move[i].flags);
         EXPECT_EQ(flags, expected) << old_rule;
     }
 }

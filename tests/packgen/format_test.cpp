@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <filesystem>
 #include <set>
 
 #include "base/bytes.h"
@@ -194,8 +195,16 @@ TEST(ArtPackFile, CountsAreCheckedAtTheirLimits) {
     EXPECT_EQ(twice.pack.tiles.size(), 1u);
     EXPECT_EQ(twice.pack.pixels[twice.pack.tiles.at(4).index], 2u) << "the second record of a key wins";
 
+    // A file may claim far more than any pack holds; it is refused before anything is read, not taken into memory.
+    const test::TempFolder folder;
+    const std::string huge = folder.path("huge.pack");
+    base::write_file(huge, PackFile{}.header(1, 1).key(1).words(64, 0).bytes);
+    std::filesystem::resize_file(huge, std::uintmax_t{257} << 20);
     std::string error;
     ArtPack pack;
+    EXPECT_FALSE(pack.load(huge, &error));
+    EXPECT_EQ(error, huge + ": too big");
+
     EXPECT_FALSE(pack.load("/nowhere/art.pack", &error));
     EXPECT_EQ(error, "no art pack /nowhere/art.pack");
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -123,10 +125,20 @@ TEST(SceneryPictures, CutsClearTheKeyColourOfTheWholeSource) {
     EXPECT_EQ(cut_picture(source, 4, 0, 2, 2).width, 0);
 }
 
+TEST(SceneryPictures, APixelIsItsRedGreenBlueAndTagBytes) {
+    Image picture(2, 1);
+    picture.set(1, 0, kWhite, kBackdropTag);
+    picture.cells[0] = tagged(0x010203, 0x90);
+    std::array<u8, 8> bytes{};
+    std::memcpy(bytes.data(), picture.cells.data(), bytes.size());
+    EXPECT_EQ(bytes, (std::array<u8, 8>{1, 2, 3, 0x90, 255, 255, 255, 1}));
+    EXPECT_EQ(std::tuple(picture.rgb(0, 0), picture.tag(0, 0), picture.rgb(1, 0)), std::tuple(0x010203u, 0x90, kWhite));
+}
+
 TEST(SceneryPictures, TrimKeepsAWhollyClearPicture) {
     const Image clear = blank_picture(5, 4);
     EXPECT_EQ(trim_picture(clear), clear);
-    EXPECT_EQ(blank_picture(256, 160).cells, std::vector<u32>(256 * 160, 0));
+    EXPECT_EQ(blank_picture(256, 160).cells, std::vector<packgen::Pixel>(256 * 160));
     EXPECT_EQ(shape_of(trim_picture(drawn({"....", ".a..", "..a.", "...."}, {{'a', kWhite}}))),
               (std::vector<std::string>{"#.", ".#"}));
 }

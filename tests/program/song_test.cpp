@@ -297,7 +297,8 @@ TEST(Song, HasTheSameNotesWithFmMusicAsOnThePsg) {
                 if (note.latch == jump[0].latch && begins < jump_end && begins + note.length > kJumpPressed) continue;
                 const Heard heard = listen(*signal, note, song->start);
                 EXPECT_LE(std::abs(heard.semitones), 0.5)
-                    << music << ": voice " << note.voice << " at " << note.start << ", " << note.hertz() << " Hz";
+                    << music << ": voice " << note.voice << " at " << note.start << ", " << note.hertz()
+                    << " Hz, loud for " << note.loud << " frames";
                 EXPECT_GT(heard.level, kAudible) << music << ": voice " << note.voice << " at " << note.start;
                 ++heard_notes;
                 if (note.voice != 0 || masked_before(song->notes, note)) continue;

@@ -57,26 +57,26 @@ TEST(Menu, InputsReachTheSelectedRowWithTheirSounds) {
 TEST(MenuStack, PagesCloseDownwardsAndMessagesComeFirstInTurn) {
     ui::MenuStack menus;
     menus.main = page_of(6);
-    ASSERT_EQ(menus.active(), &menus.main);
+    ASSERT_EQ(menus.active_menu(), &menus.main);
     menus.main.selected = 5;
     menus.push(menus.picture);
     menus.push(menus.shader);
     menus.messages = {"first", "second"};
     for (const char* body : {"first", "second"}) {
-        ASSERT_EQ(menus.active(), &menus.message_box);
-        EXPECT_EQ(menus.active()->body, body);
+        ASSERT_EQ(menus.active_menu(), &menus.message_box);
+        EXPECT_EQ(menus.active_menu()->body, body);
         menus.message_box.input(MenuInput::Choose);
     }
-    ASSERT_EQ(menus.active(), &menus.shader);
+    ASSERT_EQ(menus.active_menu(), &menus.shader);
     menus.shader.open = false;
-    EXPECT_EQ(menus.active(), &menus.picture);
+    EXPECT_EQ(menus.active_menu(), &menus.picture);
     EXPECT_EQ(menus.main.selected, 5);
 
     menus.main.open = false;
-    EXPECT_EQ(menus.active(), nullptr);
+    EXPECT_EQ(menus.active_menu(), nullptr);
     EXPECT_FALSE(menus.picture.open);
     menus.main.open = true;
-    ASSERT_EQ(menus.active(), &menus.main);
+    ASSERT_EQ(menus.active_menu(), &menus.main);
     EXPECT_EQ(menus.main.selected, 0);
 }
 
@@ -85,14 +85,14 @@ TEST(MenuStack, ACaptureEndsWithItsTabOrItsPage) {
     menus.main = page_of(1);
     menus.controls = page_of(1);
     menus.controls.tabs = {"P1", "P2", "P3", "P4"};
-    menus.active();
+    menus.active_menu();
     menus.push(menus.controls);
     for (const MenuInput input : {MenuInput::PreviousTab, MenuInput::Back}) {
         menus.capture = {5, menus.controls.tab};
-        menus.active();
+        menus.active_menu();
         ASSERT_TRUE(menus.capture.waiting());
         menus.controls.input(input);
-        menus.active();
+        menus.active_menu();
         EXPECT_FALSE(menus.capture.waiting());
     }
     EXPECT_EQ(menus.controls.tab, 3);
@@ -100,7 +100,7 @@ TEST(MenuStack, ACaptureEndsWithItsTabOrItsPage) {
     menus.push(menus.controls);
     menus.capture = {5, menus.controls.tab};
     menus.messages.push_back("A message");
-    EXPECT_EQ(menus.active(), &menus.message_box);
+    EXPECT_EQ(menus.active_menu(), &menus.message_box);
     EXPECT_FALSE(menus.capture.waiting());  // the press that closes the box is no binding
 }
 

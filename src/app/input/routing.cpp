@@ -155,7 +155,7 @@ void route(App& app, const Press& press) {
     Menus& menus = app.menus;
     const bool moves = horizontal_step(press) != 0 || vertical_step(press) != 0;
     if (app.transitions.iris || app.packs.pack_making) return;
-    if (menus.active()) {
+    if (menus.active_menu()) {
         if (press.on_page && (!press.repeat || press.on_page <= MenuInput::Right)) menu_input(app, *press.on_page);
     } else if (menus.run_setup.open) {
         if (press.in_run_setup && (!press.repeat || press.in_run_setup <= RunSetupInput::Right)) {
@@ -212,7 +212,7 @@ void capture_key(App& app, SDL_Scancode key) {
     end_capture(app, ui::MenuSound::Select);
 }
 
-bool capture_waits(App& app) { return app.menus.active() && app.menus.capture.waiting(); }
+bool capture_waits(App& app) { return app.menus.active_menu() && app.menus.capture.waiting(); }
 
 }  // namespace
 
@@ -234,7 +234,7 @@ void on_key(App& app, const SDL_KeyboardEvent& key) {
         step_shader(app, 1);
         show_notice(app, lang::format(lang::Id::SAY_SHADER, {{"name", app.settings.shader}}));
         save_preset(app);
-    } else if (!menus.run_setup.open || menus.active() || !edit_seed(menus.run_setup, code)) {
+    } else if (!menus.run_setup.open || menus.active_menu() || !edit_seed(menus.run_setup, code)) {
         Press press = make_press(kKeyboard, action, kPageKeys, code);
         press.repeat = key.repeat;
         if (is_enter(code)) press.in_run_setup = menus.run_setup.enter_code();
@@ -255,7 +255,7 @@ void on_pad_button(App& app, int player, PadButton button, bool down) {
 
 void on_click(App& app) {
     const float x = app.input.mouse_x, y = app.input.mouse_y;
-    if (const ui::Menu* page = app.menus.active()) {
+    if (const ui::Menu* page = app.menus.active_menu()) {
         if (page == &app.menus.message_box && page->hit_test(x, y) >= 0) menu_input(app, MenuInput::Choose);
         app.menus.enter_latch = false;
     } else if (!app.game.has_rom() && app.screen.rom_button.contains(x, y)) {

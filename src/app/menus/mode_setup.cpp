@@ -60,6 +60,7 @@ void start_run(App& app) {
                        {.run_length = page.stages, .run_interludes = page.interludes, .run_lives = page.lives});
     page.open = false;
     blank_until_next_frame(app);
+    app.title.cursor = -1;
     start_play(app);
     show_notice(app, lang::format(Id::SAY_RUN_SEED, {{"seed", std::to_string(page.seed)}}));
 }

@@ -14,7 +14,8 @@ const base::Switch kGpuDebug{"VO_GPU_DEBUG", base::Switch::each_time};
 
 constexpr int kMostFramesInFlight = 3;
 
-std::string with_reason(const char* what) { return base::format("%s: %s", what, SDL_GetError()); }
+/// `lead` ends in ": ", and the media library says the rest.
+std::string with_reason(const char* lead) { return std::string(lead) + SDL_GetError(); }
 
 }  // namespace
 
@@ -28,11 +29,11 @@ std::unique_ptr<Device> make_sdl_device(SDL_Window* window, const char* driver, 
     SDL_GPUDevice* gpu = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_MSL, debug,
                                              driver && *driver ? driver : nullptr);
     if (!gpu) {
-        error = with_reason("no GPU device");
+        error = with_reason("no GPU device: ");
         return nullptr;
     }
     if (window && !SDL_ClaimWindowForGPUDevice(gpu, window)) {
-        error = with_reason("the window");
+        error = with_reason("the window: ");
         SDL_DestroyGPUDevice(gpu);
         return nullptr;
     }
@@ -99,7 +100,7 @@ bool SDLDevice::make_samplers(std::string& error) {
             info.enable_compare = compare;
             samplers_[compare][linear] = SDL_CreateGPUSampler(gpu_, &info);
             if (!samplers_[compare][linear]) {
-                error = with_reason("sampler");
+                error = with_reason("sampler: ");
                 return false;
             }
         }

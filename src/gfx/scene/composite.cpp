@@ -37,10 +37,10 @@ SceneryCamera scenery_camera(const Moment& moment) {
             {velocity_x, picture.cam_dy}};
 }
 
-Vec4 layer_drift(const Scenery& scenery, int layer, const SceneryCamera& camera, double time) {
-    const Scenery::Place& place = scenery.places[layer];
-    const Scenery::Movement& movement = scenery.movements[layer];
-    const auto [rate_x, rate_y] = scenery.drift_rates[layer];
+Vec4 layer_drift(const Renderer& r, int layer, const SceneryCamera& camera, double time) {
+    const LayerPlace& place = r.bd_layer[layer];
+    const LayerMovement& movement = r.bd_move[layer];
+    const auto [rate_x, rate_y] = r.bd_drift_rate[layer];
     const auto wrapped = [](double value, float size) { return float(size > 0 ? std::fmod(value, size) : value); };
     const bool wraps_rows =
         (static_cast<int>(movement.flags) & (render::layer_flag::kClampsRows | render::layer_flag::kWrapsRows |
@@ -62,13 +62,13 @@ float wall_end(const Moment& moment) {
 /// Only dark scenery that is not itself blue fades towards the picture's sky.
 bool fades_to_sky(const Renderer& r) {
     const auto [red, green, blue] = shader_colour(r.last.clear_colour);
-    return r.last.sixteen_bit && !r.last.special_backdrop && r.scenery_cache.current().count > 0 &&
-           blue <= std::max(red, green) + 0.16f && 0.3f * red + 0.59f * green + 0.11f * blue <= 0.36f;
+    return r.last.sixteen_bit && !r.last.special_backdrop && r.bd_count > 0 && blue <= std::max(red, green) + 0.16f &&
+           0.3f * red + 0.59f * green + 0.11f * blue <= 0.36f;
 }
 
 void bind_canvas(const Renderer& r) {
-    r.device->bind_texture("uCanvas", r.canvas.texture);
-    r.device->bind_texture("uCanvasHi", r.last.art_scale == 2 ? r.canvas_hi.texture : r.canvas.texture);
+    r.device->bind_texture("uCanvas", r.canvas_tex);
+    r.device->bind_texture("uCanvasHi", r.last.art_scale == 2 ? r.canvas_hi_tex : r.canvas_tex);
     r.device->set("uHiScale", float(r.last.art_scale));
     r.device->set("uCanvasSize", kCanvasSize);
 }
@@ -94,14 +94,13 @@ void set_motion(Device& device, const Moment& moment) {
 void set_scenery(const Renderer& r, const Moment& moment, const SceneryCamera& camera, double time) {
     Device& device = *r.device;
     const Picture& picture = moment.picture;
-    const Scenery& scenery = r.scenery_cache.current();
     std::array<Vec4, kMaxSceneryLayers> drifts{};
-    for (int layer = 0; layer < scenery.count; ++layer) drifts[layer] = layer_drift(scenery, layer, camera, time);
+    for (int layer = 0; layer < r.bd_count; ++layer) drifts[layer] = layer_drift(r, layer, camera, time);
 
-    device.bind_texture("uBackdrop", scenery.texture ? scenery.texture : r.canvas.texture);
-    device.set("uBdN", scenery.count);
-    device.set("uBdLayer", scenery.places);
-    device.set("uBdMove", scenery.movements);
+    device.bind_texture("uBackdrop", r.scenery_tex ? r.scenery_tex : r.canvas_tex);
+    device.set("uBdN", r.bd_count);
+    device.set("uBdLayer", r.bd_layer);
+    device.set("uBdMove", r.bd_move);
     device.set("uBdDrift", drifts);
     device.set("uBdCam", camera.position);
     device.set("uBdVertical", wall_end(moment));
@@ -179,7 +178,7 @@ void draw_composite(Renderer& r, const Moment& moment, const SceneView& view) {
     Pass pass(device, r.target_a, kBlack);
     device.bind_pipeline(r.composite_old_pipe ? r.composite_old_pipe : r.composite_pipe);
     bind_canvas(r);
-    device.bind_texture("uSky", sky_on ? r.sky_tex : r.canvas.texture);
+    device.bind_texture("uSky", sky_on ? r.sky_tex : r.canvas_tex);
     device.set("uSkyOn", shader_flag(sky_on));
     device.set("uTime", float(r.clock.advance(picture.number, picture.weather.kind != 0)) + view.phase);
     device.set("uPhase", phase_values(layout, time));
@@ -188,7 +187,8 @@ void draw_composite(Renderer& r, const Moment& moment, const SceneView& view) {
     set_weather(device, picture.weather);
     set_colour_work(device, picture);
     set_sprites(r, moment, view);
-    if (kMotionLog.present()) trace_motion(moment, view.phase, r.scenery_cache.current(), camera.position[0]);
+    if (kMotionLog.present())
+        trace_motion(moment, view.phase, std::span{r.bd_move}.first(r.bd_count), camera.position[0]);
 
     for (int eye = 0; eye < layout.eyes; ++eye) {
         device.set_viewport(eye * layout.eye_width, 0, layout.eye_width, layout.height);

@@ -4,13 +4,13 @@
 
 namespace gfx {
 
-void trace_motion(const Moment& moment, float phase, const Scenery& scenery, float scenery_camera_x) {
+void trace_motion(const Moment& moment, float phase, std::span<const LayerMovement> layers, float scenery_camera_x) {
     const Picture& picture = moment.picture;
     const float middle_row_dx = picture.line_dx[render::kCanvasHeight / 2] + moment.camera_sub.velocity;
     const float tiles = moment.camera_sub.offset - float(picture.cam_x) - middle_row_dx * moment.lag;
 
     std::string line = base::format("motion f%u t %.3f tiles %.4f bd", picture.number, phase, tiles);
-    for (const Scenery::Movement& layer : std::span{scenery.movements}.first(scenery.count))
+    for (const LayerMovement& layer : layers)
         line += base::format(" %.4f:%.4f", layer.parallax_x, -scenery_camera_x * layer.parallax_x);
     line += " spr";
     for (const render::Sprite& sprite : picture.sprites) {

@@ -13,7 +13,7 @@ void draw_sprites(Renderer& r, const Moment& moment);
 void draw_composite(Renderer& r, const Moment& moment, const SceneView& view);
 
 /// Writes the line of "VO_MOTION_LOG": where the tiles, each layer and each sprite are drawn.
-void trace_motion(const Moment& moment, float phase, const Scenery& scenery, float scenery_camera_x);
+void trace_motion(const Moment& moment, float phase, std::span<const LayerMovement> layers, float scenery_camera_x);
 
 // These draw over `target_a`.
 void draw_console_picture(Renderer& r);

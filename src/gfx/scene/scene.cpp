@@ -7,8 +7,17 @@ namespace gfx {
 namespace {
 
 SceneKey key_of(const Renderer& r, const SceneView& view) {
-    return {r.picture_serial, view.widescreen, r.layout.picture_width, r.layout.eye_width, r.layout.height,
-            view.phase,       view.fx,         view.strength,          view.subpixel};
+    return {.picture_serial = r.picture_serial,
+            .widescreen = view.widescreen,
+            .eyes = r.layout.eyes,
+            .picture_width = r.layout.picture_width,
+            .eye_width = r.layout.eye_width,
+            .height = r.layout.height,
+            .phase = view.phase,
+            .fx = view.fx,
+            .strength = view.strength,
+            .subpixel = view.subpixel,
+            .target = r.target_a};
 }
 
 void draw_picture(Renderer& r, const SceneView& view) {
@@ -47,12 +56,17 @@ void Renderer::draw_scene(Texture* window_target, const SceneView& view, int ref
     if (!target || !have_picture || target->width < 1 || target->height < 1) return;
 
     layout = lay_out_scene(target->width, target->height, view, last.art_scale);
-    if (!make_targets(layout.width(), layout.height, layout.eye_width, layout.height)) return scene_key.reset();
+    if (!make_targets(layout.width(), layout.height, layout.eye_width, layout.height)) {
+        scene_key_valid = false;
+        return;
+    }
+    texture_width = float(layout.picture_width * layout.eyes);
     add_labels(overlay, last.texts, layout);
 
     const SceneKey key = key_of(*this, view);
-    if (key != scene_key || kMotionLog.present()) draw_picture(*this, view);
-    scene_key = draw_transitions(*this, view) ? std::nullopt : std::optional{key};
+    if (!scene_key_valid || key != scene_key || kMotionLog.present()) draw_picture(*this, view);
+    scene_key = key;
+    scene_key_valid = !draw_transitions(*this, view);
     scene_out = target_a;
 }
 

@@ -31,7 +31,7 @@ void draw_vertices(Renderer& r, Texture* target, Buffer* buffer, const SpriteSty
     device.set("uSpriteFx", shader_flag(style.repaint_from != nullptr));
     device.set("uSteady", Vec4{red, green, blue, shader_flag(style.flash_colour != 0)});
     device.bind_texture("uAtlas", style.atlas);
-    device.bind_texture("uRaw", style.repaint_from ? style.repaint_from : r.atlas.texture);
+    device.bind_texture("uRaw", style.repaint_from ? style.repaint_from : r.atlas_tex);
     pass.draw(buffer, r.sprite_vertices.size());
 }
 
@@ -54,12 +54,12 @@ void draw_sprites(Renderer& r, const Moment& moment) {
     const bool repaints = picture.has_art && !kNoSpriteFx.present();
     if (repaints && r.sprite_fx_dirty) {
         plain_sprite_vertices(picture, r.sprite_vertices);
-        draw_vertices(r, r.raw_sprites_tex, r.fx_sprite_buf, {r.atlas.texture});
+        draw_vertices(r, r.raw_sprites_tex, r.fx_sprite_buf, {r.atlas_tex});
         r.sprite_fx_dirty = false;
     }
     moving_sprite_vertices(moment, r.sprite_vertices);
     draw_vertices(r, r.target_b, r.sprite_buf,
-                  {.atlas = picture.art_scale == 2 ? r.atlas_hi.texture : r.atlas.texture,
+                  {.atlas = picture.art_scale == 2 ? r.atlas_hi_tex : r.atlas_tex,
                    .view = moment.view_rectangle(),
                    .clip_x = float(picture.sprite_clip_x),
                    .atlas_scale = picture.art_scale,

@@ -17,7 +17,11 @@ struct Copy {
     float wipe = kOff;
     float dissolve = kOff;
     Vec4 iris{0, 0, -1, 1};
+    float cell = 0;  ///< target pixels per dissolve cell; 0 for one game line's worth of the scene
 };
+
+/// A dissolve's cells are one game pixel big, whatever the scene's scale.
+int dissolve_cell(const Renderer& r) { return std::max(r.target_a->height / render::kGameHeight, 1); }
 
 void draw_copy(const Renderer& r, Pass&& pass, const Copy& copy) {
     Device& device = *r.device;
@@ -26,7 +30,7 @@ void draw_copy(const Renderer& r, Pass&& pass, const Copy& copy) {
     device.set("uSpan", copy.span);
     device.set("uWipe", copy.wipe);
     device.set("uDissolve", copy.dissolve);
-    device.set("uPx", float(r.layout.scene_scale));
+    device.set("uPx", copy.cell > 0 ? copy.cell : float(dissolve_cell(r)));
     device.set("uIris", copy.iris);
     pass.draw_quad(r.quad_buf);
 }
@@ -73,7 +77,8 @@ void draw_iris(Renderer& r, const SceneView& view) {
     const float to_farthest_corner = std::hypot(std::max(1 - x, x) * aspect, std::max(1 - y, y));
     // The iris samples nothing, but its sampler must be bound.
     draw_over_scene(r, {.source = r.held_tex ? r.held_tex : r.upload_screen(),
-                        .iris = {x, y, std::max(0.01f, to_farthest_corner) * view.iris, aspect}});
+                        .iris = {x, y, std::max(0.01f, to_farthest_corner) * view.iris, aspect},
+                        .cell = 1});
 }
 
 void hold_black(Renderer& r) {

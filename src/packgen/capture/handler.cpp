@@ -78,7 +78,7 @@ void keep_hall(DumpHandler& handler, const Dump& dump) {
     for (const DumpTile& tile : dump.tiles) {
         if (!is_hall_key(tile.key_palette) || handler.captures.hall_tiles.contains(tile.key_palette)) continue;
         Image cell = cut(dump, tile);
-        for (u32& pixel : cell.cells) pixel = tagged(pixel);
+        for (Pixel& pixel : cell.cells) pixel = tagged(pixel);
         handler.captures.hall_tiles.emplace(tile.key_palette, std::move(cell));
     }
 }

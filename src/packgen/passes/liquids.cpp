@@ -125,7 +125,7 @@ u32 to_levels(u32 rgb, std::span<const u32, 64> colours) {
 void make_bodies(const Captures& captures, std::span<const u32, 64> colours, PassTiles& tiles) {
     for (const auto& [key, body] : by_origin(captures.bodies)) {
         Image tile = body->image;
-        for (u32& pixel : tile.cells) pixel = tagged(to_levels(rgb_of(pixel), colours));
+        for (Pixel& pixel : tile.cells) pixel = tagged(to_levels(rgb_of(pixel), colours));
         tile = soften(tile, true);
         tiles[key] = tile;
         tiles[body->other_key] = tile;

@@ -33,7 +33,7 @@ Layer stamped_cloud_band(const SceneryHandover& handover, const Layer& sky) {
         });
     }
     const Colour sample = colour_of(sky.get(0, std::min(sky.height - 1, kBandHeight / 2 + 16)));
-    for (u32& pixel : band.cells) {
+    for (Pixel& pixel : band.cells) {
         if (opaque(pixel)) pixel = tagged(snap_rgb(blend(colour_of(pixel), sample, 0.25)), tag_of(pixel));
     }
     Layer layer;
@@ -67,7 +67,7 @@ std::vector<Layer> with_clouds(const SceneryHandover& handover, const BackdropVa
 void haze(Layer& layer, Colour colour, double amount) {
     if (amount == 0 || (layer.flags & kNeverHazed) != 0) return;
     const Colour target{colour.r * 255, colour.g * 255, colour.b * 255};
-    for (u32& pixel : layer.cells) {
+    for (Pixel& pixel : layer.cells) {
         if (opaque(pixel)) pixel = tagged(snap_rgb(blend(colour_of(pixel), target, amount)), tag_of(pixel));
     }
 }

@@ -32,7 +32,7 @@ void flatten_reds(Image& piece) {
     for (auto entry = counts.begin(); entry != counts.end(); ++entry) {
         if (entry->second.second > most->second.second) most = entry;
     }
-    for (u32& pixel : piece.cells) {
+    for (Pixel& pixel : piece.cells) {
         if (reddish(pixel)) pixel = most->second.first;
     }
 }
@@ -77,7 +77,7 @@ void edit_level8(Image& piece) {
 
 /// Only the bright pure greens stay.
 void key_green(Image& piece) {
-    for (u32& pixel : piece.cells) {
+    for (Pixel& pixel : piece.cells) {
         if (!(red(pixel) == 0 && blue(pixel) == 0 && green(pixel) > 169)) pixel = 0;
     }
 }

@@ -5,9 +5,9 @@
 
 namespace ui {
 
-Menu* MenuStack::active() {
+Menu* MenuStack::active_menu() {
     if (!message_box.open && !messages.empty()) show_next_message();
-    Menu* const front = message_box.open ? &message_box : pack_question.open ? &pack_question : settle_stack();
+    Menu* const front = message_box.open ? &message_box : pack_menu.open ? &pack_menu : settle_stack();
     if (front != &controls || controls.tab != capture.player) capture.action = -1;
     return front;
 }

@@ -18,7 +18,7 @@ struct BindingCapture {
 
 /// Every list page, and which of them is in front. Rows refer to their pages, so it never moves.
 struct MenuStack {
-    Menu main, shader, picture, screen, sound, controls, pack_question, message_box;
+    Menu main, shader, picture, screen, sound, controls, pack_menu, message_box;
     std::deque<std::string> messages;  ///< shown in the message box, one after the other
     std::string game_name;             ///< the title of the main menu and of the message box
     BindingCapture capture;
@@ -29,7 +29,7 @@ struct MenuStack {
 
     /// The page that takes input and is drawn, or null. Ask before every input and every draw: this is also what takes
     /// the next message, drops closed pages and cancels a capture whose page is no longer in front.
-    Menu* active();
+    Menu* active_menu();
 
     /// Opens a page over the one in front, on its first row. Closing it is clearing its `open`.
     void push(Menu& page);
