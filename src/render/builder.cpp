@@ -20,9 +20,11 @@ constexpr int kLongestStep = 8;
 
 /// Works out the step, after going back in time if the game has.
 void count_frames(Builder& builder, Build& build) {
-    const s32 passed = builder.last_number ? static_cast<s32>(build.number - *builder.last_number) : 1;
+    // A restore leaves `has_last` and `last_number` as they are, so the difference stands.
+    const s32 passed = builder.has_last ? static_cast<s32>(build.number - builder.last_number) : 1;
     if (passed < 0 && !kRewindWingsOld.present()) build.restored = restore(builder, build.number);
     build.step = passed >= 0 && passed <= kLongestStep ? passed : 1;
+    builder.has_last = true;
     builder.last_number = build.number;
     build.out.number = build.number;
     build.out.valid = true;

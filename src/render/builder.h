@@ -18,6 +18,10 @@ namespace render {
 /// What the phases keep between pictures. One thread uses it at a time. It is large, so keep it on the heap; it takes
 /// further memory only as it builds.
 struct Builder {
+    using Past = render::Past;
+    using CellChange = render::CellChange;
+    using CellsAll = render::CellsAll;
+
     WideTracker tracker;  ///< has a history of its own
 
     // Rewound.
@@ -27,7 +31,8 @@ struct Builder {
     base::Ring<Past> history;
 
     // Not rewound.
-    std::optional<u32> last_number;
+    bool has_last = false;  ///< `last_number` is that of a picture
+    u32 last_number = 0;
     Glow glow;
     tss::Vram play_vram{};  ///< the video memory of the last picture of play
 

@@ -1,5 +1,7 @@
 #include "render/picture_stream.h"
 
+#include <utility>
+
 #include "render/builder.h"
 
 namespace render {
@@ -11,19 +13,25 @@ const WideTracker* PictureStream::tracker() const { return builder_ ? &builder_-
 const PhaseTimes* PictureStream::phase_times() const { return builder_ ? &builder_->phase_times : nullptr; }
 
 void PictureStream::apply_resets(const ResetCounts& resets) {
-    const ResetCounts built = std::exchange(built_resets_, resets);
-    if (!builder_ || resets.builder_remakes != built.builder_remakes) {
+    if (!builder_ || resets.builder_remakes != built_remakes) {
         builder_ = std::make_unique<Builder>();
         current_ = std::make_unique<Frame>();
         previous_ = std::make_unique<Frame>();
+        built_tracker_resets = resets.tracker_resets;
+        built_remakes = resets.builder_remakes;
+        built_invalidations = resets.frame_invalidations;
     }
-    if (resets.frame_invalidations != built.frame_invalidations) current_->valid = previous_->valid = false;
-    if (resets.tracker_resets != built.tracker_resets) builder_->tracker.reset();
+    if (std::exchange(built_invalidations, resets.frame_invalidations) != resets.frame_invalidations)
+        current_->valid = previous_->valid = false;
+    if (std::exchange(built_tracker_resets, resets.tracker_resets) != resets.tracker_resets) builder_->tracker.reset();
 }
 
 void PictureStream::follow_settings(const BuildInputs& inputs) {
-    const Settings settings{inputs.art, inputs.art ? inputs.art->serial : 0, inputs.widescreen};
-    if (std::exchange(built_settings_, settings) == settings) return;
+    const u64 pack_serial = inputs.art ? inputs.art->serial : 0;
+    if (inputs.art == built_pack && pack_serial == built_pack_serial && inputs.widescreen == built_wide) return;
+    built_pack = inputs.art;
+    built_pack_serial = pack_serial;
+    built_wide = inputs.widescreen;
     carry_over(*builder_);
     current_->valid = false;
 }

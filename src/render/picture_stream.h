@@ -43,23 +43,19 @@ public:
     const PhaseTimes* phase_times() const;
 
 private:
-    struct Settings {
-        const ArtPack* pack = nullptr;
-        u64 pack_serial = 0;  ///< a pack can be loaded anew in place
-        bool wide = true;
-
-        bool operator==(const Settings&) const = default;
-    };
-
     void apply_resets(const ResetCounts& resets);
     void follow_settings(const BuildInputs& inputs);
 
     std::unique_ptr<Builder> builder_;
     std::unique_ptr<Frame> current_, previous_;
 
-    // What the builder was made for.
-    ResetCounts built_resets_;
-    Settings built_settings_;
+    // What the builder was made for, and the counts it has followed.
+    const ArtPack* built_pack = nullptr;
+    u64 built_pack_serial = 0;  ///< a pack can be loaded anew in place
+    bool built_wide = true;
+    int built_tracker_resets = 0;
+    int built_remakes = 0;
+    int built_invalidations = 0;
 };
 
 }  // namespace render

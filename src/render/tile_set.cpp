@@ -11,6 +11,7 @@ void decode_tiles(TileSet& set, const tss::Vram& vram, u32& tile_version) {
         set.pixels.resize(kTileCount * kTilePixels);
         set.versions.resize(kTileCount);
         set.colours.resize(kTileCount);
+        set.colour_masks.resize(kTileCount * kTileColours);
     }
     for (int tile = 0; tile < kTileCount; ++tile) {
         const u8* pattern = &vram[tile * kPatternBytes];
@@ -24,6 +25,9 @@ void decode_tiles(TileSet& set, const tss::Vram& vram, u32& tile_version) {
             used |= 1u << value;
         }
         set.colours[tile] = static_cast<u16>(used);
+        for (int colour = 0; colour < kTileColours; ++colour) {
+            set.colour_masks[tile * kTileColours + colour] = used >> colour & 1 ? 0xFF : 0;
+        }
     }
 }
 

@@ -14,6 +14,7 @@ inline constexpr int kTileCount = 512;
 inline constexpr int kPatternBytes = 32;
 inline constexpr int kTilePixels = 64;
 inline constexpr int kVramBytes = kTileCount * kPatternBytes;
+inline constexpr int kTileColours = 16;
 
 using Pattern = std::array<u8, kPatternBytes>;
 
@@ -25,14 +26,18 @@ constexpr int pattern_pixel(const u8* pattern, int column, int row) {
 }
 
 struct TileSet {
-    std::vector<u8> patterns;   ///< the bytes the set was decoded from; empty before the first use
-    std::vector<u8> pixels;     ///< colour index of tile t, row r, column c at t × 64 + r × 8 + c
-    std::vector<u32> versions;  ///< per tile, a number that no other pattern of any set has had
-    std::vector<u16> colours;   ///< per tile, bit k set when it uses colour index k
+    std::vector<u8> patterns;      ///< the bytes the set was decoded from; empty before the first use
+    std::vector<u8> pixels;        ///< colour index of tile t, row r, column c at t × 64 + r × 8 + c
+    std::vector<u32> versions;     ///< per tile, a number that no other pattern of any set has had
+    std::vector<u16> colours;      ///< per tile, bit k set when it uses colour index k
+    std::vector<u8> colour_masks;  ///< per tile, 16 bytes: byte k is 0xFF when it uses colour index k, else 0
 
     const u8* pattern(int tile) const { return &patterns[tile * kPatternBytes]; }
     std::span<const u8, kTilePixels> tile(int tile) const {
         return std::span<const u8, kTilePixels>{&pixels[tile * kTilePixels], kTilePixels};
+    }
+    std::span<const u8, kTileColours> colour_mask(int tile) const {
+        return std::span<const u8, kTileColours>{&colour_masks[tile * kTileColours], kTileColours};
     }
 };
 

@@ -20,76 +20,77 @@ void take_copy(const u8*& pointer, std::array<u8, Size>& copy) {
 }  // namespace
 
 BuildWorker::BuildWorker(std::function<void()> on_start)
-    : thread_([this, on_start = std::move(on_start)] {
+    : thread([this, on_start = std::move(on_start)] {
           if (on_start) on_start();
           serve();
       }) {}
 
 BuildWorker::~BuildWorker() {
     {
-        const std::scoped_lock lock{mutex_};
-        stop_ = true;
+        const std::scoped_lock lock{mutex};
+        stop = true;
     }
-    wake_.notify_all();
-    thread_.join();
+    wake.notify_all();
+    thread.join();
 }
 
-void BuildWorker::copy_job(const BuildJob& job) {
-    job_ = job;
-    for (int cell = 0; cell < kAtlasCells; ++cell) take_copy(job_.inputs.tile_overrides[cell], tiles_[cell]);
-    take_copy(job_.inputs.food_tiles, food_tiles_);
+void BuildWorker::copy_job(const tss::Machine& machine, const BuildJob& picture) {
+    *job.machine = machine;
+    job.picture = picture;
+    BuildInputs& inputs = job.picture.inputs;
+    for (int cell = 0; cell < kAtlasCells; ++cell) take_copy(inputs.tile_overrides[cell], job.tiles[cell]);
+    take_copy(inputs.food_tiles, job.food_tiles);
 }
 
-void BuildWorker::submit(const tss::Machine& machine, const BuildJob& job) {
+void BuildWorker::submit(const tss::Machine& machine, const BuildJob& picture) {
     wait_idle();
-    *machine_ = machine;
-    copy_job(job);
+    copy_job(machine, picture);
     {
-        const std::scoped_lock lock{mutex_};
-        state_ = State::Pending;
+        const std::scoped_lock lock{mutex};
+        state = State::Pending;
     }
-    wake_.notify_all();
+    wake.notify_all();
 }
 
 BuildWorker::Look BuildWorker::look() {
-    const std::scoped_lock lock{mutex_};
-    if (state_ != State::Done) return {idle()};
-    state_ = State::Idle;
-    return {true, stream_.current(), machine_->vdp.picture.data()};
+    const std::scoped_lock lock{mutex};
+    if (state != State::Done) return {idle()};
+    state = State::Idle;
+    return {true, stream.current(), job.machine->vdp.picture.data()};
 }
 
 BuildWorker::Timing BuildWorker::timing() const {
-    const std::scoped_lock lock{mutex_};
-    return timing_;
+    const std::scoped_lock lock{mutex};
+    return measured;
 }
 
 void BuildWorker::wait_idle() {
-    std::unique_lock lock{mutex_};
-    wake_.wait(lock, [this] { return idle(); });
+    std::unique_lock lock{mutex};
+    wake.wait(lock, [this] { return idle(); });
 }
 
 bool BuildWorker::wait_idle_for(double milliseconds) {
-    std::unique_lock lock{mutex_};
+    std::unique_lock lock{mutex};
     const auto limit = std::chrono::duration_cast<std::chrono::microseconds>(Milliseconds{milliseconds});
-    return wake_.wait_for(lock, limit, [this] { return idle(); });
+    return wake.wait_for(lock, limit, [this] { return idle(); });
 }
 
 void BuildWorker::serve() {
-    std::unique_lock lock{mutex_};
+    std::unique_lock lock{mutex};
     for (;;) {
-        wake_.wait(lock, [this] { return stop_ || state_ == State::Pending; });
-        if (stop_) return;
-        state_ = State::Busy;
+        wake.wait(lock, [this] { return stop || state == State::Pending; });
+        if (stop) return;
+        state = State::Busy;
         lock.unlock();
 
         const Clock::time_point start = Clock::now();
-        stream_.run_job(*machine_, job_);
+        stream.run_job(*job.machine, job.picture);
         const double taken = Milliseconds{Clock::now() - start}.count();
 
         lock.lock();
-        timing_ = {timing_.total_ms + taken, std::max(timing_.max_ms, taken), taken, timing_.jobs + 1};
-        state_ = State::Done;
-        wake_.notify_all();
+        measured = {measured.total_ms + taken, std::max(measured.max_ms, taken), taken, measured.jobs + 1};
+        state = State::Done;
+        wake.notify_all();
     }
 }
 

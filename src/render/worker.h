@@ -36,7 +36,7 @@ public:
 
     /// Copies both and starts on them, after waiting for the job before. A picture that was not taken is lost.
     /// The art pack, the title's icons and its pictures are not copied: call `wait_idle` before changing them.
-    void submit(const tss::Machine& machine, const BuildJob& job);
+    void submit(const tss::Machine& machine, const BuildJob& picture);
 
     Look look();
     Timing timing() const;
@@ -48,24 +48,29 @@ public:
 private:
     enum class State { Idle, Pending, Busy, Done };
 
-    bool idle() const { return state_ == State::Idle || state_ == State::Done; }
-    void copy_job(const BuildJob& job);
+    /// Copies of all that a build reads of the caller's memory.
+    struct Job {
+        std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
+        BuildJob picture;  ///< its tile and food pointers lead into the two copies below
+        std::array<std::array<u8, kOverrideTileBytes>, kAtlasCells> tiles{};
+        std::array<u8, kFoodTileBytes> food_tiles{};
+    };
+
+    bool idle() const { return state == State::Idle || state == State::Done; }
+    void copy_job(const tss::Machine& machine, const BuildJob& picture);
     void serve();
 
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;  ///< for both directions
-    State state_ = State::Idle;
-    bool stop_ = false;
-    Timing timing_;
+    mutable std::mutex mutex;
+    std::condition_variable wake;  ///< for both directions
+    State state = State::Idle;
+    bool stop = false;
+    Timing measured;
 
     // These belong to the worker thread while a job is pending or busy, and otherwise to the caller.
-    std::unique_ptr<tss::Machine> machine_ = std::make_unique<tss::Machine>();
-    BuildJob job_;
-    std::array<std::array<u8, kOverrideTileBytes>, kAtlasCells> tiles_{};
-    std::array<u8, kFoodTileBytes> food_tiles_{};
-    PictureStream stream_;
+    Job job;
+    PictureStream stream;
 
-    std::thread thread_;
+    std::thread thread;
 };
 
 }  // namespace render

@@ -9,6 +9,7 @@
 #include "level_image.h"
 #include "render/track/tracker.h"
 #include "render/track/tracker_history.h"
+#include "render/track/tracking.h"
 
 namespace test {
 namespace {
@@ -181,7 +182,7 @@ TEST(Tracker, WhatTheGameDrawsReachesTheMapButNotInTheColumnItDrawsIncomingOnes)
     machine.set_ram_word(ram::kBlockChangeWords, kWords + 8);
     level.update(tracker);
     machine.ram_at(ram::kBlockChangeRequest) = 0;
-    ASSERT_EQ(tracker.pending_blocks.size(), 2);
+    ASSERT_EQ(tracker.pending_count, 2);
     EXPECT_EQ(map.cell(30, kTopRow + 9), screen_word(30, 10)) << "kept before it shows";
 
     // The game draws the first block, and changes a cell in each of the first two columns of the grid.
@@ -195,13 +196,13 @@ TEST(Tracker, WhatTheGameDrawsReachesTheMapButNotInTheColumnItDrawsIncomingOnes)
     EXPECT_EQ(map.cell(1, kTopRow + 2), screen_word(1, 3));
     EXPECT_EQ(map.cell(2, kTopRow + 2), 0x0106);
     EXPECT_EQ(map.edits, edits + 1);
-    EXPECT_EQ(tracker.pending_blocks.size(), 1);
+    EXPECT_EQ(tracker.pending_count, 1);
 
     // The one that is never drawn waits 8 frames after the one in which it was asked for, and no more.
     for (int picture = 0; picture < 7; ++picture) level.update(tracker);
-    EXPECT_EQ(tracker.pending_blocks.size(), 1);
+    EXPECT_EQ(tracker.pending_count, 1);
     level.update(tracker);
-    EXPECT_EQ(tracker.pending_blocks.size(), 0);
+    EXPECT_EQ(tracker.pending_count, 0);
 }
 
 TEST(Tracker, ALevelThatDoesNotStateItsWidthIsAsWideAsTheGameHasGoneInIt) {
@@ -238,6 +239,44 @@ TEST(Tracker, ABlockTableElsewhereMakesANewLevelThoughItsAddressesLowByteIsTheSa
     // The map followed so far stays until another reading proves itself.
     EXPECT_TRUE(tracker.provisional);
     EXPECT_EQ(tracker.candidates.size(), 3);
+}
+
+TEST(Tracker, ASurfaceThatEndsBeforeItsDiveGoesOnBeyondItsLastKnownColumnAndNowhereElse) {
+    constexpr u16 kRun = 0x0101, kEven = 0x0102, kOdd = 0x0103;
+    constexpr int kKnown = 40, kWidth = 48;
+    // Columns 2 and 3 are unknown within the surface. The top row has a long run of one word, then an alternation
+    // nearer its end; every other row alternates throughout.
+    const auto surface = [&] {
+        auto map = make_level_map(kWidth, 2 * kScreenRows);
+        for (int row = 0; row < kScreenRows; ++row) {
+            for (int column = 0; column < kKnown; ++column) {
+                if (column == 2 || column == 3) continue;
+                map->at(column, row) = row == 0 && column < 24 ? kRun : column % 2 ? kOdd : kEven;
+            }
+        }
+        return map;
+    };
+    struct Case {
+        bool extended;
+        u16 top_row, other_rows;  ///< at the first column beyond the surface; the one after takes the other word
+    };
+    // Plain, the last two columns go on. Extended, the top row's 31 columns up to its last hold 14 pairs of its run
+    // and 8 of the alternation; the other rows hold as many pairs of each order, and the one nearer keeps the step.
+    for (const Case c : {Case{false, kEven, kEven}, Case{true, kRun, kEven}}) {
+        const auto map = surface();
+        fill_surface_gaps(*map, c.extended);
+        for (int row = 0; row < kScreenRows; ++row) {
+            EXPECT_EQ(map->at(2, row), kUnknownCell) << row;
+            EXPECT_EQ(map->at(3, row), kUnknownCell) << row;
+            const u16 first = row == 0 ? c.top_row : c.other_rows;
+            const u16 second = first == kRun ? kRun : first ^ kEven ^ kOdd;
+            for (int column = kKnown; column < kWidth; ++column) {
+                EXPECT_EQ(map->at(column, row), (column - kKnown) % 2 ? second : first)
+                    << c.extended << " " << column << "," << row;
+            }
+        }
+        EXPECT_EQ(map->at(kKnown, kScreenRows), kUnknownCell);
+    }
 }
 
 TEST(TrackerHistory, ARewindBringsBackTheCellsOfItsTimeWhateverTheirCountOfEdits) {

@@ -25,7 +25,7 @@ struct Fixture {
     /// A trail of `count` pictures along `place`, showing the layouts of `layout`.
     SlotTrack track(int count, const std::function<Point(int)>& place, const std::function<u16(int)>& layout) const {
         SlotTrack track;
-        for (int picture = 0; picture < count; ++picture) track.trail.push_back({place(picture), layout(picture)});
+        for (int picture = 0; picture < count; ++picture) track.record(place(picture), layout(picture));
         return track;
     }
 

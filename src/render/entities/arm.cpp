@@ -139,7 +139,8 @@ void keep_dropped_arm(EntityPass& pass) {
                           .going = Ghost::kGoesOn,
                           .is_arm = true,
                           .arm_balls = {arm.last_balls.begin(), arm.last_balls.end()}});
-        pass.event("the octopus's arm kept, %d balls", arm.last_balls.size());
+        pass.event("entev %u: the octopus's arm kept, %zu balls\n", pass.out.number,
+                   static_cast<std::size_t>(arm.last_balls.size()));
     }
     const auto ghost = std::ranges::find_if(ghosts, &Ghost::is_arm);
     if (ghost == ghosts.end()) return;
@@ -150,7 +151,8 @@ void keep_dropped_arm(EntityPass& pass) {
         balls[i].dropped = true;
         if (i > 0) balls[i].step = balls[i].place - balls[i - 1].place;
         const Point point = balls[i].place - pass.camera();
-        pass.event("the arm's ball %zu dropped at %.0f,%.0f: drawn on", i, point.x, point.y);
+        pass.event("entev %u: the arm's ball %zu dropped at %.0f,%.0f: drawn on\n", pass.out.number, i, point.x,
+                   point.y);
     }
     // A ball dropped as another turns into something else still dissolves with the arm.
     if (arm.replaced) ghost->start_dissolving();
@@ -170,18 +172,19 @@ void put_wing_layout(EntityPass& pass, int ball, Point point) {
 
 void trace_arm_to_come(const EntityPass& pass) {
     const ArmPlan::Root& root = *pass.arm.root;
-    pass.event("the octopus's arm to come (screen %d), root at %.0f, %s k %d w %.2f", root.screen, root.point.x,
-               kOctoFlat.present() ? "flat" : "curl", root.kind, pass.arm.blend);
+    pass.event("entev %u: the octopus's arm to come (screen %d), root at %.0f, %s k %d w %.2f\n", pass.out.number,
+               root.screen, root.point.x, kOctoFlat.present() ? "flat" : "curl", root.kind, pass.arm.blend);
 }
 
 void trace_held_arm(const EntityPass& pass, float largest_gap) {
-    if (!kEntityDebug.nonzero()) return;
-    std::string game, held;
-    for (int ball = 0; ball < kArmBalls; ++ball) {
-        game += base::format(" %x", game_ball(pass, ball).angle);
-        held += base::format(" %x", curl_angles()[ball]);
-    }
-    pass.event("the arm held, %.0f px off the game's (angles%s held%s)", largest_gap, game.c_str(), held.c_str());
+    Angles game;
+    for (int ball = 0; ball < kArmBalls; ++ball) game[ball] = game_ball(pass, ball).angle;
+    const Angles held = curl_angles();
+    pass.event(
+        "entev %u: the arm held, %.0f px off the game's (angles %x %x %x %x %x %x %x %x held %x %x %x %x %x %x %x "
+        "%x)\n",
+        pass.out.number, largest_gap, game[0], game[1], game[2], game[3], game[4], game[5], game[6], game[7], held[0],
+        held[1], held[2], held[3], held[4], held[5], held[6], held[7]);
 }
 
 void draw_flat_arm(EntityPass& pass) {
@@ -235,8 +238,8 @@ void fade_in_with_head(EntityPass& pass, ArmReach reach, std::size_t first_drawn
         arm_in = pass.state.entities_primed ? std::min(arm_in + 1, kArmFadePictures) : kArmFadePictures;
     }
     if (arm_in < kArmFadePictures || kEntityDebug.number() >= 2) {
-        pass.event("the octopus's head at %.0f (the view to %.0f): its arm %d/%d in", reach.head, pass.view_right_edge,
-                   arm_in, kArmFadePictures);
+        pass.event("entev %u: the octopus's head at %.0f (the view to %.0f): its arm %d/%d in\n", pass.out.number,
+                   reach.head, pass.view_right_edge, arm_in, kArmFadePictures);
     }
     if (arm_in == kArmFadePictures) return;
 

@@ -61,8 +61,16 @@ struct SlotTrack {
     u16 layout = 0, layout_before = 0;
     int layout_frames = 0;  ///< pictures since `layout` was taken up
 
-    /// The last pictures, oldest first. Only a ghost that goes on needs them, so without those none are kept.
-    std::vector<TrailStep> trail;
+    /// Level places and layouts of the last pictures, picture n at n mod `kRingPictures`. Only a ghost that goes on
+    /// reads them, so they are made on the first `record`, and without such ghosts never.
+    static constexpr int kRingPictures = 160;
+    std::vector<float> ring_x, ring_y;
+    std::vector<u16> ring_layout;
+    int ring_count = 0;  ///< pictures recorded
+
+    void record(Point place, u16 shown_layout);
+    /// The recorded pictures still in the rings, oldest first.
+    std::vector<TrailStep> trail() const;
 };
 
 struct ArmBall {
@@ -91,7 +99,8 @@ struct Ghost {
     u32 object_id = 0;
     Point place;
     Pieces pieces;
-    SpriteMode mode;
+    int layout_shift = 0;  ///< 8 when the sprites were shifted left as it was made, else 0
+    bool tall = false;     ///< 8 × 16 sprites then
     int age = 0;
     int direction = 0;  ///< the edge of the game's screen that it left by: -1, 1, or 0 for neither
     int going = 0;      ///< `kGoesOn`, or the pictures for which it has been dissolving
@@ -100,6 +109,7 @@ struct Ghost {
     std::vector<ArmBall> arm_balls;
 
     bool goes_on() const { return going == kGoesOn; }
+    SpriteMode mode() const { return {tall, layout_shift != 0}; }
     void start_dissolving() { going = std::max(going, 0); }
 };
 

@@ -7,8 +7,10 @@
 namespace render {
 namespace {
 
-/// Why a ghost ends; null while it lasts.
-using Ending = const char*;
+/// Why a ghost ends.
+enum class Ending { Lasts, GameHasItAgain, OutOfView, Dissolved };
+
+const char* reason(Ending ending) { return ending == Ending::OutOfView ? "out of view" : "dissolved"; }
 
 /// A ghost gives way to an object of its kind this near.
 constexpr float kSameObjectReach = 48;
@@ -49,7 +51,8 @@ void go_on(const EntityPass& pass, Ghost& ghost) {
     way.move_index = next_in(way.moves, way.move_index);
     if (meets_wall_or_ledge(pass, ghost, ghost.place + move, move.x)) {
         const Point point = ghost.place + move - pass.camera();
-        pass.event("ghost of type %02x runs into something at %.0f,%.0f: dissolves", ghost.type, point.x, point.y);
+        pass.event("entev %u: ghost of type %02x runs into something at %.0f,%.0f: dissolves\n", pass.out.number,
+                   ghost.type, point.x, point.y);
         ghost.start_dissolving();
     } else {
         ghost.place = ghost.place + move;
@@ -59,7 +62,7 @@ void go_on(const EntityPass& pass, Ghost& ghost) {
         way.frame_count = 0;
         way.layout_index = next_in(way.layouts, way.layout_index);
     }
-    ghost.pieces = decode_sprite_layout(pass.machine.rom, way.layouts[way.layout_index], ghost.mode);
+    ghost.pieces = decode_sprite_layout(pass.machine.rom, way.layouts[way.layout_index], ghost.mode());
     if (pass.all_unseen(ghost.pieces)) ghost.pieces.clear();
 }
 
@@ -79,8 +82,8 @@ bool on_canvas(const Sprite& sprite) { return within_canvas_columns(sprite) && s
 
 /// Counts one picture of a dissolve.
 Ending fade(Ghost& ghost, bool visible) {
-    if (!visible) return "out of view";
-    return ghost.goes_on() || ++ghost.going <= kFadePictures ? nullptr : "dissolved";
+    if (!visible) return Ending::OutOfView;
+    return ghost.goes_on() || ++ghost.going <= kFadePictures ? Ending::Lasts : Ending::Dissolved;
 }
 
 /// Draws pieces at a place in the level with the ghost's alpha. `record` names what they are.
@@ -97,7 +100,7 @@ void draw(EntityPass& pass, const Ghost& ghost, std::span<const Piece> pieces, W
 
 Ending update_object_ghost(EntityPass& pass, Ghost& ghost) {
     if (ghost.goes_on()) go_on(pass, ghost);
-    if (game_has_it_again(pass, ghost)) return "the game has it again";
+    if (game_has_it_again(pass, ghost)) return Ending::GameHasItAgain;
 
     const Point point = ghost.place - pass.camera();
     const bool back_on_screen = ghost.direction < 0 ? point.x > kEdgeWidth : point.x < kGameWidth - kEdgeWidth;
@@ -105,9 +108,9 @@ Ending update_object_ghost(EntityPass& pass, Ghost& ghost) {
 
     const bool visible =
         std::ranges::any_of(ghost.pieces, [&](const Piece& piece) { return on_canvas(sprite_at(piece, point)); });
-    if (const Ending ending = fade(ghost, visible)) return ending;
+    if (const Ending ending = fade(ghost, visible); ending != Ending::Lasts) return ending;
     draw(pass, ghost, ghost.pieces, {ghost.object_id, 'G', ghost.type, ghost.place}, 0);
-    return nullptr;
+    return Ending::Lasts;
 }
 
 /// The game drops the arm ball by ball. Those that it still has go on waving, and pull the dropped ones along.
@@ -123,12 +126,12 @@ Ending update_arm_ghost(EntityPass& pass, Ghost& ghost) {
     }
     if (visible && ghost.arm_balls[0].place.x - pass.camera().x > kEdgeWidth) ghost.start_dissolving();
 
-    if (const Ending ending = fade(ghost, visible)) return ending;
+    if (const Ending ending = fade(ghost, visible); ending != Ending::Lasts) return ending;
     for (const ArmBall& ball : ghost.arm_balls) {
         if (ball.dropped)
             draw(pass, ghost, {&ball.piece, 1}, {ball.object_id, 'A', ghost.type, ball.place}, ball.object_id);
     }
-    return nullptr;
+    return Ending::Lasts;
 }
 
 }  // namespace
@@ -142,18 +145,19 @@ bool leave_ghost(EntityPass& pass, int slot) {
                 .object_id = track.object_id,
                 .place = track.place,
                 .pieces = pass.all_unseen(track.pieces) ? Pieces{} : track.pieces,
-                .mode = pass.mode,
+                .layout_shift = pass.mode.shifted ? kEdgeWidth : 0,
+                .tall = pass.mode.tall,
                 .direction = track.offscreen ? 0 : edge_at(track.x)};
     if (kGhostsGoOn.present() && ghost.direction != 0 && may_go_on(track) && find_way_on(pass, track, ghost)) {
         ghost.going = Ghost::kGoesOn;
     }
 
-    pass.event("ghost of k%d type %02x at %.0f,%.0f%s, now type 00", slot, ghost.type, ghost.place.x, ghost.place.y,
-               ghost.goes_on() ? "" : " (dissolving)");
+    pass.event("entev %u: ghost of k%d type %02x at %.0f,%.0f%s, now type %02x\n", pass.out.number, slot, ghost.type,
+               ghost.place.x, ghost.place.y, ghost.goes_on() ? "" : " (dissolving)", 0);
     if (const WayOn& way = ghost.way_on; ghost.goes_on()) {
-        pass.event("ghost of k%d goes on: %zu moves (first %.2f,%.2f), %zu layouts of %d frames, %s", slot,
-                   way.moves.size(), way.moves[0].x, way.moves[0].y, way.layouts.size(), way.layout_frames,
-                   way.ground >= 0 ? "on the ground" : "in the air");
+        pass.event("entev %u: ghost of k%d goes on: %zu moves (first %.2f,%.2f), %zu layouts of %d frames, %s\n",
+                   pass.out.number, slot, way.moves.size(), way.moves[0].x, way.moves[0].y, way.layouts.size(),
+                   way.layout_frames, way.ground >= 0 ? "on the ground" : "in the air");
     }
     pass.state.ghosts.push_back(std::move(ghost));
     return true;
@@ -164,13 +168,16 @@ void update_ghosts(EntityPass& pass) {
     for (Ghost& ghost : pass.state.ghosts) {
         ++ghost.age;
         const Ending ending = ghost.is_arm ? update_arm_ghost(pass, ghost) : update_object_ghost(pass, ghost);
-        if (!ending) continue;
+        if (ending == Ending::Lasts) continue;
+        const Point point = ghost.place - pass.camera();
         if (ghost.is_arm) {
-            pass.event("the octopus's arm ends (%s)", ending);
+            pass.event("entev %u: the octopus's arm ends (%s)\n", pass.out.number, reason(ending));
+        } else if (ending == Ending::GameHasItAgain) {
+            pass.event("entev %u: ghost of type %02x ends at %.0f,%.0f after %d frames (the game has it again)\n",
+                       pass.out.number, ghost.type, point.x, point.y, ghost.age);
         } else {
-            const Point point = ghost.place - pass.camera();
-            pass.event("ghost of type %02x ends at %.0f,%.0f after %d frames (%s)", ghost.type, point.x, point.y,
-                       ghost.age, ending);
+            pass.event("entev %u: ghost of type %02x ends at %.0f,%.0f after %d frames (%s)\n", pass.out.number,
+                       ghost.type, point.x, point.y, ghost.age, reason(ending));
         }
         ghost.age = kEnded;
     }

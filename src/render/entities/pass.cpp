@@ -70,7 +70,7 @@ void EntityPass::event(const char* pattern, ...) const {
     if (!kEntityDebug.nonzero()) return;
     std::va_list arguments;
     va_start(arguments, pattern);
-    base::trace("entev %u: %s\n", out.number, base::format_list(pattern, arguments).c_str());
+    base::trace("%s", base::format_list(pattern, arguments).c_str());
     va_end(arguments);
 }
 

@@ -110,7 +110,7 @@ struct EntityPass {
     /// The record's number, or 0 when no wing trace is written.
     u16 add_record(const WingRecord& record);
 
-    /// A line of the debug log about this picture.
+    /// A line of the debug log, whose pattern gives the whole line, the picture's number first.
     BASE_PRINTF(2) void event(const char* pattern, ...) const;
 };
 

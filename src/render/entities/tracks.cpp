@@ -13,8 +13,6 @@ const base::Switch kOldFlames{"VO_FLAME_START_OLD"};
 const base::Switch kNeverHide{"VO_INBLOCK_OLD"};
 const base::Switch kHideWhenStill{"VO_INBLOCK_STILL_OLD"};
 
-constexpr std::size_t kTrailPictures = 160;
-
 /// Off the screen, an object that returns to a layout within this many pictures is flickering, not animating.
 constexpr int kFlickerPictures = 7;
 
@@ -58,8 +56,8 @@ void change_object(EntityPass& pass, int slot, u8 type) {
         pass.arm.replaced |= type != 0;
     }
     if (track.type != 0 && !(type == 0 && leave_ghost(pass, slot))) {
-        pass.event("gone k%d type %02x at %d,%d seen %d, now type %02x", slot, track.type, track.x, track.y, track.seen,
-                   type);
+        pass.event("entev %u: gone k%d type %02x at %.0f,%.0f seen %d, now type %02x\n", pass.out.number, slot,
+                   track.type, static_cast<double>(track.x), static_cast<double>(track.y), track.seen, type);
     }
 
     if (type == 0) {
@@ -116,7 +114,8 @@ void fade_in_at_room_edge(const LiveObject& live) {
     if (track.visible_ever && pass.room_mode && pass.state.entities_primed && track.seen > 0 &&
         (edge_at(object.x) != 0 || track.offscreen)) {
         live.start_fade();
-        pass.event("fade in (room) k%d type %02x at %d,%d", live.slot, object.type, object.x, object.y);
+        pass.event("entev %u: fade in (room) k%d type %02x at %.0f,%.0f\n", pass.out.number, live.slot, object.type,
+                   static_cast<double>(object.x), static_cast<double>(object.y));
     }
 }
 
@@ -148,7 +147,8 @@ float advance_fade(const LiveObject& live) {
     SlotTrack& track = live.track;
     if (!track.fading) return 1;
     if (track.seen == 0) {
-        live.pass.event("fade in k%d type %02x at %d,%d", live.slot, track.type, live.object.x, live.object.y);
+        live.pass.event("entev %u: fade in k%d type %02x at %.0f,%.0f\n", live.pass.out.number, live.slot, track.type,
+                        static_cast<double>(live.object.x), static_cast<double>(live.object.y));
     }
     const int pictures = track.seen - track.fade_start + 1;
     track.fading = pictures < kFadePictures;
@@ -221,12 +221,33 @@ void remember(const LiveObject& live) {
     track.offscreen = live.object.offscreen();
     track.in_view = live.pass.in_view(live.object.x, live.object.y);
     ++track.seen;
-    if (!kGhostsGoOn.present()) return;
-    if (track.trail.size() == kTrailPictures) track.trail.erase(track.trail.begin());
-    track.trail.push_back({live.copied_place, track.layout});
+    if (kGhostsGoOn.present()) track.record(live.copied_place, track.layout);
 }
 
 }  // namespace
+
+void SlotTrack::record(Point point, u16 shown_layout) {
+    if (ring_x.empty()) {
+        ring_x.resize(kRingPictures);
+        ring_y.resize(kRingPictures);
+        ring_layout.resize(kRingPictures);
+    }
+    const int at = ring_count++ % kRingPictures;
+    ring_x[at] = point.x;
+    ring_y[at] = point.y;
+    ring_layout[at] = shown_layout;
+}
+
+std::vector<TrailStep> SlotTrack::trail() const {
+    const int count = std::min(ring_count, kRingPictures);
+    std::vector<TrailStep> steps;
+    steps.reserve(count);
+    for (int picture = ring_count - count; picture < ring_count; ++picture) {
+        const int at = picture % kRingPictures;
+        steps.push_back({{ring_x[at], ring_y[at]}, ring_layout[at]});
+    }
+    return steps;
+}
 
 void track_objects(EntityPass& pass) {
     // Slot 0 is the hero, who never leaves the screen.
@@ -236,8 +257,9 @@ void track_objects(EntityPass& pass) {
         if (object.type != track.type) change_object(pass, slot, object.type);
         if (object.type == 0) continue;
         if (kEntityDebug.number() >= 2) {
-            base::trace("ent %u: k%d type %02x x %d y %d off %d,%d fl %02x desc %04x\n", pass.out.number, slot,
-                        object.type, object.x, object.y, object.page_x, object.page_y, object.flags, object.layout);
+            base::trace("ent %u: k%d type %02x x %.0f y %.0f off %d,%d fl %02x desc %02x%02x\n", pass.out.number, slot,
+                        object.type, static_cast<double>(object.x), static_cast<double>(object.y), object.page_x,
+                        object.page_y, object.flags, object.layout >> 8, object.layout & 0xFF);
         }
 
         const LiveObject live{pass, slot, object, track};

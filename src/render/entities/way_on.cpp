@@ -124,15 +124,16 @@ void trace_no_way_on(Trail trail) {
 }  // namespace
 
 bool find_way_on(const EntityPass& pass, const SlotTrack& track, Ghost& ghost) {
-    if (track.trail.size() < kShortestTrail) return false;
+    if (track.ring_count < kShortestTrail) return false;
+    const std::vector<TrailStep> trail = track.trail();
     WayOn& way = ghost.way_on;
-    way.moves = straight_moves(track.trail);
-    if (way.moves.empty()) way.moves = periodic_moves(track.trail);
+    way.moves = straight_moves(trail);
+    if (way.moves.empty()) way.moves = periodic_moves(trail);
     if (way.moves.empty()) {
-        if (kEntityDebug.nonzero()) trace_no_way_on(track.trail);
+        if (kEntityDebug.nonzero()) trace_no_way_on(trail);
         return false;
     }
-    continue_animation(track.trail, way);
+    continue_animation(trail, way);
     way.ground = find_ground(pass, ghost);
     return true;
 }

@@ -64,7 +64,8 @@ struct Scene {
     bool art_has_tiles = false;
     bool art_materials = false;
     int art_scale = 1;
-    bool own_art = false;  ///< a screen that keeps the game's own look whatever pack is chosen
+    int canvas_width = kCanvasWidth;  ///< of the canvas at the art's scale
+    bool own_art = false;             ///< a screen that keeps the game's own look whatever pack is chosen
 
     // The level.
     bool following = false;
@@ -131,6 +132,7 @@ struct Scene {
 
     // The last columns of the screen, which a generated stage can leave undrawn.
     std::array<bool, 4> stale_columns{};
+    int first_stale_x = kGameWidth;  ///< the first x of the game's screen in a stale column; `kGameWidth`: none
 
     // One byte for each pixel of the game's screen; empty on most pictures.
     ByteSpan pale_edge_mask;  ///< background colour that is part of a drawing

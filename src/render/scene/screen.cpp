@@ -47,7 +47,7 @@ void prepare_planes(Build& build) {
     Frame& out = build.out;
     if (scene.art) planes.water_marks.assign(kCanvasPixels, 0);
     if (scene.art_scale > 1) {
-        out.canvas_hi.resize(4 * out.canvas.size());
+        out.canvas_hi.resize(static_cast<std::size_t>(scene.canvas_width) * kCanvasHeight * scene.art_scale);
         out.atlas_hi.resize(4 * out.atlas.size());
         planes.hi_kept.assign(kCanvasPixels, 0);
     } else {
@@ -188,6 +188,7 @@ void begin_scene(Build& build) {
         scene.art_has_tiles = !art->tiles.empty();
         scene.art_materials = !art->materials.empty();
         scene.art_scale = art->scale > 1 ? 2 : 1;
+        scene.canvas_width = kCanvasWidth * scene.art_scale;
         scene.backdrop_screen = !art->backdrops.empty() && !scene.in_level;
         for (int colour = 0; colour <= kColourMask; ++colour) {
             scene.level_backdrops[colour] = art->backdrop(colour, scene.level);

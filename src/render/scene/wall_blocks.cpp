@@ -132,6 +132,12 @@ void find_stale_columns(Build& build) {
     for (int last = 0; last < std::ssize(scene.stale_columns); ++last) {
         scene.stale_columns[last] = column_is_stale(build, scene.first_watched_column() + last);
     }
+    for (int x = 0; x < kGameWidth; ++x) {
+        if (scene.is_stale((scene.camera_x + x) >> 3)) {
+            scene.first_stale_x = x;
+            break;
+        }
+    }
 }
 
 }  // namespace render

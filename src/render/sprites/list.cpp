@@ -198,7 +198,7 @@ void list_sprites(Build& build, SpriteListState& state, std::bitset<kAtlasCells>
         sprite.order = tss::kSpriteCount - 1;
         out.sprites.push_back(sprite);
     }
-    if (kHoldDebug.present() && !held.empty()) trace_holds(build.number, held);
+    if (kHoldDebug.present()) trace_holds(build.number, held);
 }
 
 }  // namespace render

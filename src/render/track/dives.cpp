@@ -24,18 +24,34 @@ using Pair = std::array<u16, 2>;
 
 Pair pair_at(const LevelMap& map, int column, int row) { return {map.cell(column, row), map.cell(column + 1, row)}; }
 
-enum class Tie { FirstToReach, Rightmost };
-
-/// The commonest of a row's pairs in the screen's width of columns that ends before `end`.
-Pair commonest_pair(const LevelMap& map, int row, int end = kScreenColumns, Tie tie = Tie::FirstToReach) {
-    const int first = std::max(end - kScreenColumns, end % 2);
+/// The commonest of the pairs that tile a row's first screen's width. Of two as common, the first.
+Pair commonest_pair(const LevelMap& map, int row) {
     Pair best{};
     int best_count = 0;
-    for (int column = first; column < end; column += 2) {
+    for (int column = 0; column < kScreenColumns; column += 2) {
         const Pair pair = pair_at(map, column, row);
         int count = 0;
-        for (int other = first; other <= column; other += 2) count += pair_at(map, other, row) == pair;
-        if (count > best_count || (count == best_count && tie == Tie::Rightmost)) {
+        for (int other = 0; other <= column; other += 2) count += pair_at(map, other, row) == pair;
+        if (count > best_count) {
+            best = pair;
+            best_count = count;
+        }
+    }
+    return best;
+}
+
+/// The commonest pair of neighbours among a row's last few columns up to `last`. Of two as common, the one nearer
+/// `last`, so that a pattern goes on in step.
+Pair commonest_neighbours(const LevelMap& map, int row, int last) {
+    constexpr int kColumns = 31;
+    const int first = std::max(last - kColumns + 1, 0);
+    Pair best{};
+    int best_count = 0;
+    for (int column = first; column < last; ++column) {
+        const Pair pair = pair_at(map, column, row);
+        int count = 0;
+        for (int other = first; other < last; ++other) count += pair_at(map, other, row) == pair;
+        if (count >= best_count) {
             best = pair;
             best_count = count;
         }
@@ -136,7 +152,7 @@ void make_room_on_right(Tracking& tracking, Dive& dive) {
 void lay_water_rows(LevelMap& map, const Dive& dive) {
     const int rows = std::min(dive.map.height, map.height);
     const std::vector<Pair> before_start = open_water_pairs(dive.map, rows);
-    const bool repeat_end = (dive.river || dive.extended) && !kOldDiveTracking.present();
+    const bool repeat_end = (dive.river || dive.extended) && dive.map.width >= 2 && !kOldDiveTracking.present();
     for (int row = kScreenRows; row < rows; ++row) {
         for (int x = 0; x < map.width; ++x) {
             int along = x - dive.column;
@@ -146,27 +162,24 @@ void lay_water_rows(LevelMap& map, const Dive& dive) {
     }
 }
 
-/// Continues the surface over the columns that have water below them and nothing above.
-void fill_surface_gaps(LevelMap& map, bool open_sea) {
-    const auto is_gap = [&](int column) {
-        for (int row = 0; row < kScreenRows; ++row) {
-            if (map.at(column, row) != kUnknownCell) return false;
+}  // namespace
+
+void fill_surface_gaps(LevelMap& map, bool extended) {
+    const int rows = std::min(map.height, kScreenRows);
+    const auto known = [&](int column) {
+        for (int row = 0; row < rows; ++row) {
+            if (map.at(column, row) != kUnknownCell) return true;
         }
-        return true;
+        return false;
     };
-    for (int start = 2; start < map.width; ++start) {
-        if (!is_gap(start) || is_gap(start - 1)) continue;
-        int end = start;
-        while (end < map.width && is_gap(end)) ++end;
-        for (int row = 0; row < kScreenRows; ++row) {
-            const Pair pair = open_sea ? commonest_pair(map, row, start, Tie::Rightmost) : pair_at(map, start - 2, row);
-            for (int column = start; column < end; ++column) map.at(column, row) = pair[(column - start) & 1];
-        }
-        start = end;
+    int last = map.width - 1;
+    while (last >= 0 && !known(last)) --last;
+    if (last < 1) return;
+    for (int row = 0; row < rows; ++row) {
+        const Pair pair = extended ? commonest_neighbours(map, row, last) : pair_at(map, last - 1, row);
+        for (int column = last + 1; column < map.width; ++column) map.at(column, row) = pair[(column - last - 1) & 1];
     }
 }
-
-}  // namespace
 
 void grow_downward(Tracking& tracking) {
     const bool part_row = tracking.screen.fine_y() != 0 && !kOldRows.present();
@@ -209,7 +222,7 @@ void lay_dive(Tracking& tracking) {
     if (const int shift = tracking.source.dive_shift) {
         return realign_lower_rows(tracking.map(), shift * kScreenColumns, camera_column);
     }
-    if (screens == 0) return;
+    if (screens == 0 || water->height < 2 * kScreenRows) return;
 
     Dive dive{*water, camera_column - tracking.screen_column * kScreenColumns, tracker.dive_across <= kRiverAcross};
     make_room_on_left(tracking, dive);

@@ -33,6 +33,19 @@ u16 block_word(const Tracking& tracking, int number) {
     return game_word(tracking.machine, static_cast<u16>(tracking.source.block_table + 2 * number));
 }
 
+/// The blocks that are still to be drawn.
+std::span<PendingBlock> pending_of(TrackerState& tracker) {
+    return std::span{tracker.pending_blocks}.first(tracker.pending_count);
+}
+
+template <class Drop>
+void drop_pending(TrackerState& tracker, Drop drop) {
+    const std::span<PendingBlock> pending = pending_of(tracker);
+    const auto kept_end = std::remove_if(pending.begin(), pending.end(), drop);
+    std::fill(kept_end, pending.end(), PendingBlock{});
+    tracker.pending_count = static_cast<int>(kept_end - pending.begin());
+}
+
 // ---- Castle rooms
 
 bool holds_room(const LevelMap& map, MapPlace room) {
@@ -81,21 +94,27 @@ bool keep_castle_rooms(Tracking& tracking) {
     bool changed = false;
     if (std::exchange(tracker.castle_serial, tracker.map->serial) != tracker.map->serial) {
         tracker.castle_cells = std::make_shared<const Cells>(tracker.map->cells);
-        tracker.rooms_seen.clear();
+        tracker.rooms_seen_count = 0;
         for (int room = 0; room < kRoomColumns * kRoomRows; ++room) {
             changed |= apply_room_blocks(tracking, {room % kRoomColumns, room / kRoomColumns});
         }
     }
 
-    const auto seen_before = std::exchange(tracker.rooms_seen, {});
+    const auto listed = [](std::span<const MapPlace> rooms, MapPlace room) {
+        return std::ranges::count(rooms, room) > 0;
+    };
+    const auto before = tracker.rooms_seen;
+    const std::span seen_before = std::span{before}.first(tracker.rooms_seen_count);
+    tracker.rooms_seen_count = 0;
     for (const int y : {tracker.camera_y, tracker.camera_y + tss::kScreenHeight - 1}) {
         for (const int x : {tracker.camera_x, tracker.camera_x + tss::kScreenWidth - 1}) {
             const MapPlace room{base::floor_div(x, tss::kScreenWidth), base::floor_div(y, tss::kScreenHeight)};
-            if (tracker.rooms_seen.contains(room)) continue;
-            tracker.rooms_seen.push_back(room);
-            if (!seen_before.contains(room)) changed |= redraw_room(tracking, room);
+            if (listed(std::span{tracker.rooms_seen}.first(tracker.rooms_seen_count), room)) continue;
+            tracker.rooms_seen[tracker.rooms_seen_count++] = room;
+            if (!listed(seen_before, room)) changed |= redraw_room(tracking, room);
         }
     }
+    std::fill(tracker.rooms_seen.begin() + tracker.rooms_seen_count, tracker.rooms_seen.end(), MapPlace{});
     return changed;
 }
 
@@ -131,7 +150,7 @@ MapPlace place_on_screen(const Screen& screen, MapPlace name_cell) {
 bool capture_drawn_blocks(Tracking& tracking) {
     TrackerState& tracker = tracking.tracker;
     bool changed = false;
-    tracker.pending_blocks.erase_if([&](const PendingBlock& block) {
+    drop_pending(tracker, [&](const PendingBlock& block) {
         const int index = (block.target - ram::kNameTableCopy) / 2;
         const MapPlace cell{index % tss::kNameTableColumns, index / tss::kNameTableColumns};
         BlockWords words;
@@ -220,19 +239,25 @@ bool keep_screen(const Tracking& tracking) {
 }  // namespace
 
 void note_pending_blocks(Tracking& tracking, int frames) {
-    auto& pending = tracking.tracker.pending_blocks;
-    for (PendingBlock& block : pending) block.age += frames;
-    pending.erase_if([](const PendingBlock& block) { return block.age > kPendingFrames; });
+    TrackerState& tracker = tracking.tracker;
+    for (PendingBlock& block : pending_of(tracker)) block.age += frames;
+    drop_pending(tracker, [](const PendingBlock& block) { return block.age > kPendingFrames; });
 
     const tss::Machine& machine = tracking.machine;
     const PendingBlock asked{machine.ram_word(ram::kBlockChangePlace), machine.ram_word(ram::kBlockChangeWords)};
     const auto is_asked = [&](const PendingBlock& block) {
         return block.target == asked.target && block.source == asked.source;
     };
-    if (machine.ram_at(ram::kBlockChangeRequest) != kBlockRequested || std::ranges::any_of(pending, is_asked)) return;
+    if (machine.ram_at(ram::kBlockChangeRequest) != kBlockRequested ||
+        std::ranges::any_of(pending_of(tracker), is_asked))
+        return;
     if (!base::within(asked.target - ram::kNameTableCopy, 0, kNameTableBytes - 1)) return;
-    if (pending.full()) pending.truncate(std::shift_left(pending.begin(), pending.end(), 1));
-    pending.push_back(asked);
+    const int capacity = static_cast<int>(tracker.pending_blocks.size());
+    if (tracker.pending_count == capacity) {
+        std::shift_left(tracker.pending_blocks.begin(), tracker.pending_blocks.end(), 1);
+        --tracker.pending_count;
+    }
+    tracker.pending_blocks[tracker.pending_count++] = asked;
 }
 
 void keep_map_in_step(Tracking& tracking) {

@@ -92,11 +92,13 @@ struct TrackerState {
 
     u64 castle_serial = 0;
     std::shared_ptr<const Cells> castle_cells;  ///< that map's rooms as the game draws them on entry
-    SmallList<MapPlace, 4> rooms_seen;
+    std::array<MapPlace, 4> rooms_seen{};       ///< the rooms on view at the last picture
+    int rooms_seen_count = 0;
 
     std::array<SearchMemo, 8> searches;
     int search_next = 0;
-    SmallList<PendingBlock, 4> pending_blocks;
+    std::array<PendingBlock, 4> pending_blocks{};  ///< oldest first
+    int pending_count = 0;
 };
 
 class TrackerHistory;

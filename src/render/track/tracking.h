@@ -79,6 +79,9 @@ void look_at_other_candidates(Tracking& tracking);
 void grow_downward(Tracking& tracking);
 void lay_open_water(Tracking& tracking);
 void lay_dive(Tracking& tracking);
+/// Continues a surface whose screens end before the map does, over the columns beyond its last known one: with the
+/// last two columns, or, when the map was `extended` beyond a dive's end, with each row's commonest neighbours.
+void fill_surface_gaps(LevelMap& map, bool extended);
 
 /// Ages the blocks that the game has asked to be drawn by `frames`, and notes a new one.
 void note_pending_blocks(Tracking& tracking, int frames);

@@ -1,6 +1,10 @@
 // Whole pictures of the test cartridge.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <ranges>
+
 #include "base/switch.h"
 #include "cartridge/stage.h"
 #include "render/builder.h"
@@ -380,19 +384,58 @@ TEST(Cartridge, TheTitlesLettersLieWhereThePictureThrowsNoShadow) {
     }
     ASSERT_EQ(machine->ram_at(ram::kGameState) & 0x0E, 0) << "on the title";
     const Frame& frame = *stream.current();
-    const u32 ink = console_rgb(machine->vdp.cram[1]);  // the colour of the screen's text
+    // The screen's text, and the subtitle's colour.
+    const std::array ink{console_rgb(machine->vdp.cram[1]), console_rgb(machine->vdp.cram[2])};
     int letter_pixels = 0;
     for (int y = 0; y < kGameHeight; ++y) {
         for (int x = 0; x < kGameWidth; ++x) {
             const bool in_frame =
                 std::ranges::any_of(kTitleRects, [=](const TitleRect& r) { return r.contains(x, y); });
             const u32 word = frame.canvas[game_index(x, y)];
-            if (in_frame || !(word & kPainted) || (word & kRgbMask) != ink) continue;
+            if (in_frame || !(word & kPainted) || std::ranges::find(ink, word & kRgbMask) == ink.end()) continue;
             ++letter_pixels;
             ASSERT_TRUE(word & kNoShadow) << "a letter's pixel at " << x << ", " << y;
         }
     }
     EXPECT_GT(letter_pixels, 200) << "the subtitle and the line at the bottom";
+}
+
+TEST(Cartridge, TheTitlesSubtitleTurnsWhiteWithArtAndItsBottomLineHasAWordWhereThePictureMarksOne) {
+    const auto machine = power_on();
+    machine->quiet = false;  // for the console's own picture
+    const ArtPack art = sample_art(*machine);
+    PictureStream stream;
+    BuildJob job;
+    job.inputs.art = &art;
+    job.inputs.title_cursor = 0;
+    for (int frame = 0; frame < 250; ++frame) {
+        hold(*machine, 0);
+        stream.run_job(*machine, job);
+    }
+    ASSERT_EQ(machine->ram_at(ram::kGameState) & 0x0E, 0) << "on the title";
+    // With art, the subtitle's block turns the colour of background entry 2 white, when that is one of the reds.
+    const u8 entry_2 = machine->vdp.cram[2];
+    ASSERT_TRUE(entry_2 == 0x02 || entry_2 == 0x03) << int{entry_2};
+    const Frame& frame = *stream.current();
+    int subtitle = 0, white = 0;
+    for (int y = 46; y < 77; ++y) {
+        for (int x = 150; x < 212; ++x) {
+            if ((machine->vdp.picture[y * kGameWidth + x] & kRgbMask) != console_rgb(entry_2)) continue;
+            ++subtitle;
+            white += (frame.canvas[game_index(x, y)] & kRgbMask) == 0xFFFFFFu;
+        }
+    }
+    EXPECT_GT(subtitle, 200);
+    EXPECT_EQ(white, subtitle);
+    // The bottom line's columns 140 to 179 are coloured apart, so no letter may straddle their ends.
+    const u32 ink = console_rgb(machine->vdp.cram[1]);
+    const auto inked = [&](int x) {
+        for (int y = 176; y < 184; ++y)
+            if ((machine->vdp.picture[y * kGameWidth + x] & kRgbMask) == ink) return true;
+        return false;
+    };
+    for (const int x : {136, 137, 138, 139, 180, 181, 182, 183}) EXPECT_FALSE(inked(x)) << "column " << x;
+    EXPECT_TRUE(std::ranges::any_of(std::views::iota(140, 180), inked)) << "a word between them";
 }
 
 TEST(Cartridge, TheTitleLeavesWithArtWithoutShowingItsScreenPlain) {

@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "base/strings.h"
 #include "base/switch.h"
 #include "render/picture/stage.h"
 
@@ -416,6 +417,22 @@ TEST(SpriteList, ASpriteThatFlickersIsHeldFromItsSecondAbsence) {
         sparse.show_all();
         sparse.next();
     }
+}
+
+TEST(SpriteList, TheHoldTraceHasALineForEveryPictureHeldSpritesOrNone) {
+    const base::SwitchOverride debug{"VO_HOLD_DEBUG"};
+    CrowdedLine line;
+    line.run(2);
+    line.show_all_but(3);
+    testing::internal::CaptureStderr();
+    const u32 noted = line.next().number;
+    line.show_all();
+    line.next();
+    line.show_all_but(3);
+    const u32 held = line.next().number;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), base::format("hold frame %u: 0\nhold frame %u: 0\nhold frame %u: "
+                                                                   "1 [t4 64,80]\n",
+                                                                   noted, noted + 1, held));
 }
 
 }  // namespace

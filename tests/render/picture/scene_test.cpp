@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "base/switch.h"
 #include "render/picture/stage.h"
+#include "render/picture_stream.h"
 #include "render/title/pictures.h"
 
 namespace test {
@@ -156,6 +158,31 @@ TEST(Scene, TitleSceneryIsNeverShownAsWaterUnlessTheOldRuleKeepsIt) {
         EXPECT_EQ(sea.pixels.at(0) & kRgbMask, 0x100000u) << "the sea's own pixels";
         EXPECT_EQ(sea.row_offset, 7);
         EXPECT_EQ(sea.flags, old_rule ? layer_flag::kWater | layer_flag::kClampsRows : layer_flag::kClampsRows);
+    }
+}
+
+TEST(Scene, APackLoadedAnewNeverPutsItsTitleSceneryWhereTheLastPictureHadIts) {
+    // The renderer keeps the scenery that it made for a backdrop's address, so a new pack's must lie elsewhere.
+    Stage stage = title_with_art();
+    stage.inputs.title_cursor = 4;
+    PictureStream stream;
+    BuildJob job{.inputs = stage.inputs};
+    const auto next = [&] {
+        ++stage.machine->vdp.frame_number;
+        return stream.run_job(*stage.machine, job).backdrop;
+    };
+    for (int picture = 0; picture < 45; ++picture) next();
+    const ArtPack::Backdrop* shown = stream.current()->backdrop;
+    ASSERT_NE(shown, nullptr);
+    ASSERT_FALSE(shown >= stage.pack.backdrops.data() &&
+                 shown < stage.pack.backdrops.data() + stage.pack.backdrops.size())
+        << "the night sky is the title's own";
+    for (int load = 0; load < 3; ++load) {
+        ++stage.pack.serial;  // loaded again in place
+        const ArtPack::Backdrop* now = next();
+        ASSERT_NE(now, nullptr);
+        EXPECT_NE(now, shown) << load;
+        shown = now;
     }
 }
 
@@ -512,6 +539,81 @@ TEST(Scene, PaleScreenKeepsPicturesOfLevelsOutOfTheBackdrop) {
     EXPECT_EQ(stage.word(20, 20) >> 24, 0x84u);
     EXPECT_EQ(stage.word(34, 34) >> 24, 0x84u) << "a cloud in the picture";
     EXPECT_EQ(stage.word(170, 20) >> 24, 0x80u);
+}
+
+TEST(Tiles, OnlyChangedTilesAreDecodedAgainAndTheirColourMasksFollow) {
+    tss::Vram vram{};
+    const auto paint = [&](int tile, int index) {  // colour index `index` in the tile's left half, 0 in its right
+        for (int row = 0; row < 8; ++row) {
+            for (int plane = 0; plane < 4; ++plane)
+                vram[tile * kPatternBytes + row * 4 + plane] = index >> plane & 1 ? 0xF0 : 0;
+        }
+    };
+    paint(3, 5);
+    paint(4, 15);
+    TileSet set;
+    u32 version = 0;
+    decode_tiles(set, vram, version);
+    EXPECT_EQ(version, 512u) << "every tile on first use";
+    const auto used = [&](int tile) {
+        std::string marks;
+        for (const u8 mask : set.colour_mask(tile)) marks += mask == 0xFF ? 'x' : mask == 0 ? '.' : '?';
+        return marks;
+    };
+    EXPECT_EQ(used(3), "x....x..........");
+    EXPECT_EQ(used(4), "x..............x");
+    EXPECT_EQ(set.tile(3)[3], 5);
+    EXPECT_EQ(set.tile(3)[4], 0);
+
+    paint(3, 2);
+    decode_tiles(set, vram, version);
+    EXPECT_EQ(version, 513u);
+    EXPECT_EQ(set.versions[3], 513u);
+    EXPECT_EQ(set.versions[4], 5u);
+    EXPECT_EQ(used(3), "x.x.............");
+    EXPECT_EQ(set.colours[3], 0b101);
+}
+
+TEST(Cells, AnAnimatedCellKeepsItsFirstSightAndFollowsItsLastAndAnotherMapsStoreComesBackWithARewind) {
+    Stage stage;
+    stage.set_tile(20, [](int, int) { return kRock; });
+    stage.fill(2, 2, 1, 1, 20);
+    const u32 first_picture = stage.next().number;
+    const CellStore& cells = stage.builder->cells;
+    const int index = stage.map->width * 2 + 2;
+    const u64 first_serial = stage.map->serial;
+    ASSERT_EQ(cells.cell_serial, first_serial);
+    EXPECT_EQ(cells.cell_state[index], kCellSteady);
+    EXPECT_EQ(cells.cell_pattern[index], cells.cell_first_pattern[index]);
+    const Pattern rock = cells.cell_pattern[index];
+
+    for (const int colour : {kSnow, kSand}) {
+        stage.set_tile(20, [=](int, int) { return colour; });
+        stage.next();
+    }
+    EXPECT_EQ(cells.cell_state[index], kCellAnimated);
+    EXPECT_EQ(cells.cell_first_pattern[index], rock);
+    Pattern sand;
+    std::copy_n(&stage.machine->vdp.frame_vram[20 * kPatternBytes], kPatternBytes, sand.begin());
+    EXPECT_EQ(cells.cell_pattern[index], sand) << "the pattern of the last sight";
+
+    stage.map = make_level_map(stage.map->width, stage.map->height);
+    stage.builder->tracker.map = stage.map;
+    stage.fill(0, 0, stage.map->width, stage.map->height, kSky);
+    stage.next();
+    EXPECT_EQ(cells.cell_serial, stage.map->serial);
+    EXPECT_EQ(cells.cell_state[index], kCellSteady) << "seen afresh on the new map";
+    int replaced = 0;
+    for (std::size_t at = 0; at < cells.cell_journal.size(); ++at) {
+        const CellChange& change = cells.cell_journal[at];
+        replaced += change.number == stage.frame().number && change.cell == -1 && change.all;
+    }
+    EXPECT_EQ(replaced, 1) << "the old store goes to the journal as one record";
+
+    restore(*stage.builder, first_picture + 1);
+    EXPECT_EQ(cells.cell_serial, first_serial) << "the old store, whole";
+    EXPECT_EQ(cells.cell_state[index], kCellSteady) << "as it was after the first picture";
+    EXPECT_EQ(cells.cell_pattern[index], rock);
 }
 
 }  // namespace
