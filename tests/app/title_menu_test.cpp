@@ -85,4 +85,24 @@ TEST(TitleMenu, TheTitleComesBackWithTheEntryThatLeftItHighlighted) {
     EXPECT_EQ(shell->title.cursor, app::TitleMenu::kPlay);
 }
 
+TEST(TitleMenu, AnArenaMatchLeavesTheTitleWithNothingHighlightedAndComesBackToTheArenaEntry) {
+    const test::TempFolder folder;
+    const auto shell = shell_on_title(folder);
+    ASSERT_TRUE(shell && app::title_menu_open(*shell));
+
+    app::move_title_cursor(*shell, 2);
+    app::choose_title_item(*shell, 0);
+    ASSERT_TRUE(shell->menus.lobby.open);
+    app::start_arena(*shell);
+    ASSERT_TRUE(shell->game.in_arena()) << shell->notice.text;
+    EXPECT_EQ(shell->title.cursor, -1);
+    EXPECT_FALSE(app::title_menu_open(*shell));
+
+    play(*shell, 1);
+    shell->game.leave_arena();
+    for (int frame = 0; frame < 600 && !app::title_menu_open(*shell); ++frame) play(*shell, 1);
+    ASSERT_TRUE(app::title_menu_open(*shell));
+    EXPECT_EQ(shell->title.cursor, app::TitleMenu::kArena);
+}
+
 }  // namespace
