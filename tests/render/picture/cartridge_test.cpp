@@ -350,8 +350,9 @@ TEST(Cartridge, TheTitlesEmptyFramesShowTheBackdropAndItsCaptionFitsItsBox) {
     EXPECT_GT(pale_in_frames, 0) << "an empty frame shows the backdrop as the screen around it does";
     ASSERT_EQ(machine->ram_at(ram::kGameState) & 0x0E, 0) << "on the title";
     const Frame& frame = *stream.current();
-    // The caption is 70 pixels wide, so it starts at 127 + (73 - 70) / 2 in its box and ends at 197.
-    EXPECT_EQ(frame.canvas[game_index(128 + 1, 128)] & kRgbMask, 0xFFFFFFu) << "the top of the caption's A";
+    // The caption is 69 pixels wide, so it starts at 127 + (73 - 69) / 2 in its box and ends at 197.
+    EXPECT_EQ(frame.canvas[game_index(129 + 1, 128)] & kRgbMask, 0xFFFFFFu) << "the top of the caption's A";
+    EXPECT_NE(frame.canvas[game_index(129, 128)] & kRgbMask, 0xFFFFFFu) << "the corner of the caption's A";
     EXPECT_EQ(frame.canvas[game_index(197, 128)] & kRgbMask, 0xFFFFFFu) << "the top of the last stroke of its N";
     for (int y = 128; y < 133; ++y) {
         EXPECT_NE(frame.canvas[game_index(198, y)] & kRgbMask, 0xFFFFFFu) << "a gap before the frame at 199, row " << y;
