@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Draws the title screen's pictures, and writes them as a C++ string in the form of render/title/pictures.h.
+"""Draws the title screen's pictures, packs them and enciphers them for each ROM image given, and writes the result
+as C++ for render/title/picture_pack.cpp.
 
-    title_pictures.py OUTPUT
+    title_pictures.py OUTPUT IMAGE...
 
-Each scene is drawn twice: flat and in the console's colours, then shaded and in those of the redrawn art.
+Each scene is drawn twice: flat and in the console's colours, then shaded and in those of the redrawn art. The
+pictures, in the form that render/title/pictures.h reads, are packed (see `pack`) and then enciphered with a SHA-1
+keystream whose key is a stretch of the image's own bytes, so that only that image opens them.
 """
 
+import hashlib
 import math
 import sys
+import zipfile
 
 SIZES = [(40, 48), (80, 40), (80, 112), (32, 80), (96, 32)]
 CONSOLE_LEVELS = (0, 85, 170, 255)
@@ -361,13 +366,101 @@ def draw(scene, size, redrawn):
     return picture.encode()
 
 
-def main(output):
+# The key: the image's sprite tiles that the menus' icons are cut from.
+KEY_OFFSET, KEY_LENGTH = 93969, 896
+CHECK_PREFIX = "vaskorlo title pictures\n"
+ROM_SIZE, BANK_SIZE, COPIER_HEADER = 128 * 1024, 16 * 1024, 512
+LONGEST_COPY, LONGEST_LITERAL, FARTHEST = 0x7F + 3, 0x80, 0xFFFF
+
+
+def pack(data):
+    """A control byte c below 0x80 is followed by c + 1 bytes to copy; from 0x80 on it copies (c & 0x7F) + 3 bytes
+    from a distance in the output given by the next two bytes, low byte first. Matches are found greedily through
+    chains of the places where each three bytes were last seen."""
+    out, literal, last_seen, i = bytearray(), bytearray(), {}, 0
+
+    def flush():
+        for start in range(0, len(literal), LONGEST_LITERAL):
+            run = literal[start : start + LONGEST_LITERAL]
+            out.extend([len(run) - 1, *run])
+        literal.clear()
+
+    def remember(at):
+        if at + 3 <= len(data):
+            last_seen.setdefault(bytes(data[at : at + 3]), []).append(at)
+
+    while i < len(data):
+        best_length, best_distance = 0, 0
+        for start in reversed(last_seen.get(bytes(data[i : i + 3]), [])[-48:]):
+            if i - start > FARTHEST:
+                break
+            length = 0
+            while length < LONGEST_COPY and i + length < len(data) and data[start + length] == data[i + length]:
+                length += 1
+            if length > best_length:
+                best_length, best_distance = length, i - start
+        if best_length >= 3:
+            flush()
+            out.extend([0x80 | best_length - 3, best_distance & 0xFF, best_distance >> 8])
+            for at in range(i, i + best_length):
+                remember(at)
+            i += best_length
+        else:
+            literal.append(data[i])
+            remember(i)
+            i += 1
+    flush()
+    return bytes(out)
+
+
+def read_image(path):
+    """As the program reads a ROM file: the first image in a zip, without a copier's header."""
+    if zipfile.is_zipfile(path):
+        with zipfile.ZipFile(path) as archive:
+            names = [n for n in archive.namelist() if n.lower().endswith((".tss", ".bin"))]
+            image = archive.read(names[0]) if names else b""
+    else:
+        with open(path, "rb") as file:
+            image = file.read()
+    if len(image) % BANK_SIZE == COPIER_HEADER:
+        image = image[COPIER_HEADER:]
+    return image
+
+
+def keystream(material, size):
+    stream = bytearray()
+    counter = 0
+    while len(stream) < size:
+        stream += hashlib.sha1(material + counter.to_bytes(4, "little")).digest()
+        counter += 1
+    return bytes(stream[:size])
+
+
+def cpp_string(data):
+    lines = ('"' + "".join(f"\\{byte:o}" for byte in data[start : start + 64]) + '"' for start in range(0, len(data), 64))
+    return "\n".join(lines)
+
+
+def main(output, *images):
     data = b"".join(
         draw(scene, size, redrawn) for scenes in ITEMS for redrawn in (False, True) for scene, size in zip(scenes, SIZES)
     )
+    packed = pack(data)
+    check = hashlib.sha1(CHECK_PREFIX.encode() + packed).hexdigest()
     with open(output, "w", encoding="ascii") as file:
-        for start in range(0, len(data), 64):
-            file.write('"' + "".join(f"\\{byte:o}" for byte in data[start : start + 64]) + '"\n')
+        file.write(f"constexpr std::size_t kKeyOffset = {KEY_OFFSET}, kKeyLength = {KEY_LENGTH};\n")
+        file.write('constexpr std::string_view kCheckPrefix = "%s";\n' % CHECK_PREFIX.replace("\n", "\\n"))
+        file.write(f'constexpr std::string_view kCheck = "{check}";\n')
+        file.write(f"constexpr std::size_t kUnpackedSize = {len(data)};\n")
+        file.write("constexpr std::array<std::string_view, %d> kStoredPacks{\n" % len(images))
+        for path in images:
+            image = read_image(path)
+            material = image[KEY_OFFSET : KEY_OFFSET + KEY_LENGTH]
+            if len(material) < KEY_LENGTH:
+                sys.exit(f"{path}: too short to key the title pictures")
+            enciphered = bytes(a ^ b for a, b in zip(packed, keystream(material, len(packed))))
+            file.write(f"    std::string_view{{{cpp_string(enciphered)},\n    {len(enciphered)}}},\n")
+        file.write("};\n")
 
 
 if __name__ == "__main__":

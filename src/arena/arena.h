@@ -29,8 +29,8 @@ enum class Persona { AllRounder, Brawler, Sneak, Runner };
 
 /// What the lobby chose.
 struct Settings {
-    int lives = 5;
-    int best_to = 20;  ///< round wins that take the match
+    int lives_setting = 5;  ///< a player's lives at the start of a round; kept within 1 to 9 there
+    int best_to = 20;       ///< round wins that take the match
     CpuLevel cpu_level = CpuLevel::Normal;
     int time_limit = 0;  ///< seconds; 0 plays for lives
     int stage = 0;       ///< 1 to 8; 0 for any
@@ -61,18 +61,21 @@ struct Stats {
     int rides_taken = 0;
 };
 
+/// The match-over screen's two choices.
+inline constexpr int kPlayAgain = 0, kEndMatch = 1;
+
 /// What lasts from round to round.
 struct Match {
     PerPlayer<int> wins{};
     PerPlayer<Stats> stats{};
     PerPlayer<Persona> personas{};
-    int winner = kNobody;
+    int match_winner = kNobody;  ///< while the match goes on
 
     // The match-over screen.
-    bool over = false;
-    int over_frame = 0;
-    bool end_chosen = false;  ///< the cursor is on "end", not on "play again"
-    bool leave = false;       ///< and that was confirmed
+    bool match_over = false;  ///< it runs
+    int over_frame = 0;       ///< since it began; -1 once play again was chosen
+    int choice = kPlayAgain;  ///< where its cursor is
+    bool leave = false;       ///< end was confirmed
     PerPlayer<u8> last_pads{};
 };
 
@@ -90,18 +93,28 @@ struct Round {
     PerPlayer<Player> players{};
     std::vector<Item> items;
     std::vector<Enemy> enemies;
-    Storm storm;
     Sound sound;
+
+    // The storm's cloud.
+    bool storm = false;                 ///< the level has it
+    float storm_x = -40, storm_y = 12;  ///< its top left corner
+    float storm_vx = 0;
+    StormState storm_state = StormState::Away;
+    int storm_timer = 0;
+    int bolt = 0;        ///< length in cells
+    int bolt_depth = 0;  ///< what it grows to
 
     int item_timer = 200;
     int ghost_ready = 0;  ///< the frame from which a box may let the ghost out again
     int shake_step = -1;  ///< -1 while the screen is still
     int shake_x = 0, shake_y = 0;
-    bool high_item_placed = false;
+    int high_frame = -1;  ///< when the high item was placed; -1 while none is
     int high_wait = 0;
     PerPlayer<Watch> watches{};
 
     bool started() const { return countdown <= kGoCountdown; }
+    float storm_bolt_x() const { return storm_x + 12; }
+    float storm_bolt_top() const { return storm_y + 16; }
 };
 
 /// Large: keep it on the heap.

@@ -103,9 +103,8 @@ using Spot = Point;
 struct Crusher {
     enum class State { Waiting, Falling, Down, Rising };
 
-    int col = 0;    ///< block column
-    int pos = 1;    ///< block row of its head; 1 when drawn up
-    int reach = 2;  ///< one more than the lowest block row that the head comes to
+    int col = 0;  ///< block column
+    int pos = 1;  ///< block row of its head; 1 when drawn up
     State state = State::Waiting;
     int timer = 0;
 
@@ -117,46 +116,11 @@ struct Crusher {
     }
 };
 
-/// Pours down a band of columns from time to time.
-struct Shower {
-    enum class State { Waiting, Warning, Falling, Holding, Receding };
+/// The shower, which pours down a band of columns from time to time.
+enum class ShowerState { Waiting, Warning, Falling, Holding, Receding };
 
-    int col0 = -1, col1 = -1;  ///< the band's first and last grid column; -1 when the level has none
-    int row = 0;               ///< the grid row that it starts from
-    State state = State::Waiting;
-    int timer = 0;
-    int fill = 0;   ///< the row being covered
-    int clear = 0;  ///< the row being uncovered
-    Grid covered;
-    std::array<std::array<u16, kColumns>, kRows> words{};  ///< what each covered cell showed before
-
-    bool exists() const { return col0 >= 0; }
-};
-
-/// A piece of floor that slides open, down to the bottom of the screen, when its button is punched.
-struct Trapdoor {
-    enum class State { Shut, Opening, Open, Shutting };
-
-    /// A cell as the level had it.
-    struct Cell {
-        u16 word = 0;
-        bool solid = false;
-    };
-
-    int col = -1;  ///< first block column; -1 when the level has none
-    int width = 0;
-    int row = 0;                               ///< block row
-    float button_x = -1000, button_y = -1000;  ///< the top left corner of the 16 x 16 button
-    State state = State::Shut;
-    int timer = 0;
-    int columns_done = 0;     ///< grid columns that have moved in this state
-    std::vector<Cell> cells;  ///< row by row
-
-    bool exists() const { return col >= 0; }
-    float left() const { return block_left(col); }
-    float right() const { return block_left(col + width); }
-    float top() const { return block_top(row); }
-};
+/// The trapdoor, a piece of floor that slides open, down to the bottom of the screen, when its button is punched.
+enum class TrapState { Shut, Opening, Open, Shutting };
 
 struct Field {
     Grid solid;
@@ -173,8 +137,25 @@ struct Field {
     std::vector<BoxReturn> box_returns;
     std::vector<SkullBlock> skull_blocks;
     std::vector<Crusher> crushers;
-    Shower shower;
-    Trapdoor trap;
+    std::array<int, kBlockColumns> crusher_reach{};  ///< by block column, one more than the lowest row a head comes to
+
+    int shower_col0 = -1, shower_col1 = -1;  ///< the band's first and last grid column; -1 when the level has none
+    int shower_row = 0;                      ///< the grid row that it starts from
+    ShowerState shower_state = ShowerState::Waiting;
+    int shower_timer = 0;
+    int shower_fill = 0;                                          ///< the row being covered
+    int shower_clear = 0;                                         ///< the row being uncovered
+    Grid shower;                                                  ///< the covered cells
+    std::array<std::array<u16, kColumns>, kRows> shower_words{};  ///< what each covered cell showed before
+
+    int trap_col = -1;   ///< the trapdoor's first block column; -1 when the level has none
+    int trap_width = 0;  ///< in blocks
+    int trap_row = 0;    ///< block row
+    TrapState trap_state = TrapState::Shut;
+    std::array<int, 2> trap_timer{};           ///< frames in the state, then the grid columns that have moved in it
+    float button_x = -1000, button_y = -1000;  ///< the top left corner of its 16 x 16 button
+    std::vector<u16> trap_words;               ///< of its cells as the level drew them, row by row from its top left
+    std::vector<u8> trap_solid;                ///< and whether each was solid
 
     BlockWords backdrop{};     ///< the game's empty block, which a broken block leaves above water
     BlockWords plain_block{};  ///< the stage's backdrop, which a broken block leaves under water
@@ -184,12 +165,26 @@ struct Field {
     bool solid_at(float x, float y) const { return solid.at(x, y); }
     bool breakable_at(float x, float y) const { return breakable.at(x, y); }
     bool hazard_at(float x, float y) const { return hazard.at(x, y); }
-    bool shower_at(float x, float y) const { return shower.covered.at(x, y); }
+    bool shower_at(float x, float y) const { return shower.at(x, y); }
     bool crusher_at(float x, float y) const {
         for (const Crusher& crusher : crushers)
             if (crusher.hurts(x, y)) return true;
         return false;
     }
+
+    /// The lowest block row that a crusher's head comes down to.
+    int crusher_lowest(const Crusher& crusher) const {
+        constexpr int kBeyondTheGrid = 10;
+        return crusher.col >= 0 && crusher.col < kBlockColumns
+                   ? crusher_reach[static_cast<std::size_t>(crusher.col)] - 1
+                   : kBeyondTheGrid;
+    }
+
+    bool has_shower() const { return shower_col0 >= 0; }
+    bool has_trap() const { return trap_col >= 0; }
+    float trap_left() const { return block_left(trap_col); }
+    float trap_right() const { return block_left(trap_col + trap_width); }
+    float trap_top() const { return block_top(trap_row); }
 };
 
 }  // namespace arena

@@ -61,17 +61,17 @@ bool lives_round_over(const Arena& arena, int& winner) {
 void end_round(Arena& arena, int winner) {
     arena.round_winner = winner;
     arena.pause = kRoundPause;
-    arena.sound.queue.clear();
+    arena.sound.sounds.clear();
     arena.sound.music_after_countdown = 0;
-    arena.sound.shower_on = false;
-    arena.sound.pending = sound::kRoundWon;
+    arena.sound.shower_sound = false;
+    arena_pending_sound = sound::kRoundWon;
     if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x (the round won)\n", arena.frame, sound::kRoundWon);
     if (winner == kNobody) return;
     Match& match = arena.match;
     for (int i = 0; i < kPlayers; ++i)
         if (arena.players[i].present() && (i == winner || arena.teammates(i, winner))) ++match.wins[i];
     if (match.wins[winner] >= std::max(arena.settings.best_to, 1)) {
-        match.winner = winner;
+        match.match_winner = winner;
         arena.pause = kMatchPause;
     }
 }
@@ -86,10 +86,10 @@ void over_sounds(Arena& arena, int frame, int players) {
     if (on(54, 8, 5)) queue_sound(arena, sound::kBag);
     if (frame == 96) queue_sound(arena, sound::kBoxBreaks);
     if (frame == 114) queue_sound(arena, sound::kPickUp);
-    if (frame == 120) arena.sound.pending = sound::kFanfare;
+    if (frame == 120) arena_pending_sound = sound::kFanfare;
     if (frame == 130 || frame == 146 || frame == 162) queue_sound(arena, sound::kHit);
     if (on(132, 10, players)) queue_sound(arena, sound::kBell);
-    if (frame == 270) arena.sound.pending = sound::kResultsSong;
+    if (frame == 270) arena_pending_sound = sound::kResultsSong;
 }
 
 void read_seat(Arena& arena, int seat, u8 pad) {
@@ -101,11 +101,11 @@ void read_seat(Arena& arena, int seat, u8 pad) {
         return;
     }
     if (pressed & 0x0F) {
-        match.end_chosen = !match.end_chosen;
+        match.choice = match.choice == kPlayAgain ? kEndMatch : kPlayAgain;
         queue_sound(arena, sound::kPunch);
     }
     if (pressed & 0x30) {
-        if (match.end_chosen)
+        if (match.choice == kEndMatch)
             match.leave = true;
         else
             match.over_frame = -1;
@@ -148,13 +148,13 @@ void round_end_test(Arena& arena) {
 bool end_pause(Arena& arena) {
     arena.pause = 0;
     Match& match = arena.match;
-    if (match.winner < 0) return true;
-    match.over = true;
-    match.end_chosen = false;
+    if (match.match_winner < 0) return true;
+    match.match_over = true;
+    match.choice = kPlayAgain;
     match.over_frame = 0;
     match.last_pads.fill(0xFF);  // nothing held counts as newly pressed
-    arena.sound.queue.clear();
-    arena.sound.pending = sound::kMatchOver;
+    arena.sound.sounds.clear();
+    arena_pending_sound = sound::kMatchOver;
     return false;
 }
 
@@ -171,9 +171,9 @@ bool match_over_step(Arena& arena, const PerPlayer<u8>& pads) {
         read_seat(arena, seat, pads[seat]);
     }
     if (people ? match.over_frame != -1 : match.over_frame <= kOverRestartFrame) return false;
-    match.over = false;
+    match.match_over = false;
     match.over_frame = 0;
-    match.winner = kNobody;
+    match.match_winner = kNobody;
     match.wins.fill(0);
     match.stats.fill({});
     return true;

@@ -61,7 +61,7 @@ void replace_block(Field& field, tss::Vdp& vdp, Cell name_corner, const BlockWor
         const int row = row_of(place.y), column = column_of(place.x);
         field.solid.set(row, column, is_solid_word(words[quarter]));
         field.breakable.set(row, column, is_breakable_word(words[quarter]));
-        field.shower.covered.set(row, column, false);  // or the receding shower would paint the old picture over it
+        field.shower.set(row, column, false);  // or the receding shower would paint the old picture over it
     }
 }
 

@@ -144,7 +144,7 @@ u8 computer_pad(Arena& arena, int index, u8 pad, int facing_before) {
 }
 
 void follow_guard(Body& body, u8 before, u8 after) {
-    if (kWobbleOld.present() || (before & pad::kSideways) == (after & pad::kSideways)) return;
+    if (arena_wobble_old() || (before & pad::kSideways) == (after & pad::kSideways)) return;
     TurnFilter& turn = body.turn;
     const int direction = after & pad::kRight ? 1 : after & pad::kLeft ? -1 : 0;
     if (direction == 0) {

@@ -29,16 +29,16 @@ u8& channel_flags(tss::Machine& machine, unsigned record) {
 }  // namespace
 
 void queue_sound(Arena& arena, u8 id) {
-    if (arena.sound.queue.size() < kQueueLength) arena.sound.queue.push_back(id);
+    if (arena.sound.sounds.size() < kQueueLength) arena.sound.sounds.push_back(id);
 }
 
 void request_sound(Arena& arena) {
     Sound& sound = arena.sound;
-    sound.requested = true;
-    if (sound.queue.empty() || sound.pending != 0) return;
-    sound.pending = sound.queue.front();
-    sound.queue.erase(sound.queue.begin());
-    if (kQueueSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x\n", arena.frame, sound.pending);
+    arena_sound_request = true;
+    if (sound.sounds.empty() || arena_pending_sound != 0) return;
+    arena_pending_sound = sound.sounds.front();
+    sound.sounds.erase(sound.sounds.begin());
+    if (kQueueSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x\n", arena.frame, arena_pending_sound);
 }
 
 void resume_music(Arena& arena, const tss::Machine& machine) {
@@ -53,24 +53,24 @@ void resume_music(Arena& arena, const tss::Machine& machine) {
         if (machine.ram_at(tss::sound_channel::address(record)) & tss::sound_channel::kActive) return;
     queue_sound(arena, sound.music);
     sound.music_pending = false;
-    if (sound.shower_on &&
-        (arena.field.shower.state == Shower::State::Warning || arena.field.shower.state == Shower::State::Falling))
+    if (sound.shower_sound &&
+        (arena.field.shower_state == ShowerState::Warning || arena.field.shower_state == ShowerState::Falling))
         queue_sound(arena, sound::kShower);
 }
 
 void start_shower_sound(Arena& arena, const tss::Machine& machine) {
     queue_sound(arena, sound::kShower);
-    arena.sound.shower_on = true;
+    arena.sound.shower_sound = true;
     for (int i = 0; i < 2; ++i)
-        arena.sound.shower_channels[i] = machine.ram_at(tss::sound_channel::address(kShowerSongChannels[i]));
+        arena.sound.shower_chan[i] = machine.ram_at(tss::sound_channel::address(kShowerSongChannels[i]));
 }
 
 void stop_shower_sound(Arena& arena, tss::Machine& machine) {
     Sound& sound = arena.sound;
-    sound.shower_on = false;
-    const auto waiting = std::remove(sound.queue.begin(), sound.queue.end(), sound::kShower);
-    if (waiting != sound.queue.end()) {
-        sound.queue.erase(waiting, sound.queue.end());
+    sound.shower_sound = false;
+    const auto waiting = std::remove(sound.sounds.begin(), sound.sounds.end(), sound::kShower);
+    if (waiting != sound.sounds.end()) {
+        sound.sounds.erase(waiting, sound.sounds.end());
         return;
     }
     if (!(channel_flags(machine, kShowerChannel) & tss::sound_channel::kActive)) return;
@@ -78,21 +78,27 @@ void stop_shower_sound(Arena& arena, tss::Machine& machine) {
     machine.ram_at(ram::kLoopingEffect) = 0;
     for (int i = 0; i < 2; ++i)
         channel_flags(machine, kShowerSongChannels[i]) =
-            sound.shower_channels[i] & static_cast<u8>(~tss::sound_channel::kSilenced);
+            sound.shower_chan[i] & static_cast<u8>(~tss::sound_channel::kSilenced);
     channel_flags(machine, kShowerNeighbour) &= static_cast<u8>(~tss::sound_channel::kSilenced);
     machine.psg.write(kToneTwoOff);
     machine.psg.write(kNoiseOff);
     if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d (the shower's sound stopped)\n", arena.frame);
 }
 
-u64 HeldGame::operator()(tss::Machine& machine, u64 target) const {
-    if (sound->requested) {
-        sound->requested = false;
-        if (sound->pending != 0) machine.ram_at(ram::kSoundRequest) = std::exchange(sound->pending, u8{0});
+u64 arena_run_cpu(tss::Machine& machine, u64 target) {
+    if (arena_sound_request) {
+        arena_sound_request = false;
+        if (arena_pending_sound != 0) machine.ram_at(ram::kSoundRequest) = std::exchange(arena_pending_sound, u8{0});
         tss::call_sound_routine(machine, static_cast<u16>(machine.cpu.sp - kStackDepth), kReturnAddress);
     }
     machine.cpu.tstates = std::max(machine.cpu.tstates, target);
     return machine.cpu.tstates;
+}
+
+bool runs_arena(const tss::Machine& machine) {
+    using Callback = u64 (*)(tss::Machine&, u64);
+    const Callback* callback = machine.run_cpu.target<Callback>();
+    return callback && *callback == &arena_run_cpu;
 }
 
 }  // namespace arena

@@ -36,18 +36,22 @@ inline constexpr u8 kMatchOver = 0xB3;
 inline constexpr u8 kCountdown = 0xB4;
 }  // namespace sound
 
+/// The sound for the driver's next run, 0 for none. Shared by the frame step and the run callback of the one running
+/// machine, as is the next.
+inline u8 arena_pending_sound = 0;
+/// The driver is to run in the coming frame. Set once a frame by the step, cleared by the run callback when it acts.
+inline bool arena_sound_request = false;
+
 struct Sound {
-    std::vector<u8> queue;   ///< oldest first; one reaches the driver each frame
-    u8 pending = 0;          ///< for the driver's next run; 0 for none
-    bool requested = false;  ///< the driver is to run in the coming frame
+    std::vector<u8> sounds;  ///< the queue, oldest first; one reaches the driver each frame
 
     u8 music = 0;                  ///< the level's song, once it has begun
     u8 music_after_countdown = 0;  ///< the same until then
     bool music_pending = false;    ///< a jingle has cut it off
     int last_out_frame = -1000;    ///< when that jingle began
 
-    bool shower_on = false;
-    std::array<u8, 2> shower_channels{};  ///< the flags of the two channels that the shower's sound took over
+    bool shower_sound = false;
+    std::array<u8, 2> shower_chan{};  ///< the flags of the two channels that the shower's sound took over
 };
 
 /// Dropped when four are waiting already.
@@ -62,12 +66,11 @@ void resume_music(Arena& arena, const tss::Machine& machine);
 void start_shower_sound(Arena& arena, const tss::Machine& machine);
 void stop_shower_sound(Arena& arena, tss::Machine& machine);
 
-/// The run callback of a round: it runs the sound driver when that was requested, and no other code. It points to
-/// `sound`, which must stay where it is.
-struct HeldGame {
-    Sound* sound;
+/// The run callback of a round: it runs the sound driver when that was requested, and no other code. Costs one test
+/// of a flag on the lines without a request.
+u64 arena_run_cpu(tss::Machine& machine, u64 target);
 
-    u64 operator()(tss::Machine& machine, u64 target) const;
-};
+/// Whether the machine runs `arena_run_cpu`.
+bool runs_arena(const tss::Machine& machine);
 
 }  // namespace arena

@@ -54,7 +54,7 @@ void countdown_and_machinery(Arena& arena, tss::Machine& machine) {
     step_shower(arena, machine);
     step_crushers(arena, machine);
     step_enemies(arena);
-    if (arena.storm.exists && arena.pause <= 0) step_storm(arena);
+    if (arena.storm && arena.pause <= 0) step_storm(arena);
 }
 
 /// The match goes on, on the first of the next seeds whose stage builds. When none does, `running` stays clear.
@@ -75,7 +75,7 @@ void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads) {
     shake_screen(arena);
     request_sound(arena);
 
-    if (arena.match.over) {
+    if (arena.match.match_over) {
         if (match_over_step(arena, pads)) next_round(arena, machine);
         return;
     }

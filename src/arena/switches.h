@@ -27,8 +27,14 @@ inline bool applies_at(const base::Switch& limit, int frame) {
     return limit.present() && (limit.number() <= 0 || frame < limit.number());
 }
 
+// The older variants of some rules, each asked once and kept.
+inline bool arena_puff_old() { return kPuffOld.present(); }
+inline bool arena_bike_old() { return kBikeOld.present(); }
+inline bool shoot_old() { return kShootOld.present(); }
+inline bool guard_off() { return kGuardOff.present(); }
+inline bool arena_wobble_old() { return kWobbleOld.present(); }
+inline bool arena_face_old() { return kWobbleOld.present() || kFaceOld.present(); }
 inline bool arena_old_push(int frame) { return applies_at(kOldPush, frame); }
 inline bool arena_old_turns(int frame) { return applies_at(kOldTurns, frame); }
-inline bool arena_face_old() { return kWobbleOld.present() || kFaceOld.present(); }
 
 }  // namespace arena

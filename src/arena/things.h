@@ -77,20 +77,7 @@ struct Enemy {
     int defeat_x = 0, defeat_y = 0;  ///< the puff's top left corner
 };
 
-/// A 24 x 16 cloud that drifts over the arena and strikes.
-struct Storm {
-    enum class State { Away, Drifting, Charging, Striking, Fading };
-
-    bool exists = false;
-    float x = -40, y = 12;  ///< its top left corner
-    float vx = 0;
-    State state = State::Away;
-    int timer = 0;
-    int bolt = 0;        ///< length in cells
-    int bolt_depth = 0;  ///< what it grows to
-
-    float bolt_x() const { return x + 12; }
-    float bolt_top() const { return y + 16; }
-};
+/// The storm's cloud, 24 x 16, which drifts over the arena and strikes.
+enum class StormState { Away, Drifting, Charging, Striking, Fading };
 
 }  // namespace arena

@@ -36,9 +36,7 @@ void absorb(Digest& digest, ByteSpan blocks) {
     for (std::size_t at = 0; at < blocks.size(); at += kBlockSize) absorb_block(digest, blocks.subspan(at, kBlockSize));
 }
 
-}  // namespace
-
-std::string sha1_hex(ByteSpan bytes) {
+std::array<u8, 20> sha1_digest(ByteSpan bytes) {
     Digest digest{0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0};
     const std::size_t whole = bytes.size() - bytes.size() % kBlockSize;
     absorb(digest, bytes.first(whole));
@@ -49,7 +47,37 @@ std::string sha1_hex(ByteSpan bytes) {
     for (int shift = 56; shift >= 0; shift -= 8) tail.push_back(static_cast<u8>(u64{bytes.size()} * 8 >> shift));
     absorb(digest, tail);
 
-    return format("%08x%08x%08x%08x%08x", digest[0], digest[1], digest[2], digest[3], digest[4]);
+    std::array<u8, 20> out{};
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = static_cast<u8>(digest[i / 4] >> (24 - 8 * (i % 4)));
+    return out;
+}
+
+}  // namespace
+
+std::string sha1_hex(ByteSpan bytes) {
+    std::string hex;
+    for (const u8 byte : sha1_digest(bytes)) hex += format("%02x", byte);
+    return hex;
+}
+
+std::string sha1_hex_prefixed(std::string_view prefix, ByteSpan bytes) {
+    Bytes whole(prefix.begin(), prefix.end());
+    whole.insert(whole.end(), bytes.begin(), bytes.end());
+    return sha1_hex(whole);
+}
+
+Bytes sha1_keystream(ByteSpan material, std::size_t size) {
+    Bytes block(material.begin(), material.end());
+    block.resize(material.size() + 4);
+    Bytes stream;
+    stream.reserve(size + 20);
+    for (u32 counter = 0; stream.size() < size; ++counter) {
+        for (int i = 0; i < 4; ++i) block[material.size() + i] = static_cast<u8>(counter >> 8 * i);
+        const std::array<u8, 20> digest = sha1_digest(block);
+        stream.insert(stream.end(), digest.begin(), digest.end());
+    }
+    stream.resize(size);
+    return stream;
 }
 
 }  // namespace base

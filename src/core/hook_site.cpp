@@ -4,20 +4,20 @@
 
 namespace tss {
 
-bool fire_hook(const HookSite& site) {
+bool fire_hook(Hook hook, const HookSite& site, Z80State& regs) {
     Machine& machine = *current_machine;
-    const HookHandler handler = machine.hooks.handler(site.hook);
+    const HookHandler handler = machine.hooks.handler(hook);
     if (!machine.hooks.is_on(site.patch) || !handler) return false;
-    EngineContext context{&machine, &machine.cpu};
-    handler(context, site);
+    const EngineContext context{&machine, &regs};
+    handler(&context, &site);
     return true;
 }
 
-void hook_interpret_range(EngineContext& context, const HookSite& site) {
+void hook_interpret_range(const EngineContext* context, const HookSite* site) {
     // The range is one block, so it holds no more instructions than bytes. The bound keeps an image whose block
     // loops onto itself from hanging the frame.
-    Z80State& cpu = *context.regs;
-    for (int left = site.end - site.address; left > 0 && cpu.pc >= site.address && cpu.pc < site.end; --left)
+    Z80State& cpu = *context->regs;
+    for (int left = site->end - site->address; left > 0 && cpu.pc >= site->address && cpu.pc < site->end; --left)
         cpu.step();
 }
 

@@ -15,10 +15,11 @@ struct EngineContext {
     Z80State* regs;
 };
 
-enum class Patch : u8 { BoatDive, Coins, FlameScroll, MsgText, Observe, ShaftCam, Spawn };
+/// The index of a patch's name in the game's list, and of its enable byte.
+enum class Patch : u32 { BoatDive, Coins, FlameScroll, MsgText, Observe, ShaftCam, Spawn };
 inline constexpr std::size_t kPatchCount = 7;
 
-/// The handlers. Two sites share `CoinFrame`.
+/// The handlers. Each site calls one, named by the code that holds the site; two sites share `CoinFrame`.
 enum class Hook : u8 {
     BoatDiveLimit,
     BoatDiveSpeed,
@@ -39,17 +40,21 @@ enum class Hook : u8 {
 };
 inline constexpr std::size_t kHookCount = 16;
 
+/// One place where a patch reaches into the game's code. Constant; 16 bytes.
 struct HookSite {
     Patch patch;
-    Hook hook;
     u16 address;
-    u16 end = address;  ///< Beyond `address` only where the handler runs that range of code in place of the block.
+    /// Exclusive. Beyond `address` only where the handler runs that range of code in place of the block.
+    u16 end = address;
     u32 argument = 0;
+    u32 reserved = 0;
 
     constexpr bool replaces_block() const { return end != address; }
 };
+static_assert(sizeof(HookSite) == 16);
 
-using HookHandler = void (*)(EngineContext& context, const HookSite& site);
+/// A handler may change the registers and RAM, but not PC, R or the T-states.
+using HookHandler = void (*)(const EngineContext* context, const HookSite* site);
 
 /// One game's patches. The game record fills it in; handlers find their own state through `owner`.
 struct Hooks {
@@ -66,10 +71,11 @@ struct Hooks {
     HookHandler& handler(Hook hook) { return handlers[static_cast<std::size_t>(hook)]; }
 };
 
-/// Calls the site's handler for `current_machine` if its patch is on, and says whether it did.
-bool fire_hook(const HookSite& site);
+/// Calls `hook`'s handler on `regs` and `current_machine`, whose registers they are, if the site's patch is on; says
+/// whether it did.
+bool fire_hook(Hook hook, const HookSite& site, Z80State& regs);
 
 /// The handler for `Hook::InterpretRange`: interprets for as long as PC stays inside the site's range.
-void hook_interpret_range(EngineContext& context, const HookSite& site);
+void hook_interpret_range(const EngineContext* context, const HookSite* site);
 
 }  // namespace tss

@@ -57,7 +57,9 @@ struct MemoryMap {
     }
 };
 
-/// Each thread runs one machine at a time: the one that last claimed these with `Machine::map_pages`.
+/// Each thread runs one machine at a time: the one that last claimed these with `Machine::map_pages`. One per thread,
+/// not one per process, because the art pack maker runs its machines on a thread of its own while the main thread may
+/// still install a ROM (with VO_PACK_DROP_OLD), which resets its machine and records the menu sounds.
 extern constinit thread_local MemoryMap memory_map;
 extern constinit thread_local Machine* current_machine;
 

@@ -53,7 +53,7 @@ int countdown_shown(const arena::Arena& arena) {
 }  // namespace
 
 void choose_arena_settings(arena::Settings& settings, const ArenaOptions& options) {
-    settings.lives = options.lives;
+    settings.lives_setting = options.lives;
     settings.best_to = options.best_to;
     settings.cpu_level = static_cast<arena::CpuLevel>(std::clamp(options.cpu_level, 0, 2));
     settings.time_limit = options.time_limit;
@@ -136,7 +136,7 @@ void fill_arena_hud(Game& game) {
     render::HudInfo& hud = game.job.hud;
     const arena::Arena& arena = *game.match.arena;
     const bool running = arena.running;
-    const bool over = running && arena.match.over;
+    const bool over = running && arena.match.match_over;
     hud.bar_on = running && !over;
     hud.match_over = over;
     hud.countdown = running && !over ? countdown_shown(arena) : -1;
@@ -149,10 +149,10 @@ void fill_arena_hud(Game& game) {
     } else if (running && !arena.settings.timed() && arena.final_clock > kFinalShown) {
         hud.banner = lang::tr(lang::Id::MOST_LIVES);
     }
-    hud.choice = arena.match.end_chosen ? 1 : 0;
-    hud.match_winner = arena.match.winner;
+    hud.choice = arena.match.choice;
+    hud.match_winner = arena.match.match_winner;
     hud.results_age = over ? arena.match.over_frame : -1;
-    hud.winner_text = over ? arena::winner_text(arena, arena.match.winner) : "";
+    hud.winner_text = over ? arena::winner_text(arena, arena.match.match_winner) : "";
     for (int seat = 0; seat < arena::kPlayers; ++seat) {
         const arena::Player& player = arena.players[seat];
         hud.player_in[seat] = running && player.present();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "base/log.h"
 #include "base/rom_file.h"
 #include "core/rom_map.h"
 #include "game/spawn.h"
@@ -47,7 +48,8 @@ bool Game::install_rom(ByteSpan image, std::string& error) {
     ui::build_icons(icons, untouched_rom);
     make_food_icons();
     job.inputs.keys = &render::art_keys_for(program.sha1);
-    job.inputs.icon_pack = render::title_pictures();
+    if (std::string why; !ui::load_icon_pack(icon_pack, image, why)) base::log("%s", why.c_str());
+    job.inputs.icon_pack = ui::icon_pack(icon_pack);
 
     choose_patch(tss::Patch::Coins, true);
     reset();

@@ -9,6 +9,7 @@
 #include "recomp/program.h"
 #include "render/icons.h"
 #include "render/picture_stream.h"
+#include "render/title/picture_pack.h"
 #include "text/endtext.h"
 
 namespace game {
@@ -37,6 +38,7 @@ struct Game {
     fm::Music fm_music;
     Foods foods;
     ui::IconTable icons;
+    ui::IconPack icon_pack;
 
     Rewind rewind;
     int rewind_mark = 0;  ///< as `render::HudInfo` has it

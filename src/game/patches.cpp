@@ -14,8 +14,8 @@ namespace {
 using tss::EngineContext;
 using tss::HookSite;
 
-Patches& patches_of(const EngineContext& context) { return *static_cast<Patches*>(context.machine->hooks.owner); }
-s16 signed_word(const EngineContext& context, unsigned address) { return context.machine->ram_word(address); }
+Patches& patches_of(const EngineContext* context) { return *static_cast<Patches*>(context->machine->hooks.owner); }
+s16 signed_word(const EngineContext* context, unsigned address) { return context->machine->ram_word(address); }
 
 // "coins": the sound of a punch or a broken block in the same moment no longer drowns a coin's.
 
@@ -23,12 +23,12 @@ constexpr u8 kCoinSound = 0x8E;
 constexpr std::array<u8, 6> kSoundsThatGiveWay{0x8A, 0x8B, 0x8C, 0x91, 0xA3, 0xB1};
 constexpr u8 kCoinPriority = 0x60;
 
-void hook_coin_frame(EngineContext& context, const HookSite&) {
-    patches_of(context).state.coin_frame = context.machine->frame;
+void hook_coin_frame(const EngineContext* context, const HookSite*) {
+    patches_of(context).state.coin_frame = context->machine->frame;
 }
 
-void hook_coin_sound(EngineContext& context, const HookSite&) {
-    tss::Machine& machine = *context.machine;
+void hook_coin_sound(const EngineContext* context, const HookSite*) {
+    tss::Machine& machine = *context->machine;
     const s64 noted = std::exchange(patches_of(context).state.coin_frame, HookState::kNoCoin);
     if (noted == HookState::kNoCoin || machine.frame - noted > 1) return;
     u8& request = machine.ram_at(ram::kSoundRequest);
@@ -41,20 +41,20 @@ void hook_coin_sound(EngineContext& context, const HookSite&) {
 
 constexpr int kShaftLevel = 1;
 
-bool in_shaft(const EngineContext& context) { return context.machine->ram_at(ram::kLevel) == kShaftLevel; }
+bool in_shaft(const EngineContext* context) { return context->machine->ram_at(ram::kLevel) == kShaftLevel; }
 
-void hook_shaft_cam_floor(EngineContext& context, const HookSite&) {
+void hook_shaft_cam_floor(const EngineContext* context, const HookSite*) {
     constexpr int kEarliestY = 33, kScrollingY = 80;
     const bool falling = signed_word(context, ram::kHero + ram::entity::kSpeedY) > 0;
-    u8& hero_y = context.regs->a;
+    u8& hero_y = context->regs->a;
     if (in_shaft(context) && falling && base::within(hero_y, kEarliestY, kScrollingY)) hero_y = kScrollingY;
 }
 
-void hook_shaft_cam_speed(EngineContext& context, const HookSite&) {
+void hook_shaft_cam_speed(const EngineContext* context, const HookSite*) {
     constexpr int kRestingY = 48, kLead = 0x100, kFastest = 0x400;
     const int speed = signed_word(context, ram::kScrollSpeedY);
-    if (in_shaft(context) && speed > 0 && context.machine->ram_at(ram::kHero + ram::entity::kY) > kRestingY) {
-        context.machine->set_ram_word(ram::kScrollSpeedY, std::min(speed + kLead, kFastest));
+    if (in_shaft(context) && speed > 0 && context->machine->ram_at(ram::kHero + ram::entity::kY) > kRestingY) {
+        context->machine->set_ram_word(ram::kScrollSpeedY, std::min(speed + kLead, kFastest));
     }
 }
 
@@ -62,40 +62,40 @@ void hook_shaft_cam_speed(EngineContext& context, const HookSite&) {
 
 constexpr int kGameDiveLists = 16;
 
-void hook_boat_dive_limit(EngineContext& context, const HookSite&) {
+void hook_boat_dive_limit(const EngineContext* context, const HookSite*) {
     const int last_screen = patches_of(context).state.dive_screens;
-    if (last_screen > 0) context.regs->a = std::min<int>(last_screen, context.machine->ram_at(ram::kScreenColumn));
+    if (last_screen > 0) context->regs->a = std::min<int>(last_screen, context->machine->ram_at(ram::kScreenColumn));
 }
 
-void hook_boat_dive_speed(EngineContext& context, const HookSite&) {
+void hook_boat_dive_speed(const EngineContext* context, const HookSite*) {
     const HookState& state = patches_of(context).state;
     if (state.dive_screens > 0 && state.dive_lists > kGameDiveLists)
-        context.regs->a += state.dive_lists - kGameDiveLists;
+        context->regs->a += state.dive_lists - kGameDiveLists;
 }
 
 // "flamescroll": the game's circling flame expects the view to move right. These teach it the other way.
 
-void hook_flame_scroll_carry(EngineContext& context, const HookSite&) {
+void hook_flame_scroll_carry(const EngineContext* context, const HookSite*) {
     if (signed_word(context, ram::kScrollSpeedX) <= 0) return;
-    tss::Z80State& regs = *context.regs;
-    if (regs.f & tss::flag::kCarry) --context.machine->ram_at(regs.ix + ram::entity::kCentrePageX);
+    tss::Z80State& regs = *context->regs;
+    if (regs.f & tss::flag::kCarry) --context->machine->ram_at(regs.ix + ram::entity::kCentrePageX);
     regs.f |= tss::flag::kCarry;
 }
 
-void hook_flame_scroll_zero(EngineContext& context, const HookSite&) {
-    if (!(context.machine->ram_at(ram::kScrollFlags) & ram::scroll::kLeft)) return;
-    tss::Z80State& regs = *context.regs;
+void hook_flame_scroll_zero(const EngineContext* context, const HookSite*) {
+    if (!(context->machine->ram_at(ram::kScrollFlags) & ram::scroll::kLeft)) return;
+    tss::Z80State& regs = *context->regs;
     regs.f = (regs.f & ~tss::flag::kZero) | (regs.a == ram::entity::kPageRight ? tss::flag::kZero : 0);
 }
 
 // "msgtext"
 
-void hook_message_open(EngineContext& context, const HookSite&) {
-    msgtext::on_open(patches_of(context).messages, *context.machine, context.machine->ram_at(ram::kMessageNumber));
+void hook_message_open(const EngineContext* context, const HookSite*) {
+    msgtext::on_open(patches_of(context).messages, *context->machine, context->machine->ram_at(ram::kMessageNumber));
 }
 
-void hook_message_window(EngineContext& context, const HookSite&) {
-    msgtext::on_window(patches_of(context).messages, context.regs->de());
+void hook_message_window(const EngineContext* context, const HookSite*) {
+    msgtext::on_window(patches_of(context).messages, context->regs->de());
 }
 
 // "observe"
@@ -108,31 +108,31 @@ void observe_push(ObserveLog& log, const ObservedEvent& event) {
     }
 }
 
-void hook_observe_clear(EngineContext& context, const HookSite&) {
-    const u16 record = context.regs->hl();
+void hook_observe_clear(const EngineContext* context, const HookSite*) {
+    const u16 record = context->regs->hl();
     observe_push(patches_of(context).state.observed,
-                 {context.machine->frame, record, 0, tss::read8(record), ObservedEvent::kClear});
+                 {context->machine->frame, record, 0, tss::read8(record), ObservedEvent::kClear});
 }
 
-void hook_observe_draw(EngineContext& context, const HookSite&) {
-    const tss::Z80State& regs = *context.regs;
+void hook_observe_draw(const EngineContext* context, const HookSite*) {
+    const tss::Z80State& regs = *context->regs;
     observe_push(patches_of(context).state.observed,
-                 {context.machine->frame, regs.iy, regs.de(), regs.c, ObservedEvent::kDraw});
+                 {context->machine->frame, regs.iy, regs.de(), regs.c, ObservedEvent::kDraw});
 }
 
 // "spawn"
 
-void hook_spawn_early(EngineContext& context, const HookSite&) {
+void hook_spawn_early(const EngineContext* context, const HookSite*) {
     Patches& patches = patches_of(context);
-    spawn_early(patches.state.spawn, *context.machine, patches.spawn_reach);
+    spawn_early(patches.state.spawn, *context->machine, patches.spawn_reach);
 }
 
-void hook_spawn_resume(EngineContext& context, const HookSite&) {
-    if (const u16 entry = std::exchange(patches_of(context).state.spawn.resume, 0)) context.regs->set_hl(entry);
+void hook_spawn_resume(const EngineContext* context, const HookSite*) {
+    if (const u16 entry = std::exchange(patches_of(context).state.spawn.resume, 0)) context->regs->set_hl(entry);
 }
 
-void hook_spawn_boundary(EngineContext& context, const HookSite&) {
-    spawn_boundary(patches_of(context).state.spawn, *context.machine);
+void hook_spawn_boundary(const EngineContext* context, const HookSite*) {
+    spawn_boundary(patches_of(context).state.spawn, *context->machine);
 }
 
 constexpr std::pair<tss::Hook, tss::HookHandler> kHandlers[]{

@@ -15,14 +15,17 @@ bool leads_to_entries(const Block& block, const AddressSet& entries) {
     return (!target || entries[*target]) && (!goes_on(block.exit()) || entries[block.end()]);
 }
 
-bool ends_with(const Block& block, Exit stated) {
-    return block.exit() == stated || (stated == Exit::None && block.exit() == Exit::Break);
+bool ends_with(const Block& block, Exit stated, bool either_jump) {
+    const Exit exit = block.exit();
+    return exit == stated || (stated == Exit::None && exit == Exit::Break) ||
+           (either_jump && stated == Exit::Jump && exit == Exit::Relative);
 }
 
 bool has_shape(const Block& block, const HookedBlock& shape) {
     const int length = block.end() - block.start();
+    if (shape.target && block.last().target() != shape.target) return false;
     if (shape.exit != Exit::Jump) return length == shape.length && block.exit() == shape.exit;
-    return length <= shape.length && (block.exit() == Exit::Jump || block.exit() == Exit::Relative);
+    return length <= shape.length && ends_with(block, Exit::Jump, true);
 }
 
 std::string describe_score(const char* name, const Score& score) {
@@ -54,7 +57,10 @@ Fingerprint take_fingerprint(ByteSpan image) {
     Fingerprint print;
     for (u16 address = 0; address < tss::kRamStart; ++address)
         if (game.entries[address]) test(print.structure, address, leads_to_entries, game.entries);
-    for (const auto& [address, exit] : game.exits) test(print.exits, address, ends_with, exit);
+    const auto ends_as_stated = [&](const Block& block, Exit stated) {
+        return ends_with(block, stated, game.either_jumps[block.start()]);
+    };
+    for (const auto& [address, exit] : game.exits) test(print.exits, address, ends_as_stated, exit);
     for (const HookedBlock& shape : kHookedBlocks) test(print.hooks, shape.address, has_shape, shape);
     return print;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "core/sound_driver.h"
 #include "recomp/symbols.h"
@@ -13,26 +14,27 @@ struct HookedBlock {
     u16 address;
     int length;  ///< The most, for a block that ends with a plain jump; that may be relative too.
     Exit exit;
+    std::optional<u16> target = std::nullopt;  ///< Of its jump, branch, call or restart, where it matters.
 };
 
 inline constexpr auto kHookedBlocks = std::to_array<HookedBlock>({
-    {tss::kSoundRoutine, 3, Exit::Call},
+    {tss::kSoundRoutine, 3, Exit::Call, 0x98AE},
     {0x7F3F, 12, Exit::ReturnIf},
-    {0x7EF6, 7, Exit::Restart},
+    {0x7EF6, 7, Exit::Restart, 0x0010},
     {0x6F86, 3, Exit::ReturnIf},
     {0x6F44, 4, Exit::JumpRegister},
     {0x66B7, 3, Exit::None},
     {0x66B2, 5, Exit::None},
-    {0x5E08, 2, Exit::RelativeIf},
-    {0x5DEB, 2, Exit::RelativeIf},
+    {0x5E08, 2, Exit::RelativeIf, 0x5E0E},
+    {0x5DEB, 2, Exit::RelativeIf, 0x5DF0},
     {0x5BB0, 2, Exit::None},
-    {0x5A87, 8, Exit::Jump},
+    {0x5A87, 8, Exit::Jump, 0x278A},
     {0x410B, 1, Exit::Return},
     {0x40FD, 3, Exit::ReturnIf},
     {0x3C7D, 11, Exit::ReturnIf},
-    {0x27ED, 7, Exit::JumpIf},
+    {0x27ED, 7, Exit::JumpIf, 0x278A},
     {0x278D, 67, Exit::Return},
-    {0x0A94, 3, Exit::Call},
+    {0x0A94, 3, Exit::Call, 0x2694},
 });
 
 struct Score {

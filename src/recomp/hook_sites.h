@@ -7,25 +7,49 @@
 
 namespace recomp {
 
-/// Every hook site, by descending address. Each is the start of a block, and fires in whatever routine holds it.
-inline constexpr auto kHookSites = std::to_array<tss::HookSite>({
-    {tss::Patch::Coins, tss::Hook::CoinSound, tss::kSoundRoutine},
-    {tss::Patch::MsgText, tss::Hook::MessageWindow, 0x7F3F},
-    {tss::Patch::MsgText, tss::Hook::MessageOpen, 0x7EF6},
-    {tss::Patch::Spawn, tss::Hook::SpawnResume, 0x6F86},
-    {tss::Patch::Spawn, tss::Hook::SpawnEarly, 0x6F44},
-    {tss::Patch::BoatDive, tss::Hook::BoatDiveSpeed, 0x66B7},
-    {tss::Patch::BoatDive, tss::Hook::BoatDiveLimit, 0x66B2},
-    {tss::Patch::FlameScroll, tss::Hook::FlameScrollZero, 0x5E08},
-    {tss::Patch::FlameScroll, tss::Hook::FlameScrollCarry, 0x5DEB},
-    {tss::Patch::Observe, tss::Hook::ObserveDraw, 0x5BB0},
-    {tss::Patch::Coins, tss::Hook::CoinFrame, 0x5A87},
-    {tss::Patch::ShaftCam, tss::Hook::ShaftCamSpeed, 0x410B},
-    {tss::Patch::ShaftCam, tss::Hook::ShaftCamFloor, 0x40FD},
-    {tss::Patch::Coins, tss::Hook::CoinFrame, 0x3C7D},
-    {tss::Patch::Observe, tss::Hook::InterpretRange, 0x27ED, 0x27F4, 2},
-    {tss::Patch::Observe, tss::Hook::ObserveClear, 0x278D},
-    {tss::Patch::Spawn, tss::Hook::SpawnBoundary, 0x0A94},
-});
+/// A hook site of a block, and the handler it calls.
+struct HookedPlace {
+    tss::Hook hook;
+    tss::HookSite site;
+};
+
+/// Every block that is a hook site, by descending address. A routine that holds one of these blocks holds the site too.
+inline constexpr auto kHookedPlaces = [] {
+    using enum tss::Patch;
+    using enum tss::Hook;
+    return std::to_array<HookedPlace>({
+        {CoinSound, {Coins, tss::kSoundRoutine}},
+        {MessageWindow, {MsgText, 0x7F3F}},
+        {MessageOpen, {MsgText, 0x7EF6}},
+        {SpawnResume, {Spawn, 0x6F86}},
+        {SpawnEarly, {Spawn, 0x6F44}},
+        {BoatDiveSpeed, {BoatDive, 0x66B7}},
+        {BoatDiveLimit, {BoatDive, 0x66B2}},
+        {FlameScrollZero, {FlameScroll, 0x5E08}},
+        {FlameScrollCarry, {FlameScroll, 0x5DEB}},
+        {ObserveDraw, {Observe, 0x5BB0}},
+        {CoinFrame, {Coins, 0x5A87}},
+        {ShaftCamSpeed, {ShaftCam, 0x410B}},
+        {ShaftCamFloor, {ShaftCam, 0x40FD}},
+        {CoinFrame, {Coins, 0x3C7D}},
+        {InterpretRange, {Observe, 0x27ED, 0x27F4, 2}},
+        {ObserveClear, {Observe, 0x278D}},
+        {SpawnBoundary, {Spawn, 0x0A94}},
+    });
+}();
+
+/// The site records that the hooked blocks hand their handlers, in the order of `kHookedPlaces`.
+inline constexpr auto block_hook_sites = [] {
+    std::array<tss::HookSite, kHookedPlaces.size()> sites{};
+    for (std::size_t number = 0; number < sites.size(); ++number) sites[number] = kHookedPlaces[number].site;
+    return sites;
+}();
+
+/// The handler of each of `block_hook_sites`.
+inline constexpr auto kBlockHooks = [] {
+    std::array<tss::Hook, kHookedPlaces.size()> hooks{};
+    for (std::size_t number = 0; number < hooks.size(); ++number) hooks[number] = kHookedPlaces[number].hook;
+    return hooks;
+}();
 
 }  // namespace recomp

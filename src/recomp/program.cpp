@@ -14,8 +14,8 @@ const base::Switch kEngine{"VO_ENGINE", base::Switch::each_time};
 std::shared_ptr<const tss::BlockMap> untranslated_blocks(ByteSpan image) {
     std::vector<tss::BlockEntry> table;
     for (const Block& block : tss::z80::cut_blocks(image, game_symbols().entries))
-        table.push_back({block.start(), static_cast<u16>(block.instructions.size()), nullptr});
-    return tss::build_block_map(table, kHookSites);
+        table.push_back({block.start(), block.start(), nullptr});
+    return tss::build_block_map(table, block_hook_sites, kBlockHooks);
 }
 
 template <auto runner, class Data>
@@ -35,7 +35,7 @@ bool install_routines(tss::Machine& machine, const Program& program) {
 }  // namespace
 
 Program program_of(const tss::Translation& translation) {
-    return {translation.sha1, &translation, tss::build_block_map(translation.blocks, kHookSites)};
+    return {translation.sha1, &translation, tss::build_block_map(translation.blocks, block_hook_sites, kBlockHooks)};
 }
 
 std::optional<Program> identify(ByteSpan image, std::string& error) {

@@ -43,12 +43,13 @@ std::optional<u16> parse_address(std::string_view word) {
     return address;
 }
 
-bool add_entries(Words words, std::optional<Exit> exit, Symbols& symbols) {
+bool add_entries(Words words, std::optional<Exit> exit, Symbols& symbols, bool either_jump = false) {
     for (const std::string_view word : words) {
         const std::optional<u16> address = parse_address(word);
         if (!address) return false;
         symbols.entries.set(*address);
         if (exit) symbols.exits[*address] = *exit;
+        if (either_jump) symbols.either_jumps.set(*address);
     }
     return true;
 }
@@ -62,6 +63,7 @@ bool parse_line(Words words, Symbols& symbols) {
     if (words.size() < 2) return false;
     if (words[0] == "entry") return add_entries(words.subspan(1), std::nullopt, symbols);
     if (words[0] == "ends") {
+        if (words[1] == "jump-or-relative") return add_entries(words.subspan(2), Exit::Jump, symbols, true);
         const auto kind = std::ranges::find(kExitNames, words[1], &ExitName::name);
         return kind != kExitNames.end() && add_entries(words.subspan(2), kind->exit, symbols);
     }
@@ -103,7 +105,7 @@ void find_entries(ByteSpan image, Symbols& symbols) {
     for (u16 address = 0; address < tss::kRamStart; ++address)
         if (symbols.entries[address]) to_walk.push_back(address);
     for (const u16 vector : {u16{0}, tss::kIrqVector, tss::kNmiVector}) add(vector);
-    for (const tss::HookSite& site : kHookSites) add(site.address);
+    for (const tss::HookSite& site : block_hook_sites) add(site.address);
     for (const auto& [address, name] : symbols.routines) add(address);
 
     while (!to_walk.empty()) {

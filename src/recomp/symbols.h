@@ -17,6 +17,7 @@ using tss::z80::Exit;
 struct Symbols {
     AddressSet entries;
     std::map<u16, Exit> exits;  ///< Of the entries for which it is known. `None` stands for `Break` too.
+    AddressSet either_jumps;    ///< Those of `exits`' `Jump`s that may be `Relative` instead.
     std::map<u16, std::string> routines;
 };
 

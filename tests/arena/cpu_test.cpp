@@ -248,9 +248,9 @@ TEST(NavGraph, EachShareOfABuildStopsAndLinksAsTriesFlownOneByOneWould) {
     Arena& arena = *level.arena;
     for (const int budget : {1, 40, 300, kWholeBuild}) {
         begin_nav(arena);
-        const OneByOne expected = build_one_by_one(arena, arena.cpu.build.graph, budget);
+        const OneByOne expected = build_one_by_one(arena, arena.cpu.nav_build, budget);
         std::vector<std::pair<int, int>> stops;
-        while (!build_nav(arena, budget)) stops.emplace_back(arena.cpu.build.next, arena.cpu.build.pos);
+        while (!build_nav(arena, budget)) stops.emplace_back(arena.cpu.nav_next, arena.cpu.nav_pos);
         EXPECT_EQ(stops, expected.stops) << "budget " << budget;
         EXPECT_TRUE(same_links(arena.cpu.nav.links, expected.links)) << "budget " << budget;
     }
@@ -277,7 +277,7 @@ TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
     level.floor(17, 34, 34);  // two free cells above column 34
     level.hazard(19, 40, 40);
     begin_nav(*level.arena);
-    const Nav& nav = level.arena->cpu.build.graph;
+    const Nav& nav = level.arena->cpu.nav_build;
     // The single cell up on row 17 stands alone; the floor below breaks into three: 30-33, 35-39 and 41-45.
     ASSERT_EQ(nav.stretches.size(), 4u);
     EXPECT_EQ(nav.stretches[0].row, 17);
@@ -511,7 +511,7 @@ TEST(ComputerPlayer, AtTheDigStandPointPunchesStepsUpToTheBlockOrJumps) {
         Player& me = level.computer(0, 100, 160);
         me.facing = 1;
         me.brain.dig_side = -1;
-        DigPlan& plan = me.brain.dig;
+        DigPlan& plan = level.arena->cpu.dig_plans[0];
         plan.stand_x = 105;
         plan.stand_y = 160;
         if (c.block_column >= 0) {
@@ -520,7 +520,7 @@ TEST(ComputerPlayer, AtTheDigStandPointPunchesStepsUpToTheBlockOrJumps) {
             plan.next_col = 2 * c.block_column;
         }
         u8 pad = 0;
-        Think t{*level.arena, 0, me, me.brain, pad};
+        Think t{*level.arena, 0, me, me.brain, pad, plan};
         t.gx = plan.stand_x;
         t.gy = plan.stand_y;
         t.kind = GoalKind::Box;
@@ -546,7 +546,7 @@ TEST(DigPlan, AnEasyPlayerDigsThroughTwoBlocksOnlyForOneBoxInThree) {
         level.computer(0, 40, 160);
         update_maps(*level.arena);
         plan_dig(*level.arena, 0, c.level);
-        const DigPlan& plan = level.player(0).brain.dig;
+        const DigPlan& plan = level.arena->cpu.dig_plans[0];
         EXPECT_EQ(plan.active, c.digs) << "seed " << c.seed;
         ASSERT_EQ(plan.dig_boxes.size(), 1u);
         if (!c.digs) continue;
@@ -604,7 +604,7 @@ TEST(DigMap, ListsTheBlocksOfAWalkOrADropFromTheFeetUp) {
         const int to = dig_node_at(map, cell_middle(30), 160);
         ASSERT_GE(from, 0) << c.what;
         ASSERT_GE(to, 0) << c.what;
-        const std::vector<DigEdge>& moves = map.edges[static_cast<std::size_t>(from)];
+        const std::vector<DigEdge>& moves = map.dig_edges[static_cast<std::size_t>(from)];
         const auto move = std::ranges::find_if(moves, [&](const DigEdge& edge) { return edge.to == to; });
         ASSERT_NE(move, moves.end()) << c.what;
         EXPECT_FLOAT_EQ(move->cost, c.cost) << c.what;

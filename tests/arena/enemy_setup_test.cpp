@@ -125,9 +125,11 @@ TEST(ArenaEnemySetup, TheStormTakesSevenPatternsAboveTheEnemies) {
         EnemyFixture f;
         if (c.highest >= 0) f.arena->graphics.enemy_tile[5] = c.highest;
         setup_storm(*f.arena, f.vdp);
-        EXPECT_EQ(f.arena->storm.exists, c.storm) << c.highest;
+        EXPECT_EQ(f.arena->storm, c.storm) << c.highest;
         if (c.storm) {
-            EXPECT_EQ(f.arena->graphics.storm_tiles, c.tiles);
+            const Graphics& graphics = f.arena->graphics;
+            EXPECT_TRUE(std::equal(graphics.cloud_tiles.begin(), graphics.cloud_tiles.end(), c.tiles.begin()));
+            EXPECT_EQ(graphics.bolt_tile, c.tiles[6]);
         }
     }
 }
@@ -143,7 +145,7 @@ TEST(ArenaEnemySetup, TheStormsColoursAvoidThePlayers) {
     for (int row = 0; row < 8; ++row) arena.rom[0x1E0C9 + 4 * static_cast<u32>(row)] = 0x80;  // colour 1 at the left
     arena.rom[0x1E0C9 + 3] = 0x80;  // the top left pixel is colour 9
     setup_storm(arena, f.vdp);
-    ASSERT_TRUE(arena.storm.exists);
+    ASSERT_TRUE(arena.storm);
     const unsigned cloud = 0x2000 + 76 * 32;
     // Colour 12 is 1100 in planes 0 to 3.
     EXPECT_EQ(f.vdp.vram[cloud], 0x00);

@@ -83,8 +83,8 @@ struct ShowerFixture {
     ShowerFixture() {
         test::plain_vdp(vdp);
         field.backdrop = {0x0010, 0x0011, 0x0012, 0x0013};
-        field.shower.col0 = 40;
-        field.shower.col1 = 42;
+        field.shower_col0 = 40;
+        field.shower_col1 = 42;
         for (int column = 40; column <= 42; ++column)
             show_word(vdp, {kRow, column}, word_for(field.backdrop, {kRow, column}));
         show_word(vdp, {kRow, 41}, kBox);
@@ -95,27 +95,31 @@ TEST(ArenaShower, CoversBackdropAndLeavesWhatTheLevelDrewThere) {
     ShowerFixture f;
     cover_shower_row(*f.arena, *f.machine, f.kRow, 67);
     EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), f.kShowerWord);
-    EXPECT_EQ(f.field.shower.words[f.kRow][40], 0x0010);
+    EXPECT_EQ(f.field.shower_words[f.kRow][40], 0x0010);
     EXPECT_EQ(shown_word(f.vdp, {f.kRow, 41}), f.kBox);
-    EXPECT_FALSE(f.field.shower.covered.get(f.kRow, 41));
-    EXPECT_TRUE(f.field.shower.covered.get(f.kRow, 42));
+    EXPECT_FALSE(f.field.shower.get(f.kRow, 41));
+    EXPECT_TRUE(f.field.shower.get(f.kRow, 42));
 
     // Covering again rewrites the cell and keeps the first word.
     show_word(f.vdp, {f.kRow, 40}, 0x0099);
     cover_shower_row(*f.arena, *f.machine, f.kRow, 67);
     EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), f.kShowerWord);
-    EXPECT_EQ(f.field.shower.words[f.kRow][40], 0x0010);
+    EXPECT_EQ(f.field.shower_words[f.kRow][40], 0x0010);
 }
 
 TEST(ArenaTrapdoor, BeyondTheGridItStillShowsButChangesNoCell) {
     auto arena = test::empty_arena();
     auto machine = std::make_unique<tss::Machine>();
     test::plain_vdp(machine->vdp);
-    Trapdoor& trap = arena->field.trap;
-    trap = {.col = 50, .width = 1, .row = 10, .state = Trapdoor::State::Opening};  // grid columns 100 and 101
-    trap.cells.assign(8, {0x8100, true});
+    Field& field = arena->field;
+    field.trap_col = 50;  // grid columns 100 and 101
+    field.trap_width = 1;
+    field.trap_row = 10;
+    field.trap_state = TrapState::Opening;
+    field.trap_words.assign(8, 0x8100);
+    field.trap_solid.assign(8, 1);
     for (int frame = 0; frame < 6; ++frame) apply_block_edits(*arena, *machine);
-    EXPECT_EQ(trap.state, Trapdoor::State::Open);
+    EXPECT_EQ(field.trap_state, TrapState::Open);
     EXPECT_EQ(arena->field.solid, Grid{});
 }
 

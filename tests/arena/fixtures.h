@@ -8,7 +8,12 @@
 
 namespace test {
 
-inline std::unique_ptr<arena::Arena> empty_arena() { return std::make_unique<arena::Arena>(); }
+/// Also forgets the sound that an earlier test left for the driver.
+inline std::unique_ptr<arena::Arena> empty_arena() {
+    arena::arena_pending_sound = 0;
+    arena::arena_sound_request = false;
+    return std::make_unique<arena::Arena>();
+}
 
 /// Fills grid cells from text rows, one character a cell from grid column `column`: '#' solid, 'b' solid and
 /// breakable, '^' deadly, anything else clear.

@@ -97,8 +97,8 @@ TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {
         ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, 0));
         ASSERT_EQ(play.count(ItemKind::Debris), 4);
         for (const Item& item : play.arena.items) EXPECT_EQ(item.owner, c.picture) << std::hex << c.first_word;
-        ASSERT_FALSE(play.arena.sound.queue.empty());
-        EXPECT_EQ(play.arena.sound.queue.back(), c.sound) << std::hex << c.first_word;
+        ASSERT_FALSE(play.arena.sound.sounds.empty());
+        EXPECT_EQ(play.arena.sound.sounds.back(), c.sound) << std::hex << c.first_word;
     }
 }
 
@@ -136,10 +136,10 @@ TEST(ArenaBoxes, ABrokenBoxComesBackAfterItsTimeUnlessSomethingIsInItsPlace) {
 
 TEST(ArenaBoxes, ABoxThatComesBackUnderTheShowerStaysWhenItRecedes) {
     BoxPlay play;
-    Shower& shower = play.arena.field.shower;
-    shower.col0 = 40;
-    shower.col1 = 41;
-    shower.row = 0;
+    Field& field = play.arena.field;
+    field.shower_col0 = 40;
+    field.shower_col1 = 41;
+    field.shower_row = 0;
     play.arena.field.backdrop = kPlain;
     break_block(play.arena, play.machine, 70, 85, 0);
     play.arena.items.clear();
@@ -149,10 +149,10 @@ TEST(ArenaBoxes, ABoxThatComesBackUnderTheShowerStaysWhenItRecedes) {
 
     play.arena.frame = kBoxReturnFrames;
     return_boxes(play.arena, play.machine);
-    shower.state = Shower::State::Receding;
-    shower.clear = 9;
+    field.shower_state = ShowerState::Receding;
+    field.shower_clear = 9;
     for (int frame = 0; frame < 9; ++frame) step_shower(play.arena, play.machine);
-    EXPECT_EQ(shower.clear, 12);
+    EXPECT_EQ(field.shower_clear, 12);
     EXPECT_EQ(play.word_at(64, 80), kQuestionBox[0]) << "a box that nobody could see or break";
     EXPECT_EQ(play.word_at(72, 88), kQuestionBox[3]);
     EXPECT_TRUE(play.arena.field.solid_at(70, 85));
@@ -189,8 +189,10 @@ TEST(ArenaBoxes, BlocksBrokenNearADiggersBoxCountAndTheBoxItselfStartsItsDiggers
     play.block(224, 80, kRock);   // 152 px away
     play.block(112, 112, kRock);  // broken by nobody
     play.block(64, 112, kRock);   // under the box, broken by the idle one
-    cpu::DigPlan& digger = play.seat(0, 40, 110, PlayerKind::Computer).brain.dig;
-    cpu::DigPlan& idle = play.seat(1, 200, 110, PlayerKind::Computer).brain.dig;
+    play.seat(0, 40, 110, PlayerKind::Computer);
+    play.seat(1, 200, 110, PlayerKind::Computer);
+    cpu::DigPlan& digger = play.arena.cpu.dig_plans[0];
+    cpu::DigPlan& idle = play.arena.cpu.dig_plans[1];
     for (cpu::DigPlan* plan : {&digger, &idle}) {
         plan->box_x = 72;
         plan->box_y = 88;
@@ -281,17 +283,18 @@ struct TrapPlay : Play {
 
     TrapPlay() {
         floor(160);
-        Trapdoor& trap = arena.field.trap;
-        trap.col = 20;
-        trap.width = 2;
-        trap.row = 10;
-        trap.button_x = 150;
-        trap.button_y = 144;
+        Field& field = arena.field;
+        field.trap_col = 20;
+        field.trap_width = 2;
+        field.trap_row = 10;
+        field.button_x = 150;
+        field.button_y = 144;
         for (int row = 20; row < kRows; ++row)
             for (int column = 40; column < 40 + kWidth; ++column) {
                 const u16 word = static_cast<u16>(0x8000 | (row << 4) | column);
                 show_word(machine.vdp, {row, column}, word);
-                trap.cells.push_back({word, true});
+                field.trap_words.push_back(word);
+                field.trap_solid.push_back(1);
             }
         arena.field.backdrop = kPlain;
     }
@@ -308,11 +311,11 @@ struct TrapPlay : Play {
 
 TEST(ArenaTraps, TheTrapdoorOpensStaysOpenTwoHundredFortyFramesAndWaitsForAClearColumn) {
     TrapPlay play;
-    Trapdoor& trap = play.arena.field.trap;
+    Field& field = play.arena.field;
     EXPECT_FALSE(press_button(play.arena, 149, 150));
     EXPECT_TRUE(press_button(play.arena, 158, 150));
     int frames = 0;
-    while (trap.state == Trapdoor::State::Opening) {
+    while (field.trap_state == TrapState::Opening) {
         apply_block_edits(play.arena, play.machine);
         ++frames;
     }
@@ -322,25 +325,25 @@ TEST(ArenaTraps, TheTrapdoorOpensStaysOpenTwoHundredFortyFramesAndWaitsForAClear
     EXPECT_EQ(play.word_at(72, 168), kPlain[3]);
 
     frames = 0;
-    while (trap.state == Trapdoor::State::Open) {
+    while (field.trap_state == TrapState::Open) {
         apply_block_edits(play.arena, play.machine);
         ++frames;
     }
     EXPECT_EQ(frames, kTrapOpenFrames);
 
     Player& waiting = play.seat(0, 66, 170);
-    play.arena.field.shower.covered.set(21, 41);
+    play.arena.field.shower.set(21, 41);
     for (int frame = 0; frame < 30; ++frame) apply_block_edits(play.arena, play.machine);
-    EXPECT_EQ(trap.columns_done, 0);
+    EXPECT_EQ(field.trap_timer[1], 0);
     waiting.x = 200;
     frames = 0;
-    while (trap.state == Trapdoor::State::Shutting) {
+    while (field.trap_state == TrapState::Shutting) {
         apply_block_edits(play.arena, play.machine);
         ++frames;
     }
     EXPECT_EQ(frames, 3 * TrapPlay::kWidth);
     EXPECT_TRUE(play.shut_as_found());
-    EXPECT_FALSE(play.arena.field.shower.covered.get(21, 41));
+    EXPECT_FALSE(play.arena.field.shower.get(21, 41));
 }
 
 TEST(ArenaTraps, ACrusherKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
@@ -349,7 +352,8 @@ TEST(ArenaTraps, ACrusherKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     field.backdrop = kPlain;
     field.crusher_shaft = {0x0110, 0x0111, 0x0112, 0x0113};
     field.crusher_head = {0x0120, 0x0121, 0x0122, 0x0123};
-    field.crushers = {{.col = 20, .pos = 1, .reach = 5}};
+    field.crushers = {{.col = 20, .pos = 1}};
+    field.crusher_reach[20] = 5;
     put_block_tiles(play.machine.vdp, 1, 20, field.crusher_head);
     for (int row = 2; row <= 5; ++row) put_block_tiles(play.machine.vdp, row, 20, kPlain);
     const tss::Vram before = play.machine.vdp.vram;
@@ -385,57 +389,65 @@ TEST(ArenaTraps, TheShowerKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     Play play;
     Field& field = play.arena.field;
     field.backdrop = kPlain;
-    Shower& shower = field.shower;
-    shower.col0 = 40;
-    shower.col1 = 43;
-    shower.row = 2;
-    shower.timer = 1;
+    field.shower_col0 = 40;
+    field.shower_col1 = 43;
+    field.shower_row = 2;
+    field.shower_timer = 1;
     show_word(play.machine.vdp, {5, 41}, 0x0155);  // a pipe in the band, which the water runs behind
     const tss::Vram before = play.machine.vdp.vram;
 
-    std::vector<std::pair<Shower::State, int>> states;
+    std::vector<std::pair<ShowerState, int>> states;
     for (int frame = 0; frame < 600; ++frame) {
         step_shower(play.arena, play.machine);
-        if (states.empty() || states.back().first != shower.state) states.push_back({shower.state, 0});
+        if (states.empty() || states.back().first != field.shower_state) states.push_back({field.shower_state, 0});
         ++states.back().second;
-        if (shower.state == Shower::State::Holding) {
+        if (field.shower_state == ShowerState::Holding) {
             EXPECT_TRUE(field.shower_at(64, 100));
-            EXPECT_FALSE(field.shower.covered.get(5, 41));
+            EXPECT_FALSE(field.shower.get(5, 41));
         }
         if (states.size() == 5) break;
     }
-    const std::vector<std::pair<Shower::State, int>> expected{{Shower::State::Warning, 75},
-                                                              {Shower::State::Falling, 110},
-                                                              {Shower::State::Holding, 150},
-                                                              {Shower::State::Receding, 66},
-                                                              {Shower::State::Waiting, 1}};
+    const std::vector<std::pair<ShowerState, int>> expected{{ShowerState::Warning, 75},
+                                                            {ShowerState::Falling, 110},
+                                                            {ShowerState::Holding, 150},
+                                                            {ShowerState::Receding, 66},
+                                                            {ShowerState::Waiting, 1}};
     EXPECT_EQ(states, expected);
-    EXPECT_GE(shower.timer, 600);
-    EXPECT_LT(shower.timer, 1200);
+    EXPECT_GE(field.shower_timer, 600);
+    EXPECT_LT(field.shower_timer, 1200);
     EXPECT_TRUE(play.machine.vdp.vram == before);
-    EXPECT_FALSE(play.arena.sound.shower_on);
-    EXPECT_TRUE(play.arena.sound.queue.empty()) << "the shower's sound was stopped while it waited";
+    EXPECT_FALSE(play.arena.sound.shower_sound);
+    EXPECT_TRUE(play.arena.sound.sounds.empty()) << "the shower's sound was stopped while it waited";
+}
+
+void drifting(Arena& arena, float x, int timer) {
+    arena.storm = true;
+    arena.storm_x = x;
+    arena.storm_y = 12;
+    arena.storm_vx = 0.6f;
+    arena.storm_state = StormState::Drifting;
+    arena.storm_timer = timer;
 }
 
 TEST(ArenaStorm, TheBoltStopsAtTheFloorAndStrikesOnceWhileThePlayerIsHurt) {
     Play play;
     play.floor(160);
-    Storm& storm = play.arena.storm;
-    storm = {.exists = true, .x = 100, .y = 12, .vx = 0.6f, .state = Storm::State::Drifting, .timer = 1};
+    Arena& arena = play.arena;
+    drifting(arena, 100, 1);
     Player& player = play.seat(0, 112.6f, 160);
-    for (int frame = 0; frame < 60 && storm.state != Storm::State::Fading; ++frame) step_storm(play.arena);
-    EXPECT_EQ(storm.bolt_depth, 16);  // (112.6, 160) is the first solid cell below the cloud
-    EXPECT_EQ(storm.bolt, 16);
+    for (int frame = 0; frame < 60 && arena.storm_state != StormState::Fading; ++frame) step_storm(play.arena);
+    EXPECT_EQ(arena.bolt_depth, 16);  // (112.6, 160) is the first solid cell below the cloud
+    EXPECT_EQ(arena.bolt, 16);
     EXPECT_EQ(player.lives, 2);
     EXPECT_GT(player.hurt, 0);
 
     Play late;
-    Storm& leaving = late.arena.storm;
-    leaving = {.exists = true, .x = 230, .y = 12, .vx = 0.6f, .state = Storm::State::Drifting, .timer = 0};
-    for (int frame = 0; frame < 100 && leaving.state == Storm::State::Drifting; ++frame) step_storm(late.arena);
-    EXPECT_EQ(leaving.state, Storm::State::Away) << "no strike beyond x 224";
-    EXPECT_GE(leaving.timer, 420);
-    EXPECT_LT(leaving.timer, 900);
+    Arena& leaving = late.arena;
+    drifting(leaving, 230, 0);
+    for (int frame = 0; frame < 100 && leaving.storm_state == StormState::Drifting; ++frame) step_storm(leaving);
+    EXPECT_EQ(leaving.storm_state, StormState::Away) << "no strike beyond x 224";
+    EXPECT_GE(leaving.storm_timer, 420);
+    EXPECT_LT(leaving.storm_timer, 900);
 }
 
 TEST(ArenaEnemies, ABikeRunsDownAllButTheSpikyOnes) {

@@ -45,10 +45,10 @@ struct Showcase : test::DrawScene {
             {"...22...", "..22....", ".222....", "..222...", "...22...", "....22..", "...22...", "..22...."});
         for (int k = 0; k < 6; ++k) {
             write_tile(vdp, kStormTiles + k, cloud);
-            arena->graphics.storm_tiles[k] = kStormTiles + k;
+            arena->graphics.cloud_tiles[k] = kStormTiles + k;
         }
         write_tile(vdp, kStormTiles + 6, bolt);
-        arena->graphics.storm_tiles[6] = kStormTiles + 6;
+        arena->graphics.bolt_tile = kStormTiles + 6;
 
         Arena& a = *arena;
         a.frame = 13;
@@ -80,11 +80,11 @@ struct Showcase : test::DrawScene {
         flyer.x = 240;
         flyer.y = 60;
         a.enemies = {walker, flyer};
-        a.storm.exists = true;
-        a.storm.state = Storm::State::Striking;
-        a.storm.x = 120;
-        a.storm.y = 4;
-        a.storm.bolt = 5;
+        a.storm = true;
+        a.storm_state = StormState::Striking;
+        a.storm_x = 120;
+        a.storm_y = 4;
+        a.bolt = 5;
 
         Item ghost{ItemKind::Ghost, 70, 70};
         ghost.tag = 0;

@@ -6,11 +6,12 @@
 #include "arena/arena.h"
 #include "arena/name_table.h"
 #include "core/machine.h"
+#include "fixtures.h"
 
 namespace arena::testing {
 
 struct Play {
-    std::unique_ptr<Arena> owned = std::make_unique<Arena>();
+    std::unique_ptr<Arena> owned = test::empty_arena();
     std::unique_ptr<tss::Machine> console = std::make_unique<tss::Machine>();
     Arena& arena = *owned;
     tss::Machine& machine = *console;

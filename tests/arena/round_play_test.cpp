@@ -149,7 +149,7 @@ TEST(ArenaRounds, ASeedWhoseStateWouldBeZeroStartsFromOne) {
     Started round(0xAA2346F7);
     ASSERT_TRUE(round.ok) << round.error;
     // The shower's timer takes the round's first draw, which from a state of 1 is 270369.
-    EXPECT_EQ(round.arena().field.shower.timer, 420 + 270369 % 300);
+    EXPECT_EQ(round.arena().field.shower_timer, 420 + 270369 % 300);
 }
 
 TEST(ArenaRounds, AnImageThatNeverShowsTheLevelFails) {
@@ -182,6 +182,42 @@ TEST(ArenaRounds, AStageThatCannotBeBuiltSaysWhyAndLeavesTheGamePlayable) {
     EXPECT_TRUE(ram::on_title(game->machine.ram_at(ram::kGameState)));
 }
 
+TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEverything) {
+    Started round(500);
+    ASSERT_TRUE(round.ok) << round.error;
+    game::Game& game = *round.game;
+    test::hold(game, 0, 30);
+    Arena& arena = round.arena();
+    const int frame = arena.frame, rounds = arena.round_count;
+    const Player p1 = arena.players[0];
+    const Grid solid = arena.field.solid;
+    ASSERT_GT(frame, 0);
+    arena.shake_step = 4;
+    arena.sound.last_out_frame = frame;
+
+    const Bytes short_image(game.untouched_rom.begin(), game.untouched_rom.begin() + 0x20000);
+    std::string reason;
+    EXPECT_FALSE(
+        start_round(arena, game.machine, short_image, 77, {PlayerKind::Human, PlayerKind::Computer}, true, &reason));
+    EXPECT_FALSE(arena.running);
+    EXPECT_EQ(arena.round_count, rounds + 1);
+    EXPECT_EQ(arena.seed, 77u);
+    EXPECT_EQ(arena.base_rom, short_image);
+    // The build failed before the round's state was reached: the last round's stays as it was.
+    EXPECT_EQ(arena.frame, frame);
+    EXPECT_EQ(arena.players[0].kind, p1.kind);
+    EXPECT_EQ(arena.players[0].x, p1.x);
+    EXPECT_EQ(arena.players[1].kind, PlayerKind::Human);
+    EXPECT_TRUE(arena.field.solid == solid);
+
+    ASSERT_TRUE(start_round(arena, game.machine, game.untouched_rom, 500, {PlayerKind::Human, PlayerKind::Human}, true,
+                            &reason))
+        << reason;
+    EXPECT_EQ(arena.frame, 0);
+    EXPECT_EQ(arena.shake_step, -1);
+    EXPECT_EQ(arena.sound.last_out_frame, -1000);
+}
+
 TEST(ArenaRounds, TwoPlayersAtLeast) {
     Started round(500, {}, true,
                   {game::SeatKind::Human, game::SeatKind::None, game::SeatKind::None, game::SeatKind::None});
@@ -198,7 +234,7 @@ TEST(ArenaRounds, LeavingPutsBackTheImageAndTheTitle) {
     game.leave_arena();
     EXPECT_FALSE(game.in_arena());
     EXPECT_EQ(game.machine.rom, game.untouched_rom);
-    EXPECT_FALSE(game.machine.run_cpu.target<HeldGame>());
+    EXPECT_FALSE(runs_arena(game.machine));
     test::hold(game, 0, 120);
     EXPECT_TRUE(ram::on_title(game.machine.ram_at(ram::kGameState)));
 }
@@ -219,12 +255,12 @@ TEST(ArenaRounds, TheStormNeverLooksAtAnEarlierMatchsEnemies) {
     Started round(500, {.stage = 5, .enemies = true});
     ASSERT_TRUE(round.ok) << round.error;
     EXPECT_EQ(round.arena().enemies.size(), 4u);  // two walkers and two bats
-    EXPECT_GT(round.arena().graphics.storm_tiles[0], 76);
+    EXPECT_GT(round.arena().graphics.cloud_tiles[0], 76);
     round.game->leave_arena();
     ASSERT_TRUE(round.game->start_arena(500, kTwoHumans, {.stage = 5}, round.error)) << round.error;
     EXPECT_TRUE(round.arena().enemies.empty());
-    EXPECT_TRUE(round.arena().storm.exists);
-    EXPECT_EQ(round.arena().graphics.storm_tiles[0], 76);
+    EXPECT_TRUE(round.arena().storm);
+    EXPECT_EQ(round.arena().graphics.cloud_tiles[0], 76);
 }
 
 TEST(ArenaRounds, ARoundIsNeitherRewoundNorSavedAndALoadedStateEndsIt) {
@@ -243,7 +279,7 @@ TEST(ArenaRounds, ARoundIsNeitherRewoundNorSavedAndALoadedStateEndsIt) {
 
     ASSERT_EQ(game::restore_state_bytes(game, state), game::StateResult::Ok);
     EXPECT_FALSE(game.in_arena());
-    EXPECT_FALSE(game.machine.run_cpu.target<HeldGame>());
+    EXPECT_FALSE(runs_arena(game.machine));
     EXPECT_EQ(game.machine.frame, saved->machine.frame);
 }
 
@@ -374,11 +410,11 @@ TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
     const int first = round.arena().round_count;
     const int remakes = game.job.resets.builder_remakes;
     int frames = 0;
-    for (; frames < 30000 && game.in_arena() && !round.arena().match.over; ++frames) test::hold(game, 0);
+    for (; frames < 30000 && game.in_arena() && !round.arena().match.match_over; ++frames) test::hold(game, 0);
     const Arena& arena = round.arena();
-    ASSERT_TRUE(arena.match.over) << frames << " frames";
-    ASSERT_GE(arena.match.winner, 0);
-    EXPECT_EQ(arena.match.wins[static_cast<std::size_t>(arena.match.winner)], 2);
+    ASSERT_TRUE(arena.match.match_over) << frames << " frames";
+    ASSERT_GE(arena.match.match_winner, 0);
+    EXPECT_EQ(arena.match.wins[static_cast<std::size_t>(arena.match.match_winner)], 2);
     EXPECT_GE(arena.round_count - first, 1);
     EXPECT_FALSE(arena.graphics.sprites.empty());
     // The panel shows each player's portrait.
@@ -435,12 +471,12 @@ Outcome play_match(game::Game& game, u32 seed, const game::ArenaOptions& options
     const int first_round = arena.round_count;
     outcome.under_water = arena.field.under_water;
     outcome.castle = arena.field.castle_level > 0;
-    while (outcome.frames < frame_limit && game.in_arena() && !arena.match.over) {
+    while (outcome.frames < frame_limit && game.in_arena() && !arena.match.match_over) {
         test::hold(game, 0);
         ++outcome.frames;
     }
-    outcome.over = arena.match.over;
-    outcome.winner = arena.match.winner;
+    outcome.over = arena.match.match_over;
+    outcome.winner = arena.match.match_winner;
     outcome.rounds = arena.round_count - first_round + 1;
     outcome.rng = arena.rng;
     outcome.wins = arena.match.wins;

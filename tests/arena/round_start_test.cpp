@@ -2,7 +2,9 @@
 
 #include "arena/start/phases.h"
 #include "arena/start/round_start.h"
+#include "core/ram_map.h"
 #include "randomizer/schedule.h"
+#include "text/lang.h"
 
 namespace {
 
@@ -13,11 +15,11 @@ TEST(ArenaRecord, ANewRecordWaitsForItsFirstRound) {
     EXPECT_FALSE(arena->running);
     EXPECT_EQ(arena->rng, 1u);
     EXPECT_EQ(arena->round_winner, kNobody);
-    EXPECT_EQ(arena->match.winner, kNobody);
-    EXPECT_FALSE(arena->field.trap.exists());
-    EXPECT_FALSE(arena->field.shower.exists());
+    EXPECT_EQ(arena->match.match_winner, kNobody);
+    EXPECT_FALSE(arena->field.has_trap());
+    EXPECT_FALSE(arena->field.has_shower());
     EXPECT_EQ(arena->field.water_y, 160);
-    EXPECT_EQ(arena->settings.lives, 5);
+    EXPECT_EQ(arena->settings.lives_setting, 5);
     EXPECT_EQ(arena->settings.best_to, 20);
     for (int player = 0; player < kPlayers; ++player) EXPECT_EQ(arena->team_of(player), player);
 }
@@ -80,6 +82,64 @@ TEST(ArenaRoundStart, TheLoaderIsPatchedOnlyWhereItsBytesAreFound) {
     EXPECT_FALSE(start::patch_loader(short_rom));
     Bytes just_long_enough = patch_fixture(0xB16F);
     EXPECT_TRUE(start::patch_loader(just_long_enough));
+}
+
+/// A console that spins in place, whose game state a test script sets before each frame, and what loading did.
+struct Loading {
+    std::unique_ptr<Arena> arena = std::make_unique<Arena>();
+    std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
+    std::vector<u8> pads;     ///< pad 1, frame by frame
+    std::vector<bool> quiet;  ///< likewise
+    std::vector<u8> levels;   ///< the level byte after each frame
+    bool loaded = false;
+    std::string reason;
+
+    /// The game's state for each frame from 0 on.
+    explicit Loading(std::function<u8(int frame)> state) {
+        arena->rom.assign(0x8000, 0);
+        arena->rom[0] = 0x18;  // jr $: nothing of the game runs
+        arena->rom[1] = 0xFE;
+        arena->field.level = 9;
+        machine->before_frame = [this, state](tss::Machine& m) {
+            m.ram_at(ram::kGameState) = state(static_cast<int>(pads.size()));
+            pads.push_back(m.pad1);
+            quiet.push_back(m.quiet);
+        };
+        start::RoundStart start{*machine, {}, &reason, {}};
+        loaded = start::load_level(*arena, start);
+    }
+};
+
+TEST(ArenaRoundStart, LoadingPressesTheButtonsAndWaitsForFortyFramesOfTheLevel) {
+    constexpr u8 kShown = 0x8A, kChoosing = 0x03, kTitle = 0x00;
+    // Shown from frame 100: it is taken on the 40th such frame, with only that one heard and seen.
+    Loading early([](int frame) { return frame >= 100 ? kShown : kTitle; });
+    EXPECT_TRUE(early.loaded);
+    ASSERT_EQ(early.pads.size(), 140u);
+    EXPECT_FALSE(early.quiet.back());
+    EXPECT_EQ(std::count(early.quiet.begin(), early.quiet.end(), true), 139);
+    EXPECT_FALSE(early.machine->quiet);
+
+    // Shown late, and not in a row: the script has pressed its buttons by then, and the level was chosen for it.
+    Loading late([](int frame) { return frame >= 700 && frame % 2 == 0 ? kShown : frame == 650 ? kChoosing : kTitle; });
+    EXPECT_TRUE(late.loaded);
+    ASSERT_EQ(late.pads.size(), 779u);
+    for (int frame = 0; frame < 779; ++frame) {
+        const u8 expected = frame >= 200 && frame <= 204   ? 0x10
+                            : frame >= 400 && frame <= 404 ? 0x10
+                            : frame >= 600 && frame <= 604 ? 0x20
+                                                           : 0;
+        EXPECT_EQ(late.pads[static_cast<std::size_t>(frame)], expected) << frame;
+    }
+    EXPECT_EQ(late.machine->ram_at(ram::kLevel), 9);
+
+    // Never shown: 3000 frames, the last of them heard, and the reason.
+    Loading never([](int) { return kTitle; });
+    EXPECT_FALSE(never.loaded);
+    EXPECT_EQ(never.pads.size(), 3000u);
+    EXPECT_FALSE(never.quiet.back());
+    EXPECT_EQ(never.reason, lang::tr(lang::Id::SAY_ARENA_FAILED));
+    EXPECT_NE(never.machine->ram_at(ram::kLevel), 9);
 }
 
 }  // namespace

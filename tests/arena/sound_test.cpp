@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "arena/sound.h"
+#include "arena/switches.h"
+#include "base/switch.h"
 #include "core/ram_map.h"
 #include "core/sound_driver.h"
 #include "fixtures.h"
@@ -12,14 +16,14 @@ using namespace arena;
 TEST(ArenaSound, TheQueueHoldsFourAndHandsOnOneAFrame) {
     auto arena = test::empty_arena();
     for (u8 id = 1; id <= 5; ++id) queue_sound(*arena, id);
-    EXPECT_EQ(arena->sound.queue, (std::vector<u8>{1, 2, 3, 4}));
+    EXPECT_EQ(arena->sound.sounds, (std::vector<u8>{1, 2, 3, 4}));
 
     request_sound(*arena);
-    EXPECT_TRUE(arena->sound.requested);
-    EXPECT_EQ(arena->sound.pending, 1);
+    EXPECT_TRUE(arena_sound_request);
+    EXPECT_EQ(arena_pending_sound, 1);
     request_sound(*arena);  // still pending: the queue waits
-    EXPECT_EQ(arena->sound.pending, 1);
-    EXPECT_EQ(arena->sound.queue.size(), 3u);
+    EXPECT_EQ(arena_pending_sound, 1);
+    EXPECT_EQ(arena->sound.sounds.size(), 3u);
 }
 
 /// A console whose sound routine copies the request it finds to 0xD000, or never returns.
@@ -43,7 +47,7 @@ struct SoundMachine {
         machine->ram_at(ram::kSoundRequest) = 0x80;
     }
 
-    u64 line(u64 target) { return HeldGame{&arena->sound}(*machine, target); }
+    u64 line(u64 target) { return arena_run_cpu(*machine, target); }
 };
 
 TEST(ArenaSound, TheRunCallbackPlaysTheRequestAndRunsNothingElse) {
@@ -52,12 +56,12 @@ TEST(ArenaSound, TheRunCallbackPlaysTheRequestAndRunsNothingElse) {
     EXPECT_EQ(s.line(500), 500u);  // nothing requested: only the count moves
     EXPECT_EQ(s.machine->ram_at(0xD000), 0);
 
-    s.arena->sound.requested = true;
-    s.arena->sound.pending = 0xB4;
+    arena_sound_request = true;
+    arena_pending_sound = 0xB4;
     const u64 count = s.line(1000);
     EXPECT_EQ(s.machine->ram_at(0xD000), 0xB4);
-    EXPECT_EQ(s.arena->sound.pending, 0);
-    EXPECT_FALSE(s.arena->sound.requested);
+    EXPECT_EQ(arena_pending_sound, 0);
+    EXPECT_FALSE(arena_sound_request);
     EXPECT_EQ(count, 1000u);
 
     // The registers and the slot are as they were; only the count went on.
@@ -72,7 +76,7 @@ TEST(ArenaSound, TheRunCallbackPlaysTheRequestAndRunsNothingElse) {
 
     // Without a pending sound the routine runs on what the driver was last given.
     s.machine->ram_at(ram::kSoundRequest) = 0x91;
-    s.arena->sound.requested = true;
+    arena_sound_request = true;
     s.line(2000);
     EXPECT_EQ(s.machine->ram_at(ram::kSoundRequest), 0x91);
     EXPECT_EQ(s.machine->ram_at(0xD000), 0x91);
@@ -80,7 +84,7 @@ TEST(ArenaSound, TheRunCallbackPlaysTheRequestAndRunsNothingElse) {
 
 TEST(ArenaSound, ARoutineThatNeverReturnsIsCutShort) {
     SoundMachine s(false);
-    s.arena->sound.requested = true;
+    arena_sound_request = true;
     const u64 count = s.line(100);
     EXPECT_GT(count, 200'000u);  // 200,000 jumps of 12 cycles each went by
     EXPECT_EQ(s.machine->cpu.pc, 0x1234);
@@ -93,18 +97,18 @@ TEST(ArenaSound, StoppingTheShowerTouchesTheDriverOnlyWhenItPlays) {
     Sound& sound = s.arena->sound;
 
     // Still waiting in the queue: only the waiting ids go.
-    sound.shower_on = true;
+    sound.shower_sound = true;
     queue_sound(*s.arena, sound::kShower);
     queue_sound(*s.arena, sound::kJump);
     queue_sound(*s.arena, sound::kShower);
     s.machine->ram_at(kShowerRecord) = 0x80;
     stop_shower_sound(*s.arena, *s.machine);
-    EXPECT_FALSE(sound.shower_on);
-    EXPECT_EQ(sound.queue, (std::vector<u8>{sound::kJump}));
+    EXPECT_FALSE(sound.shower_sound);
+    EXPECT_EQ(sound.sounds, (std::vector<u8>{sound::kJump}));
     EXPECT_EQ(s.machine->ram_at(kShowerRecord), 0x80);
 
     // Playing: the driver gets its two channels back.
-    sound.shower_channels = {0x85, 0x84};
+    sound.shower_chan = {0x85, 0x84};
     s.machine->ram_at(kNoise) = 0x84;
     s.machine->ram_at(ram::kLoopingEffect) = 7;
     stop_shower_sound(*s.arena, *s.machine);
@@ -115,11 +119,48 @@ TEST(ArenaSound, StoppingTheShowerTouchesTheDriverOnlyWhenItPlays) {
     EXPECT_EQ(s.machine->ram_at(kNoise), 0x80);
 
     // Not playing: nothing but the flag.
-    sound.shower_on = true;
+    sound.shower_sound = true;
     s.machine->ram_at(kTaken[0]) = 0x44;
     stop_shower_sound(*s.arena, *s.machine);
-    EXPECT_FALSE(sound.shower_on);
+    EXPECT_FALSE(sound.shower_sound);
     EXPECT_EQ(s.machine->ram_at(kTaken[0]), 0x44);
+}
+
+TEST(ArenaSwitches, TheOldPushAppliesUntilItsFrame) {
+    {
+        const base::SwitchOverride push{"VO_ARENA_OLD_PUSH", "300"};
+        EXPECT_TRUE(arena_old_push(0));
+        EXPECT_TRUE(arena_old_push(299));
+        EXPECT_FALSE(arena_old_push(300));
+    }
+    for (const char* always : {"0", "-5", "", "soon"}) {
+        const base::SwitchOverride push{"VO_ARENA_OLD_PUSH", always};
+        EXPECT_TRUE(arena_old_push(1'000'000)) << always;
+    }
+    const base::SwitchOverride unset{"VO_ARENA_OLD_PUSH", std::nullopt};
+    EXPECT_FALSE(arena_old_push(0));
+}
+
+TEST(ArenaSwitches, TheOlderRulesAreAskedOnceAndKept) {
+    struct Reader {
+        const char* name;
+        bool (*asked)();
+    };
+    constexpr std::array kReaders{Reader{"VO_ARENA_PUFF_OLD", arena_puff_old},
+                                  Reader{"VO_ARENA_BIKE_OLD", arena_bike_old},
+                                  Reader{"VO_SHOOT_OLD", shoot_old},
+                                  Reader{"VO_GUARD_OFF", guard_off},
+                                  Reader{"VO_ARENA_WOBBLE_OLD", arena_wobble_old},
+                                  Reader{"VO_ARENA_FACE_OLD", arena_face_old}};
+    for (const Reader& reader : kReaders) {
+        if (std::getenv(reader.name)) continue;  // set for the whole run
+        const bool first = reader.asked();
+        ::setenv(reader.name, "1", 1);
+        EXPECT_EQ(reader.asked(), first) << reader.name << " was asked again";
+        ::unsetenv(reader.name);
+    }
+    const base::SwitchOverride wobble{"VO_ARENA_WOBBLE_OLD"};
+    EXPECT_TRUE(arena_face_old());  // the wobble's old rule brings the old facing with it
 }
 
 }  // namespace

@@ -70,8 +70,10 @@ TEST(ArenaSpots, OnlyAnUnbreakableWallSeparates) {
 
 TEST(ArenaSpots, SpotsUnderTrapsAreDroppedUnlessNoneWouldBeLeft) {
     SpotFixture f;
-    f.field.hazard.set(5, 39);                          // spikes above x 56 to 63
-    f.field.trap = {.col = 22, .width = 1, .row = 10};  // x 96 to 111, y from 160
+    f.field.hazard.set(5, 39);  // spikes above x 56 to 63
+    f.field.trap_col = 22;      // x 96 to 111, y from 160
+    f.field.trap_width = 1;
+    f.field.trap_row = 10;
     f.field.skull_blocks.push_back({16, 160, 0});
     f.collect();
     filter_spots(*f.arena);
@@ -79,7 +81,8 @@ TEST(ArenaSpots, SpotsUnderTrapsAreDroppedUnlessNoneWouldBeLeft) {
     for (const float x : {16.0f, 32.0f, 52.0f, 60.0f, 68.0f, 92.0f, 100.0f, 116.0f}) EXPECT_FALSE(f.has_spot(x)) << x;
 
     SpotFixture all;
-    all.field.shower = {.col0 = 32, .col1 = 47};
+    all.field.shower_col0 = 32;
+    all.field.shower_col1 = 47;
     all.collect();
     const std::vector<Spot> before = all.field.spots;
     filter_spots(*all.arena);

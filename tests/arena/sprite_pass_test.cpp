@@ -55,10 +55,11 @@ TEST(SpritePass, ALeaderIsDrawnCrownFistBodyMarkersIconShield) {
     p1.shield = 300;
     scene.seat(1, 160);
     scene.arena->match.wins = {1, 0, 0, 0};
-    scene.arena->storm.exists = true;
-    scene.arena->storm.state = Storm::State::Striking;
-    scene.arena->storm.bolt = 2;
-    scene.arena->graphics.storm_tiles = {200, 201, 202, 203, 204, 205, 206};
+    scene.arena->storm = true;
+    scene.arena->storm_state = StormState::Striking;
+    scene.arena->bolt = 2;
+    scene.arena->graphics.cloud_tiles = {200, 201, 202, 203, 204, 205};
+    scene.arena->graphics.bolt_tile = 206;
 
     const std::vector<SpriteEntry>& list = scene.draw();
     const std::vector<int> body = {0, 1, 2, 3, 4, 5, 6};  // the punching picture has the fist's piece too
@@ -189,7 +190,7 @@ TEST(SpritePass, MarkersBlinkAfterALostLife) {
         player.safe = c.safe;
         player.lives = c.lives;
         scene.arena->frame = c.frame;
-        scene.arena->settings.lives = c.lives_setting;
+        scene.arena->settings.lives_setting = c.lives_setting;
         const auto markers = std::ranges::count(tiles_of(scene.draw()), 177);
         EXPECT_EQ(markers, c.shown ? c.lives : 0) << c.safe << " " << c.frame << " " << c.lives;
     }

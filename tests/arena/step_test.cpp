@@ -23,8 +23,8 @@ struct StepPlay : Play {
     void run(int frames, PerPlayer<u8> pads = {}) {
         for (int i = 0; i < frames; ++i) {
             step(arena, machine, pads);
-            if (arena.sound.pending != 0) sounds[arena.frame] = arena.sound.pending;
-            arena.sound.pending = 0;
+            if (arena_pending_sound != 0) sounds[arena.frame] = arena_pending_sound;
+            arena_pending_sound = 0;
         }
     }
 };
@@ -221,13 +221,14 @@ TEST(ArenaStep, TheTrapRigCreditsPlayerOneWithPlayerThreesFall) {
     base::SwitchOverride rig{"VO_TRAP_RIG", "10"};
     StepPlay play;
     play.floor(160);
-    Trapdoor& trap = play.arena.field.trap;
-    trap.col = 20;
-    trap.width = 2;
-    trap.row = 10;
-    trap.button_x = 150;
-    trap.button_y = 144;
-    trap.cells.assign(16, {0x8001, true});
+    Field& field = play.arena.field;
+    field.trap_col = 20;
+    field.trap_width = 2;
+    field.trap_row = 10;
+    field.button_x = 150;
+    field.button_y = 144;
+    field.trap_words.assign(16, 0x8001);
+    field.trap_solid.assign(16, 1);
     play.seat(0, 20, 160);
     Player& victim = play.seat(2, 200, 160);
     play.run(150);
@@ -295,7 +296,7 @@ TEST(ArenaMatch, AtTheEndOfTheClockLivesThenScoresDecide) {
         round_end_test(play.arena);
         EXPECT_EQ(play.arena.pause, kRoundPause) << c.what;
         EXPECT_EQ(play.arena.round_winner, c.winner) << c.what;
-        EXPECT_EQ(play.arena.sound.pending, sound::kRoundWon) << c.what;
+        EXPECT_EQ(arena_pending_sound, sound::kRoundWon) << c.what;
     }
 }
 
@@ -306,9 +307,9 @@ TEST(ArenaMatch, TheThreeMinutesRingAndTickTenTimes) {
     EXPECT_EQ(play.arena.final_clock, kWarningFrames);
     int ticks = 0;
     while (play.arena.final_clock > 0) {
-        play.arena.sound.queue.clear();
+        play.arena.sound.sounds.clear();
         round_clocks(play.arena);
-        ticks += play.arena.sound.queue == std::vector<u8>{sound::kTick};
+        ticks += play.arena.sound.sounds == std::vector<u8>{sound::kTick};
     }
     EXPECT_EQ(ticks, 10);
 }
@@ -324,7 +325,7 @@ TEST(ArenaMatch, ATeamWinCountsForAnEliminatedPartnerAndCanEndTheMatch) {
     round_end_test(play.arena);
     EXPECT_EQ(play.arena.round_winner, 1);
     EXPECT_EQ(play.arena.match.wins, (PerPlayer<int>{1, 1, 0, 0}));
-    EXPECT_EQ(play.arena.match.winner, 1) << "best to 0 counts as 1";
+    EXPECT_EQ(play.arena.match.match_winner, 1) << "best to 0 counts as 1";
     EXPECT_EQ(play.arena.pause, kMatchPause);
 
     Play draw;
@@ -340,16 +341,16 @@ TEST(ArenaMatch, TheMatchOverScreenRestartsByItselfOnlyWithoutPeople) {
         StepPlay play;
         play.seat(0, 40, 160, kind);
         play.seat(1, 80, 160, PlayerKind::Computer);
-        play.arena.match.winner = 0;
+        play.arena.match.match_winner = 0;
         play.arena.match.wins[0] = 3;
         play.arena.pause = 1;
         play.run(1);
-        ASSERT_TRUE(play.arena.match.over);
+        ASSERT_TRUE(play.arena.match.match_over);
         EXPECT_EQ(play.sounds[1], sound::kMatchOver);
         int restarted = 0;
         for (int frame = 1; frame <= 900 && restarted == 0; ++frame) {
             step(play.arena, play.machine, {});
-            if (!play.arena.match.over) restarted = frame;
+            if (!play.arena.match.match_over) restarted = frame;
         }
         EXPECT_EQ(restarted, kind == PlayerKind::Computer ? 781 : 0);
         EXPECT_EQ(play.arena.match.wins[0], kind == PlayerKind::Computer ? 0 : 3);
@@ -360,7 +361,7 @@ TEST(ArenaMatch, OnTheMatchOverScreenAPressSkipsThenChoosesAndConfirms) {
     StepPlay play;
     play.seat(0, 40, 160);
     play.seat(1, 80, 160, PlayerKind::Computer);
-    play.arena.match.winner = 1;
+    play.arena.match.match_winner = 1;
     play.arena.pause = 1;
     play.run(1);
     const auto press = [&](u8 pad) {
@@ -375,7 +376,7 @@ TEST(ArenaMatch, OnTheMatchOverScreenAPressSkipsThenChoosesAndConfirms) {
     press(kButton1);
     EXPECT_EQ(play.arena.match.over_frame, 181);
     press(pad::kRight);
-    EXPECT_TRUE(play.arena.match.end_chosen);
+    EXPECT_EQ(play.arena.match.choice, kEndMatch);
     press(kButton2);
     EXPECT_TRUE(play.arena.match.leave);
 }

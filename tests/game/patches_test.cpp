@@ -116,7 +116,10 @@ void write(game::Game& game, const Value& value) {
     }
 }
 
-void reach(u16 address) { tss::fire_hook(*std::ranges::find(recomp::kHookSites, address, &tss::HookSite::address)); }
+void reach(u16 address) {
+    const auto site = std::ranges::find(recomp::block_hook_sites, address, &tss::HookSite::address);
+    tss::fire_hook(recomp::kBlockHooks[site - recomp::block_hook_sites.begin()], *site, tss::current_machine->cpu);
+}
 
 }  // namespace
 

@@ -43,6 +43,15 @@ TEST(RomIntake, AnUntranslatedImageOfTheGamesShapeRunsOnTheSteppingRunner) {
     test::hold(*game, 0, 3);
 }
 
+TEST(RomIntake, TheTitlesPicturesOpenOnlyWithTheImagesTheyWereMadeFor) {
+    const auto game = test::new_game();
+    ASSERT_NE(game->job.inputs.icon_pack, nullptr);
+    EXPECT_EQ(game->job.inputs.icon_pack, ui::icon_pack(game->icon_pack));
+    std::string error;
+    ASSERT_TRUE(game->install_rom(test::synthetic_image(), error)) << error;
+    EXPECT_EQ(game->job.inputs.icon_pack, nullptr) << "the game keeps its own title pictures";
+}
+
 #ifndef _WIN32
 
 namespace {

@@ -14,10 +14,14 @@
 #include "packgen/passes/fixed_tiles.h"
 #include "render/art_keys.h"
 #include "render/art_pack.h"
+#include "render/canvas.h"
 #include "render/colour.h"
+#include "render/picture_stream.h"
+#include "render/title/pictures.h"
 #include "support/files.h"
 #include "support/game.h"
 #include "support/language.h"
+#include "support/player.h"
 
 namespace {
 
@@ -204,6 +208,42 @@ TEST_F(CartridgePack, UnderTheEarlierHallRuleTheHallsTilesKeepTheirRedrawnPictur
         recoloured += now != before;
     }
     EXPECT_GT(recoloured, 0) << "of " << tally_.hall << " captured hall tiles";
+}
+
+TEST_F(CartridgePack, TheTitlesFramesShowTheirOwnPictureAndNotTheScenery) {
+    // The title is never captured, so its tiles find art only by their pattern alone, as clouds drawn by rule do.
+    ASSERT_TRUE(ok_) << error_;
+    render::ArtPack pack;
+    ASSERT_TRUE(pack.parse(bytes_));
+    const auto machine = test::power_on();
+    machine->quiet = false;  // for the console's own picture
+    render::PictureStream stream;
+    render::BuildJob job;
+    job.inputs.art = &pack;
+    job.inputs.title_cursor = 0;
+    for (int frame = 0; frame < 250; ++frame) {
+        test::hold(*machine, 0);
+        stream.run_job(*machine, job);
+    }
+    ASSERT_EQ(machine->ram_at(ram::kGameState) & 0x0E, 0) << "on the title";
+    const render::Frame& frame = *stream.current();
+    int closed = 0;
+    for (const render::TitleRect& rect : render::kTitleRects) {
+        for (int y = rect.top; y < rect.bottom; ++y) {
+            for (int x = rect.left; x < rect.right; ++x) {
+                const u32 console = machine->vdp.picture[y * render::kGameWidth + x] & render::kRgbMask;
+                if (console == render::console_rgb(render::kPaleYellow)) continue;
+                const u32 word = frame.canvas[render::game_index(x, y)];
+                ASSERT_FALSE(render::is_open(word)) << x << ", " << y;
+                ++closed;
+                const bool under_caption = y >= 128 && y < 134;
+                if (console == render::console_rgb(render::kNightBlue) && !under_caption) {
+                    EXPECT_EQ(word & render::kRgbMask, pack.colour(render::kNightBlue)) << x << ", " << y;
+                }
+            }
+        }
+    }
+    EXPECT_GT(closed, 16000) << "nearly all of the frames' pixels";
 }
 
 TEST_F(CartridgePack, AFailedWriteLeavesTheEarlierPack) {

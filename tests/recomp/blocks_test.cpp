@@ -1,6 +1,7 @@
 #include <set>
 
 #include "core/z80/block_cut.h"
+#include "core/z80/interpreter.h"
 #include "recomp/hook_sites.h"
 #include "recomp/rig.h"
 #include "support/flat_bus.h"
@@ -59,7 +60,9 @@ TEST(Blocks, EveryOpcodeMatchesTheInterpreter) {
 
     std::mt19937 random{2};
     std::set<std::pair<z80::Prefix, u8>> covered;
-    for (const BlockEntry& block : generated::opcodes::kTranslation.blocks) {
+    const std::span<const BlockEntry> blocks = generated::opcodes::kTranslation.blocks;
+    for (std::size_t number = 0; number + 1 < blocks.size(); ++number) {
+        const BlockEntry& block = blocks[number];
         if (block.address >= kBankSize) break;
         for (int round = 0; round < 24; ++round) {
             MachineState state;
@@ -79,14 +82,14 @@ TEST(Blocks, EveryOpcodeMatchesTheInterpreter) {
                 return writes;
             };
             const auto expected = log_of(interpreted, [&] {
-                for (int i = 0; i < block.instructions; ++i) {
+                // The blocks tile the code: each runs to its exit or to the next one.
+                do {
                     const z80::Opcode opcode = z80::decode(image, interpreted.pc)->opcode;
                     covered.emplace(opcode.prefix, opcode.byte);
-                    interpreted.step();
-                }
+                } while (z80::interpret(interpreted, memory_map) == z80::Exit::None &&
+                         interpreted.pc != blocks[number + 1].address);
             });
-            ASSERT_TRUE(log_of(translated, [&] { block.function(translated, memory_map); }) == expected)
-                << block.address;
+            ASSERT_TRUE(log_of(translated, [&] { block.function(&translated); }) == expected) << block.address;
             ASSERT_TRUE(translated == interpreted) << block.address;
         }
     }
@@ -162,14 +165,14 @@ TEST_P(BothRunners, EachSiteFiresItsHandlerOnlyWhileItsPatchIsOn) {
     // The handler runs before any of the block is counted, whatever the block's first instruction is.
     static constexpr u8 kEntryR = 0x85;
     static constexpr u64 kEntryTstates = 1000;
-    for (const HookSite& site : recomp::kHookSites) {
+    for (const auto& [hook, site] : recomp::kHookedPlaces) {
         if (site.replaces_block()) continue;
         const auto off = start(site.address), on = start(site.address);
-        off->hooks.handler(site.hook) = on->hooks.handler(site.hook) = [](EngineContext& context, const HookSite& at) {
-            const Z80State& cpu = *context.regs;
+        off->hooks.handler(hook) = on->hooks.handler(hook) = [](const EngineContext* context, const HookSite* at) {
+            const Z80State& cpu = *context->regs;
             EXPECT_EQ(std::tuple(cpu.pc, cpu.ei_shadow, cpu.r, cpu.tstates),
-                      std::tuple(at.address, u8{0}, kEntryR, kEntryTstates));
-            context.regs->a = 0x42;
+                      std::tuple(at->address, u8{0}, kEntryR, kEntryTstates));
+            context->regs->a = 0x42;
         };
         off->hooks.patch_on.fill(1);
         off->hooks.set_on(site.patch, false);
@@ -178,9 +181,30 @@ TEST_P(BothRunners, EachSiteFiresItsHandlerOnlyWhileItsPatchIsOn) {
         for (Machine* machine : {off.get(), on.get()}) machine->cpu.r = kEntryR, machine->cpu.tstates = kEntryTstates;
         EXPECT_EQ(dispatch(*off), dispatch(*on));
         EXPECT_EQ(std::pair(off->cpu.a, on->cpu.a), std::pair(u8{0xFF}, u8{0x42})) << site.address;
-        if (site.hook == Hook::CoinSound) {
+        if (hook == Hook::CoinSound) {
             EXPECT_EQ(on->ram_at(kCounter), 0x42) << "the block works on what the handler left";
         }
+    }
+}
+
+TEST(Blocks, AHookedBlockHandsItsHandlerItsOwnSiteAndTheRegistersItWasGiven) {
+    static const EngineContext* seen_context;
+    static const HookSite* seen_site;
+    for (std::size_t number = 0; number < recomp::kHookedPlaces.size(); ++number) {
+        const auto& [hook, site] = recomp::kHookedPlaces[number];
+        const auto machine = machine_at(site.address);
+        machine->hooks.set_on(site.patch, true);
+        machine->hooks.handler(hook) = [](const EngineContext* context, const HookSite* at) {
+            seen_context = context, seen_site = at;
+        };
+        Z80State registers = machine->cpu;
+        seen_context = nullptr;
+        machine->map_pages();
+        test::shapes_program().blocks->functions[site.address](&registers);
+        ASSERT_NE(seen_context, nullptr) << site.address;
+        EXPECT_EQ(std::tuple(seen_context->machine, seen_context->regs, seen_site),
+                  std::tuple(machine.get(), &registers, &recomp::block_hook_sites[number]))
+            << site.address;
     }
 }
 
@@ -209,7 +233,7 @@ TEST_P(BothRunners, CodeAwayFromItsHomeIsInterpretedWithoutHooks) {
         machine->set_ram_word(0xD84F, 0xC904);
         machine->slots = c.slots;
         machine->hooks.patch_on.fill(1);
-        machine->hooks.handlers.fill([](EngineContext&, const HookSite&) { ADD_FAILURE(); });
+        machine->hooks.handlers.fill([](const EngineContext*, const HookSite*) { ADD_FAILURE(); });
         EXPECT_EQ(dispatch(*machine), 14u);
         EXPECT_EQ(machine->cpu.b, 1);
     }
@@ -217,7 +241,7 @@ TEST_P(BothRunners, CodeAwayFromItsHomeIsInterpretedWithoutHooks) {
 
 TEST(Blocks, MemoryWithoutAJumpDoesNotHangTheFrame) {
     const auto machine = test::machine_with({});
-    EXPECT_GE(run_blocks(*machine, *build_block_map({}, {}), 1000), 1000u);
+    EXPECT_GE(run_blocks(*machine, *build_block_map({}, {}, {}), 1000), 1000u);
 }
 
 }  // namespace

@@ -41,9 +41,9 @@ void expect_alike(const States& actual, const States& expected) {
 void mark_hooks(Machine& machine) {
     constexpr u16 kUnusedWord = 0xDFF4;  // Between the stack and the mapper's mirror.
     machine.hooks.patch_on.fill(1);
-    machine.hooks.handlers.fill([](EngineContext& context, const HookSite& site) {
-        Machine& m = *context.machine;
-        m.set_ram_word(kUnusedWord, m.ram_word(kUnusedWord) * 3u + site.address + m.cpu.hl() + m.cpu.r);
+    machine.hooks.handlers.fill([](const EngineContext* context, const HookSite* site) {
+        Machine& m = *context->machine;
+        m.set_ram_word(kUnusedWord, m.ram_word(kUnusedWord) * 3u + site->address + m.cpu.hl() + m.cpu.r);
     });
     machine.hooks.handler(Hook::InterpretRange) = hook_interpret_range;
 }
@@ -94,9 +94,9 @@ States interrupts_of(const Machine& start, bool with_routines) {
     static States states;
     states.clear();
     const auto watched = std::make_shared<BlockMap>(*program().blocks);
-    watched->functions[kIrqVector] = [](Z80State& z, const MemoryMap& bus) {
+    watched->functions[kIrqVector] = [](Z80State* z) {
         states.push_back(test::state_of(*current_machine));
-        program().blocks->functions[kIrqVector](z, bus);
+        program().blocks->functions[kIrqVector](z);
     };
     const recomp::Program watched_program{program().sha1, program().translation, watched};
 

@@ -24,7 +24,7 @@ TEST(GameTables, AreWhole) {
     for (unsigned address = 0; address < game.entries.size(); ++address)
         if (game.entries[address]) list += base::format("%04X\n", address);
     EXPECT_EQ(base::sha1_hex(base::as_bytes(list)), "766c9b961d5bea73f1d7dcd78ff180a39e606045");
-    EXPECT_EQ(game.exits.size(), 1133u + 52 + 49);
+    EXPECT_EQ(game.exits.size(), 1133u + 52 + 49 + 93);
 
     std::set<std::string> names;
     for (const auto& [address, name] : game.routines) {
@@ -32,21 +32,24 @@ TEST(GameTables, AreWhole) {
         names.insert(name);
     }
     EXPECT_EQ(names.size(), 521u);
-    EXPECT_TRUE(std::ranges::equal(kHookSites, kHookedBlocks, {}, &tss::HookSite::address, &HookedBlock::address));
+    EXPECT_TRUE(
+        std::ranges::equal(block_hook_sites, kHookedBlocks, {}, &tss::HookSite::address, &HookedBlock::address));
 }
 
 TEST(Identify, TheGamesShapePlaysOnTheSteppingRunner) {
     Bytes image = test::synthetic_image();
     const Fingerprint print = take_fingerprint(image);
     EXPECT_EQ(print.describe(), "blocks 100.0%; exits 100.0%; hook sites 100.0%");
+    EXPECT_EQ(print.exits.tested, 1327u);
 
     // Spoil a few blocks: with HALT, and with an instruction that reaches into the next block.
     image[0x1164] = image[0x4490] = 0x76;
     image[0x0030] = 0x21;
+    EXPECT_EQ(take_fingerprint(image).exits.misfits, (std::vector<u16>{0x0030})) << "a restart there";
     std::string error;
     const std::optional<Program> program = identify(image, error);
     ASSERT_TRUE(program) << error;
-    EXPECT_EQ(std::ranges::count_if(program->blocks->instructions, std::identity{}), 3835 - 3);
+    EXPECT_EQ(program->blocks->starts.count(), 3835 - 3);
 
     const auto machine = test::machine_with(image);
     EXPECT_EQ(install(*machine, *program), Runner::Stepping);
@@ -55,17 +58,27 @@ TEST(Identify, TheGamesShapePlaysOnTheSteppingRunner) {
 }
 
 TEST(Identify, RefusesOtherImages) {
-    Bytes shifted = test::synthetic_image(), bad_site = shifted, short_one = shifted;
+    Bytes shifted = test::synthetic_image(), bad_site = shifted, bad_target = shifted, short_one = shifted;
     std::rotate(shifted.begin(), shifted.end() - 1, shifted.end());
     bad_site[0x410B] = 0x00;
+    ++bad_target[0x5DEC];  // The branch of a hooked block, one byte further on.
     short_one.resize(base::kRomSize / 2);
-    for (const Bytes& image : {Bytes(base::kRomSize), Bytes(base::kRomSize, 0xC9),
-                               test::random_bytes(base::kRomSize, 7), shifted, bad_site, short_one, Bytes{}}) {
+    for (const Bytes& image :
+         {Bytes(base::kRomSize), Bytes(base::kRomSize, 0xC9), test::random_bytes(base::kRomSize, 7), shifted, bad_site,
+          bad_target, short_one, Bytes{}}) {
         std::string error;
         EXPECT_FALSE(identify(image, error));
         EXPECT_EQ(error == "not a Tessel System ROM (size)", image.size() != base::kRomSize) << error;
         EXPECT_NE(error, "");
     }
+}
+
+TEST(Symbols, APlainJumpMayBeStatedEitherWay) {
+    std::string error;
+    const std::optional<Symbols> symbols = parse_symbols("ends jump-or-relative 0100\nends jump 0200", error);
+    ASSERT_TRUE(symbols) << error;
+    EXPECT_EQ(symbols->exits, (std::map<u16, Exit>{{0x0100, Exit::Jump}, {0x0200, Exit::Jump}}));
+    EXPECT_EQ(std::pair(symbols->either_jumps[0x0100], symbols->either_jumps[0x0200]), std::pair(true, false));
 }
 
 TEST(Symbols, ABadLineIsNamed) {

@@ -1,10 +1,11 @@
 # cmake -DOBJDUMP=tool -DLIBRARIES=a;b -P outside_reach.cmake
 # Translated code carries every Z80 operation written out in the function, flags included: it reads no table and calls
 # no shared operation. Beside the constants of the code, what a block's machine code may name outside itself is the
-# hook handlers, their sites and the current machine, whose patch switches a site tests; a routine may also use the
-# engine's services. The memory map's callbacks are reached through pointers and name nothing. Fails with each other name and the function that names it.
-set(block_reach "^(recomp::kHookSites|tss::fire_hook\\(|tss::current_machine$)")
-set(routine_reach "^(recomp::kHookSites|tss::fire_hook\\(|tss::current_machine$|tss::engine::Run::)")
+# hook handlers, their sites and the current machine, whose patch switches a site tests; a block also names the memory
+# map it reaches memory through, and a routine may use the engine's services. The memory map's callbacks are reached
+# through pointers and name nothing. Fails with each other name and the function that names it.
+set(block_reach "^(recomp::block_hook_sites|tss::fire_hook\\(|tss::current_machine$|tss::memory_map$)")
+set(routine_reach "^(tss::generated::[a-z]+::routine_hook_sites|tss::fire_hook\\(|tss::current_machine$|tss::engine::Run::)")
 
 set(found "")
 foreach(library IN LISTS LIBRARIES)

@@ -1,5 +1,6 @@
 #include "base/switch.h"
 #include "core/engine/run.h"
+#include "recomp/hook_sites.h"
 #include "recomp/rig.h"
 #include "recomp/translator/emit_functions.h"
 
@@ -58,7 +59,9 @@ TEST(Routines, EachKindOfEdgeUsesItsServices) {
         {kPortCopy, "check check next_line_boundary"},
     };
     for (const auto& [entry, expected] : cases) {
-        const std::string text = recomp::emit_routine(code_map(), entry, recomp::routine_extent(code_map(), entry));
+        recomp::RoutineSites sites;
+        const std::string text =
+            recomp::emit_routine(code_map(), entry, recomp::routine_extent(code_map(), entry), sites);
         std::string services;
         for (auto at = text.find("run.", text.find("at_")); at != text.npos; at = text.find("run.", at)) {
             at += std::size("run");
@@ -223,18 +226,37 @@ TEST(Engine, AStateSavedWithLinesToSkipResumes) {
     EXPECT_TRUE(state_of(*resumed) == state_of(*pair.reference));
 }
 
+TEST(Routines, AHookHandsARecordOfTheRoutinesOwn) {
+    static const HookSite* seen;
+    for (const auto& [hook, site] : recomp::kHookedPlaces) {
+        if (site.address != 0x278D && site.address != 0x984F && site.address != kHoldsASite + 1) continue;
+        const u16 entry = site.address == kHoldsASite + 1 ? +kHoldsASite : site.address;
+        Pair pair{entry, [&](Machine& m) {
+                      m.hooks.set_on(site.patch, true);
+                      m.hooks.handler(hook) = [](const EngineContext*, const HookSite* at) { seen = at; };
+                  }};
+        seen = nullptr;
+        engine::Run run = pair.make_run();
+        pair.routine->entry->function(run);
+        ASSERT_NE(seen, nullptr) << entry;
+        EXPECT_FALSE(seen >= recomp::block_hook_sites.begin() && seen < recomp::block_hook_sites.end()) << entry;
+        EXPECT_EQ(std::tuple(seen->patch, seen->address, seen->end, seen->argument, seen->reserved),
+                  std::tuple(site.patch, site.address, site.address, 0u, 0u));
+    }
+}
+
 TEST(Engine, AHookTakesEffectOnceWhetherTheRunIsKeptOrNot) {
     static int calls, calls_before_trial;
     for (const u16 entry : {0x278D, 0x6F44, +kHoldsASite, 0x984F})
         for (const bool kept : {true, false}) {
-            Pair pair{
-                entry, [&](Machine& m) {
-                    m.cpu.a = 0, m.cpu.tstates = kept ? 0 : 220;
-                    m.hooks.patch_on.fill(1);
-                    m.hooks.handlers.fill([](EngineContext& context, const HookSite&) { ++calls, ++context.regs->a; });
-                    m.hooks.begin_trial = [](void*) { calls_before_trial = calls; };
-                    m.hooks.end_trial = [](void*, bool keep) { calls = keep ? calls : calls_before_trial; };
-                }};
+            Pair pair{entry, [&](Machine& m) {
+                          m.cpu.a = 0, m.cpu.tstates = kept ? 0 : 220;
+                          m.hooks.patch_on.fill(1);
+                          m.hooks.handlers.fill(
+                              [](const EngineContext* context, const HookSite*) { ++calls, ++context->regs->a; });
+                          m.hooks.begin_trial = [](void*) { calls_before_trial = calls; };
+                          m.hooks.end_trial = [](void*, bool keep) { calls = keep ? calls : calls_before_trial; };
+                      }};
             calls = 0;
             EXPECT_TRUE(pair.frame_ends_alike());
             EXPECT_EQ(calls, 2) << "once on each machine";
@@ -255,7 +277,7 @@ TEST(Engine, TheSwitchChoosesRoutinesByName) {
     }
 
     std::vector<const RoutineEntry*> chosen = engine::select(table, "delay,restarts@after,nothing");
-    const RoutineEntry stray{"stray", kRunsOn + 1, table[0].function};
+    const RoutineEntry stray{"stray", kRunsOn + 1, kRunsOn + 1, 0, table[0].function};
     chosen.push_back(&stray);
     testing::internal::CaptureStderr();
     const auto engine = engine::build_map(chosen, test::shapes_program().blocks);

@@ -98,6 +98,13 @@ void aim(Draft& draft, u16 start, u16 end, Bytes& exit) {
     exit[1] = static_cast<u8>(draft.pick(targets) - end);
 }
 
+/// Where the target is stated.
+void aim_at(Bytes& exit, u16 end, u16 target) {
+    if (exit.size() == 3) exit = {exit[0], tss::low_byte(target), tss::high_byte(target)};
+    if (exit.size() == 2) exit[1] = static_cast<u8>(target - end);
+    if (exit.size() == 1) exit[0] = static_cast<u8>((exit[0] & ~0x38) | target);
+}
+
 void write_block(Draft& draft, u16 start, int room) {
     const auto hooked = std::ranges::find(recomp::kHookedBlocks, start, &recomp::HookedBlock::address);
     const bool is_hooked = hooked != recomp::kHookedBlocks.end();
@@ -111,7 +118,11 @@ void write_block(Draft& draft, u16 start, int room) {
     for (int left = length - static_cast<int>(exit.size()); std::ssize(code) < left;)
         if (const Bytes filler = draft.pick(kFillers); std::ssize(code) + std::ssize(filler) <= left)
             place(code, code.size(), filler);
-    if (exit.size() > 1 && exit.back() == 0) aim(draft, start, static_cast<u16>(start + length), exit);
+    const u16 end = static_cast<u16>(start + length);
+    if (is_hooked && hooked->target)
+        aim_at(exit, end, *hooked->target);
+    else if (exit.size() > 1 && exit.back() == 0)
+        aim(draft, start, end, exit);
     place(code, code.size(), exit);
     place(draft.image, start, code);
 }

@@ -160,13 +160,16 @@ void update_dig_check(Arena& arena) {
 void start_round(Arena& arena) {
     State& cpu = arena.cpu;
     cpu.nav_built = false;
-    cpu.build.next = -1;
+    cpu.nav_next = -1;
     cpu.nav.stretches.clear();
     cpu.nav.links.clear();
     cpu.nav.cells.clear();
     cpu.dig_ready = false;
     cpu.dig_reported.clear();
     cpu.dig_searches.clear();
+    cpu.dig_plans.fill(DigPlan{});
+    arena.high_frame = -1;
+    arena.high_wait = 0;
     for (Player& player : arena.players) player.brain = Brain{};
 }
 
@@ -189,10 +192,9 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
         int dug = 0;
         const char* who = "player";
         if (player) {
-            const Player& breaking = arena.players[static_cast<std::size_t>(breaker)];
-            if (breaking.is_computer()) who = "cpu";
-            if (near_point(breaking.brain.dig.box_x, breaking.brain.dig.box_y, middle.x, middle.y, 4))
-                dug = breaking.brain.dig.broken;
+            if (arena.players[static_cast<std::size_t>(breaker)].is_computer()) who = "cpu";
+            const DigPlan& plan = arena.cpu.dig_plans[static_cast<std::size_t>(breaker)];
+            if (near_point(plan.box_x, plan.box_y, middle.x, middle.y, 4)) dug = plan.broken;
         }
         base::trace("dig check f%d: P%d (%s) breaks the %s box at %.0f,%.0f: it came %s, %d dug to it\n", arena.frame,
                     breaker + 1, who, box_name(*box), static_cast<double>(middle.x), static_cast<double>(middle.y), how,
@@ -200,13 +202,12 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
     }
     if (!box) {
         if (!player) return;
-        DigPlan& plan = arena.players[static_cast<std::size_t>(breaker)].brain.dig;
+        DigPlan& plan = arena.cpu.dig_plans[static_cast<std::size_t>(breaker)];
         if (plan.next_row >= 0 && near_point(plan.box_x, plan.box_y, middle.x, middle.y, 72)) ++plan.broken;
         return;
     }
-    for (Player& digger : arena.players)
-        if (near_point(digger.brain.dig.box_x, digger.brain.dig.box_y, middle.x, middle.y, 4))
-            digger.brain.dig.broken = 0;
+    for (DigPlan& plan : arena.cpu.dig_plans)
+        if (near_point(plan.box_x, plan.box_y, middle.x, middle.y, 4)) plan.broken = 0;
 }
 
 void rig_dig_box(Arena& arena, tss::Machine& machine) {

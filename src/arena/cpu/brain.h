@@ -65,8 +65,6 @@ struct Brain {
     std::array<int, 4> bad_link_timers{};
     float climb_skip_x = 0, climb_skip_y = 0;
     int climb_skip_timer = 0;
-
-    DigPlan dig;
 };
 
 }  // namespace arena::cpu

@@ -7,6 +7,7 @@
 
 #include "arena/cpu/brain.h"
 #include "arena/field.h"
+#include "arena/player.h"
 #include "core/machine.h"
 
 namespace arena {
@@ -43,10 +44,17 @@ struct Scratch {
 
 /// What the computer players share.
 struct State {
-    Nav nav;  ///< the live graph
-    NavBuild build;
-    bool nav_built = false;  ///< in this round
-    int nav_serial = 0;
+    Nav nav;                      ///< the live graph
+    bool nav_built = false;       ///< in this round
+    int nav_start_frame = -1000;  ///< when the last build began
+    int nav_serial = 0;           ///< rises with each new graph
+
+    // The build, which runs over several frames.
+    Nav nav_build;
+    int nav_next = -1;  ///< stretch whose links are being found; -1 while idle
+    int nav_pos = 0;    ///< its next take-off point
+    double nav_total_ms = 0, nav_longest_ms = 0;
+    int nav_steps = 0, nav_tries = 0;
 
     DigMap dig;
     bool dig_ready = false;
@@ -56,6 +64,7 @@ struct State {
     Grid dig_solid;
     std::vector<DigSearch> dig_searches;  ///< a search dies at the next one
     std::vector<BoxReport> dig_reported;
+    std::array<DigPlan, kPlayers> dig_plans{};
 
     RouteTables route;
     Scratch scratch;

@@ -33,25 +33,25 @@ constexpr float kRunUpPrice = 16;
 
 DigCell dig_cell(const DigMap& map, int row, int column) {
     if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return DigCell::Wall;
-    return map.grid[static_cast<std::size_t>(cell_index(row, column))];
+    return map.dig_grid[static_cast<std::size_t>(cell_index(row, column))];
 }
 
 int node_on(const DigMap& map, int row, int column) {
     if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return -1;
-    return map.node_of[static_cast<std::size_t>(cell_index(row, column))];
+    return map.dig_node_of[static_cast<std::size_t>(cell_index(row, column))];
 }
 
 void build_grid(DigMap& map, const Field& field) {
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column)
-            map.grid[static_cast<std::size_t>(cell_index(row, column))] = !field.solid.get(row, column) ? DigCell::Open
-                                                                          : field.breakable.get(row, column)
-                                                                              ? DigCell::Breakable
-                                                                              : DigCell::Wall;
+            map.dig_grid[static_cast<std::size_t>(cell_index(row, column))] =
+                !field.solid.get(row, column)      ? DigCell::Open
+                : field.breakable.get(row, column) ? DigCell::Breakable
+                                                   : DigCell::Wall;
     const auto wall = [&](int row, int column) {
         if (Grid::holds(row, column) &&
-            map.grid[static_cast<std::size_t>(cell_index(row, column))] == DigCell::Breakable)
-            map.grid[static_cast<std::size_t>(cell_index(row, column))] = DigCell::Wall;
+            map.dig_grid[static_cast<std::size_t>(cell_index(row, column))] == DigCell::Breakable)
+            map.dig_grid[static_cast<std::size_t>(cell_index(row, column))] = DigCell::Wall;
     };
     for (const Box& box : field.boxes) {
         const int first_column = column_of(box.x - 8), first_row = row_of(box.y - 8);
@@ -82,13 +82,14 @@ bool dig_standable(const DigMap& map, const Field& field, int row, int column) {
 }
 
 void find_nodes(DigMap& map, const Field& field) {
-    map.node_of.assign(kCells, -1);
-    map.nodes.clear();
+    map.dig_node_of.assign(kCells, -1);
+    map.dig_nodes.clear();
     for (int row = 4; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column)
             if (dig_standable(map, field, row, column)) {
-                map.node_of[static_cast<std::size_t>(cell_index(row, column))] = static_cast<int>(map.nodes.size());
-                map.nodes.push_back(cell_index(row, column));
+                map.dig_node_of[static_cast<std::size_t>(cell_index(row, column))] =
+                    static_cast<int>(map.dig_nodes.size());
+                map.dig_nodes.push_back(cell_index(row, column));
             }
 }
 
@@ -126,9 +127,9 @@ void offer(std::vector<PunchPlace>& list, const PunchPlace& place) {
 }
 
 void find_punch_places(DigMap& map) {
-    map.punch.assign(kBlockIds, {});
-    for (std::size_t node = 0; node < map.nodes.size(); ++node) {
-        const int row = map.nodes[node] / kColumns, column = map.nodes[node] % kColumns;
+    map.dig_punch.assign(kBlockIds, {});
+    for (std::size_t node = 0; node < map.dig_nodes.size(); ++node) {
+        const int row = map.dig_nodes[node] / kColumns, column = map.dig_nodes[node] % kColumns;
         for (const int dir : {-1, 1})
             for (const int reach : {1, 2}) {
                 const int target = column + reach * dir;
@@ -148,7 +149,7 @@ void find_punch_places(DigMap& map) {
                     if (!ok) continue;
                     PunchPlace place{static_cast<int>(node), dir, target_row, target, needs.count, {}};
                     place.need = needs.ids;
-                    offer(map.punch[static_cast<std::size_t>(own)], place);
+                    offer(map.dig_punch[static_cast<std::size_t>(own)], place);
                 }
             }
     }
@@ -182,11 +183,11 @@ void add_dig_edge(DigMap& map, int dir, const CellList& cells, int from, int to,
         bool known = false;
         for (int index = 0; index < edge.blocks; ++index) known |= edge.block[static_cast<std::size_t>(index)] == id;
         if (known) continue;
-        if (edge.blocks == kMostBlocks || map.punch[static_cast<std::size_t>(id)].empty()) return;
+        if (edge.blocks == kMostBlocks || map.dig_punch[static_cast<std::size_t>(id)].empty()) return;
         edge.block[static_cast<std::size_t>(edge.blocks++)] = id;
     }
     edge.cost = kBlockPrice * static_cast<float>(edge.blocks) + base_cost;
-    map.edges[static_cast<std::size_t>(from)].push_back(edge);
+    map.dig_edges[static_cast<std::size_t>(from)].push_back(edge);
 }
 
 bool wall_in(const DigMap& map, int column, int top, int bottom) {
@@ -274,7 +275,7 @@ void drop(const Departure& move) {
 }
 
 void grid_moves(DigMap& map, const Field& field, int from) {
-    const int cell = map.nodes[static_cast<std::size_t>(from)];
+    const int cell = map.dig_nodes[static_cast<std::size_t>(from)];
     for (const int dir : {-1, 1}) {
         const Departure move{map, field, from, cell / kColumns, cell % kColumns, dir};
         walk(move);
@@ -301,7 +302,7 @@ void link_moves(DigMap& map, const State& cpu, const Field& field) {
         const int to = node_by_link(map, cpu.nav.stretches[static_cast<std::size_t>(link.to)].row, link.landing);
         if (from < 0 || to < 0 || from == to) continue;
         const float cost = static_cast<float>(link.frames) + kLinkPrice + (link.speed != 0 ? kRunUpPrice : 0.0f);
-        map.edges[static_cast<std::size_t>(from)].push_back({to, cost, 0, link.dir, {}});
+        map.dig_edges[static_cast<std::size_t>(from)].push_back({to, cost, 0, link.dir, {}});
     }
 }
 
@@ -321,7 +322,7 @@ void search_goals(const DigMap& map, DigSearch& search) {
             if (cell == DigCell::Open) return true;
             if (cell == DigCell::Wall) return false;
             const int id = block_id(row, column);
-            if (map.punch[static_cast<std::size_t>(id)].empty()) return false;
+            if (map.dig_punch[static_cast<std::size_t>(id)].empty()) return false;
             if (std::find(blocks.begin(), blocks.end(), id) == blocks.end()) blocks.push_back(id);
             return true;
         };
@@ -352,9 +353,10 @@ void run_search(const DigMap& map, DigSearch& search, std::vector<std::pair<floa
         heap.pop_back();
         const float dist = search.dist[static_cast<std::size_t>(node)];
         if (-negative > dist) continue;
-        for (const DigArrival& arrival : map.in[static_cast<std::size_t>(node)]) {
+        for (const DigArrival& arrival : map.dig_in[static_cast<std::size_t>(node)]) {
             const float price =
-                dist + map.edges[static_cast<std::size_t>(arrival.from)][static_cast<std::size_t>(arrival.edge)].cost;
+                dist +
+                map.dig_edges[static_cast<std::size_t>(arrival.from)][static_cast<std::size_t>(arrival.edge)].cost;
             if (price < search.dist[static_cast<std::size_t>(arrival.from)]) {
                 search.dist[static_cast<std::size_t>(arrival.from)] = price;
                 search.pred[static_cast<std::size_t>(arrival.from)] = arrival.edge;
@@ -373,18 +375,18 @@ void build_dig_map(Arena& arena) {
     build_grid(map, field);
     find_nodes(map, field);
     find_punch_places(map);
-    map.edges.assign(map.nodes.size(), {});
-    map.in.assign(map.nodes.size(), {});
-    for (std::size_t node = 0; node < map.nodes.size(); ++node) grid_moves(map, field, static_cast<int>(node));
+    map.dig_edges.assign(map.dig_nodes.size(), {});
+    map.dig_in.assign(map.dig_nodes.size(), {});
+    for (std::size_t node = 0; node < map.dig_nodes.size(); ++node) grid_moves(map, field, static_cast<int>(node));
     link_moves(map, arena.cpu, field);
-    for (std::size_t node = 0; node < map.nodes.size(); ++node)
-        for (std::size_t k = 0; k < map.edges[node].size(); ++k)
-            map.in[static_cast<std::size_t>(map.edges[node][k].to)].push_back(
+    for (std::size_t node = 0; node < map.dig_nodes.size(); ++node)
+        for (std::size_t k = 0; k < map.dig_edges[node].size(); ++k)
+            map.dig_in[static_cast<std::size_t>(map.dig_edges[node][k].to)].push_back(
                 {static_cast<int>(node), static_cast<int>(k)});
 }
 
 int dig_node_at(const DigMap& map, float x, float y) {
-    if (map.nodes.empty()) return -1;
+    if (map.dig_nodes.empty()) return -1;
     const int row = static_cast<int>(std::round(y / 8));
     if (row < 0 || row >= kRows || std::abs(y - static_cast<float>(8 * row)) > 1) return -1;
     for (const float dx : {0.0f, -6.0f, 6.0f}) {
@@ -403,8 +405,8 @@ const DigSearch& dig_search(Arena& arena, float x, float y, int side) {
     search.x = x;
     search.y = y;
     search.side = side;
-    search.dist.assign(map.nodes.size(), kFar);
-    search.pred.assign(map.nodes.size(), -1);
+    search.dist.assign(map.dig_nodes.size(), kFar);
+    search.pred.assign(map.dig_nodes.size(), -1);
     search_goals(map, search);
     run_search(map, search, arena.cpu.scratch.heap);
     return search;
@@ -412,7 +414,7 @@ const DigSearch& dig_search(Arena& arena, float x, float y, int side) {
 
 void dig_reach(const DigMap& map, std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached,
                std::vector<int>& stack) {
-    reached.assign(map.nodes.size(), 0);
+    reached.assign(map.dig_nodes.size(), 0);
     stack.clear();
     for (const int start : starts) {
         if (start < 0) continue;
@@ -422,7 +424,7 @@ void dig_reach(const DigMap& map, std::span<const int> starts, const std::vector
     while (!stack.empty()) {
         const int node = stack.back();
         stack.pop_back();
-        for (const DigEdge& edge : map.edges[static_cast<std::size_t>(node)]) {
+        for (const DigEdge& edge : map.dig_edges[static_cast<std::size_t>(node)]) {
             if (reached[static_cast<std::size_t>(edge.to)]) continue;
             if (edge.blocks > 0) {
                 if (!broken) continue;
@@ -446,14 +448,14 @@ int dig_route(const DigMap& map, const DigSearch& search, int start, std::vector
     int node = start;
     bool dug = false;
     for (int moves = 0; search.pred[static_cast<std::size_t>(node)] >= 0 && moves < 400; ++moves) {
-        const DigEdge& edge = map.edges[static_cast<std::size_t>(node)]
-                                       [static_cast<std::size_t>(search.pred[static_cast<std::size_t>(node)])];
+        const DigEdge& edge = map.dig_edges[static_cast<std::size_t>(node)]
+                                           [static_cast<std::size_t>(search.pred[static_cast<std::size_t>(node)])];
         for (int index = 0; index < edge.blocks; ++index) add(edge.block[static_cast<std::size_t>(index)]);
         dug |= edge.blocks > 0;
-        if (dug && cells) cells->push_back(map.nodes[static_cast<std::size_t>(node)]);
+        if (dug && cells) cells->push_back(map.dig_nodes[static_cast<std::size_t>(node)]);
         node = edge.to;
     }
-    if (cells) cells->push_back(map.nodes[static_cast<std::size_t>(node)]);
+    if (cells) cells->push_back(map.dig_nodes[static_cast<std::size_t>(node)]);
     for (std::size_t goal = 0; goal < search.goals.size(); ++goal)
         if (search.goals[goal] == node)
             for (const int id : search.goal_blocks[goal]) add(id);

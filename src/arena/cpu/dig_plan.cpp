@@ -40,11 +40,13 @@ struct Planning {
     const Box* box = nullptr;
 };
 
-float node_x(const DigMap& map, int node) { return cell_middle(map.nodes[static_cast<std::size_t>(node)] % kColumns); }
-float node_y(const DigMap& map, int node) { return row_top(map.nodes[static_cast<std::size_t>(node)] / kColumns); }
+float node_x(const DigMap& map, int node) {
+    return cell_middle(map.dig_nodes[static_cast<std::size_t>(node)] % kColumns);
+}
+float node_y(const DigMap& map, int node) { return row_top(map.dig_nodes[static_cast<std::size_t>(node)] / kColumns); }
 
 const PunchPlace* find_punch_place(Planning& planning, int block, int depth) {
-    const std::vector<PunchPlace>& places = planning.map.punch[static_cast<std::size_t>(block)];
+    const std::vector<PunchPlace>& places = planning.map.dig_punch[static_cast<std::size_t>(block)];
     const PunchPlace* best = nullptr;
     float best_d = 0;
     for (const PunchPlace& place : places) {
@@ -86,8 +88,8 @@ void list_punch_places(const Planning& planning) {
     if (!kDigWhy.present()) return;
     for (const int id : planning.blocks) {
         base::trace("   block %d,%d:", id % 64 * 16 - 256, id / 64 * 16);
-        for (const PunchPlace& place : planning.map.punch[static_cast<std::size_t>(id)]) {
-            const int cell = planning.map.nodes[static_cast<std::size_t>(place.node)];
+        for (const PunchPlace& place : planning.map.dig_punch[static_cast<std::size_t>(id)]) {
+            const int cell = planning.map.dig_nodes[static_cast<std::size_t>(place.node)];
             base::trace(" [%d,%d %s np %d%s]", cell % kColumns * 8 - 256, cell / kColumns * 8,
                         place.dir > 0 ? "R" : "L", place.needs,
                         planning.reached[static_cast<std::size_t>(place.node)] ? "" : " far");
@@ -114,7 +116,7 @@ int dig_route_from_player(Planning& planning, const Box& box, int side, const Di
     const int end = dig_route(planning.map, search, planning.start, planning.blocks, &cells);
     if (!planning.blocks.empty()) return end;
     if (kDigWhy.present()) {
-        const int cell = planning.map.nodes[static_cast<std::size_t>(end)];
+        const int cell = planning.map.dig_nodes[static_cast<std::size_t>(end)];
         base::trace("digwhy f%d P%d box %.0f,%.0f side %d: nothing to dig, to %d,%d (seen %d)\n", planning.arena.frame,
                     planning.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,
                     cell % kColumns * 8 - 256, cell / kColumns * 8,
@@ -242,7 +244,7 @@ void look_at_box(Planning& planning, const Box& box) {
 
 void plan_dig(Arena& arena, int p, CpuLevel level) {
     Player& me = arena.players[static_cast<std::size_t>(p)];
-    DigPlan& plan = me.brain.dig;
+    DigPlan& plan = arena.cpu.dig_plans[static_cast<std::size_t>(p)];
     State& cpu = arena.cpu;
     plan.frame = arena.frame;
     plan.check = cpu.dig_checks;

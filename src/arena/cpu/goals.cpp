@@ -66,7 +66,7 @@ void items(Think& think) {
 }
 
 void refresh_dig_plan(Think& think) {
-    DigPlan& plan = think.brain.dig;
+    DigPlan& plan = think.dig_plan;
     if (plan.cooldown > 0) --plan.cooldown;
     if (!think.dig_mode() || !think.me.on_ground || !think.me.on_foot()) return;
     if (plan.check != think.arena.cpu.dig_checks || think.arena.frame - plan.frame > 14)
@@ -84,7 +84,7 @@ struct FrameBox {
 /// Whether a box is left alone: avoided lately, or, in dig mode, the plan's own or shut in. `listed` tells whether
 /// the plan lists open sides of it, which are then the only ones to go to.
 bool box_skipped(const Think& think, const Box& box, bool dig, bool& listed) {
-    const DigPlan& plan = think.brain.dig;
+    const DigPlan& plan = think.dig_plan;
     listed = false;
     if (think.brain.avoid_timer > 0 && near_point(box.x, box.y, think.brain.avoid_x, think.brain.avoid_y, 24))
         return true;
@@ -120,7 +120,7 @@ bool stand_beside(const Field& field, const Box& box, int side, Point& stand) {
             break;
         }
     if (floor < 0 || floor - box.y > 44) return false;
-    if (!kGuardOff.present() && (field.hazard_at(x - 4, floor - 6) || field.hazard_at(x + 4, floor - 6))) return false;
+    if (!guard_off() && (field.hazard_at(x - 4, floor - 6) || field.hazard_at(x + 4, floor - 6))) return false;
     stand = {x, floor};
     return true;
 }
@@ -128,7 +128,7 @@ bool stand_beside(const Field& field, const Box& box, int side, Point& stand) {
 void boxes(Think& think, FrameBox& chosen) {
     const Player& me = think.me;
     const Field& field = think.arena.field;
-    const DigPlan& plan = think.brain.dig;
+    const DigPlan& plan = think.dig_plan;
     if (think.kind == GoalKind::Item || !me.on_foot() || me.bracelet != 0 || field.boxes.empty()) return;
     const bool dig = think.dig_mode();
     for (const Box& box : field.boxes) {
@@ -153,7 +153,7 @@ void boxes(Think& think, FrameBox& chosen) {
 }
 
 void dig_plan_goal(Think& think, FrameBox& chosen) {
-    DigPlan& plan = think.brain.dig;
+    DigPlan& plan = think.dig_plan;
     const Player& me = think.me;
     float cost = std::abs(plan.box_y + 8 - me.y) + std::abs(plan.box_x - me.x) + plan.extra;
     if (plan.frames > 0 || plan.broken > 0) cost *= 0.6f;
@@ -184,7 +184,7 @@ void dig_plan_goal(Think& think, FrameBox& chosen) {
 
 void write_dig_trace(const Think& think) {
     if (kDigTrace.number() != think.p + 1) return;
-    const DigPlan& plan = think.brain.dig;
+    const DigPlan& plan = think.dig_plan;
     const Player& me = think.me;
     const int cell = plan.next_row < 0 ? -1 : think.arena.field.breakable.get(plan.next_row, plan.next_col);
     base::trace(
@@ -325,16 +325,17 @@ void keep_out_of(Think& think, float lo, float hi, float margin) {
 
 void danger_zones(Think& think) {
     const Arena& arena = think.arena;
-    const Shower& shower = arena.field.shower;
-    if (shower.state != Shower::State::Waiting && shower.col0 >= 0)
-        keep_out_of(think, static_cast<float>(shower.col0 * 8 - 270), static_cast<float>(shower.col1 * 8 - 234), 10);
+    const Field& field = arena.field;
+    if (field.shower_state != ShowerState::Waiting && field.shower_col0 >= 0)
+        keep_out_of(think, static_cast<float>(field.shower_col0 * 8 - 270),
+                    static_cast<float>(field.shower_col1 * 8 - 234), 10);
     for (const Crusher& crusher : arena.field.crushers)
         if (crusher.state == Crusher::State::Falling || crusher.state == Crusher::State::Down)
             keep_out_of(think, crusher.left() - 12, crusher.left() + 28, 8);
-    const Storm& storm = arena.storm;
-    const bool lit = storm.state == Storm::State::Charging || storm.state == Storm::State::Striking ||
-                     storm.state == Storm::State::Fading;
-    if (storm.exists && lit && (arena.frame + 7 * think.p) % 4 != 0) keep_out_of(think, storm.x - 6, storm.x + 30, 8);
+    const bool lit = arena.storm_state == StormState::Charging || arena.storm_state == StormState::Striking ||
+                     arena.storm_state == StormState::Fading;
+    if (arena.storm && lit && (arena.frame + 7 * think.p) % 4 != 0)
+        keep_out_of(think, arena.storm_x - 6, arena.storm_x + 30, 8);
 }
 
 /// Every place worth wandering to, for the grids as they are; worked out again when they change.
@@ -477,11 +478,12 @@ bool lure(Think& think, float lo, float hi, float button_x, float button_y) {
 
 void trapdoor_button(Think& think) {
     const Player& me = think.me;
-    const Trapdoor& trap = think.arena.field.trap;
-    if (!think.cunning || !me.on_ground || think.lost || !trap.exists() || trap.state != Trapdoor::State::Shut) return;
-    const float lo = trap.left(), hi = trap.right();
-    const float floor_y = trap.top();
-    const float button_x = trap.button_x + 8, button_y = trap.button_y + 16;
+    const Field& field = think.arena.field;
+    if (!think.cunning || !me.on_ground || think.lost || !field.has_trap() || field.trap_state != TrapState::Shut)
+        return;
+    const float lo = field.trap_left(), hi = field.trap_right();
+    const float floor_y = field.trap_top();
+    const float button_x = field.button_x + 8, button_y = field.button_y + 16;
     bool victim = false;
     for (int other_index = 0; other_index < kPlayers && !victim; ++other_index) {
         if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;

@@ -49,7 +49,7 @@ Danger crusher_danger(const Arena& arena, const Body& body, int frame, CrusherMe
                 head = (frame - memory[index]) / 4 + 1;
             }
         }
-        const int lowest = crusher.col <= 47 ? crusher.reach - 1 : 10;
+        const int lowest = arena.field.crusher_lowest(crusher);
         head = std::min(head, lowest);
         const float top = static_cast<float>(head * 16);
         if (over && top + 16 > body.y - 24 && body.y > top) return Danger::Deadly;
@@ -76,8 +76,8 @@ bool caught(const Sim& sim, const Body& body, int frame) {
     const Arena& arena = sim.arena;
     for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead > frame) continue;
-        if (body.ride == Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !kBikeOld.present()) continue;
-        if (body.ride != Ride::Bike || kBikeOld.present()) {
+        if (body.ride == Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !arena_bike_old()) continue;
+        if (body.ride != Ride::Bike || arena_bike_old()) {
             if (enemy.kind != Enemy::Kind::Spiky && std::abs(sim.me.x - enemy.x) < 30 &&
                 faces(sim.me.facing, sim.me.x, enemy.x))
                 continue;
@@ -114,13 +114,12 @@ Danger deadly_at(const Sim& sim, const Copy& copy, int frame, CrusherMemory& mem
         field.shower_at(body.x, body.y - 4) || field.shower_at(body.x, body.y - 20) || in_shower_band(field, body.x))
         return Danger::Deadly;
     if (crusher_danger(arena, body, frame, memory) == Danger::Deadly) return Danger::Deadly;
-    const Storm& storm = arena.storm;
-    const bool lit = storm.state == Storm::State::Charging || storm.state == Storm::State::Striking ||
-                     storm.state == Storm::State::Fading;
-    if (storm.exists && lit && std::abs(body.x - (storm.x + 12)) < 14 && body.y > storm.y) return Danger::Deadly;
-    const Trapdoor& trap = field.trap;
-    if (sim.button_threat && trap.exists() && trap.state == Trapdoor::State::Shut && body.on_ground &&
-        body.x > trap.left() - 4 && body.x < trap.right() + 4 && std::abs(body.y - trap.top()) < 4)
+    const bool lit = arena.storm_state == StormState::Charging || arena.storm_state == StormState::Striking ||
+                     arena.storm_state == StormState::Fading;
+    if (arena.storm && lit && std::abs(body.x - (arena.storm_x + 12)) < 14 && body.y > arena.storm_y)
+        return Danger::Deadly;
+    if (sim.button_threat && field.has_trap() && field.trap_state == TrapState::Shut && body.on_ground &&
+        body.x > field.trap_left() - 4 && body.x < field.trap_right() + 4 && std::abs(body.y - field.trap_top()) < 4)
         return Danger::Deadly;
     if (body.on_ground && body.on_foot())
         for (const SkullBlock& block : field.skull_blocks)
@@ -234,12 +233,13 @@ int guard_sim(const Sim& sim, u8 pad) {
 }
 
 bool button_threat(const Arena& arena, int p) {
-    const Trapdoor& trap = arena.field.trap;
-    if (!trap.exists() || trap.state != Trapdoor::State::Shut) return false;
+    const Field& field = arena.field;
+    if (!field.has_trap() || field.trap_state != TrapState::Shut) return false;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
         const Player& other = arena.players[static_cast<std::size_t>(other_index)];
         if (other_index == p || arena.teammates(p, other_index) || !other.in_play()) continue;
-        if (std::abs(other.x - (trap.button_x + 8)) < 48 && std::abs(other.y - (trap.button_y + 16)) < 24) return true;
+        if (std::abs(other.x - (field.button_x + 8)) < 48 && std::abs(other.y - (field.button_y + 16)) < 24)
+            return true;
     }
     return false;
 }
@@ -255,9 +255,9 @@ void guard_give_up(Arena& arena, int p, u8 wanted) {
         brain.avoid_x = brain.item_goal_x;
         brain.avoid_y = brain.item_goal_y;
         brain.avoid_timer = 300;
-    } else if (brain.dig.last_box_x > kNoPlace + 1) {
-        brain.avoid_x = brain.dig.last_box_x;
-        brain.avoid_y = brain.dig.last_box_y;
+    } else if (const DigPlan& dig = arena.cpu.dig_plans[static_cast<std::size_t>(p)]; dig.last_box_x > kNoPlace + 1) {
+        brain.avoid_x = dig.last_box_x;
+        brain.avoid_y = dig.last_box_y;
         brain.avoid_timer = 300;
     } else if (brain.target >= 0) {
         brain.give_up_target = brain.target;
@@ -368,7 +368,7 @@ u8 better_pad(const Sim& sim, u8 pad, int own_rating, int& best_rating) {
 void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     Player& me = arena.players[static_cast<std::size_t>(index)];
     Brain& brain = me.brain;
-    if (kGuardOff.present() || me.ride == Ride::Whirlskiff || me.hurt > 0 || me.launch_frames != 0 || me.stun > 0 ||
+    if (guard_off() || me.ride == Ride::Whirlskiff || me.hurt > 0 || me.launch_frames != 0 || me.stun > 0 ||
         arena.countdown > kGoCountdown || arena.pause > 0)
         return;
     const int level_index = std::clamp(level_number(level), 0, 2);
@@ -385,7 +385,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     const bool safe_enough = rated_safe(own_rating, horizon, kWindows[static_cast<std::size_t>(level_index)]);
     int best_rating = own_rating;
     const u8 best = safe_enough ? pad : better_pad(sim, pad, own_rating, best_rating);
-    if (!kWobbleOld.present() && held.rating >= 0 && (held.pad & pad::kSideways) && (best & pad::kSideways) &&
+    if (!arena_wobble_old() && held.rating >= 0 && (held.pad & pad::kSideways) && (best & pad::kSideways) &&
         pad_direction(held.pad) != pad_direction(best) && best_rating <= held.rating + 29) {
         if (pad_direction(held.pad) != pad_direction(pad)) guard_give_up(arena, index, pad);
         if (kGuardLog.present())

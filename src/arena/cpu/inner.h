@@ -31,9 +31,8 @@ constexpr bool faces(int facing, float from, float x) { return (facing > 0) == (
 
 /// The band under a falling shower, as the look-aheads keep out of it.
 inline bool in_shower_band(const Field& field, float x) {
-    const Shower& shower = field.shower;
-    return shower.state != Shower::State::Waiting && shower.col0 >= 0 &&
-           x > static_cast<float>(shower.col0 * 8 - 266) && x < static_cast<float>(shower.col1 * 8 - 238);
+    return field.shower_state != ShowerState::Waiting && field.shower_col0 >= 0 &&
+           x > static_cast<float>(field.shower_col0 * 8 - 266) && x < static_cast<float>(field.shower_col1 * 8 - 238);
 }
 
 inline bool in_play(const Player& player) { return player.in_play() && player.launch_frames == 0; }

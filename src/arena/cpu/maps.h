@@ -48,16 +48,6 @@ struct Nav {
     Grid solid;              ///< as it was built on
 };
 
-/// The build that runs over several frames.
-struct NavBuild {
-    Nav graph;
-    int next = -1;  ///< stretch whose links are being found; -1 while idle
-    int pos = 0;    ///< its next take-off point
-    int start_frame = -1000;
-    double total_ms = 0, longest_ms = 0;
-    int steps = 0, tries = 0;
-};
-
 struct DigEdge {
     int to = 0;
     float cost = 0;  ///< frames, with 60 for each block
@@ -92,12 +82,12 @@ struct DigSearch {
 enum class DigCell : u8 { Wall, Open, Breakable };
 
 struct DigMap {
-    std::array<DigCell, kCells> grid{};
-    std::vector<int> node_of;  ///< by cell, -1 for none
-    std::vector<int> nodes;    ///< the floor cell of each node
-    std::vector<std::vector<DigEdge>> edges;
-    std::vector<std::vector<DigArrival>> in;
-    std::vector<std::vector<PunchPlace>> punch;  ///< by block id
+    std::array<DigCell, kCells> dig_grid{};
+    std::vector<int> dig_node_of;  ///< by cell, -1 for none
+    std::vector<int> dig_nodes;    ///< the floor cell of each node
+    std::vector<std::vector<DigEdge>> dig_edges;
+    std::vector<std::vector<DigArrival>> dig_in;
+    std::vector<std::vector<PunchPlace>> dig_punch;  ///< by block id
 };
 
 /// A box as the box check reported it: 0 open, a number of blocks to dig, or -1 for no way.

@@ -213,8 +213,8 @@ void write_log(const Arena& arena) {
     const State& cpu = arena.cpu;
     const Nav& graph = cpu.nav;
     base::trace("nav f%d: %zu stretches, %zu links, %.2f ms in %d steps, the longest %.2f ms, %d tries\n", arena.frame,
-                graph.stretches.size(), graph.links.size(), cpu.build.total_ms, cpu.build.steps, cpu.build.longest_ms,
-                cpu.build.tries);
+                graph.stretches.size(), graph.links.size(), cpu.nav_total_ms, cpu.nav_steps, cpu.nav_longest_ms,
+                cpu.nav_tries);
     if (kNavLog.number() <= 1) return;
     for (const Link& link : graph.links) {
         const Stretch& from = graph.stretches[static_cast<std::size_t>(link.from)];
@@ -230,7 +230,7 @@ void write_log(const Arena& arena) {
 
 void finish_build(Arena& arena) {
     State& cpu = arena.cpu;
-    Nav& next = cpu.build.graph;
+    Nav& next = cpu.nav_build;
     for (std::size_t i = 0; i < next.links.size(); ++i) {
         next.stretches[static_cast<std::size_t>(next.links[i].from)].out.push_back(static_cast<int>(i));
         next.stretches[static_cast<std::size_t>(next.links[i].to)].in.push_back(static_cast<int>(i));
@@ -242,7 +242,7 @@ void finish_build(Arena& arena) {
     cpu.nav.solid = next.solid;
     ++cpu.nav_serial;
     cpu.nav_built = true;
-    cpu.build.next = -1;
+    cpu.nav_next = -1;
     write_log(arena);
 }
 
@@ -261,16 +261,16 @@ bool standable(const Arena& arena, int row, int column) {
 }
 
 void begin_nav(Arena& arena) {
-    NavBuild& build = arena.cpu.build;
-    Nav& graph = build.graph;
+    State& cpu = arena.cpu;
+    Nav& graph = cpu.nav_build;
     graph.stretches.clear();
     graph.links.clear();
     graph.cells.assign(kCells, -1);
     graph.solid = arena.field.solid;
-    build.start_frame = arena.frame;
-    build.next = build.pos = 0;
-    build.total_ms = build.longest_ms = 0;
-    build.steps = build.tries = 0;
+    cpu.nav_start_frame = arena.frame;
+    cpu.nav_next = cpu.nav_pos = 0;
+    cpu.nav_total_ms = cpu.nav_longest_ms = 0;
+    cpu.nav_steps = cpu.nav_tries = 0;
     for (int row = 4; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) {
             if (!standable(arena, row, column)) continue;
@@ -296,23 +296,23 @@ void begin_nav(Arena& arena) {
 
 bool build_nav(Arena& arena, int budget) {
     const auto started = std::chrono::steady_clock::now();
-    NavBuild& build = arena.cpu.build;
+    State& cpu = arena.cpu;
     int tries = 0;
-    while (build.next < static_cast<int>(build.graph.stretches.size()) && tries < budget) {
-        tries += link_stretch(arena, build.graph, build.next, build.pos, budget - tries);
-        if (build.pos == -1) {
-            build.pos = 0;
-            ++build.next;
+    while (cpu.nav_next < static_cast<int>(cpu.nav_build.stretches.size()) && tries < budget) {
+        tries += link_stretch(arena, cpu.nav_build, cpu.nav_next, cpu.nav_pos, budget - tries);
+        if (cpu.nav_pos == -1) {
+            cpu.nav_pos = 0;
+            ++cpu.nav_next;
         }
     }
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    build.total_ms += ms;
-    ++build.steps;
+    cpu.nav_total_ms += ms;
+    ++cpu.nav_steps;
     if (budget <= kWholeBuild - 1) {
-        build.longest_ms = std::max(build.longest_ms, ms);
-        build.tries = std::max(build.tries, tries);
+        cpu.nav_longest_ms = std::max(cpu.nav_longest_ms, ms);
+        cpu.nav_tries = std::max(cpu.nav_tries, tries);
     }
-    if (build.next < static_cast<int>(build.graph.stretches.size())) return false;
+    if (cpu.nav_next < static_cast<int>(cpu.nav_build.stretches.size())) return false;
     finish_build(arena);
     return true;
 }
@@ -320,15 +320,15 @@ bool build_nav(Arena& arena, int budget) {
 void update_nav(Arena& arena) {
     State& cpu = arena.cpu;
     if (cpu.nav_built) {
-        if (cpu.build.next >= 0) {
+        if (cpu.nav_next >= 0) {
             build_nav(arena, kBuildBudget);
-        } else if (arena.frame - cpu.build.start_frame >= 20 && !(arena.field.solid == cpu.nav.solid)) {
+        } else if (arena.frame - cpu.nav_start_frame >= 20 && !(arena.field.solid == cpu.nav.solid)) {
             begin_nav(arena);
             build_nav(arena, kBuildBudget);
         }
         return;
     }
-    if (cpu.build.next < 0) begin_nav(arena);
+    if (cpu.nav_next < 0) begin_nav(arena);
     build_nav(arena, arena.countdown > kGoCountdown ? kBuildBudget : kWholeBuild);
 }
 
@@ -347,11 +347,11 @@ void sim_step(const Round& round, Body& body, u8 pad, CpuLevel level) {
 
 namespace {
 
-bool deadly_in_flight(const Round& round, const Body& body, bool checks) {
+bool deadly_in_flight(const Round& round, const Body& body, bool nav_checks) {
     const Field& field = round.field;
     if (body.x < kLostLeft || body.x > kLostRight || body.y > kLostBelow) return true;
     if (field.hazard_at(body.x, body.y - 2) || field.hazard_at(body.x, body.y - 9)) return true;
-    if (!checks) return false;
+    if (!nav_checks) return false;
     if (field.shower_at(body.x, body.y - 4) || field.shower_at(body.x, body.y - 20)) return true;
     if (field.crusher_at(body.x, body.y - 4) || field.crusher_at(body.x, body.y - 22)) return true;
     return in_shower_band(field, body.x);
@@ -359,7 +359,7 @@ bool deadly_in_flight(const Round& round, const Body& body, bool checks) {
 
 }  // namespace
 
-int sim_jump(const Round& round, const Nav& graph, Body body, CpuLevel level, const Flight& flight, bool checks,
+int sim_jump(const Round& round, const Nav& graph, Body body, CpuLevel level, const Flight& flight, bool nav_checks,
              Landing& landing) {
     constexpr int kNowhere = -2;
     constexpr int kMostFrames = 160;       ///< of a flight, from the start
@@ -372,7 +372,7 @@ int sim_jump(const Round& round, const Nav& graph, Body body, CpuLevel level, co
         u8 pad = pad::towards(dir);
         if (!flight.drop && frame < flight.hold) pad |= pad::kJump;
         sim_step(round, body, pad, level);
-        if (deadly_in_flight(round, body, checks)) return -1;
+        if (deadly_in_flight(round, body, nav_checks)) return -1;
         if (lift_off < 0) {
             if (body.on_ground) {
                 if (!flight.drop) return kNowhere;

@@ -41,8 +41,9 @@ struct Landing {
 };
 
 /// Flies `body` until it lands. The stretch of `graph` that it comes to rest on, -1 when the flight is deadly, or
-/// -2 when it leads nowhere. `checks` also makes the shower and the crushers deadly.
-int sim_jump(const Round& round, const Nav& graph, Body body, CpuLevel level, const Flight& flight, bool checks,
+/// -2 when it leads nowhere. `nav_checks` also makes the shower, its band and the crushers deadly: the graph's own
+/// build leaves it off, since those come and go, and the players who follow the graph turn it on.
+int sim_jump(const Round& round, const Nav& graph, Body body, CpuLevel level, const Flight& flight, bool nav_checks,
              Landing& landing);
 
 /// The stretch under a standing point; -1 for none.

@@ -78,7 +78,7 @@ void fight(Think& think) {
     if (me.capsule && facing_target && std::abs(dx) < 90 && std::abs(dy) < 24 && draw(think.arena) % 4 == 0)
         think.pad |= pad::kPunch;
     if (me.ride == Ride::Whirlskiff && std::abs(dy) < 16) {
-        if (!kShootOld.present()) {
+        if (!shoot_old()) {
             if (!facing_target) think.pad = with_direction(think.pad, toward);
         } else if (facing_target) {
             if (std::abs(dx) < 180 && draw(think.arena) % 8 == 0) think.pad |= pad::kPunch;
@@ -86,8 +86,8 @@ void fight(Think& think) {
             think.pad = with_direction(think.pad, toward);
         }
     }
-    if (kShootOld.present() && me.on_foot() && me.bracelet > 0 && std::abs(dy) < 12 && facing_target &&
-        std::abs(dx) < 150 && me.cooldown == 0 && (think.level == CpuLevel::Hard || draw(think.arena) % 3 == 0)) {
+    if (shoot_old() && me.on_foot() && me.bracelet > 0 && std::abs(dy) < 12 && facing_target && std::abs(dx) < 150 &&
+        me.cooldown == 0 && (think.level == CpuLevel::Hard || draw(think.arena) % 3 == 0)) {
         think.pad |= pad::kPunch;
         if (me.on_ground) think.pad = with_direction(think.pad, 0);
     }

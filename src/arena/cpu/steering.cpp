@@ -80,7 +80,7 @@ void shooting_stance(Think& think, const Player& target) {
     const Player& me = think.me;
     const float away = me.x < target.x ? -1.0f : 1.0f;
     const float gap = std::abs(me.x - target.x);
-    if (kShootOld.present()) {
+    if (shoot_old()) {
         if (std::abs(target.y - me.y) < 14)
             stand_at(think, target, gap > 120 ? target.x + 100 * away : gap < 50 ? target.x + 70 * away : me.x);
         return;
@@ -242,7 +242,7 @@ bool dig_block(const Think& think) {
 /// is allowed `kNearStand` pixels either way, but the fist reaches only 3 pixels into the block from it: a player
 /// that the approach left short of it would jump in place until it gave the block up, so it steps up instead.
 bool short_of_block(const Think& think, int wanted) {
-    const DigPlan& plan = think.brain.dig;
+    const DigPlan& plan = think.dig_plan;
     if (plan.next_row < 0 || !think.arena.field.breakable.get(plan.next_row, plan.next_col)) return false;
     const int fist = column_of(think.me.x + kFistReach * static_cast<float>(wanted)) / 2;
     return (plan.next_col / 2 - fist) * wanted > 0;
@@ -250,7 +250,7 @@ bool short_of_block(const Think& think, int wanted) {
 
 Next dig_here(Think& think) {
     Player& me = think.me;
-    const DigPlan& plan = think.brain.dig;
+    const DigPlan& plan = think.dig_plan;
     if (!think.digging || think.kind != GoalKind::Box) return Next::GoOn;
     const float rise = plan.stand_y - me.y;
     if (std::abs(plan.stand_x - me.x) >= kNearStand || rise <= -4 || rise >= 60 || !me.on_foot() || me.hurt != 0)
@@ -325,7 +325,7 @@ void whirlskiff(Think& think) {
     if (me.ride != Ride::Whirlskiff) return;
     const float gap = think.gy - me.y;
     const Field& field = think.arena.field;
-    if (!kShootOld.present()) {
+    if (!shoot_old()) {
         if ((gap < -3 || think.lost || me.y > 150) && me.lift == 0 && !(me.prev_pad & pad::kJump) &&
             !field.solid_at(me.x - 8, me.y - 44) && !field.solid_at(me.x + 8, me.y - 44) &&
             !field.solid_at(me.x, me.y - 44))

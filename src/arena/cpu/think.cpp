@@ -43,7 +43,7 @@ float target_score(const Think& think, int other_index) {
     const Player& me = think.me;
     const Player& other = arena.players[static_cast<std::size_t>(other_index)];
     float score = std::abs(other.y - me.y) * 1.5f + std::abs(other.x - me.x) -
-                  static_cast<float>((arena.settings.lives - other.lives) * 28);
+                  static_cast<float>((arena.settings.lives_setting - other.lives) * 28);
     if (other_index == think.brain.target) score -= 30;
     if (other_index == me.last_toucher && arena.frame - me.touch_frame < 600) score -= 45;
     if (other.kind == PlayerKind::Human) score -= 20;
@@ -115,7 +115,7 @@ void target_goal(Think& think, float distance) {
     think.cost = distance;
     think.gx = target.x;
     think.gy = target.y;
-    if (kShootOld.present()) return;
+    if (shoot_old()) return;
     if (me.bracelet > 0 && me.on_foot()) {
         think.gx = shooting_spot(think.arena, think.p, think.brain.target, 90);
     } else if (me.ride == Ride::Whirlskiff) {
@@ -143,7 +143,7 @@ bool danger_near(const Think& think) {
     }
     for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead > 0 || std::abs(enemy.x - me.x) >= 44 || std::abs(enemy.y - me.y) >= 28) continue;
-        if (me.ride != Ride::Bike || enemy.kind == Enemy::Kind::Spiky || kBikeOld.present()) return true;
+        if (me.ride != Ride::Bike || enemy.kind == Enemy::Kind::Spiky || arena_bike_old()) return true;
     }
     return false;
 }
@@ -195,7 +195,7 @@ bool valid_target(const Arena& arena, int p, int other_index) {
 void cpu_think(Arena& arena, int index, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(index)];
     pad = 0;
-    Think think{arena, index, me, me.brain, pad};
+    Think think{arena, index, me, me.brain, pad, arena.cpu.dig_plans[static_cast<std::size_t>(index)]};
     me.brain.nav_steered = false;
     character(think);
     Brain& brain = me.brain;
@@ -214,7 +214,7 @@ void cpu_think(Arena& arena, int index, u8& pad) {
 u8 make_pad(Arena& arena, int index) {
     u8 pad = 0;
     cpu_think(arena, index, pad);
-    if (!kShootOld.present()) cpu_shoot(arena, index, pad);
+    if (!shoot_old()) cpu_shoot(arena, index, pad);
     return pad;
 }
 

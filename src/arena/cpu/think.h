@@ -25,6 +25,7 @@ struct Think {
     Player& me;
     Brain& brain;
     u8& pad;
+    DigPlan& dig_plan;
     CpuLevel level = CpuLevel::Normal;
     float skill = 0;
     bool cunning = false, greedy = false;

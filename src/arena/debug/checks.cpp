@@ -75,14 +75,15 @@ void check_climb(Arena& arena, int index) {
     const Player& p = arena.players[index];
     if (!kClimbCheck.present() || !p.is_computer() || arena.countdown > kClimbCountdown || arena.pause != 0) return;
     Watch& watch = arena.watches[index];
-    const bool waiting = p.on_foot() && p.brain.goal_y <= p.y - 20 && std::abs(p.x - watch.climb.x) <= 16 &&
-                         std::abs(p.y - watch.climb.y) <= 12;
+    const bool waiting = p.on_foot() && p.brain.goal_y <= p.y - 20 && std::abs(p.x - watch.climb_x) <= 16 &&
+                         std::abs(p.y - watch.climb_y) <= 12;
     if (waiting && ++watch.climb_frames < kClimbWait) return;
     if (waiting)
         std::fprintf(stderr, "arena f%d: P%d stuck under at %.0f,%.0f making for %.0f,%.0f\n", arena.frame, seat(index),
                      p.x, p.y, p.brain.goal_x, p.brain.goal_y);
     watch.climb_frames = 0;
-    watch.climb = {p.x, p.y};
+    watch.climb_x = p.x;
+    watch.climb_y = p.y;
 }
 
 void check_through(const Arena& arena, int index, float y_before) {

@@ -11,7 +11,7 @@ struct Watch {
     float jitter_x = 0, jitter_dx = 0;
     u32 jitter_turns = 0;  ///< likewise
     int idle_count = 0;
-    Point climb;  ///< where it began to wait under its goal
+    float climb_x = 0, climb_y = 0;  ///< where it began to wait under its goal
     int climb_frames = 0;
 };
 

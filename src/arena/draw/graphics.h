@@ -39,7 +39,8 @@ struct Graphics {
     std::array<TilePixels, 8> tile_blocks{};     ///< the big fist's shade codes, facing right and then left
     std::array<int, 2> fist_colours{3, 6};       ///< its fill and outline
     std::array<int, kSpriteTiles> enemy_tile{};  ///< where each of `level_tiles` was copied to, or `kNoTile`
-    std::array<int, 7> storm_tiles{};            ///< six of the cloud, then the bolt
+    std::array<int, 6> cloud_tiles{};            ///< the storm's cloud, row by row
+    int bolt_tile = 0;
 
     // Made each frame.
     std::array<int, kPlayers> flash_index{kNoColour, kNoColour, kNoColour, kNoColour};  ///< a flashing body's colour
@@ -52,7 +53,7 @@ struct Graphics {
     std::array<render::Portrait, kPlayers> pictures{};
 
     // The level's animated tiles, which run on from round to round.
-    int anim_frames = 0, four_phase = 0, six_phase = 0;
+    std::array<int, 3> anim{};  ///< frames since the last step (up to 17), the four-step phase, the six-step phase
 };
 
 /// Forgets the last round's pieces, and its flash masks unless VO_ARENA_FLASH_OLD keeps them. At each round's start,

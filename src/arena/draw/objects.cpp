@@ -28,7 +28,7 @@ void draw_enemy(Pass& pass, const Enemy& enemy) {
     const ByteSpan rom = pass.arena.rom;
     if (enemy.dead > 0) {
         const int since = pass.arena.frame - enemy.defeat_frame;
-        if (since >= 1 && since <= kPuffFrames && !kPuffOld.present()) {
+        if (since >= 1 && since <= kPuffFrames && !arena_puff_old()) {
             pass.set_motion(0, 0);
             // The first two frames of the puff's table, whatever its count.
             const u32 picture = since <= kPuffChange ? 0 : 1;
@@ -36,7 +36,7 @@ void draw_enemy(Pass& pass, const Enemy& enemy) {
             put_level_pieces(pass, compact_layout(rom, layout), enemy.defeat_x, enemy.defeat_y);
             return;
         }
-        if (since != 0 || kPuffOld.present()) return;
+        if (since != 0 || arena_puff_old()) return;
     }
     const CompactLayout layout = compact_layout(rom, table_frame(rom, enemy_sprite_set(enemy), enemy.anim_frame));
     pass.set_motion(enemy.vx, 0);
@@ -108,17 +108,16 @@ void draw_enemies(Pass& pass) {
 
 void draw_storm(Pass& pass) {
     const Arena& arena = pass.arena;
-    const Storm& storm = arena.storm;
-    if (!storm.exists || storm.state == Storm::State::Away) return;
-    const auto& tiles = arena.graphics.storm_tiles;
-    const int x = round_px(storm.x), y = round_px(storm.y);
+    if (!arena.storm || arena.storm_state == StormState::Away) return;
+    const Graphics& graphics = arena.graphics;
+    const int x = round_px(arena.storm_x), y = round_px(arena.storm_y);
     constexpr std::array<std::array<int, 2>, 6> kCloud{{{1, 0}, {9, 0}, {17, 0}, {0, 8}, {8, 8}, {16, 8}}};
-    const std::size_t bolt = static_cast<std::size_t>(std::max(storm.bolt, 0));
+    const std::size_t bolt = static_cast<std::size_t>(std::max(arena.bolt, 0));
     pass.list.insert(pass.list.begin(), kCloud.size() + bolt, SpriteEntry{});
     for (std::size_t i = 0; i < kCloud.size(); ++i)
-        pass.list[i] = {x + kCloud[i][0], y + kCloud[i][1], tiles[i], storm.vx, 0, 1};
+        pass.list[i] = {x + kCloud[i][0], y + kCloud[i][1], graphics.cloud_tiles[i], arena.storm_vx, 0, 1};
     for (std::size_t i = 0; i < bolt; ++i)
-        pass.list[kCloud.size() + i] = {x + 8, y + 16 + 8 * static_cast<int>(i), tiles[kCloud.size()], 0, 0, 1};
+        pass.list[kCloud.size() + i] = {x + 8, y + 16 + 8 * static_cast<int>(i), graphics.bolt_tile, 0, 0, 1};
 }
 
 void draw_items(Pass& pass) {

@@ -51,7 +51,7 @@ void meet_players(Arena& arena, Enemy& enemy) {
         const Player& player = arena.players[i];
         if (!player.in_play() || std::abs(player.x - enemy.x) >= 10 || std::abs((player.y - 10) - (enemy.y - 7)) >= 14)
             continue;
-        if (player.ride == Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !kBikeOld.present()) {
+        if (player.ride == Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !arena_bike_old()) {
             enemy_defeated(arena, enemy);
             return;
         }

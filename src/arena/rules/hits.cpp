@@ -225,7 +225,7 @@ void add_puffs(Arena& arena, float x, float y) {
 void enemy_defeated(Arena& arena, Enemy& enemy) {
     enemy.dead = kEnemyAway;
     queue_sound(arena, sound::kHit);
-    if (kPuffOld.present()) {
+    if (arena_puff_old()) {
         add_puffs(arena, enemy.x, enemy.y);
         return;
     }

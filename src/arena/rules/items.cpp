@@ -69,7 +69,7 @@ void burst_bag(Arena& arena, int index, std::size_t bag) {
 
 void take_item(Arena& arena, int index, Item& item) {
     Player& player = arena.players[index];
-    const int most = arena.settings.lives;
+    const int most = arena.settings.lives_setting;
     if (is_power_up(item.kind)) drop_power_ups(player);
     switch (item.kind) {
         case ItemKind::Bracelet: player.bracelet = 720; break;
@@ -185,12 +185,12 @@ void item_switches(Arena& arena) {
 void place_high_item(Arena& arena) {
     const int wait = kHighItem.number();
     const auto kind = static_cast<ItemKind>(kHighKind.number(static_cast<int>(ItemKind::BigFist)));
-    if (arena.high_item_placed) {
+    if (arena.high_frame >= 0) {
         const bool lying = std::any_of(arena.items.begin(), arena.items.end(), [](const Item& item) {
             return item.tag == kHighItemTag && item.timer > 0 && item.kind <= ItemKind::BigFist;
         });
         if (lying) return;
-        arena.high_item_placed = false;
+        arena.high_frame = -1;
         arena.high_wait = wait > 0 ? wait : 1;
         return;
     }
@@ -234,7 +234,7 @@ void place_high_item(Arena& arena) {
     item.landed = true;
     item.tag = kHighItemTag;
     arena.items.push_back(item);
-    arena.high_item_placed = true;
+    arena.high_frame = arena.frame;
 }
 
 }  // namespace arena

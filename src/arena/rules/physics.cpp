@@ -217,7 +217,7 @@ void enter_player(Arena& arena, int index) {
     }
     player.vx = player.vy = 0;
     player.facing = player.x < 128 ? 1 : -1;
-    if (arena.settings.timed()) player.lives = arena.settings.lives;
+    if (arena.settings.timed()) player.lives = arena.settings.lives_setting;
     player.safe = kEntrySafeFrames;
     player.ghost_guard = kEntrySafeFrames;
     player.punch = player.hurt = player.fly = 0;

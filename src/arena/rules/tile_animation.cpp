@@ -40,8 +40,8 @@ int advance(int& phase, int length) { return phase = phase + 1 < length ? phase 
 
 void animate_tiles(Arena& arena, tss::Machine& machine) {
     Graphics& graphics = arena.graphics;
-    if (++graphics.anim_frames < kStepFrames) return;
-    graphics.anim_frames = 0;
+    if (++graphics.anim[0] < kStepFrames) return;
+    graphics.anim[0] = 0;
     const int level = arena.field.level;
     if (level < 1 || level > kLastAnimatedLevel) return;
     const u16 address = base::word_at(arena.rom, rom::kTileAnimators + 2 * static_cast<u32>(level - 1));
@@ -50,7 +50,7 @@ void animate_tiles(Arena& arena, tss::Machine& machine) {
         for (int a = 0; a < routine.count; ++a) {
             const Animation& animation = routine.animations[a];
             const int phase =
-                animation.cycle == Cycle::Four ? advance(graphics.four_phase, 4) : advance(graphics.six_phase, 6);
+                animation.cycle == Cycle::Four ? advance(graphics.anim[1], 4) : advance(graphics.anim[2], 6);
             const u16 word = base::word_at(arena.rom, animation.frames + 2 * static_cast<u32>(phase));
             const u32 source = kPatternBank + (word & rom::kBankMask);
             for (unsigned i = 0; i < animation.bytes; ++i)

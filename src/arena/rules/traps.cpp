@@ -27,15 +27,15 @@ constexpr u16 kShowerFlags = 0x7000;
 void write_cell(Field& field, tss::Machine& machine, Cell grid, u16 word, bool solid) {
     show_word(machine.vdp, grid, word);
     field.solid.set(grid.row, grid.column, solid);
-    field.shower.covered.set(grid.row, grid.column, false);
+    field.shower.set(grid.row, grid.column, false);
 }
 
 bool trap_column_clear(const Arena& arena, int column) {
-    const Trapdoor& trap = arena.field.trap;
+    const Field& field = arena.field;
     const float left = column_left(column);
     for (const Player& player : arena.players)
         if (player.present() && player.out == 0 && player.x > left - 6 && player.x < left + 14 &&
-            player.y > trap.top() + 2)
+            player.y > field.trap_top() + 2)
             return false;
     return true;
 }
@@ -43,10 +43,9 @@ bool trap_column_clear(const Arena& arena, int column) {
 /// Opens or shuts the trapdoor's next column.
 void move_trap_column(Arena& arena, tss::Machine& machine, bool opening) {
     Field& field = arena.field;
-    Trapdoor& trap = field.trap;
-    const int width = 2 * trap.width, first_row = 2 * trap.row;
-    const int column = 2 * trap.col + trap.columns_done;
-    ++trap.columns_done;
+    const int width = 2 * field.trap_width, first_row = 2 * field.trap_row;
+    const int column = 2 * field.trap_col + field.trap_timer[1];
+    ++field.trap_timer[1];
     for (int row = first_row; row < kRows; ++row) {
         const Cell grid{row, column};
         if (opening) {
@@ -54,15 +53,15 @@ void move_trap_column(Arena& arena, tss::Machine& machine, bool opening) {
             continue;
         }
         // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a cell of a small grid
-        const std::size_t index = static_cast<std::size_t>(trap.columns_done - 1 + width * (row - first_row));
-        const Trapdoor::Cell kept = index < trap.cells.size() ? trap.cells[index] : Trapdoor::Cell{};
-        write_cell(field, machine, grid, kept.word, kept.solid);
+        const std::size_t index = static_cast<std::size_t>(field.trap_timer[1] - 1 + width * (row - first_row));
+        const bool kept = index < field.trap_words.size();
+        write_cell(field, machine, grid, kept ? field.trap_words[index] : u16{0}, kept && field.trap_solid[index]);
     }
 }
 
 void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
     const Field& field = arena.field;
-    const int lowest = crusher.col > kBlockColumns - 1 ? 10 : crusher.reach - 1;
+    const int lowest = field.crusher_lowest(crusher);
     switch (crusher.state) {
         case Crusher::State::Waiting:
             if (crusher.timer > 0) --crusher.timer;
@@ -104,81 +103,81 @@ void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
 }
 
 void uncover_shower_row(Field& field, tss::Machine& machine, int row) {
-    Shower& shower = field.shower;
-    for (int column = shower.col0; column <= shower.col1; ++column) {
-        if (!shower.covered.get(row, column)) continue;
-        show_word(machine.vdp, {row, column}, shower.words[row][column]);
-        shower.covered.set(row, column, false);
+    for (int column = field.shower_col0; column <= field.shower_col1; ++column) {
+        if (!field.shower.get(row, column)) continue;
+        show_word(machine.vdp, {row, column}, field.shower_words[row][column]);
+        field.shower.set(row, column, false);
     }
 }
 
 }  // namespace
 
 bool press_button(Arena& arena, float x, float y) {
-    Trapdoor& trap = arena.field.trap;
-    if (!trap.exists() || x < trap.button_x || x >= trap.button_x + 16 || y < trap.button_y || y >= trap.button_y + 16)
+    Field& field = arena.field;
+    if (!field.has_trap() || x < field.button_x || x >= field.button_x + 16 || y < field.button_y ||
+        y >= field.button_y + 16)
         return false;
-    if (trap.state != Trapdoor::State::Opening) {
-        trap.state = trap.state == Trapdoor::State::Open ? Trapdoor::State::Shutting : Trapdoor::State::Opening;
-        trap.timer = 0;
-        trap.columns_done = 0;
+    if (field.trap_state != TrapState::Opening) {
+        field.trap_state = field.trap_state == TrapState::Open ? TrapState::Shutting : TrapState::Opening;
+        field.trap_timer[0] = 0;
+        field.trap_timer[1] = 0;
     }
     queue_sound(arena, sound::kTrap);
     return true;
 }
 
 void apply_block_edits(Arena& arena, tss::Machine& machine) {
-    Trapdoor& trap = arena.field.trap;
-    if (!trap.exists()) return;
-    const int width = 2 * trap.width;
-    switch (trap.state) {
-        case Trapdoor::State::Shut: return;
-        case Trapdoor::State::Opening:
-            if (++trap.timer % kTrapColumnFrames != 0) return;
+    Field& field = arena.field;
+    if (!field.has_trap()) return;
+    const int width = 2 * field.trap_width;
+    switch (field.trap_state) {
+        case TrapState::Shut: return;
+        case TrapState::Opening:
+            if (++field.trap_timer[0] % kTrapColumnFrames != 0) return;
             move_trap_column(arena, machine, true);
-            if (trap.columns_done >= width) {
-                trap.state = Trapdoor::State::Open;
-                trap.timer = kTrapOpenFrames;
+            if (field.trap_timer[1] >= width) {
+                field.trap_state = TrapState::Open;
+                field.trap_timer[0] = kTrapOpenFrames;
             }
             return;
-        case Trapdoor::State::Open:
-            if (--trap.timer <= 0) {
-                trap.state = Trapdoor::State::Shutting;
-                trap.timer = 0;
-                trap.columns_done = 0;
+        case TrapState::Open:
+            if (--field.trap_timer[0] <= 0) {
+                field.trap_state = TrapState::Shutting;
+                field.trap_timer[0] = 0;
+                field.trap_timer[1] = 0;
             }
             return;
-        case Trapdoor::State::Shutting:
-            if (++trap.timer % kTrapColumnFrames != 0) return;
-            if (!trap_column_clear(arena, 2 * trap.col + trap.columns_done)) return;
+        case TrapState::Shutting:
+            if (++field.trap_timer[0] % kTrapColumnFrames != 0) return;
+            if (!trap_column_clear(arena, 2 * field.trap_col + field.trap_timer[1])) return;
             move_trap_column(arena, machine, false);
-            if (trap.columns_done >= width) trap.state = Trapdoor::State::Shut;
+            if (field.trap_timer[1] >= width) field.trap_state = TrapState::Shut;
             return;
     }
 }
 
 void trap_rig(Arena& arena) {
     const int start = kTrapRig.number(-1);
-    const Trapdoor& trap = arena.field.trap;
-    if (start < 0 || !trap.exists() || arena.pause != 0) return;
+    const Field& field = arena.field;
+    if (start < 0 || !field.has_trap() || arena.pause != 0) return;
     const int frame = arena.frame;
     Player& puncher = arena.players[0];
     Player& victim = arena.players[2];
     const bool holding = frame <= start + 23;
     if (frame >= start && frame <= start + 43 && victim.out == 0 && victim.lives > 0 &&
-        (holding || victim.y <= trap.top() + 1)) {
-        victim.x = trap.left() + static_cast<float>(8 * trap.width);
+        (holding || victim.y <= field.trap_top() + 1)) {
+        victim.x = field.trap_left() + static_cast<float>(8 * field.trap_width);
         victim.vx = 0;
         victim.ride = Ride::OnFoot;
         if (holding) {
-            victim.y = trap.top();
+            victim.y = field.trap_top();
             victim.vy = 0;
             victim.on_ground = true;
         }
     }
     if (frame >= start && holding && puncher.out == 0 && puncher.lives > 0) {
-        puncher.x = trap.button_x - 7;
-        puncher.y = trap.button_y + 16;
+        puncher.x = field.button_x - 7;
+        puncher.y = field.button_y + 16;
         puncher.vx = puncher.vy = 0;
         puncher.facing = 1;
         puncher.on_ground = true;
@@ -186,16 +185,16 @@ void trap_rig(Arena& arena) {
     }
     if (frame == start + 24) {
         puncher.punch = 10;
-        press_button(arena, trap.button_x + 8, trap.button_y + 8);
+        press_button(arena, field.button_x + 8, field.button_y + 8);
         victim.last_toucher = 0;
         victim.touch_frame = frame;
     }
 }
 
 void trap_at(Arena& arena) {
-    const Trapdoor& trap = arena.field.trap;
-    if (kTrapAt.present() && arena.frame == kTrapAt.number() && trap.exists())
-        press_button(arena, trap.button_x + 8, trap.button_y + 8);
+    const Field& field = arena.field;
+    if (kTrapAt.present() && arena.frame == kTrapAt.number() && field.has_trap())
+        press_button(arena, field.button_x + 8, field.button_y + 8);
 }
 
 void step_crushers(Arena& arena, tss::Machine& machine) {
@@ -204,63 +203,63 @@ void step_crushers(Arena& arena, tss::Machine& machine) {
 
 void cover_shower_row(Arena& arena, tss::Machine& machine, int row, u16 word) {
     Field& field = arena.field;
-    Shower& shower = field.shower;
-    for (int column = shower.col0; column <= shower.col1; ++column) {
+    for (int column = field.shower_col0; column <= field.shower_col1; ++column) {
         const Cell grid{row, column};
         if (!name_cell(machine.vdp, grid)) continue;
         const u16 shown = shown_word(machine.vdp, grid);
         const int tile = shown & 0xFF;
         const bool plain = tile == 0 || tile == (word_for(field.backdrop, grid) & 0xFF);
-        const bool covered = shower.covered.get(row, column);
+        const bool covered = field.shower.get(row, column);
         if (!plain && !covered) continue;  // the shower runs behind whatever stands in the band
-        if (!covered) shower.words[row][column] = shown;
+        if (!covered) field.shower_words[row][column] = shown;
         show_word(machine.vdp, grid, word | kShowerFlags);
-        shower.covered.set(row, column);
+        field.shower.set(row, column);
     }
 }
 
 void step_shower(Arena& arena, tss::Machine& machine) {
-    Shower& shower = arena.field.shower;
-    if (!shower.exists()) return;
-    switch (shower.state) {
-        case Shower::State::Waiting: {
-            if (shower.timer - 1 > 0) {
-                --shower.timer;
+    Field& field = arena.field;
+    if (!field.has_shower()) return;
+    switch (field.shower_state) {
+        case ShowerState::Waiting: {
+            if (field.shower_timer - 1 > 0) {
+                --field.shower_timer;
                 return;
             }
-            shower.state = Shower::State::Warning;
-            shower.timer = kShowerWarningFrames;
-            if (!kShowerSilent.present() && arena.pause == 0 && !arena.match.over) start_shower_sound(arena, machine);
+            field.shower_state = ShowerState::Warning;
+            field.shower_timer = kShowerWarningFrames;
+            if (!kShowerSilent.present() && arena.pause == 0 && !arena.match.match_over)
+                start_shower_sound(arena, machine);
             return;
         }
-        case Shower::State::Warning:
-            if (--shower.timer > 0) return;
-            shower.state = Shower::State::Falling;
-            shower.timer = 0;
-            shower.fill = shower.row - 1;
+        case ShowerState::Warning:
+            if (--field.shower_timer > 0) return;
+            field.shower_state = ShowerState::Falling;
+            field.shower_timer = 0;
+            field.shower_fill = field.shower_row - 1;
             return;
-        case Shower::State::Falling:
-            if (++shower.timer % kShowerFillFrames != 0) return;
-            if (shower.fill >= shower.row) cover_shower_row(arena, machine, shower.fill, kShowerTile);
-            if (++shower.fill < kRows) cover_shower_row(arena, machine, shower.fill, kShowerFront);
-            if (shower.fill >= kRows - 1) {
-                shower.state = Shower::State::Holding;
-                shower.timer = kShowerHoldFrames;
-                if (arena.sound.shower_on) stop_shower_sound(arena, machine);
+        case ShowerState::Falling:
+            if (++field.shower_timer % kShowerFillFrames != 0) return;
+            if (field.shower_fill >= field.shower_row) cover_shower_row(arena, machine, field.shower_fill, kShowerTile);
+            if (++field.shower_fill < kRows) cover_shower_row(arena, machine, field.shower_fill, kShowerFront);
+            if (field.shower_fill >= kRows - 1) {
+                field.shower_state = ShowerState::Holding;
+                field.shower_timer = kShowerHoldFrames;
+                if (arena.sound.shower_sound) stop_shower_sound(arena, machine);
             }
             return;
-        case Shower::State::Holding:
-            if (--shower.timer > 0) return;
-            shower.state = Shower::State::Receding;
-            shower.timer = 0;
-            shower.clear = shower.row - 1;
+        case ShowerState::Holding:
+            if (--field.shower_timer > 0) return;
+            field.shower_state = ShowerState::Receding;
+            field.shower_timer = 0;
+            field.shower_clear = field.shower_row - 1;
             return;
-        case Shower::State::Receding:
-            if (++shower.timer % kShowerClearFrames != 0) return;
-            if (++shower.clear < kRows) uncover_shower_row(arena.field, machine, shower.clear);
-            if (shower.clear >= kRows - 1) {
-                shower.state = Shower::State::Waiting;
-                shower.timer = kShowerWaitFrames + arena.draw_below(kShowerWaitFrames);
+        case ShowerState::Receding:
+            if (++field.shower_timer % kShowerClearFrames != 0) return;
+            if (++field.shower_clear < kRows) uncover_shower_row(arena.field, machine, field.shower_clear);
+            if (field.shower_clear >= kRows - 1) {
+                field.shower_state = ShowerState::Waiting;
+                field.shower_timer = kShowerWaitFrames + arena.draw_below(kShowerWaitFrames);
             }
             return;
     }

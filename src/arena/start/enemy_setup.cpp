@@ -162,7 +162,7 @@ void setup_enemies(Arena& arena, tss::Vdp& vdp, int walker_kind, bool bats) {
         kinds.push_back(Enemy::Kind::Walker);
     if (walker_kind == 1 && load_sprite_set(arena, vdp, set::kSpiky)) kinds.push_back(Enemy::Kind::Spiky);
     if (bats && load_sprite_set(arena, vdp, set::kBats)) kinds.push_back(Enemy::Kind::Flyer);
-    if (!kinds.empty() && !kPuffOld.present()) load_sprite_set(arena, vdp, set::kPuff);
+    if (!kinds.empty() && !arena_puff_old()) load_sprite_set(arena, vdp, set::kPuff);
 
     for (const Enemy::Kind kind : kinds) {
         for (const Start& start : kStarts) {
@@ -230,12 +230,12 @@ void setup_storm(Arena& arena, tss::Vdp& vdp) {
         const u32 offset = piece + 1 < kStormTileCount ? rom_layout::kCloudTiles + kTileBytes * static_cast<u32>(piece)
                                                        : rom_layout::kBoltTile;
         write_recoloured(arena, vdp, offset, tiles[piece], colours);
-        arena.graphics.storm_tiles[piece] = tiles[piece];
     }
-    Storm& storm = arena.storm;
-    storm.exists = true;
-    storm.state = Storm::State::Away;
-    storm.timer = 240 + static_cast<int>(arena.draw() % 240);
+    std::copy_n(tiles.begin(), arena.graphics.cloud_tiles.size(), arena.graphics.cloud_tiles.begin());
+    arena.graphics.bolt_tile = tiles.back();
+    arena.storm = true;
+    arena.storm_state = StormState::Away;
+    arena.storm_timer = 240 + static_cast<int>(arena.draw() % 240);
 }
 
 }  // namespace arena

@@ -57,7 +57,7 @@ bool build_level(Arena& arena, RoundStart& start) {
 
 bool load_level(Arena& arena, RoundStart& start) {
     tss::Machine& machine = start.machine;
-    if (machine.run_cpu.target<HeldGame>())
+    if (runs_arena(machine))
         machine.set_run_callback(arena.saved_run_cpu);
     else
         arena.saved_run_cpu = machine.run_cpu;
@@ -88,10 +88,10 @@ bool load_level(Arena& arena, RoundStart& start) {
 }
 
 void hold_game(Arena& arena, tss::Machine& machine) {
-    machine.set_run_callback(HeldGame{&arena.sound});
+    machine.set_run_callback(arena_run_cpu);
     machine.psg.reset();
     Sound& sound = arena.sound;
-    sound.queue.clear();
+    sound.sounds.clear();
 
     const int level = machine.ram_at(ram::kLevel);
     const u8 song =
@@ -99,14 +99,14 @@ void hold_game(Arena& arena, tss::Machine& machine) {
     if (kNoCountdown.present()) {
         sound.music_after_countdown = 0;
         sound.music = song;
-        sound.pending = song;
+        arena_pending_sound = song;
     } else {
         sound.music_after_countdown = song;
         sound.music = 0;
-        sound.pending = sound::kCountdown;
+        arena_pending_sound = sound::kCountdown;
     }
     sound.music_pending = false;
-    sound.requested = false;
+    arena_sound_request = false;
     machine.samples.clear();
     for (u16 address = ram::kEntities; address < ram::kEntitiesEnd; ++address) machine.ram_at(address) = 0;
 }

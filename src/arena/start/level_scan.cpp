@@ -79,17 +79,21 @@ void copy_solid(Field& field, const FactGrid& facts) {
 }
 
 void keep_trapdoor(Field& field, const tss::Vdp& vdp, const stagegen::Trapdoor& facts) {
-    Trapdoor& trap = field.trap;
-    trap = Trapdoor{};
-    trap.col = facts.column;
-    trap.width = facts.width;
-    trap.row = facts.floor_row;
-    trap.button_x = facts.switch_column < 0 ? -1000.0f : block_left(facts.switch_column);
-    trap.button_y = block_top(facts.row);
-    if (trap.col < 0 || trap.width <= 0) return;
-    for (int row = 2 * trap.row; row < kRows; ++row)
-        for (int column = 2 * trap.col; column < 2 * (trap.col + trap.width); ++column)
-            trap.cells.push_back({shown_word(vdp, {row, column}), field.solid.get(row, column)});
+    field.trap_col = facts.column;
+    field.trap_width = facts.width;
+    field.trap_row = facts.floor_row;
+    field.trap_state = TrapState::Shut;
+    field.trap_timer = {};
+    field.button_x = facts.switch_column < 0 ? -1000.0f : block_left(facts.switch_column);
+    field.button_y = block_top(facts.row);
+    field.trap_words.clear();
+    field.trap_solid.clear();
+    if (field.trap_col < 0 || field.trap_width <= 0) return;
+    for (int row = 2 * field.trap_row; row < kRows; ++row)
+        for (int column = 2 * field.trap_col; column < 2 * (field.trap_col + field.trap_width); ++column) {
+            field.trap_words.push_back(shown_word(vdp, {row, column}));
+            field.trap_solid.push_back(field.solid.get(row, column));
+        }
 }
 
 /// One more than the lowest block row that a crusher's head in this column comes down to.
@@ -130,15 +134,14 @@ void castle_piece(Arena& arena, tss::Vdp& vdp, const FactGrid& facts, const Bloc
                         .pos = 1,
                         .state = Crusher::State::Waiting,
                         .timer = kCrusherTimerBase + static_cast<int>(draw % kCrusherTimerSpread)};
-        if (n < kBlockColumns) crusher.reach = crusher_reach(facts, n, rows);
+        if (n < kBlockColumns) field.crusher_reach[static_cast<std::size_t>(n)] = crusher_reach(facts, n, rows);
         field.crushers.push_back(crusher);
     } else if (block == kShowerBlock && field.castle_level == kShowerCastle) {
-        Shower& shower = field.shower;
-        if (shower.col0 < 0) {
-            shower.col0 = 2 * n;
-            shower.row = 2 * m + 2;
+        if (field.shower_col0 < 0) {
+            field.shower_col0 = 2 * n;
+            field.shower_row = 2 * m + 2;
         }
-        shower.col1 = 2 * n + 1;
+        field.shower_col1 = 2 * n + 1;
         for (int above = m - 1; above >= 0; --above) put_block_tiles(vdp, above, n, pipe);
     }
 }
@@ -219,10 +222,15 @@ void scan_level(Arena& arena, RoundStart& start) {
     const stagegen::StageInfo& info = start.facts;
     const stagegen::ArenaFacts& facts = info.arena;
 
+    field.solid = {};
+    field.breakable = {};
     field.water_y = static_cast<float>(facts.floor_top);
     for (std::size_t kind = 0; kind < 3; ++kind) field.box_words[kind] = words_of(facts.box_tiles[kind]);
+    field.box_returns.clear();
+    field.boxes.clear();
     find_boxes(field, vdp);
 
+    arena.ghost_ready = 0;
     copy_solid(field, {facts.tile_grid, facts.grid_width});
     dump_solid(field);
 
@@ -230,9 +238,16 @@ void scan_level(Arena& arena, RoundStart& start) {
     field.under_water = info.water_level != 0;
     field.plain_block = words_of(facts.backdrop_tiles);
     field.backdrop = rom_block(arena, rom_layout::kPlainBackdrop);
-    field.shower.timer = kShowerTimerBase + static_cast<int>(arena.draw() % kShowerTimerSpread);
+    field.hazard = {};
+    field.skull_blocks.clear();
+    arena.sound.shower_sound = false;
+    field.shower_state = ShowerState::Waiting;
+    field.shower_col0 = field.shower_col1 = -1;
+    field.shower_timer = kShowerTimerBase + static_cast<int>(arena.draw() % kShowerTimerSpread);
+    field.shower = {};
     field.crusher_shaft = words_of(facts.crusher_top_tiles);
     field.crusher_head = words_of(facts.crusher_tiles);
+    field.crushers.clear();
     keep_trapdoor(field, vdp, facts.trapdoor);
 
     scan_layout(arena, vdp, facts);

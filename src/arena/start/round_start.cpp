@@ -33,7 +33,7 @@ constexpr int kStormLevel = 10;
 constexpr int kFirstStagedLevel = 2;
 constexpr std::array kStageOfLevel{1, 7, 0, 7, 2, 3, 4, 7, 5, 8, 0, 0, 0, 6, 8};
 
-void reset_match(Arena& arena, u32 seed) {
+void reset_match(Arena& arena, const PerPlayer<PlayerKind>& kinds, u32 seed) {
     Match& match = arena.match;
     match = Match{};
 
@@ -43,7 +43,7 @@ void reset_match(Arena& arena, u32 seed) {
     std::swap(shuffled[1], shuffled[((hash * 0x19660Du + 0x3C6EF35Fu) >> 8) & 1]);
     std::size_t next = 0;
     for (int seat = 0; seat < kPlayers; ++seat) {
-        const bool computer = arena.players[seat].is_computer();
+        const bool computer = kinds[seat] == PlayerKind::Computer;
         match.personas[seat] = computer && next < shuffled.size() ? shuffled[next++] : Persona::AllRounder;
     }
 }
@@ -71,21 +71,16 @@ void rig_wins(Arena& arena) {
     }
 }
 
-/// Everything of the round, afresh. The movement checks count on across rounds.
-void forget_round(Arena& arena) {
-    PerPlayer<int> idle{};
-    for (int seat = 0; seat < kPlayers; ++seat) idle[seat] = arena.watches[seat].idle_count;
-    static_cast<Round&>(arena) = Round{};
-    for (int seat = 0; seat < kPlayers; ++seat) arena.watches[seat].idle_count = idle[seat];
-}
-
+/// Every player as a round begins. The idle check counts on across rounds.
 bool seat_players(Arena& arena, RoundStart& start) {
     int seated = 0;
     for (int seat = 0; seat < kPlayers; ++seat) {
+        Watch& watch = arena.watches[seat];
+        watch = Watch{.idle_count = watch.idle_count};
         Player& player = arena.players[seat];
         player = Player{};
         player.kind = start.kinds[seat];
-        player.lives = std::clamp(arena.settings.lives, 1, 9);
+        player.lives = std::clamp(arena.settings.lives_setting, 1, 9);
         seated += player.present();
     }
     return seated >= 2 || start.fail(lang::tr(lang::Id::SAY_TWO_PLAYERS));
@@ -127,14 +122,36 @@ void set_clocks(Arena& arena) {
         arena.sudden_clock = std::max(0, kLivesRoundFrames - kFramesPerSecond * kSuddenAt.number());
 }
 
+void calm_storm(Arena& arena) {
+    arena.storm = false;
+    arena.storm_x = -40;
+    arena.storm_y = 12;
+    arena.storm_vx = 0;
+    arena.storm_state = StormState::Away;
+    arena.storm_timer = arena.bolt = arena.bolt_depth = 0;
+}
+
 void set_up_dangers(Arena& arena, RoundStart& start) {
     // Another match may have copied enemies; a storm must not take their tiles for its own.
     arena.graphics.enemy_tile.fill(kNoTile);
     const stagegen::ArenaFacts& facts = start.facts.arena;
+    arena.enemies.clear();
     if (arena.settings.enemies_on) setup_enemies(arena, start.machine.vdp, facts.top_mode, facts.has_fliers);
+    calm_storm(arena);
     const Field& field = arena.field;
     if (field.level == kStormLevel && field.castle_level == 0 && !field.under_water)
         setup_storm(arena, start.machine.vdp);
+}
+
+/// What is left of the round's state, which no phase above sets: a shake and a knock-out's jingle of the last round
+/// are over, and the shower is still.
+void settle_the_rest(Arena& arena) {
+    arena.shake_step = -1;
+    arena.shake_x = arena.shake_y = 0;
+    arena.sound.last_out_frame = Sound{}.last_out_frame;
+    arena.sound.shower_chan = {};
+    Field& field = arena.field;
+    field.shower_fill = field.shower_clear = 0;
 }
 
 }  // namespace
@@ -161,15 +178,13 @@ bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, 
     RoundStart start{machine, kinds, reason, {}};
     ++arena.round_count;
     arena.running = false;
-    forget_round(arena);
     clear_round_pictures(arena.graphics);
 
     arena.seed = find_stage_seed(seed, arena.settings.stage);
     arena.rng = round_rng(arena.seed);
     if (new_match) {
         if (image.data() != arena.base_rom.data()) arena.base_rom.assign(image.begin(), image.end());
-        for (int seat = 0; seat < kPlayers; ++seat) arena.players[seat].kind = kinds[seat];
-        reset_match(arena, arena.seed);
+        reset_match(arena, kinds, arena.seed);
         choose_personas(arena);
     }
     rig_wins(arena);
@@ -188,6 +203,7 @@ bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, 
     cpu::start_round(arena);
     set_clocks(arena);
     set_up_dangers(arena, start);
+    settle_the_rest(arena);
     arena.running = true;
     return true;
 }

@@ -68,12 +68,12 @@ bool under_trap(const Field& field, Spot spot) {
     if (spikes_above(field, spot)) return true;
     for (const Crusher& crusher : field.crushers)
         if (spot.x > crusher.left() - 8 && spot.x < crusher.left() + 24) return true;
-    const Shower& shower = field.shower;
-    if (shower.exists() && spot.x > static_cast<float>(8 * shower.col0 - 264) &&
-        spot.x < static_cast<float>(8 * shower.col1 - 240))
+    if (field.has_shower() && spot.x > static_cast<float>(8 * field.shower_col0 - 264) &&
+        spot.x < static_cast<float>(8 * field.shower_col1 - 240))
         return true;
-    const Trapdoor& trap = field.trap;
-    if (trap.exists() && spot.x > trap.left() - 6 && spot.x < trap.right() + 6 && spot.y >= trap.top()) return true;
+    if (field.has_trap() && spot.x > field.trap_left() - 6 && spot.x < field.trap_right() + 6 &&
+        spot.y >= field.trap_top())
+        return true;
     for (const SkullBlock& skull : field.skull_blocks)
         if (spot.x > skull.x - 4 && spot.x < skull.x + 20 && std::abs(spot.y - skull.y) < 4) return true;
     return false;
@@ -84,7 +84,7 @@ void explain_traps(const Field& field) {
     for (const Spot& spot : field.spots)
         if (under_trap(field, spot))
             std::fprintf(stderr, "why %.0f,%.0f: spikes %d crushers %zu shower %d trapdoor %d\n", spot.x, spot.y,
-                         spikes_above(field, spot) ? 1 : 0, field.crushers.size(), field.shower.col0, field.trap.col);
+                         spikes_above(field, spot) ? 1 : 0, field.crushers.size(), field.shower_col0, field.trap_col);
 }
 
 /// How many spots each spot is connected with, one way or the other, itself included.

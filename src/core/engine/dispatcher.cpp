@@ -6,13 +6,15 @@
 
 namespace tss {
 
-std::shared_ptr<const BlockMap> build_block_map(std::span<const BlockEntry> table, std::span<const HookSite> sites) {
+std::shared_ptr<const BlockMap> build_block_map(std::span<const BlockEntry> table, std::span<const HookSite> sites,
+                                                std::span<const Hook> hooks) {
     const auto map = std::make_shared<BlockMap>();
     map->sites = sites;
+    map->hooks = hooks;
     for (const BlockEntry& entry : table) {
-        if (entry.address >= kRamStart) continue;
+        if (entry.rom_offset >= kRamStart || entry.address != entry.rom_offset) continue;
         map->functions[entry.address] = entry.function;
-        map->instructions[entry.address] = entry.instructions;
+        map->starts.set(entry.address);
     }
     return map;
 }
@@ -29,18 +31,22 @@ void interpret_to_block(Machine& machine, const BlockMap& map) {
 void step_block(Machine& machine, const BlockMap& map) {
     if (!at_block(machine, map)) return interpret_to_block(machine, map);
     Z80State& cpu = machine.cpu;
-    const int instructions = map.instructions[cpu.pc];
     cpu.ei_shadow = 0;
-    const auto site = std::ranges::find(map.sites, cpu.pc, &HookSite::address);
-    if (site != map.sites.end() && fire_hook(*site) && site->replaces_block()) return;
+    if (const auto site = std::ranges::find(map.sites, cpu.pc, &HookSite::address); site != map.sites.end()) {
+        const Hook hook = map.hooks[static_cast<std::size_t>(site - map.sites.begin())];
+        if (fire_hook(hook, *site, cpu) && site->replaces_block()) return;
+    }
+    // As the block was cut: up to its exit, or to the next block or repeating instruction. The bound is for code
+    // that has been rewritten since.
+    constexpr int kMostInstructions = 1024;
     const MemoryMap& bus = memory_map;
-    for (int count = 0; count < instructions; ++count)
-        if (z80::interpret(cpu, bus) != z80::Exit::None) return;
+    for (int count = 0; count < kMostInstructions; ++count)
+        if (z80::interpret(cpu, bus) != z80::Exit::None || at_block(machine, map) || z80::repeats_at(bus, cpu.pc))
+            return;
 }
 
 u64 run_blocks(Machine& machine, const BlockMap& map, u64 target) {
-    const MemoryMap& bus = memory_map;
-    return run_until(machine, target, [&] { run_block(machine, map, bus); });
+    return run_until(machine, target, [&] { run_block(machine, map); });
 }
 
 u64 run_stepping(Machine& machine, const BlockMap& map, u64 target) {

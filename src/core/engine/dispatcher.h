@@ -1,6 +1,7 @@
 // Runs code block by block. The target and the interrupts are looked at only between blocks.
 #pragma once
 
+#include <bitset>
 #include <memory>
 
 #include "core/engine/translation.h"
@@ -11,12 +12,14 @@ namespace tss {
 /// The blocks by address.
 struct BlockMap {
     std::array<BlockFunction, kRamStart> functions{};
-    std::array<u16, kRamStart> instructions{};  ///< 0 where no block starts.
+    std::bitset<kRamStart> starts;  ///< Where a block starts, translated or not.
     std::span<const HookSite> sites;
+    std::span<const Hook> hooks;  ///< The handler of each of `sites`.
 };
 
-/// `sites` must outlive the map.
-std::shared_ptr<const BlockMap> build_block_map(std::span<const BlockEntry> table, std::span<const HookSite> sites);
+/// `sites` and `hooks` must outlive the map. An entry runs only where its offset in the image is its address.
+std::shared_ptr<const BlockMap> build_block_map(std::span<const BlockEntry> table, std::span<const HookSite> sites,
+                                                std::span<const Hook> hooks);
 
 /// Whether the CPU sees at `address` the bytes that have this offset in the image.
 inline bool in_home_bank(const Machine& machine, u16 address) {
@@ -24,7 +27,7 @@ inline bool in_home_bank(const Machine& machine, u16 address) {
 }
 
 inline bool at_block(const Machine& machine, const BlockMap& map) {
-    return in_home_bank(machine, machine.cpu.pc) && map.instructions[machine.cpu.pc] != 0;
+    return in_home_bank(machine, machine.cpu.pc) && map.starts[machine.cpu.pc];
 }
 
 /// Interprets up to the next control transfer, halt or block start. No hook fires.
@@ -34,10 +37,10 @@ void interpret_to_block(Machine& machine, const BlockMap& map);
 void step_block(Machine& machine, const BlockMap& map);
 
 /// The same, through the block's function if it has one.
-inline void run_block(Machine& machine, const BlockMap& map, const MemoryMap& bus = memory_map) {
+inline void run_block(Machine& machine, const BlockMap& map) {
     const u16 pc = machine.cpu.pc;
     if (const BlockFunction function = in_home_bank(machine, pc) ? map.functions[pc] : nullptr) [[likely]]
-        function(machine.cpu, bus);
+        function(&machine.cpu);
     else
         step_block(machine, map);
 }

@@ -19,6 +19,6 @@ using enum z80::Prefix;
 
 /// Whether a hook site's patch is on. A site in translated code tests this on its straight path, so that while the
 /// patch is off it costs one byte compare, and the call of its handler stays aside.
-[[gnu::always_inline]] inline bool patch_on(const HookSite& site) { return current_machine->hooks.is_on(site.patch); }
+[[gnu::always_inline]] inline bool patch_on(Patch patch) { return current_machine->hooks.is_on(patch); }
 
 }  // namespace tss::generated

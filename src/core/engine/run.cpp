@@ -58,7 +58,7 @@ void Run::run_until_return(u16 start, u16 limit) {
         if (const Routine* routine = engine.routine_at(*machine)) {
             routine->entry->function(*this);
         } else {
-            run_block(*machine, *engine.blocks, bus);
+            run_block(*machine, *engine.blocks);
             next_line_boundary();
         }
     }

@@ -20,7 +20,7 @@ std::shared_ptr<Engine> build_map(std::span<const RoutineEntry* const> chosen, s
     auto engine = std::make_shared<Engine>();
     engine->blocks = std::move(blocks);
     for (const RoutineEntry* entry : chosen) {
-        if (entry->address >= kRamStart || engine->blocks->instructions[entry->address] == 0) {
+        if (entry->address >= kRamStart || !engine->blocks->starts[entry->address]) {
             base::trace("engine: %s isn't at a block of the recompiled code (%05x %04x): left off\n", entry->name,
                         entry->address, entry->address);
         } else if (entry->function) {

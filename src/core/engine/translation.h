@@ -12,12 +12,13 @@ namespace engine {
 struct Run;
 }
 
-/// Runs one block whole, from PC at its start, and leaves PC where execution goes on.
-using BlockFunction = void (*)(Z80State& z, const MemoryMap& bus);
+/// Runs one block whole, from PC at its start, on the registers of the machine that `memory_map` serves, and leaves
+/// PC where execution goes on.
+using BlockFunction = void (*)(Z80State* z);
 
 struct BlockEntry {
-    u16 address;
-    u16 instructions;
+    u32 rom_offset;  ///< Where the block lies in the image. Equal to `address`: every block lies in its home bank.
+    u32 address;
     BlockFunction function;  ///< Null where the image was not translated.
 };
 
@@ -26,7 +27,9 @@ using RoutineFunction = void (*)(engine::Run& run);
 
 struct RoutineEntry {
     const char* name;
+    u32 rom_offset;  ///< Where the routine lies in the image. Equal to `address`, as for blocks.
     u16 address;
+    u16 reserved = 0;
     RoutineFunction function;  ///< Null where the routine cannot be translated as a whole.
 };
 

@@ -94,11 +94,10 @@ void roll_back(const Trial& trial, Machine& machine) {
 }  // namespace
 
 u64 run(Machine& machine, Engine& engine, u64 target) {
-    const MemoryMap& bus = memory_map;
     const BlockMap& blocks = *engine.blocks;
     return run_until(machine, target, [&] {
         Routine* routine = engine.routine_at(machine);
-        if (!routine || !try_routine(machine, engine, *routine, target)) run_block(machine, blocks, bus);
+        if (!routine || !try_routine(machine, engine, *routine, target)) run_block(machine, blocks);
     });
 }
 

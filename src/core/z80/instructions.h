@@ -232,10 +232,12 @@ template <Pointer pointer, u8 opcode>
     if constexpr (op.x == 1) {
         test_bit(z, op.y, value, operand == kMemoryOperand ? high_byte(z.wz) : value);
     } else {
-        if constexpr (op.x == 0)
-            value = shift<Shift{op.y}>(z, value);
-        else
+        if constexpr (op.x == 0) {
+            constexpr auto operation = kShifts[op.y];
+            value = operation(z, value);
+        } else {
             value = low_byte(op.x == 2 ? value & ~(1u << op.y) : value | 1u << op.y);
+        }
         set<pointer, operand>(z, bus, d, value);
         if constexpr (operand != op.z) z.*kRegister<op.z> = value;
     }

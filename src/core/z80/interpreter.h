@@ -14,4 +14,10 @@ inline Exit interpret(Z80State& z, const MemoryMap& bus) {
     return kHandlers[static_cast<unsigned>(opcode.prefix) * 256 + opcode.byte](z, bus);
 }
 
+/// Whether the instruction at `address` is LDIR or one of its kin, which a block holds only alone.
+inline bool repeats_at(const MemoryMap& bus, u16 address) {
+    const Opcode opcode = read_opcode([&](int n) { return bus.read8(static_cast<u16>(address + n)); });
+    return form_of(opcode.prefix, opcode.byte).exit == Exit::Repeat;
+}
+
 }  // namespace tss::z80

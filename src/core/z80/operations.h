@@ -175,6 +175,19 @@ template <Shift kind>
     return result;
 }
 
+// The rotates and shifts of a byte after CB, by name.
+[[gnu::always_inline]] inline u8 rlc(Z80State& z, u8 value) { return shift<Shift::Rlc>(z, value); }
+[[gnu::always_inline]] inline u8 rrc(Z80State& z, u8 value) { return shift<Shift::Rrc>(z, value); }
+[[gnu::always_inline]] inline u8 rl(Z80State& z, u8 value) { return shift<Shift::Rl>(z, value); }
+[[gnu::always_inline]] inline u8 rr(Z80State& z, u8 value) { return shift<Shift::Rr>(z, value); }
+[[gnu::always_inline]] inline u8 sla(Z80State& z, u8 value) { return shift<Shift::Sla>(z, value); }
+[[gnu::always_inline]] inline u8 sra(Z80State& z, u8 value) { return shift<Shift::Sra>(z, value); }
+[[gnu::always_inline]] inline u8 sll(Z80State& z, u8 value) { return shift<Shift::Sll>(z, value); }
+[[gnu::always_inline]] inline u8 srl(Z80State& z, u8 value) { return shift<Shift::Srl>(z, value); }
+
+/// In opcode order, as `Shift`.
+inline constexpr std::array kShifts{rlc, rrc, rl, rr, sla, sra, sll, srl};
+
 /// RLCA, RRCA, RLA and RRA.
 template <Shift kind>
 [[gnu::always_inline]] inline void rotate_a(Z80State& z) {

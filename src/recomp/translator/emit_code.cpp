@@ -48,14 +48,27 @@ void Code::settle() {
     owed_fetches = owed_cycles = 0;
 }
 
-void emit_hook(Code& code, u16 address, bool may_replace) {
-    for (unsigned number = 0; number < kHookSites.size(); ++number) {
-        if (kHookSites[number].address != address) continue;
-        const char* site = "recomp::kHookSites";
-        if (!kHookSites[number].replaces_block())
-            code.line("if (patch_on(%s[%u])) [[unlikely]] fire_hook(%s[%u]);", site, number, site, number);
-        else if (may_replace)
-            code.line("if (patch_on(%s[%u]) && fire_hook(%s[%u])) return;", site, number, site, number);
+void emit_hook(Code& code, u16 address, RoutineSites* routine_sites) {
+    for (unsigned number = 0; number < block_hook_sites.size(); ++number) {
+        const tss::HookSite& site = block_hook_sites[number];
+        if (site.address != address || (site.replaces_block() && routine_sites)) continue;
+        std::string record = base::format("recomp::block_hook_sites[%u]", number);
+        if (routine_sites) {
+            record = base::format("routine_hook_sites[%u]", routine_sites->count++);
+            routine_sites->rows +=
+                base::format("    {Patch{%u}, 0x%04X},\n", static_cast<unsigned>(site.patch), address);
+        }
+        const std::string call = base::format("fire_hook(recomp::kBlockHooks[%u], %s, z)", number, record.c_str());
+        const auto patch = static_cast<unsigned>(site.patch);
+        if (!site.replaces_block()) {
+            code.line("if (patch_on(Patch{%u})) [[unlikely]] %s;", patch, call.c_str());
+            continue;
+        }
+        // The handler runs the block's range itself, from the block's start.
+        code.open(base::format("if (patch_on(Patch{%u})) [[unlikely]]", patch));
+        code.line("z.pc = 0x%04X;", site.address);
+        code.line("if (%s) return;", call.c_str());
+        code.close();
     }
 }
 

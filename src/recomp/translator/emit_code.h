@@ -23,9 +23,16 @@ struct Code {
     void settle();
 };
 
-/// Emits the test and call of the hook at `address`, if there is one. A handler that stands in for its block is called
-/// only if `may_replace`, and the function then returns.
-void emit_hook(Code& code, u16 address, bool may_replace);
+/// Site records that routines hold: each routine has its own, named `routine_hook_sites` in the generated code.
+struct RoutineSites {
+    std::string rows;
+    unsigned count = 0;
+};
+
+/// Emits the test and call of the hook at `address`, if there is one. In a block, the hook hands the block's own
+/// record, and one whose handler stands in for the block returns. In a routine (`routine_sites` given), the hook hands
+/// a record of the routine's own, and no handler stands in for the code.
+void emit_hook(Code& code, u16 address, RoutineSites* routine_sites = nullptr);
 
 /// Emits all instructions but a last one that transfers control.
 void emit_straight_code(Code& code, const tss::z80::Block& block);

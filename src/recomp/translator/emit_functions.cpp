@@ -70,16 +70,18 @@ void emit_ways_out(Draft& draft, const Block& block) {
 
 std::string emit_block(const Block& block) {
     Code code;
-    code.open(base::format("void block_%04X(Z80State& z, const MemoryMap& bus)", block.start()));
+    code.open(base::format("void block_%04X(Z80State* registers)", block.start()));
+    code.line("Z80State& z = *registers;");
+    code.line("const MemoryMap& bus = memory_map;");
     code.line("z.ei_shadow = 0;");
-    emit_hook(code, block.start(), true);
+    emit_hook(code, block.start());
     emit_straight_code(code, block);
     emit_exit(code, block, false);
     code.close();
     return code.text;
 }
 
-std::string emit_routine(const CodeMap& map, u16 entry, const std::set<u16>& extent) {
+std::string emit_routine(const CodeMap& map, u16 entry, const std::set<u16>& extent, RoutineSites& sites) {
     Draft draft{map, entry};
     Code& code = draft.code;
     code.open(base::format("void routine_%04X(engine::Run& run)", entry));
@@ -91,7 +93,7 @@ std::string emit_routine(const CodeMap& map, u16 entry, const std::set<u16>& ext
     for (const u16 start : extent) {
         const Block& block = map.blocks.at(start);
         code.open(base::format("at_%04X:", start));
-        emit_hook(code, start, false);
+        emit_hook(code, start, &sites);
         emit_straight_code(code, block);
         emit_ways_out(draft, block);
         code.close();

@@ -11,6 +11,7 @@ struct Draft {
     CodeMap map;
     Sources sources;
     std::string declarations, block_rows, routine_rows;
+    RoutineSites routine_sites;
 };
 
 /// A function's file depends on its address alone, so a small change to an image leaves most files as they were.
@@ -24,8 +25,7 @@ void add_function(Draft& draft, u16 address, const std::string& text) {
 void add_blocks(Draft& draft, const AddressSet& entries) {
     for (const auto& [address, block] : draft.map.blocks) {
         add_function(draft, address, emit_block(block));
-        const auto instructions = static_cast<unsigned>(block.instructions.size());
-        draft.block_rows += base::format("    {0x%04X, %u, block_%04X},\n", address, instructions, address);
+        draft.block_rows += base::format("    {0x%04X, 0x%04X, block_%04X},\n", address, address, address);
     }
     for (unsigned address = 0; address < entries.size(); ++address)
         if (entries[address] && !draft.map.blocks.contains(static_cast<u16>(address)))
@@ -41,7 +41,7 @@ std::string add_routine(Draft& draft, u16 entry, const std::string& name) {
             base::format("%s is left to blocks, for its instruction at %04X", name.c_str(), *obstacle));
         return "nullptr";
     }
-    add_function(draft, entry, emit_routine(draft.map, entry, extent));
+    add_function(draft, entry, emit_routine(draft.map, entry, extent, draft.routine_sites));
     return base::format("routine_%04X", entry);
 }
 
@@ -50,12 +50,13 @@ std::string table_of(const char* type, const char* name, std::size_t count, cons
            "}};\n";
 }
 
-std::string source_file(const std::string& name, const std::string& body) {
+std::string source_file(const std::string& name, unsigned routine_sites, const std::string& body) {
     return "// Made by the translator from a ROM image. Do not edit, commit or pass on.\n"
            "#include \"core/engine/generated.h\"\n"
            "#include \"recomp/hook_sites.h\"\n\n"
            "namespace tss::generated::" +
-           name + " {\n" + body + "\n}\n";
+           name + " {\n\n" +
+           base::format("extern const std::array<HookSite, %u> routine_hook_sites;\n", routine_sites) + body + "\n}\n";
 }
 
 }  // namespace
@@ -66,14 +67,18 @@ Sources translate(ByteSpan image, const Symbols& symbols, const std::string& nam
     add_blocks(draft, symbols.entries);
     for (const auto& [entry, routine] : symbols.routines) {
         const std::string function = add_routine(draft, entry, routine);
-        draft.routine_rows += base::format("    {\"%s\", 0x%04X, %s},\n", routine.c_str(), entry, function.c_str());
+        draft.routine_rows +=
+            base::format("    {\"%s\", 0x%04X, 0x%04X, 0, %s},\n", routine.c_str(), entry, entry, function.c_str());
     }
 
-    for (std::string& part : draft.sources.parts) part = source_file(name, part);
+    const unsigned sites = draft.routine_sites.count;
+    for (std::string& part : draft.sources.parts) part = source_file(name, sites, part);
     draft.sources.table = source_file(
-        name, '\n' + draft.declarations + table_of("BlockEntry", "kBlocks", draft.map.blocks.size(), draft.block_rows) +
-                  table_of("RoutineEntry", "kRoutines", symbols.routines.size(), draft.routine_rows) +
-                  "\nextern const Translation kTranslation{\"" + base::sha1_hex(image) + "\", kBlocks, kRoutines};\n");
+        name, sites,
+        '\n' + draft.declarations + table_of("BlockEntry", "kBlocks", draft.map.blocks.size(), draft.block_rows) +
+            table_of("RoutineEntry", "kRoutines", symbols.routines.size(), draft.routine_rows) +
+            table_of("HookSite", "routine_hook_sites", sites, draft.routine_sites.rows) +
+            "\nextern const Translation kTranslation{\"" + base::sha1_hex(image) + "\", kBlocks, kRoutines};\n");
     return draft.sources;
 }
 

@@ -24,8 +24,12 @@ struct LevelRow : CanvasRow {
 /// Paints pixels of a cell, which may stand in for another place.
 void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {
     const Pattern* kept = cell_record(row.cells, row.scene.map.index(piece.x >> 3, piece.y >> 3), piece.word);
-    row.painter.paint_run(
-        x, {piece.word, piece.x & 7, piece.y & 7, piece.length, true, x + row.scene.camera_x, row.level_y, kept});
+    const int level_x = x + row.scene.camera_x;
+    const TileRun run{piece.word, piece.x & 7, piece.y & 7, piece.length, true, level_x, row.level_y, kept};
+    // Without redrawn tiles, each column of the one-colour tile that a spread piece shows looks like the others.
+    if (piece.spread >= 0 && row.scene.art_has_tiles) [[unlikely]]
+        return row.painter.paint_spread(x, run, piece.spread);
+    row.painter.paint_run(x, run);
 }
 
 /// Fills `count` pixels of one cell with the level's own water tiles, or failing those with the backdrop's water.
@@ -147,7 +151,7 @@ void paint_level(const LevelRow& row, int x, int end) {
         } else if (wing || word == kUnknownCell) {
             x += paint_outside_map(row, x, count, wing);
         } else {
-            paint_flooded(row, x, {word, level_x, row.level_y, count});
+            paint_flooded(row, x, {.word = word, .x = level_x, .y = row.level_y, .length = count});
             x += count;
         }
     }
@@ -168,10 +172,10 @@ void paint_followed_screen(const LevelRow& row, int x, int end) {
                                            : x + 8 - (level_x & 7),
                                   end);
         const u16 word = scene.map.cell_at(level_x, row.level_y);
-        if (word != kUnknownCell && (hidden || x >= partial || scene.is_stale(level_x >> 3))) {
-            paint_flooded(row, x, {word, level_x, row.level_y, next - x});
-        } else if (hidden) {
-            paint_hidden_columns(row, x, next);
+        if (hidden) {
+            paint_level(row, x, next);  // as beside the screen: a gap in the map stays open, its ends go on
+        } else if (word != kUnknownCell && (x >= partial || scene.is_stale(level_x >> 3))) {
+            paint_flooded(row, x, {.word = word, .x = level_x, .y = row.level_y, .length = next - x});
         } else {
             row.paint_screen(x, next);
         }

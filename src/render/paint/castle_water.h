@@ -39,7 +39,7 @@ public:
     CastleWater(const Build& build, DepthCells& cells);
 
     bool active() const { return active_; }
-    bool pocket(int column, int row) { return scene_.gk_gap && pockets_.pocket(column, row); }
+    bool pocket(int column, int row) { return pockets_.pocket_cached(column, row); }
 
     /// Recolours a pixel that the painter has otherwise finished.
     void shade(const RunPainting& painting, TilePixel& pixel);

@@ -136,7 +136,9 @@ MapPiece EdgeExtension::edge_tile(int x, int y, int length) {
     if (end.plan.row != row) end.plan = plan_row(end, row);
     if (kWhirPerfOld.present()) end.sky = edge_backdrop(end);
 
-    const MapPiece sky{end.sky, end.edge * 8 + (x & 7), 0, length};
+    // The sky is one pixel of the edge's top tile, the outermost, wherever it is shown.
+    const MapPiece sky{
+        .word = end.sky, .spread = static_cast<s8>(end.left ? 0 : 7), .x = end.edge * 8 + (x & 7), .length = length};
     const bool coloured_sky = !scene_.art && sky && !tiles_.all_backdrop(end.sky);
     if (end.plan.kind == Sky) return sky;
 
@@ -149,18 +151,18 @@ MapPiece EdgeExtension::edge_tile(int x, int y, int length) {
         }
         // The block goes on in its own step, which is the map's width only when that is a whole number of blocks.
         const int source = end.left ? x & 15 : map.width * 8 - 16 + ((x - map.width * 8) & 15);
-        return {map.cell_at(source, y), source, y, length};
+        return {.word = map.cell_at(source, y), .x = source, .y = y, .length = length};
     }
 
     const int source = end.window * 8 + base::floor_mod(x - end.window * 8, end.period * 8);
     if (const int top = end.plan.borrowed_row * 8; top >= 0) {
         const int source_y = top + ((y - top) & 15);
-        return {map.cell_at(source, source_y), source, source_y, length};
+        return {.word = map.cell_at(source, source_y), .x = source, .y = source_y, .length = length};
     }
     const u16 word = map.cell_at(source, y);
     if (coloured_sky && word != kUnknownCell && tiles_.backdrop_index(word) && row < side(!end.left).equal_row)
         return sky;
-    return {word, source, y, length};
+    return {.word = word, .x = source, .y = y, .length = length};
 }
 
 }  // namespace render

@@ -7,6 +7,7 @@ namespace render {
 /// What to paint at a place that the map does not reach: pixels borrowed from one row of one of its cells.
 struct MapPiece {
     u16 word = kUnknownCell;  ///< unknown: nothing
+    s8 spread = -1;           ///< 0-7: every pixel shows this column of the source's row, not the columns in turn
     int x = 0, y = 0;         ///< the level pixel that stands in for the first one
     int length = 1;           ///< how far the answer holds
 

@@ -193,4 +193,29 @@ void TilePainter::copy_pixels(int game_x, const TileRun& run, const TileLook& lo
     }
 }
 
+/// The pixel is painted once, as it lies in the cell that the run covers, and copied along unless its own drawing
+/// depends on where it lies.
+[[gnu::noinline, gnu::flatten]] void TilePainter::paint_spread(int game_x, const TileRun& run, int column) {
+    const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
+    // Where the pattern has one colour and no drawn art, each of its columns looks like the others.
+    if (!look.art.frames && (look.used & (look.used - 1)) == 0) return paint_run(game_x, run);
+    const TileRun one{run.word, column, run.row, 1, run.from_map, run.x - run.column + column, run.y, run.kept};
+    const RowPlace place = place_of(one, look);
+    TileRow* row = cached_row(one, look, place);
+    const u8 bit = static_cast<u8>(1 << column);
+    if (row && !(row->known & bit)) paint_pixels(game_x, one, look, place, row);
+    if (!row || !(row->known & bit) || (row->textured & bit)) {
+        for (int i = 0; i < run.count; ++i)
+            paint_run(game_x + i, {run.word, column, run.row, 1, run.from_map, run.x + i, run.y, run.kept});
+        return;
+    }
+    TileRow along = *row;
+    along.words.fill(row->words[column]);
+    along.known = 0xFF;
+    along.water = row->water & bit ? 0xFF : 0;
+    along.sampled = row->sampled & bit ? 0xFF : 0;
+    along.textured = 0;
+    copy_pixels(game_x, run, look, place.sway, along);
+}
+
 }  // namespace render

@@ -24,6 +24,8 @@ public:
 
     /// Paints a run from game x `game_x` on.
     void paint_run(int game_x, const TileRun& run);
+    /// The same, but every pixel shows column `column` of the tile's row.
+    void paint_spread(int game_x, const TileRun& run, int column);
 
     /// The colours that fill a whole tile somewhere on the level's screen that holds a point. A point beside the known
     /// screens takes those of its neighbour on the camera's side.

@@ -39,12 +39,17 @@ void DepthCells::begin_picture(const MapView& map) {
     depth_cells.resize(std::max<std::size_t>(depth_cells.size(), map.width * map.height));
 }
 
-bool Pockets::pocket(int column, int row) {
-    if (!tiles_.backdrop_tile(map_.cell(column, row))) return false;
-    if (records_) {
+bool Pockets::pocket_cached(int column, int row) {
+    if (!in_use_) return false;
+    if (records_ && map_.inside(column, row)) {
         const DepthCell& known = records_->depth_cells[map_.index(column, row)];
         if (known.pocket_epoch == records_->pocket_epoch) return known.pocket;
     }
+    return pocket(column, row);
+}
+
+bool Pockets::pocket(int column, int row) {
+    if (!tiles_.backdrop_tile(map_.cell(column, row))) return false;
     Region region;
     region.push_back({column, row});
     const bool enclosed = fill(map_, tiles_, region);

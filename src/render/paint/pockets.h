@@ -28,17 +28,23 @@ inline constexpr int kLargestPocket = 64;
 
 class Pockets {
 public:
-    /// Answers are remembered in `records`, if there are any.
-    Pockets(const MapView& map, const TileClass& tiles, DepthCells* records)
-        : map_(map), tiles_(tiles), records_(records) {}
+    /// Answers are remembered in `records`, if there are any. Only the castle's water with a backdrop to show has
+    /// pockets at all.
+    Pockets(const Scene& scene, const TileClass& tiles, DepthCells* records)
+        : map_(scene.map), tiles_(tiles), records_(records), in_use_(scene.gk_gap) {}
 
     /// Whether a cell belongs to at most `kLargestPocket` background cells that touch water, and otherwise only walls.
+    /// Fills the cell's region and remembers the answer for every cell of it.
     bool pocket(int column, int row);
+
+    /// The same, answered from the records where the region was filled before in this picture.
+    bool pocket_cached(int column, int row);
 
 private:
     const MapView& map_;
     const TileClass& tiles_;
     DepthCells* records_;
+    bool in_use_;
 };
 
 }  // namespace render

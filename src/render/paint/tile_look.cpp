@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/numbers.h"
+#include "render/scene/tile_class.h"
 #include "render/switches.h"
 
 namespace render {
@@ -19,13 +20,11 @@ u64 pixels_in(const TileLook& look, ColourSet colours) {
     return pixels;
 }
 
-/// A plant under water: green on water, and nothing else.
-void class_sway(TileLook& look, ColourSet colours) {
-    constexpr ColourSet kWater = colour_set(kWaterBlue), kGreens = colour_set(0x08, 0x0C);
-    if (!only(colours, kWater | kGreens) || kNoSway.present()) return;
-    const u64 water = pixels_in(look, kWater);
-    look.sways = std::popcount(water) > 7 && std::popcount(~water) > 5;
-    look.sway_pixel = static_cast<u8>(std::countr_zero(water));
+void class_sway(TileLook& look) {
+    if (kNoSway.present()) return;
+    const int first_water = TileClass::sway_tile(look.values, look.colours);
+    look.sways = first_water >= 0;
+    look.sway_pixel = static_cast<u8>(std::max(first_water, 0));
 }
 
 void class_interlude(const Scene& scene, TileLook& look, ColourSet colours) {
@@ -132,7 +131,7 @@ void LookTable::refresh(TileLook& look, u16 word, u64 pattern_id, const u8* patt
     look.all_backdrop = colours == colour_set(scene.dominant_colour());
     if (!scene.art) return;
 
-    class_sway(look, colours);
+    class_sway(look);
     if (scene.art_has_tiles && !bag) {
         look.art =
             find_art(*scene.art, look, pattern, &scene.video.lines[line_].cram[first], box && first == 0 ? tile : -1);

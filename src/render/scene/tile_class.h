@@ -2,6 +2,7 @@
 #pragma once
 
 #include <bit>
+#include <span>
 
 #include "render/scene/scene.h"
 
@@ -15,6 +16,26 @@ inline constexpr ColourSet kWaterColours = kLightColours | colour_set(kWaterBlue
 
 class TileClass {
 public:
+    /// A plant under water: more than 7 pixels of water, more than 5 of green (0x08 or 0x0C) and none of any other
+    /// colour. `values` holds a pattern's colour indexes in reading order and `colours` the console colour of each
+    /// index. Gives the first water pixel, 8 × row + column, which a plant that sways out of its tile shows; -1 when
+    /// the pattern does not sway.
+    static int sway_tile(std::span<const u8, 64> values, std::span<const u8, 16> colours) {
+        int water = 0, green = 0, first = -1;
+        for (int at = 0; at < 64; ++at) {
+            const int colour = colours[values[at]];
+            if (colour == kWaterBlue) {
+                if (first < 0) first = at;
+                ++water;
+            } else if ((colour & 0x3B) == 0x08) {
+                ++green;
+            } else {
+                return -1;
+            }
+        }
+        return water > 7 && green > 5 ? first : -1;
+    }
+
     TileClass(const Scene& scene, const TileSet& tiles)
         : scene_(scene),
           tiles_(tiles),

@@ -6,11 +6,6 @@
 namespace render {
 namespace {
 
-/// Drawn by tools/title_pictures.py.
-constexpr char kPictureData[] =
-#include "render/title_pictures.inc"
-    ;
-
 std::vector<u32> read_picture(base::Reader& in, const TitleRect& rect) {
     const u8 count = in.read<u8>();
     if (count == 0) return {};
@@ -35,11 +30,6 @@ std::optional<TitlePictures> parse_title_pictures(ByteSpan data) {
     }
     if (!in.ok() || in.remaining() > 0) return std::nullopt;
     return pictures;
-}
-
-const TitlePictures* title_pictures() {
-    static const auto pictures = parse_title_pictures(base::as_bytes({kPictureData, sizeof kPictureData - 1}));
-    return pictures ? &*pictures : nullptr;
 }
 
 }  // namespace render

@@ -39,7 +39,4 @@ using TitlePictures = std::array<std::array<TitlePictureSet, 2>, kTitleItems>;
 /// pixel; a count of 0 stands alone and means no picture. None unless the last picture ends with the data.
 std::optional<TitlePictures> parse_title_pictures(ByteSpan data);
 
-/// The program's own pictures, for `BuildInputs::icon_pack`; null if they do not parse. They last until it ends.
-const TitlePictures* title_pictures();
-
 }  // namespace render

@@ -53,23 +53,6 @@ void recolour_background(Build& build, const TitleState& title) {
     build.out.clear_colour = colour | kOpaque;
 }
 
-/// With an art pack the five frames keep their pictures whole. A plain tile in one may be see-through in the pack, as
-/// where a pattern alone finds it; the title's backdrop would then show in the frame, and the caption would stand on
-/// it. Such a pixel takes the pack's colour of the console's. The screen's own pale background, which fills a frame
-/// until the game has drawn it, still shows the backdrop.
-void close_frames(Build& build) {
-    const Video& video = build.scene.video;
-    for (const TitleRect& rect : kTitleRects) {
-        change_words(build, rect, [&](u32 word, int x, int y) {
-            if (!is_open(word)) return word;
-            const int colour = video.colour(video.entry_at(x, y), y);
-            if (colour == kPaleYellow) return word;
-            return (word & ~(kBackdrop | kSecondBackdrop | kSeenThrough | kRgbMask)) | kPainted |
-                   build.scene.rgb(colour);
-        });
-    }
-}
-
 bool is_ink(u32 word) { return (word & (kPainted | kBackdrop)) == kPainted; }
 bool is_logo_blue(u32 rgb) { return blue(rgb) > 150 && red(rgb) + 30 < blue(rgb); }
 
@@ -152,7 +135,6 @@ void update_title(const Build& build, TitleState& title) {
 void draw_title(Build& build, TitleState& title) {
     if (!shows_title(build)) return;
     if (!build.scene.art) recolour_background(build, title);
-    if (build.scene.art) close_frames(build);
     if (draws_title_pictures(build, title)) draw_title_pictures(build, title);
     recolour_credit(build, title);
     lift_lettering(build);

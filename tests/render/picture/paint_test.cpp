@@ -63,6 +63,10 @@ TEST(Paint, HiddenAndUndrawnColumnsComeFromTheMap) {
     stage.next();
     EXPECT_TRUE(stage.word(228, 50) & kFromMap) << "a run repairs stale columns";
     EXPECT_FALSE(stage.word(227, 50) & kFromMap);
+
+    stage.fill(12, 6, 2, 1, kUnknownCell);
+    stage.next();
+    for (const int x : {0, 7}) EXPECT_EQ(stage.word(x, 50), 0u) << "a hidden gap in the map is open, as beside it";
 }
 
 TEST(Paint, CellsKeepThePatternTheyWereSeenWithUntilTheyChange) {
@@ -118,6 +122,17 @@ TEST(Edges, TheGroundIsTheRunUpFromTheMapsLastRowAndTheSkyIsTheEdgesTopTile) {
     stage.fill(0, 47, 64, 1, kUnknownCell);  // the walk up from the last row stops at once: no ground
     stage.next();
     EXPECT_EQ(stage.level_rgb(656, 40 * 8), kSkyRgb);
+}
+
+TEST(Edges, TheSkyIsTheOutermostPixelOfTheEdgesTopTileWhereverItIsShown) {
+    Stage stage{32};
+    stage.use_art();
+    stage.redraw(kSky, [](int at) { return kOpaque + 0x123400 + at; });  // pixel (column, row) at 8 × row + column
+    stage.add_floor();
+    stage.next();
+    for (const int x : {-216, -9, -8, -5, -1}) EXPECT_EQ(stage.word(x, 43) & kRgbMask, 0x123400u) << x;
+    for (const int x : {256, 259, 263, 300, 471}) EXPECT_EQ(stage.word(x, 43) & kRgbMask, 0x123407u) << x;
+    EXPECT_EQ(stage.word(5, 43) & kRgbMask, 0x12341Du) << "the screen shows the tile as it is";
 }
 
 TEST(Edges, AWallAtTheRightEndRepeatsItsLastSixteenPixelsInStepOnAnOddWidth) {
@@ -362,6 +377,23 @@ TEST(Art, PlantsSwayAndVeilsBecomeTranslucent) {
         stage.next(45);  // and now -0.64
         EXPECT_EQ(stage.level_rgb(322, 0), 0x00AA00u);
         EXPECT_EQ(stage.word(328, 0), 0xBCFFFFFFu);
+    }
+}
+
+TEST(TileClass, APlantSwaysWithMoreThanSevenWaterAndFiveGreenPixelsAndNothingElse) {
+    constexpr std::array<u8, 16> kColours{kWaterBlue, 0x08, 0x0C, kWhite};
+    const struct {
+        int water, light_green, dark_green, white, first_water;
+    } cases[]{
+        {8, 56, 0, 0, 56}, {7, 57, 0, 0, -1}, {8, 55, 0, 1, -1}, {58, 0, 6, 0, 6}, {59, 0, 5, 0, -1},
+    };
+    for (const auto& c : cases) {
+        std::array<u8, 64> values{};
+        int at = 0;
+        for (const auto& [index, count] : {std::pair{2, c.dark_green}, {1, c.light_green}, {3, c.white}, {0, c.water}})
+            for (int n = 0; n < count; ++n) values[at++] = static_cast<u8>(index);
+        EXPECT_EQ(TileClass::sway_tile(values, kColours), c.first_water)
+            << c.water << " water, " << c.white << " white";
     }
 }
 

@@ -6,7 +6,9 @@
 #include "base/switch.h"
 #include "render/picture/stage.h"
 #include "render/picture_stream.h"
+#include "render/title/picture_pack.h"
 #include "render/title/pictures.h"
+#include "support/files.h"
 
 namespace test {
 namespace {
@@ -194,8 +196,10 @@ TEST(Scene, TitlePicturesSlidingInFlashTheirFramesAtTheEndOnlyUnderTheOldRule) {
         SCOPED_TRACE(old_rule);
         const base::SwitchOverride flash{"VO_TITLE_FLASH_OLD", old_rule ? "1" : "0"};
         Stage stage = title_with_art();
-        stage.inputs.icon_pack = title_pictures();
-        ASSERT_NE(stage.inputs.icon_pack, nullptr);
+        ui::IconPack pictures;
+        std::string error;
+        ASSERT_TRUE(ui::load_icon_pack(pictures, test::cartridge(), error)) << error;
+        stage.inputs.icon_pack = ui::icon_pack(pictures);
         stage.inputs.title_cursor = 0;
         stage.run(45);
         stage.inputs.title_cursor = 1;
