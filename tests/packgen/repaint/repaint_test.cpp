@@ -280,6 +280,35 @@ TEST(Bars, OnlyBarsOfTheRightShapeOverAShadowAreTextured) {
     }
 }
 
+TEST(Bars, AtTheEdgesOnlyTheStripInsideCountsAndThreeRowsGetNoMarks) {
+    // A bar on the bottom rows has only the column to its right as shadow. At (8, 12) brown is variant
+    // (1 + 2 × 3 + 6) mod 8 = 5: the whole bar a step darker, with a dent at (15, 14) a step darker again.
+    ColourGrid bottom = with_box(32, 16, kSky, 8, 12, 12, 4, kBrown);
+    fill(bottom, 20, 12, 1, 4, kDarkRed);
+    // In the bottom right corner it has no strip at all.
+    const ColourGrid corner = with_box(20, 16, kSky, 8, 12, 12, 4, kBrown);
+    // Red at (8, 4) is variant (1 + 2 + 7) mod 8 = 2, a glint at (13, 5) and (14, 5) on four rows, none on three.
+    ColourGrid three_rows = with_box(32, 16, kSky, 8, 4, 12, 3, kRed);
+    fill(three_rows, 8, 7, 13, 1, kDarkRed);
+    fill(three_rows, 20, 4, 1, 3, kDarkRed);
+    struct Case {
+        const char* what;
+        const ColourGrid& grid;
+        int x, y;
+        Levels levels;
+    };
+    for (const auto& [what, grid, x, y, levels] : {
+             Case{"on the bottom edge", bottom, 9, 12, {4, 1, 0}},
+             Case{"its dent", bottom, 15, 14, {3, 0, 0}},
+             Case{"in the corner", corner, 9, 12, {5, 2, 0}},
+             Case{"three rows, no glint", three_rows, 13, 5, {7, 2, 0}},
+         }) {
+        Image result = plain_picture(grid);
+        texture_bars(grid, result, triple_table(), render::colour_set(kSky), kSky);
+        EXPECT_EQ(result.rgb(x, y), rgb(levels)) << what;
+    }
+}
+
 /// Cave floor on the dark cave colour: a block of two cells at (0, 0), with a streak and a lone dark pixel.
 ColourGrid cave(int lower_third_colour) {
     ColourGrid grid(16, 32, kCaveDark);
