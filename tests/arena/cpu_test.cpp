@@ -502,6 +502,21 @@ TEST(DigRig, ShutsTheBoxInWithCopiesOfABrick) {
     EXPECT_FALSE(level.field().breakable.get(18, 52));
 }
 
+TEST(DigRig, ReachesOneToThreeBlocksEitherSideOfTheBox) {
+    // Three blocks over the box, and the reach on either side of it.
+    constexpr std::array kCases{std::pair{"0", 5}, std::pair{"-2", 5}, std::pair{"wide", 5}, std::pair{"2", 7},
+                                std::pair{"5", 9}};
+    for (const auto& [value, blocks] : kCases) {
+        const base::SwitchOverride rig{"VO_DIG_BOX", value};
+        ShutInBox level;
+        testing::internal::CaptureStderr();
+        rig_dig_box(*level.arena, *level.machine);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "dig box: the star box at 136,152 shut in by " + std::to_string(blocks) + " blocks\n")
+            << "VO_DIG_BOX=" << value;
+    }
+}
+
 TEST(DigRig, IsAskedAtEachRoundStart) {
     const auto shut_in = [] {
         ShutInBox level;
@@ -629,6 +644,27 @@ TEST(DigCheck, ReportsABoxOpenFromOneSideAsOpenAndOnlyOnce) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "dig check f0: star box at 136,152 open\n");
     EXPECT_EQ(level.arena->cpu.dig_checks, 2);
+}
+
+TEST(DigPlan, NeverDigsToABoxThatOneSideReachesWithoutDigging) {
+    struct Case {
+        float x;  ///< where the player stands: right of the box, or left of it, where bricks wall it in
+        bool open;
+    };
+    for (const Case c : {Case{200, true}, Case{40, false}}) {
+        ShutInBox level;
+        for (const auto& [row, column] : {std::pair{9, 23}, {8, 23}, {8, 24}}) level.block(row, column, kBrick);
+        level.computer(0, c.x, 160);
+        update_maps(*level.arena);
+        plan_dig(*level.arena, 0, CpuLevel::Hard);
+        const DigPlan& plan = level.arena->cpu.dig_plans[0];
+        EXPECT_EQ(plan.active, !c.open) << "from x " << c.x;
+        EXPECT_EQ(plan.dig_boxes.size(), c.open ? 0u : 1u) << "from x " << c.x;
+        ASSERT_EQ(plan.open_sides.size(), c.open ? 1u : 0u) << "from x " << c.x;
+        if (c.open) {
+            EXPECT_EQ(plan.open_sides[0].side, 1);
+        }
+    }
 }
 
 TEST(DigSearch, CountsTheBlocksBesideTheBox) {
