@@ -18,9 +18,11 @@ const base::Switch kOneCore{"VO_ONE_CORE", base::Switch::each_time};
 const base::Switch kWingLog{"VO_WING_LOG", base::Switch::each_time};
 constexpr double kAheadWaitMs = 6;
 
-bool needs_canvas(const render::BuildInputs& inputs) {
-    return inputs.title_cursor >= 0 || inputs.run_stage >= 0 || inputs.arena || inputs.message.drawing ||
-           !inputs.ending.empty();
+bool needs_canvas(Pictures& pictures, const render::BuildInputs& inputs, const tss::Machine& machine) {
+    if (inputs.title_cursor >= 0 || inputs.run_stage >= 0 || inputs.arena) return true;
+    if (msgtext::render_state(inputs.messages).drawing) return true;
+    endtext::placements(inputs.ending, machine, pictures.ending_letters);
+    return !pictures.ending_letters.empty();
 }
 
 void show(App& app, const render::Frame& frame, const u32* console_picture) {
@@ -48,7 +50,7 @@ void begin_picture(App& app) {
     const render::BuildJob& job = game.prepare_job();
     pictures.new_frame = false;
     pictures.building = app.frames.run;
-    pictures.building_needs_canvas = needs_canvas(job.inputs);
+    pictures.building_needs_canvas = needs_canvas(pictures, job.inputs, game.machine);
     if (pictures.worker) {
         pictures.worker->submit(game.machine, job);
     } else {

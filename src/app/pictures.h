@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "base/file.h"
 #include "render/worker.h"
@@ -23,6 +24,7 @@ struct Pictures {
     bool needs_canvas = false;  ///< it holds something that the console's own picture lacks
     bool shaking = false;
     bool building_needs_canvas = false;
+    std::vector<endtext::Placement> ending_letters;  ///< scratch, kept for its capacity
     base::File wing_log;
 };
 

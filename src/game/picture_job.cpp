@@ -48,8 +48,8 @@ void Game::fill_inputs() {
     render::set_view_width(inputs, view_width);
     inputs.time_override = kTimeOfDay.number();
 
-    inputs.message = msgtext::render_state(patches.messages);
-    endtext::placements(ending, machine, inputs.ending);
+    inputs.messages = &patches.messages;
+    inputs.ending = &ending;
 
     inputs.food_top_x = foods.chosen().x[0];
     inputs.food_tiles = foods.swapped() ? foods.chosen().tiles.data() : nullptr;

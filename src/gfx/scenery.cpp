@@ -144,7 +144,7 @@ void build_scenery(Device& device, const LayerList& list, SceneryEntry& entry) {
 }  // namespace
 
 void Renderer::select_scenery(const render::Frame& frame) {
-    const SceneryKey key{frame.backdrop, frame.backdrop_b, frame.backdrop_c, frame.backdrop_lit};
+    const SceneryKey key{frame.backdrop, frame.backdrop_b, frame.backdrop_c, frame.backdrop_lit, frame.backdrop_serial};
     if (key == scenery_key) return;
     scenery_key = key;
     scenery_tex = nullptr;

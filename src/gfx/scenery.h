@@ -24,6 +24,7 @@ struct SceneryKey {
     const render::ArtPack::Backdrop* first = nullptr;
     const render::ArtPack::Backdrop* second = nullptr;
     bool colour_pair = false;
+    u64 serial = 0;  ///< of the pack that the backdrops belong to: a pack loaded anew may reuse their addresses
 
     bool operator==(const SceneryKey&) const = default;
 };

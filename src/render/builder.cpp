@@ -143,7 +143,7 @@ void finish_water_and_words(Builder& builder, Build& build) {
     extend_wave_tops(build);
     round_block_tops(build);
     draw_message(build);
-    draw_ending(build);
+    draw_ending(build, builder.ending_letters);
     draw_title(build, carried.title);
     draw_stage_banner(build, carried.banner_on);
     shift_view(build, carried.hud);

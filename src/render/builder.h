@@ -48,6 +48,7 @@ struct Builder {
     PaintCaches paint;
     MaterialScratch materials;
     std::vector<int> bag_lines;
+    std::vector<endtext::Placement> ending_letters;
     TitleBackdrops title_backdrops;
     AtlasCache atlas;
     SpriteScratch sprites;

@@ -77,11 +77,13 @@ struct Frame {
     std::vector<TextItem> texts;
     Overlay overlay;
 
-    // These point into the art pack or into the builder. A backdrop's content never changes under one address.
+    // These point into the art pack or into the builder. A backdrop's content never changes under one address while
+    // `backdrop_serial` stays; a pack loaded anew in place may reuse the addresses of the old one's backdrops.
     const ArtPack::Backdrop* backdrop = nullptr;
     const ArtPack::Backdrop* backdrop_b = nullptr;  ///< first of a pair: the sky, or the lower colour's
     const ArtPack::Backdrop* backdrop_c = nullptr;  ///< second of a pair: the water, or the other colour's
     bool backdrop_lit = false;                      ///< the pair is two colours, not sky over water
+    u64 backdrop_serial = 0;                        ///< the `serial` of the art pack in use; 0 for none
     float backdrop_fade = 0;                        ///< the share of backdrop pixels that show the second colour
 
     std::array<float, 4> tint{};    ///< where a crossfade starts; the settled tint when none runs

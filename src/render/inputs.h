@@ -18,7 +18,7 @@ inline constexpr int kOverrideTileBytes = 64;
 inline constexpr int kFoodTileBytes = 96;
 
 /// Whatever it points to must outlive the builds that read it, except `tile_overrides` and `food_tiles`, which the
-/// worker copies.
+/// worker copies, and the two text layers, which the worker reads only through copies made when the job is handed over.
 struct BuildInputs {
     // The player's settings.
     bool widescreen = true;
@@ -42,9 +42,11 @@ struct BuildInputs {
     std::array<const u32*, 8> title_icons{};   ///< 16 × 16 words of 0xRRGGBBAA, or null
     const TitlePictures* icon_pack = nullptr;  ///< null: the game's own title pictures stay
 
-    // Translated text to lay over the game's message window and its ending.
-    msgtext::RenderState message;
-    std::vector<endtext::Placement> ending;
+    // The live layers of translated text over the game's message window and its ending; null for none. A build reads
+    // them through `msgtext::render_state` and `endtext::placements`, which give the thread's snapshots instead when
+    // it has them.
+    const msgtext::State* messages = nullptr;
+    const endtext::State* ending = nullptr;
 
     // The food.
     int food_top_x = 4;              ///< of its top tile; the other two are at 2 and 10

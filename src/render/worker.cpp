@@ -40,6 +40,18 @@ void BuildWorker::copy_job(const tss::Machine& machine, const BuildJob& picture)
     BuildInputs& inputs = job.picture.inputs;
     for (int cell = 0; cell < kAtlasCells; ++cell) take_copy(inputs.tile_overrides[cell], job.tiles[cell]);
     take_copy(inputs.food_tiles, job.food_tiles);
+
+    // The text layers change with the game's next frame, so the build reads copies of how they stand now.
+    job.msg_state = msgtext::render_state(inputs.messages);
+    if (job.msg_state.placements) {
+        job.msg_glyphs.assign(job.msg_state.placements->begin(), job.msg_state.placements->end());
+    } else {
+        job.msg_glyphs.clear();
+    }
+    job.msg_state.placements = &job.msg_glyphs;
+    endtext::placements(inputs.ending, machine, job.ending_glyphs);
+    inputs.messages = nullptr;
+    inputs.ending = nullptr;
 }
 
 void BuildWorker::submit(const tss::Machine& machine, const BuildJob& picture) {
@@ -56,7 +68,7 @@ BuildWorker::Look BuildWorker::look() {
     const std::scoped_lock lock{mutex};
     if (state != State::Done) return {idle()};
     state = State::Idle;
-    return {true, stream.current(), job.machine->vdp.picture.data()};
+    return {true, stream.current(), picture->data()};
 }
 
 BuildWorker::Timing BuildWorker::timing() const {
@@ -75,6 +87,15 @@ bool BuildWorker::wait_idle_for(double milliseconds) {
     return wake.wait_for(lock, limit, [this] { return idle(); });
 }
 
+void BuildWorker::run_job() {
+    msgtext::set_thread_snapshot(&job.msg_state);
+    endtext::set_thread_snapshot(&job.ending_glyphs);
+    stream.run_job(*job.machine, job.picture);
+    *picture = job.machine->vdp.picture;
+    msgtext::set_thread_snapshot(nullptr);
+    endtext::set_thread_snapshot(nullptr);
+}
+
 void BuildWorker::serve() {
     std::unique_lock lock{mutex};
     for (;;) {
@@ -84,7 +105,7 @@ void BuildWorker::serve() {
         lock.unlock();
 
         const Clock::time_point start = Clock::now();
-        stream.run_job(*job.machine, job.picture);
+        run_job();
         const double taken = Milliseconds{Clock::now() - start}.count();
 
         lock.lock();

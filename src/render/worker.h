@@ -23,8 +23,8 @@ public:
     struct Look {
         bool idle = false;  ///< no job waits or runs, so `submit` will not block
 
-        /// A finished picture that no earlier look gave, and the console's own 256 × 192 one; else null. They may be
-        /// read until the next `submit`.
+        /// A finished picture that no earlier look gave, and a copy of the console's own 256 × 192 one; else null.
+        /// They may be read until the next `submit`.
         const Frame* frame = nullptr;
         const u32* picture = nullptr;
     };
@@ -51,14 +51,18 @@ private:
     /// Copies of all that a build reads of the caller's memory.
     struct Job {
         std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
-        BuildJob picture;  ///< its tile and food pointers lead into the two copies below
+        BuildJob picture;  ///< its tile and food pointers lead into the two copies below; its text layers are null
         std::array<std::array<u8, kOverrideTileBytes>, kAtlasCells> tiles{};
         std::array<u8, kFoodTileBytes> food_tiles{};
+        msgtext::RenderState msg_state;  ///< its placements are `msg_glyphs`
+        std::vector<msgtext::Placement> msg_glyphs;
+        std::vector<endtext::Placement> ending_glyphs;
     };
 
     bool idle() const { return state == State::Idle || state == State::Done; }
     void copy_job(const tss::Machine& machine, const BuildJob& picture);
     void serve();
+    void run_job();
 
     mutable std::mutex mutex;
     std::condition_variable wake;  ///< for both directions
@@ -69,6 +73,7 @@ private:
     // These belong to the worker thread while a job is pending or busy, and otherwise to the caller.
     Job job;
     PictureStream stream;
+    std::unique_ptr<tss::Picture> picture = std::make_unique<tss::Picture>();  ///< that of `stream.current()`
 
     std::thread thread;
 };

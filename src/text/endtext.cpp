@@ -8,6 +8,8 @@
 namespace endtext {
 namespace {
 
+thread_local const std::vector<Placement>* thread_snapshot = nullptr;
+
 // A blanked line begins with a cell flipped both ways; then one cell for each bit of its number, flipped when set.
 constexpr u16 kLineMark = text::kBlankTile | tss::tile::kFlipX | tss::tile::kFlipY;
 constexpr u16 kSetBit = text::kBlankTile | tss::tile::kFlipX;
@@ -56,6 +58,8 @@ void install(State& state, std::string_view image_sha1, ByteSpan image) {
     }
 }
 
+void set_thread_snapshot(const std::vector<Placement>* snapshot) { thread_snapshot = snapshot; }
+
 void keep(State& state, tss::Machine& machine, bool translate) {
     if (!state.script) return;
     if (state.lines.empty() || state.language != lang::current()) lay_out_lines(state);
@@ -70,9 +74,14 @@ void keep(State& state, tss::Machine& machine, bool translate) {
     state.blanked = translate;
 }
 
-void placements(const State& state, const tss::Machine& machine, std::vector<Placement>& out) {
+void placements(const State* live, const tss::Machine& machine, std::vector<Placement>& out) {
+    if (thread_snapshot) {
+        out.assign(thread_snapshot->begin(), thread_snapshot->end());
+        return;
+    }
     out.clear();
-    if (state.lines.empty()) return;
+    if (!live || live->lines.empty()) return;
+    const State& state = *live;
     const text::NameTableView cells{machine.vdp};
     for (int row = 0; row < tss::kNameTableRows; ++row) {
         for (int column = 0; column < tss::kNameTableColumns; ++column) {

@@ -38,7 +38,12 @@ void install(State& state, std::string_view image_sha1, ByteSpan image);
 /// Blanks the lines when `translate` (which is `msgtext::enabled`), else puts them back. Call it with `msgtext::keep`.
 void keep(State& state, tss::Machine& machine, bool translate);
 
-/// The glyphs of the blanked lines that the name table holds now; empty when there are none.
-void placements(const State& state, const tss::Machine& machine, std::vector<Placement>& out);
+/// A copy of the calling thread's snapshot when it has one, else the glyphs of the blanked lines that `machine`'s name
+/// table holds now (none when `live` is null).
+void placements(const State* live, const tss::Machine& machine, std::vector<Placement>& out);
+
+/// Makes `placements` on the calling thread copy `*snapshot`, or (null) follow the live state again. The snapshot must
+/// outlive its use; a thread that builds pictures from copies sets it for the length of each build.
+void set_thread_snapshot(const std::vector<Placement>* snapshot);
 
 }  // namespace endtext

@@ -15,6 +15,8 @@ namespace {
 
 const base::Switch kMsgtextDebug{"VO_MSGTEXT_DEBUG"};
 
+thread_local const RenderState* thread_snapshot = nullptr;
+
 constexpr u16 kWindowCell = tss::tile::kPriority | text::kBlankTile;
 
 const text::ScriptText& entry_of(const State& state, int number) { return state.script->messages[number - 1]; }
@@ -33,30 +35,29 @@ void blank_only(State& state, tss::Machine& machine, int number) {
 }
 
 /// The stored letters on their own cells: what the game would have typed had the message not been blanked.
-void place_stored(ByteSpan stored, RenderState& picture) {
+void place_stored(ByteSpan stored, int columns, std::vector<Placement>& glyphs) {
     for (std::size_t cell = 0; cell < stored.size(); ++cell)
         if (stored[cell] != text::kBlankTile)
-            picture.placements.push_back({static_cast<u16>(cell), static_cast<u8>(cell / picture.columns),
-                                          static_cast<u8>(cell % picture.columns), 0, kExtraTile | stored[cell]});
+            glyphs.push_back({static_cast<u16>(cell), static_cast<u8>(cell / columns), static_cast<u8>(cell % columns),
+                              0, kExtraTile | stored[cell]});
 }
 
 /// The translation, on every second row where there is room: accents and wide glyphs are taller than a cell. Its
 /// glyphs appear evenly over the time that the game takes to type the stored letters.
-void place_translation(const text::ScriptText& entry, ByteSpan stored, RenderState& picture) {
+void place_translation(const text::ScriptText& entry, ByteSpan stored, std::vector<Placement>& glyphs) {
     const std::vector<text::CellLine> lines = text::script_lines(entry, stored);
     const int count = static_cast<int>(lines.size());
     const int pitch = 2 * count - 1 <= entry.rows ? 2 : 1;
     int row = (entry.rows - (pitch * (count - 1) + 1)) / 2;
     for (const text::CellLine& line : lines) {
         for (const text::CellGlyph& glyph : line.glyphs)
-            picture.placements.push_back({0, static_cast<u8>(row), static_cast<u8>(glyph.column), 0, glyph.code});
+            glyphs.push_back({0, static_cast<u8>(row), static_cast<u8>(glyph.column), 0, glyph.code});
         row += pitch;
     }
 
     std::size_t typed = stored.size();
     while (typed > 1 && stored[typed - 1] == text::kBlankTile) --typed;
-    for (std::size_t i = 0; i < picture.placements.size(); ++i)
-        picture.placements[i].offset = static_cast<u16>(i * typed / picture.placements.size());
+    for (std::size_t i = 0; i < glyphs.size(); ++i) glyphs[i].offset = static_cast<u16>(i * typed / glyphs.size());
 }
 
 void place_glyphs(State& state) {
@@ -65,12 +66,12 @@ void place_glyphs(State& state) {
     picture.start = static_cast<u16>(entry.offset);  // the first two banks never move
     picture.columns = entry.columns;
     picture.rows = entry.rows;
-    picture.placements.clear();
+    state.glyphs.clear();
     state.language = lang::current();
     if (state.language == lang::kEnglish) {
-        place_stored(state.originals[state.shown - 1], picture);
+        place_stored(state.originals[state.shown - 1], entry.columns, state.glyphs);
     } else {
-        place_translation(entry, state.originals[state.shown - 1], picture);
+        place_translation(entry, state.originals[state.shown - 1], state.glyphs);
     }
 }
 
@@ -78,7 +79,7 @@ void show(State& state, int number, std::optional<u16> window) {
     state.shown = number;
     state.window = window;
     state.picture.drawing = false;
-    state.picture.placements.clear();
+    state.glyphs.clear();
     if (number != 0) place_glyphs(state);
 }
 
@@ -148,7 +149,7 @@ void on_open(State& state, tss::Machine& machine, int number) {
     blank_only(state, machine, state.shown);
     if (kMsgtextDebug.present())
         base::trace("msgtext: frame %u: message %d, %zu glyphs\n", static_cast<unsigned>(machine.frame), number,
-                    state.picture.placements.size());
+                    state.glyphs.size());
 }
 
 void on_window(State& state, u16 vdp_address) {
@@ -179,6 +180,16 @@ void suspend(State& state, tss::Machine& machine, bool suspended) {
     state.suspended = suspended;
     if (suspended) reset(state, machine);
 }
+
+RenderState render_state(const State* live) {
+    if (thread_snapshot) return *thread_snapshot;
+    if (!live) return {};
+    RenderState state = live->picture;
+    state.placements = &live->glyphs;
+    return state;
+}
+
+void set_thread_snapshot(const RenderState* snapshot) { thread_snapshot = snapshot; }
 
 const u8* extra_tile_rows(char32_t code) {
     constexpr char32_t kFirst = kExtraTile | 171, kLast = kExtraTile | 255;

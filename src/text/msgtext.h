@@ -23,14 +23,15 @@ struct Placement {
     char32_t code = 0;
 };
 
-/// All that the frame builder needs. A copy shares nothing with the original, so it can go to another thread.
+/// All that the frame builder needs. A copy shares `placements` with the original: to hand it to another thread, copy
+/// the list as well and point the copy at it.
 struct RenderState {
     bool drawing = false;
     u16 window = 0;  ///< name-table address of the top-left text cell
     u16 start = 0;   ///< Z80 address of the message
     u8 columns = 0;
     u8 rows = 0;
-    std::vector<Placement> placements;
+    const std::vector<Placement>* placements = nullptr;  ///< null or empty: no glyphs
 };
 
 /// A member of the game record.
@@ -42,9 +43,10 @@ struct State {
     int shown = 0;    ///< the message on screen, 0 for none
     int blanked = 0;  ///< the message whose bytes are blanked in the working image, 0 for none
     std::optional<u16> window;
-    lang::Language language = lang::kEnglish;  ///< that of `picture.placements`
+    lang::Language language = lang::kEnglish;  ///< that of `glyphs`
     u64 frame = 0;                             ///< at the last `keep`
-    RenderState picture;
+    RenderState picture;                       ///< its `placements` stay null: `render_state` points them at `glyphs`
+    std::vector<Placement> glyphs;
 };
 
 /// Starts afresh with a new image, which must be untouched.
@@ -68,7 +70,13 @@ void reset(State& state, tss::Machine& machine);
 
 void suspend(State& state, tss::Machine& machine, bool suspended);
 
-inline const RenderState& render_state(const State& state) { return state.picture; }
+/// The calling thread's snapshot when it has one, else the state of `live`, else (null) a window not drawn. The result
+/// points into whichever it came from.
+RenderState render_state(const State* live);
+
+/// Makes `render_state` on the calling thread give `*snapshot`, or (null) the live state again. The snapshot must
+/// outlive its use; a thread that builds pictures from copies sets it for the length of each build.
+void set_thread_snapshot(const RenderState* snapshot);
 
 /// `kExtraTile | n` stands for the game's font tile n.
 inline constexpr char32_t kExtraTile = 0xF0000;

@@ -178,6 +178,21 @@ TEST_F(RendererTest, KeepsTheSixSceneriesUsedLast) {
     EXPECT_EQ(visit(0), "4x2+0+0 ") << "another pack at the same address";
 }
 
+TEST_F(RendererTest, APackLoadedAnewInPlaceShowsItsOwnSceneryAtOnce) {
+    Backdrop backdrop{.layers = {striped_layer(4, 2, {kOpaque})}};
+    take();
+    show(backdrop);
+    frame->backdrop_serial = 1;
+    EXPECT_EQ(take(), "4x2+0+0 ");
+    EXPECT_EQ(take(), "") << "the same picture again";
+
+    // The new pack's backdrop lies where the old one was.
+    backdrop.layers[0] = striped_layer(6, 2, {kOpaque});
+    frame->backdrop_serial = 2;
+    EXPECT_EQ(take(), "6x2+0+0 ");
+    EXPECT_EQ(renderer.bd_layer[0].width, 6);
+}
+
 TEST_F(RendererTest, ListsAPairOfBackdropsAndCutsItAtTwentyLayers) {
     const Backdrop sky{.layers = {striped_layer(2, 3, {kOpaque})}};
     const Backdrop water{.layers = std::vector(25, striped_layer(8, 1, {kOpaque}))};

@@ -1,9 +1,12 @@
 // The build worker against the same builds made on the calling thread.
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
 
+#include "core/ram_map.h"
 #include "render/builder.h"
+#include "render/name_table.h"
 #include "render/worker.h"
 #include "support/player.h"
 #include "support/sample_art.h"
@@ -79,6 +82,36 @@ TEST(Worker, NeverGivesAPictureInTheMaking) {
         if (frame % 3 == 0) worker.wait_idle_for(0.2);
     }
     EXPECT_GT(given, 0);
+}
+
+TEST(Worker, DrawsTheMessageAsItStoodAtTheSubmitThoughTheGameHasClosedItSince) {
+    const auto machine = playing_level(2);
+    // A window of one blank cell in the middle of the screen, with the first letter of its message typed.
+    const int cell = Video::name_offset(machine->vdp.lines[0].regs, 12, 10);
+    machine->vdp.frame_vram[cell] = 0xB0;
+    machine->vdp.frame_vram[cell + 1] = 0x10;
+    constexpr u16 kMessage = 0x7200;
+    machine->set_ram_word(ram::kMessagePointer, kMessage + 1);
+    msgtext::State text;
+    text.picture = {true, static_cast<u16>(cell), kMessage, 1, 1};
+    text.glyphs = {{0, 0, 0, 0, 'A'}};
+    BuildJob job;
+    job.inputs.messages = &text;
+
+    PictureStream open, closed;
+    const Frame& with_letter = open.run_job(*machine, job);
+    std::promise<void> go;
+    BuildWorker worker{[started = go.get_future().share()] { started.wait(); }};
+    worker.submit(*machine, job);
+    text.picture.drawing = false;  // as the game's next frame may do while the worker builds
+    text.glyphs.clear();
+    go.set_value();
+    worker.wait_idle();
+
+    const BuildWorker::Look look = worker.look();
+    ASSERT_NE(look.frame, nullptr);
+    EXPECT_FALSE(closed.run_job(*machine, job).canvas == with_letter.canvas) << "the letter shows";
+    EXPECT_TRUE(look.frame->canvas == with_letter.canvas);
 }
 
 TEST(Worker, StopsWithAJobWaitingOrRunning) {

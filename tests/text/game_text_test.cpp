@@ -68,18 +68,18 @@ protected:
     }
 
     std::string shown_message() const {
-        const msgtext::RenderState& picture = msgtext::render_state(message);
-        return picture.drawing ? spelt(picture.placements) : "";
+        const msgtext::RenderState picture = msgtext::render_state(&message);
+        return picture.drawing ? spelt(*picture.placements) : "";
     }
 
     std::string shown_ending() const {
         std::vector<endtext::Placement> placements;
-        endtext::placements(ending, *machine, placements);
+        endtext::placements(&ending, *machine, placements);
         return spelt(placements);
     }
 
     int letters_in_window() const {
-        const int window = msgtext::render_state(message).window;
+        const int window = msgtext::render_state(&message).window;
         int letters = 0;
         for (int cell = 0; cell < 96; ++cell)
             letters += machine->vdp.vram[(window & ~63) + cell / 24 * 64 + (window + cell % 24 * 2) % 64] != 0xB0;
@@ -100,13 +100,13 @@ TEST_F(GameText, AMessageIsTypedAsBlanksUnderItsTranslationAndFollowsTheLanguage
     open_message(130);
     EXPECT_EQ(shown_message(), kGermanMessage);
     EXPECT_EQ(letters_in_window(), 0);
-    const msgtext::RenderState& picture = msgtext::render_state(message);
-    EXPECT_GT(machine->ram_word(ram::kMessagePointer) - picture.start, picture.placements.back().offset);
+    const msgtext::RenderState picture = msgtext::render_state(&message);
+    EXPECT_GT(machine->ram_word(ram::kMessagePointer) - picture.start, picture.placements->back().offset);
 
     lang::set_language(lang::kJapanese);
     keep();
     EXPECT_EQ(shown_message(), "ラディッシュは泳げる。/魚に気をつけろ！");
-    EXPECT_EQ(picture.placements[1].column, 2);
+    EXPECT_EQ((*picture.placements)[1].column, 2);
 
     lang::set_language(lang::kRussian);
     keep();
@@ -124,7 +124,7 @@ TEST_F(GameText, AMessageIsTypedAsBlanksUnderItsTranslationAndFollowsTheLanguage
 
 TEST_F(GameText, AMessageSurvivesAReplacedImageAndAJumpInTime) {
     open_message(25);
-    const u16 window = msgtext::render_state(message).window;
+    const u16 window = msgtext::render_state(&message).window;
     const auto mid_message = std::make_unique<tss::Machine>(*machine);
     std::ranges::copy(test::cartridge(), machine->rom.begin());
     keep();
@@ -137,7 +137,7 @@ TEST_F(GameText, AMessageSurvivesAReplacedImageAndAJumpInTime) {
     *machine = *mid_message;
     keep();
     EXPECT_EQ(shown_message(), kGermanMessage);
-    EXPECT_EQ(msgtext::render_state(message).window, window);
+    EXPECT_EQ(msgtext::render_state(&message).window, window);
     run(100);
     EXPECT_EQ(letters_in_window(), 0);
 }
@@ -169,7 +169,7 @@ TEST_F(GameText, TheEndingShowsOnlyWhileItsLinesAreOnScreen) {
     EXPECT_EQ(shown_ending(),
               "DERMONDKNÖDEL/STEHTWIEDERAMHIMMEL./SPRIGKEHRTHEIM/ZUMWARMENABENDESSEN./DANKEFÜRSSPIELEN!/ENDE");
     std::vector<endtext::Placement> placements;
-    endtext::placements(ending, *machine, placements);
+    endtext::placements(&ending, *machine, placements);
     EXPECT_EQ(placements.back().row, 13);
     EXPECT_EQ(placements.back().column, 17);
 

@@ -112,6 +112,7 @@ void copy_scenery(const Frame& from, Frame& to) {
     to.backdrop_b = from.backdrop_b;
     to.backdrop_c = from.backdrop_c;
     to.backdrop_lit = from.backdrop_lit;
+    to.backdrop_serial = from.backdrop_serial;
 }
 
 bool is_uniform(const Frame& frame) {

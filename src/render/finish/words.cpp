@@ -69,8 +69,8 @@ bool picture_is_flat(const Build& build) {
 }  // namespace
 
 void draw_message(Build& build) {
-    const msgtext::RenderState& message = build.inputs.message;
-    if (!message.drawing || message.columns == 0 || message.rows == 0) return;
+    const msgtext::RenderState message = msgtext::render_state(build.inputs.messages);
+    if (!message.drawing || message.columns == 0 || message.rows == 0 || !message.placements) return;
     const Scene& scene = build.scene;
     const auto in_window = [&](int column, int row) {
         return Placed{((message.window >> 1) + column) % tss::kNameTableColumns,
@@ -83,18 +83,19 @@ void draw_message(Build& build) {
     if (!std::ranges::all_of(corners, is_blank) || typed > 4095) return;
 
     const u32 word = scene.rgb(scene.video.colour(1)) | (scene.art && !kBoxOld.present() ? kTextBox : kLettering);
-    for (const msgtext::Placement& letter : message.placements) {
+    for (const msgtext::Placement& letter : *message.placements) {
         const Placed cell = in_window(letter.column, letter.row);
         if (letter.offset < typed && is_blank(cell))
             draw_placed(build, {cell.column, cell.row, letter.raise, letter.code}, word, Layout::Message);
     }
 }
 
-void draw_ending(Build& build) {
-    if (build.inputs.ending.empty()) return;
+void draw_ending(Build& build, std::vector<endtext::Placement>& letters) {
+    endtext::placements(build.inputs.ending, build.machine, letters);
+    if (letters.empty()) return;
     const Scene& scene = build.scene;
     const u32 word = scene.rgb(scene.video.colour(ending_ink(*scene.video.tiles))) | kLettering;
-    for (const endtext::Placement& letter : build.inputs.ending) {
+    for (const endtext::Placement& letter : letters) {
         const Placed placed{letter.column % tss::kNameTableColumns, letter.row % tss::kNameTableRows, letter.raise,
                             letter.code};
         if ((scene.video.word(placed.column, placed.row) & 0xFF) == kFirstFontTile)

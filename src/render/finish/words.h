@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "render/build.h"
 
@@ -10,7 +11,8 @@ namespace render {
 /// The letters of the message that the game has reached so far.
 void draw_message(Build& build);
 
-void draw_ending(Build& build);
+/// The letters of the ending's lines on screen; `letters` is scratch, kept for its capacity.
+void draw_ending(Build& build, std::vector<endtext::Placement>& letters);
 
 /// White letters with their top left at (x, y) in game coordinates.
 void draw_banner_text(Build& build, std::string_view text, int x, int y);

@@ -155,6 +155,7 @@ void choose_backdrops(Build& build) {
     Frame& out = build.out;
     out.backdrop = out.backdrop_b = out.backdrop_c = nullptr;
     out.backdrop_lit = out.special_backdrop = false;
+    out.backdrop_serial = build.inputs.art ? build.inputs.art->serial : 0;
     const bool interlude_talks =
         scene.mode == ram::Mode::TextBox && build.ram(ram::kSkyWindowOpen) != 0 && build.ram(ram::kSkyWindowShut) == 0;
     scene.pair_hold = scene.mode == ram::Mode::Interlude || interlude_talks;

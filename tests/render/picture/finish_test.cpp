@@ -74,7 +74,7 @@ TEST(Words, MessageGrowsWithTheGamesPointerWhileItsWindowIsOpen) {
     install_font(stage);
     stage.look_at(16, 0);
     for (int at = 0; at < 8; ++at) stage.set_name(6 + at % 4, 5 + at / 4, 0x10B0);
-    stage.inputs.message = {true, 0x3800 + (5 * 32 + 6) * 2, 0x7200, 4, 2, {{0, 0, 0, 0, 'A'}, {1, 0, 1, 0, 'b'}}};
+    stage.show_message({true, 0x3800 + (5 * 32 + 6) * 2, 0x7200, 4, 2}, {{0, 0, 0, 0, 'A'}, {1, 0, 1, 0, 'b'}});
     const auto letters_at = [&](u16 pointer) {
         stage.machine->set_ram_word(ram::kMessagePointer, pointer);
         stage.next();
@@ -108,7 +108,7 @@ struct LockedColumns : Stage {
 
 TEST(Words, MessageInTheLockedColumnsKeepsToTheUnscrolledRows) {
     LockedColumns stage;
-    stage.inputs.message = {true, 0x3800 + (10 * 32 + 24) * 2, 0x7200, 1, 1, {{0, 0, 0, 0, 'A'}}};
+    stage.show_message({true, 0x3800 + (10 * 32 + 24) * 2, 0x7200, 1, 1}, {{0, 0, 0, 0, 'A'}});
     stage.machine->set_ram_word(ram::kMessagePointer, 0x7201);
     stage.next();
     EXPECT_EQ(stage.word(192, 78), LockedColumns::kLetter);
@@ -123,8 +123,10 @@ TEST(Words, MessageInTheLockedColumnsKeepsToTheUnscrolledRows) {
 
 TEST(Words, EndingFollowsTheScrollInTheLockedColumnsToo) {
     LockedColumns stage;
-    stage.inputs.ending = {{10, 24, 0, 'A'}};
+    const std::vector<endtext::Placement> letters{{10, 24, 0, 'A'}};
+    endtext::set_thread_snapshot(&letters);
     stage.next();
+    endtext::set_thread_snapshot(nullptr);
     EXPECT_EQ(stage.word(192, 70), LockedColumns::kLetter);
     EXPECT_EQ(stage.letters(), 1);
 }
@@ -136,7 +138,7 @@ TEST(Words, TitleMenuLineIsDrawnOverAMessage) {
     stage.set_state(ram::running(Title));
     stage.inputs.title_cursor = 0;
     stage.set_name(14, 21, 0x10B0);
-    stage.inputs.message = {true, 0x3800 + (21 * 32 + 14) * 2, 0x7200, 1, 1, {{0, 0, 0, 0, 'A'}}};
+    stage.show_message({true, 0x3800 + (21 * 32 + 14) * 2, 0x7200, 1, 1}, {{0, 0, 0, 0, 'A'}});
     stage.machine->set_ram_word(ram::kMessagePointer, 0x7201);
     stage.run(3);
     EXPECT_EQ(stage.word(112, 166), stage.word(112, 159)) << "the menu line is cleared after the message";

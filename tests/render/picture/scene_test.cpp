@@ -184,6 +184,7 @@ TEST(Scene, APackLoadedAnewNeverPutsItsTitleSceneryWhereTheLastPictureHadIts) {
         const ArtPack::Backdrop* now = next();
         ASSERT_NE(now, nullptr);
         EXPECT_NE(now, shown) << load;
+        EXPECT_EQ(stream.current()->backdrop_serial, stage.pack.serial) << "the renderer's scenery follows the load";
         shown = now;
     }
 }

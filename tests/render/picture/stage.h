@@ -38,6 +38,13 @@ public:
     /// Redraws a tile, whatever its colours, as a pixel for each position at the pack's scale.
     void redraw(int tile, const std::function<u32(int at)>& pixel_at, int frames = 1);
 
+    /// Opens a message window as the live text layer has it; the glyphs' rows and columns are within the window.
+    void show_message(const msgtext::RenderState& window, std::vector<msgtext::Placement> glyphs) {
+        messages.picture = window;
+        messages.glyphs = std::move(glyphs);
+        inputs.messages = &messages;
+    }
+
     /// Builds the picture `step` frames on.
     const render::Frame& next(int step = 1);
     const render::Frame& run(int pictures);
@@ -53,6 +60,7 @@ public:
     std::shared_ptr<render::LevelMap> map;
     render::BuildInputs inputs;
     render::ArtPack pack;
+    msgtext::State messages;
     bool following = true;
 
 private:
