@@ -413,6 +413,42 @@ TEST(Guard, OnTheBikeRidesAtAWalkerUnlessTheEarlierRuleFearsIt) {
     }
 }
 
+TEST(Guard, CountsAWaitingCrusherAsFallingFromItsTimerOnARowEveryFourFrames) {
+    // Standing under a crusher that waits 10 frames: its head leaves row 1 at frame 10 and reaches row 8, level with
+    // the body, at frame 10 + 7 * 4. An easy player's window of 14 frames lets that stand.
+    const base::SwitchOverride log{"VO_GUARD_LOG"};
+    for (const CpuLevel cpu_level : {CpuLevel::Easy, CpuLevel::Normal, CpuLevel::Hard}) {
+        Level level;
+        level.floor(20, 20, 75);
+        level.computer(0, 136, 160);
+        level.field().crushers = {{.col = 24, .pos = 1, .state = Crusher::State::Waiting, .timer = 10}};
+        level.field().crusher_reach[24] = 10;
+        u8 pad = 0;
+        testing::internal::CaptureStderr();
+        guard(*level.arena, 0, pad, cpu_level);
+        const std::string trace = testing::internal::GetCapturedStderr();
+        const bool swapped = cpu_level != CpuLevel::Easy;
+        EXPECT_EQ(pad != 0, swapped) << "level " << static_cast<int>(cpu_level);
+        EXPECT_EQ(trace.find("guard f0 P1 at 136,160 pad 00 -> ") != std::string::npos, swapped) << trace;
+        EXPECT_EQ(trace.find("(deadly in 38 -> ") != std::string::npos, swapped) << trace;
+    }
+}
+
+TEST(Guard, GivesUpAfterMoreThanTwentySwapsInARow) {
+    LavaEdge level;
+    Brain& brain = level.player(0).brain;
+    for (int call = 1; call <= 21; ++call) {
+        u8 pad = pad::kRight;
+        guard(*level.arena, 0, pad, CpuLevel::Hard);
+        ASSERT_EQ(pad & pad::kRight, 0) << "call " << call;
+        EXPECT_EQ(brain.wander_timer, call == 21 ? 45 : 0) << "call " << call;
+        EXPECT_EQ(brain.guard_swaps, call == 21 ? 0 : call) << "call " << call;
+        level.arena->frame += 29;  // each swap within 30 frames of the one before
+    }
+    EXPECT_FLOAT_EQ(brain.wander_x, 105 - 40);  // back behind a player that wanted to go right
+    EXPECT_FLOAT_EQ(brain.wander_y, 160);
+}
+
 TEST(RouteProbe, JumpsGapsAndDropsByTheGrid) {
     struct Case {
         const char* what;
@@ -464,6 +500,21 @@ TEST(DigRig, ShutsTheBoxInWithCopiesOfABrick) {
         EXPECT_EQ(name_word(level.machine->vdp, {2 * row, 2 * column - 32}), kBrick);
     }
     EXPECT_FALSE(level.field().breakable.get(18, 52));
+}
+
+TEST(DigRig, ReachesOneToThreeBlocksEitherSideOfTheBox) {
+    // Three blocks over the box, and the reach on either side of it.
+    constexpr std::array kCases{std::pair{"0", 5}, std::pair{"-2", 5}, std::pair{"wide", 5}, std::pair{"2", 7},
+                                std::pair{"5", 9}};
+    for (const auto& [value, blocks] : kCases) {
+        const base::SwitchOverride rig{"VO_DIG_BOX", value};
+        ShutInBox level;
+        testing::internal::CaptureStderr();
+        rig_dig_box(*level.arena, *level.machine);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "dig box: the star box at 136,152 shut in by " + std::to_string(blocks) + " blocks\n")
+            << "VO_DIG_BOX=" << value;
+    }
 }
 
 TEST(DigRig, IsAskedAtEachRoundStart) {
@@ -554,6 +605,65 @@ TEST(DigPlan, AnEasyPlayerDigsThroughTwoBlocksOnlyForOneBoxInThree) {
         EXPECT_FLOAT_EQ(plan.box_x, 136);
         EXPECT_GE(plan.budget, 240);
         EXPECT_LE(plan.budget, 1200);
+    }
+}
+
+TEST(DigCheck, RebuildsAtOnceThenForABrokenBlockOrANewGraphAtMostEveryTenFrames) {
+    ShutInBox level;
+    level.computer(0, 40, 160);
+    const State& cpu = level.arena->cpu;
+    std::vector<int> checks, graphs;
+    for (int frame = 0; frame < 120; ++frame) {
+        level.arena->frame = frame;
+        if (frame == 3)
+            for (int q = 0; q < 4; ++q) level.cell(10 + q / 2, 34 + q % 2, 0);  // the loose brick breaks
+        const int serial = cpu.nav_serial, count = cpu.dig_checks;
+        update_maps(*level.arena);
+        if (cpu.nav_serial != serial) graphs.push_back(frame);
+        if (cpu.dig_checks != count) checks.push_back(frame);
+    }
+    // The first graph comes whole in the first frame; the one for the broken block is built in pieces from frame 20.
+    ASSERT_EQ(graphs.size(), 2u);
+    EXPECT_EQ(graphs[0], 0);
+    EXPECT_GT(graphs[1], 20);
+    EXPECT_EQ(checks, (std::vector<int>{0, 10, graphs[1]}));
+}
+
+TEST(DigCheck, ReportsABoxOpenFromOneSideAsOpenAndOnlyOnce) {
+    const base::SwitchOverride check{"VO_DIG_CHECK"};
+    ShutInBox level;
+    level.block(9, 23, kBrick);                 // walls the box in on the left
+    level.field().spots.push_back({200, 160});  // and a way in on its right
+    level.computer(0, 40, 160);
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 15; ++frame) {
+        level.arena->frame = frame;
+        if (frame == 3)
+            for (int q = 0; q < 4; ++q) level.cell(18 + q / 2, 46 + q % 2, 0);  // the wall breaks: a new map
+        update_maps(*level.arena);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "dig check f0: star box at 136,152 open\n");
+    EXPECT_EQ(level.arena->cpu.dig_checks, 2);
+}
+
+TEST(DigPlan, NeverDigsToABoxThatOneSideReachesWithoutDigging) {
+    struct Case {
+        float x;  ///< where the player stands: right of the box, or left of it, where bricks wall it in
+        bool open;
+    };
+    for (const Case c : {Case{200, true}, Case{40, false}}) {
+        ShutInBox level;
+        for (const auto& [row, column] : {std::pair{9, 23}, {8, 23}, {8, 24}}) level.block(row, column, kBrick);
+        level.computer(0, c.x, 160);
+        update_maps(*level.arena);
+        plan_dig(*level.arena, 0, CpuLevel::Hard);
+        const DigPlan& plan = level.arena->cpu.dig_plans[0];
+        EXPECT_EQ(plan.active, !c.open) << "from x " << c.x;
+        EXPECT_EQ(plan.dig_boxes.size(), c.open ? 0u : 1u) << "from x " << c.x;
+        ASSERT_EQ(plan.open_sides.size(), c.open ? 1u : 0u) << "from x " << c.x;
+        if (c.open) {
+            EXPECT_EQ(plan.open_sides[0].side, 1);
+        }
     }
 }
 
@@ -808,6 +918,74 @@ TEST(Shooting, LetsGoOfFireForAFrameBeforeFiring) {
     duel.player(0).prev_pad = pad;
     cpu_shoot(*duel.arena, 0, pad);
     EXPECT_NE(pad & pad::kPunch, 0);
+}
+
+TEST(Shooting, AimsOnlyAtAnOpponentInPlayWhoseBodyTheShotMeets) {
+    struct Case {
+        const char* what;
+        void (*set)(Duel&);
+        bool fires;
+    };
+    const std::array kCases{
+        Case{"standing", [](Duel&) {}, true},
+        Case{"crouching below the shot", [](Duel& duel) { duel.player(1).crouch = true; }, false},
+        Case{"crouching on a step, its head at the shot",
+             [](Duel& duel) {
+                 duel.floor(18, 50, 54);
+                 duel.player(1).y = 144;
+                 duel.player(1).crouch = true;
+             },
+             true},
+        Case{"on the shooter's team", [](Duel& duel) { duel.arena->settings.teams = 1; }, false},
+        Case{"shielded", [](Duel& duel) { duel.player(1).shield = 100; }, false},
+        Case{"powdered", [](Duel& duel) { duel.player(1).powder = 100; }, false},
+        Case{"invincible", [](Duel& duel) { duel.player(1).safe = 100; }, false},
+        Case{"launched", [](Duel& duel) { duel.player(1).launch_frames = 10; }, false},
+        Case{"out", [](Duel& duel) { duel.player(1).out = 1; }, false},
+    };
+    for (const Case& c : kCases) {
+        Duel duel(false);
+        c.set(duel);
+        bool fired = false;
+        for (int frame = 0; frame < 20 && !fired; ++frame) {
+            u8 pad = 0;
+            cpu_shoot(*duel.arena, 0, pad);
+            fired = pad & pad::kPunch;
+            duel.player(0).prev_pad = pad;
+            ++duel.arena->frame;
+        }
+        EXPECT_EQ(fired, c.fires) << c.what;
+    }
+}
+
+TEST(Shooting, AnEasyPlayerWaitsAndSpacesItsShotsAndOnlyAtCloseRange) {
+    for (u32 seed = 1; seed <= 16; ++seed) {
+        Duel duel(false);
+        duel.arena->settings.cpu_level = CpuLevel::Easy;
+        duel.arena->rng = seed * 2654435761u;
+        std::vector<int> shots;
+        for (int frame = 0; frame < 400; ++frame) {
+            u8 pad = 0;
+            cpu_shoot(*duel.arena, 0, pad);
+            if (pad & pad::kPunch) shots.push_back(frame);
+            duel.player(0).prev_pad = pad;
+            ++duel.arena->frame;
+        }
+        ASSERT_GE(shots.size(), 2u) << "seed " << seed;
+        EXPECT_GE(shots[0], 30) << "seed " << seed;
+        EXPECT_LE(shots[0], 64) << "seed " << seed;
+        for (std::size_t i = 1; i < shots.size(); ++i) EXPECT_GE(shots[i] - shots[i - 1], 120 + 30) << "seed " << seed;
+    }
+    Duel far(false);
+    far.arena->settings.cpu_level = CpuLevel::Easy;
+    far.player(1).x = 170;  // 110 pixels away
+    for (int frame = 0; frame < 200; ++frame) {
+        u8 pad = 0;
+        cpu_shoot(*far.arena, 0, pad);
+        ASSERT_EQ(pad & pad::kPunch, 0) << "frame " << frame;
+        far.player(0).prev_pad = pad;
+        ++far.arena->frame;
+    }
 }
 
 }  // namespace
