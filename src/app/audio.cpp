@@ -39,10 +39,14 @@ SDL_AudioStream* open_stream(SDL_AudioDeviceID device) {
 }  // namespace
 
 void open_audio(Audio& audio, int volume) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO))
-        audio.device = SDL_OpenAudioDevice(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &kFormat);
+    // Without the subsystem, start-up has said why already.
+    const bool started = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+    if (started) audio.device = SDL_OpenAudioDevice(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &kFormat);
     if (audio.device != 0) audio.game_stream = open_stream(audio.device);
-    if (!audio.game_stream) return base::log("sound: none: %s", SDL_GetError());
+    if (!audio.game_stream) {
+        if (started) base::log("sound: none: %s", SDL_GetError());
+        return;
+    }
 
     audio.menu_stream = open_stream(audio.device);
     SDL_SetAudioStreamGetCallback(audio.game_stream, fill_underrun, nullptr);

@@ -2,6 +2,8 @@
 #include <SDL3/SDL_main.h>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "app/app.h"
 #include "app/command_line.h"
@@ -33,16 +35,24 @@ void start_tools(App& app) {
     start_pace_probe(capture.pace_probe, *app.window.display.device);
 }
 
+/// The reason when the subsystem could not start; none when it did.
+std::optional<std::string> start_subsystem(SDL_InitFlags subsystem) {
+    if (SDL_InitSubSystem(subsystem)) return std::nullopt;
+    return SDL_GetError();
+}
+
 bool start(App& app, const CommandLine& line) {
     if (!SDL_Init(SDL_INIT_VIDEO)) {
         base::trace("graphics: there is no display: %s\n", SDL_GetError());
         return false;
     }
+    // The program goes on without either. Their failures wait for the log.
+    const std::optional<std::string> no_sound = start_subsystem(SDL_INIT_AUDIO);
+    const std::optional<std::string> no_controllers = start_subsystem(SDL_INIT_GAMEPAD);
+    if (!no_controllers) platform::keep_controller_library();
     read_files(app);
-    if (SDL_InitSubSystem(SDL_INIT_GAMEPAD))
-        platform::keep_controller_library();
-    else
-        base::log("input: no controllers: %s", SDL_GetError());
+    if (no_sound) base::log("sound: none: %s", no_sound->c_str());
+    if (no_controllers) base::log("input: no controllers: %s", no_controllers->c_str());
     if (!open_window(app)) return false;
     list_presets(app);
     apply_shader(app);

@@ -20,6 +20,7 @@ void move_title_cursor(App& app, int step) {
 
 void choose_title_item(App& app, int device) {
     play_menu_sound(app, ui::MenuSound::Select);
+    if (app.title.cursor >= 0) app.title.chosen = app.title.cursor;
     switch (app.title.cursor) {
         case TitleMenu::kPlay:
             game::end_run(app.game);  // one that was set up, and then rewound to the title
@@ -31,7 +32,10 @@ void choose_title_item(App& app, int device) {
     }
 }
 
-void leave_title_menu(App& app) { app.title.play_started = true; }
+void leave_title_menu(App& app) {
+    app.title.play_started = true;
+    app.title.cursor = -1;
+}
 
 void start_play(App& app) {
     leave_title_menu(app);
@@ -49,7 +53,7 @@ void follow_title(App& app) {
     if (!game_on_title(app)) {
         title.left_title = true;
     } else if (title.left_title) {
-        title = {.cursor = title.cursor};
+        title = {.cursor = title.chosen, .chosen = title.chosen};
     }
 }
 

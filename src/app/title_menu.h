@@ -10,7 +10,8 @@ struct App;
 struct TitleMenu {
     enum Item : int { kPlay, kRun, kArena, kOptions, kQuit, kItemCount };
 
-    int cursor = kPlay;         ///< it stays while a page is open over the title; -1 highlights no item
+    int cursor = kPlay;         ///< it stays while a page is open over the title; -1 while the menu is left
+    int chosen = kPlay;         ///< the entry chosen last, highlighted again when the game comes back to its title
     bool play_started = false;  ///< something was chosen, and the game has not come back to its title since
     bool left_title = false;
     int held_frames = 0;  ///< while above 0, each game frame presses button 1 on the player's behalf and counts down
@@ -24,7 +25,7 @@ void move_title_cursor(App& app, int step);
 /// `device` is 0 for the keyboard and n for controller n.
 void choose_title_item(App& app, int device);
 
-/// Closes the title menu, for a mode that starts the game by itself.
+/// Closes the title menu, for a mode that starts the game by itself. No entry is highlighted until it comes back.
 void leave_title_menu(App& app);
 
 /// The same, and holds the button that starts the game for the next few frames.
@@ -33,7 +34,7 @@ void start_play(App& app);
 /// The pad bits to press on the player's behalf in the coming frame.
 u8 title_press(TitleMenu& title);
 
-/// After each frame: opens the menu again when the game has come back to its title.
+/// After each frame: opens the menu again when the game has come back to its title, on the entry chosen last.
 void follow_title(App& app);
 
 }  // namespace app

@@ -99,7 +99,7 @@ float picture_aspect(const App& app) {
 }
 
 bool borderless_fullscreen(const Settings& settings) {
-    return !kOldFullscreen.nonzero() && !settings.fullscreen_exclusive;
+    return !kOldFullscreen.present() && !settings.fullscreen_exclusive;
 }
 
 bool is_fullscreen(const Window& window) {

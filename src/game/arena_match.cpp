@@ -35,12 +35,6 @@ u32 rgba_of(u8 colour) {
     return channel(0) << 24 | channel(2) << 16 | channel(4) << 8 | 0xFFu;
 }
 
-void forget_pictures(render::ResetCounts& resets) {
-    ++resets.tracker_resets;
-    ++resets.builder_remakes;
-    ++resets.frame_invalidations;
-}
-
 int countdown_shown(const arena::Arena& arena) {
     if (arena.countdown > 0) return arena.countdown >= kCountdownShown ? (arena.countdown + 14) / 60 : 0;
     if (arena.settings.timed() && arena.time_left > 0 && arena.time_left <= kTimeShown)
@@ -78,7 +72,7 @@ bool Game::start_arena(u32 seed, const SeatKinds& kinds, const ArenaOptions& opt
     }
     match.rounds_seen = arena.round_count;
     rewind.clear();
-    forget_pictures(job.resets);
+    ++job.resets.builder_remakes;  // the round's pictures owe nothing to those of the title
     return true;
 }
 
@@ -96,7 +90,8 @@ void step_arena(Game& game) {
 
     if (arena.round_count != game.match.rounds_seen) {
         game.match.rounds_seen = arena.round_count;
-        if (!kRoundWideOld.present()) forget_pictures(game.job.resets);
+        // Another stage stands behind the same addresses.
+        if (!kRoundWideOld.present()) ++game.job.resets.tracker_resets;
     }
     if (arena.match.leave) {
         game.leave_arena();

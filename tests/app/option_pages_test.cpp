@@ -138,3 +138,23 @@ TEST_F(OptionPages, SettingsThatCannotBeKeptAreToldOfOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Fullscreen, IsABorderlessWindowUnlessExclusiveIsChosenOrTheOldRuleIsThere) {
+    struct Case {
+        std::optional<std::string> old_rule;
+        int exclusive;
+        bool borderless;
+    };
+    for (const Case& c : {Case{std::nullopt, 0, true}, Case{std::nullopt, 1, false}, Case{"1", 0, false},
+                          Case{"0", 0, false}, Case{"", 0, false}}) {
+        SCOPED_TRACE(c.old_rule.value_or("(none)"));
+        const base::SwitchOverride old_rule("VO_FS_BORDERLESS_OLD", c.old_rule);
+        app::Settings settings;
+        settings.fullscreen_exclusive = c.exclusive;
+        EXPECT_EQ(app::borderless_fullscreen(settings), c.borderless);
+    }
+}
+
+}  // namespace

@@ -408,7 +408,7 @@ TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
     ASSERT_TRUE(round.ok) << round.error;
     game::Game& game = *round.game;
     const int first = round.arena().round_count;
-    const int remakes = game.job.resets.builder_remakes;
+    const int resets = game.job.resets.tracker_resets;
     int frames = 0;
     for (; frames < 30000 && game.in_arena() && !round.arena().match.match_over; ++frames) test::hold(game, 0);
     const Arena& arena = round.arena();
@@ -420,11 +420,11 @@ TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
     // The panel shows each player's portrait.
     for (const render::Portrait& picture : arena.graphics.pictures)
         EXPECT_TRUE(std::ranges::any_of(picture, [](u32 pixel) { return pixel != 0; }));
-    // Each new round starts the pictures afresh.
-    EXPECT_GT(game.job.resets.builder_remakes, remakes);
+    // Each new round starts the wide view afresh.
+    EXPECT_GT(game.job.resets.tracker_resets, resets);
 }
 
-TEST(ArenaRounds, ANewRoundStartsThePicturesAfreshUnlessTheOldRuleKeepsThem) {
+TEST(ArenaRounds, ANewRoundStartsTheWideViewAfreshUnlessTheOldRuleKeepsIt) {
     const game::SeatKinds four{game::SeatKind::Computer, game::SeatKind::Computer, game::SeatKind::Computer,
                                game::SeatKind::Computer};
     for (const bool old_rule : {false, true}) {
@@ -440,8 +440,9 @@ TEST(ArenaRounds, ANewRoundStartsThePicturesAfreshUnlessTheOldRuleKeepsThem) {
         ASSERT_NE(round.arena().round_count, first);
         const render::ResetCounts& after = game.job.resets;
         EXPECT_EQ(after.tracker_resets - before.tracker_resets, old_rule ? 0 : 1);
-        EXPECT_EQ(after.builder_remakes - before.builder_remakes, old_rule ? 0 : 1);
-        EXPECT_EQ(after.frame_invalidations - before.frame_invalidations, old_rule ? 0 : 1);
+        // The builder and its last pictures go on: only the level behind them is new.
+        EXPECT_EQ(after.builder_remakes, before.builder_remakes);
+        EXPECT_EQ(after.frame_invalidations, before.frame_invalidations);
     }
 }
 

@@ -10,6 +10,8 @@
 .equ STARTING_LIVES, 3
 
 routine run_title
+	ld hl, 0			; no level lies behind the title, whatever the demo or the last game loaded
+	ld (block_table), hl
 	ld hl, screen_title
 	call load_screen
 	play_song SONG_TITLE

@@ -23,9 +23,11 @@ struct LevelRow : CanvasRow {
 
 /// Paints pixels of a cell, which may stand in for another place.
 void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {
-    const Pattern* kept = cell_record(row.cells, row.scene.map.index(piece.x >> 3, piece.y >> 3), piece.word);
+    const int cell = row.scene.map.index(piece.x >> 3, piece.y >> 3);
+    const Pattern* kept = cell_record(row.cells, cell, piece.word);
     const int level_x = x + row.scene.camera_x;
-    const TileRun run{piece.word, piece.x & 7, piece.y & 7, piece.length, true, level_x, row.level_y, kept};
+    const TileRun run{piece.word, piece.x & 7, piece.y & 7, piece.length,    true,
+                      level_x,    row.level_y, kept,        kept ? cell : -1};
     // Without redrawn tiles, each column of the one-colour tile that a spread piece shows looks like the others.
     if (piece.spread >= 0 && row.scene.art_has_tiles) [[unlikely]]
         return row.painter.paint_spread(x, run, piece.spread);
@@ -34,24 +36,7 @@ void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {
 
 /// Fills `count` pixels of one cell with the level's own water tiles, or failing those with the backdrop's water.
 void paint_fill_row(const LevelRow& row, int x, int count) {
-    const Scene& scene = row.scene;
-    Planes& planes = row.build.planes;
-    const int at = game_index(x, row.y);
-    const int level_x = x + scene.camera_x;
-    if (scene.art_materials) std::fill_n(&planes.material_mask[at], count, 0);
-    u16 word = scene.water_block[(row.level_y >> 3 & 1) * 2 + (level_x >> 3 & 1)];
-    if (word == kUnknownCell) word = scene.water_tile;
-    if (word != kUnknownCell) {
-        row.painter.paint_run(x, {word, level_x & 7, row.level_y & 7, count, true, level_x, row.level_y});
-    } else {
-        const bool paired = scene.water_backdrop == row.build.out.backdrop_c;
-        const u32 flags = kPainted | kFromMap | (paired ? kBackdrop | kSecondBackdrop : kSeenThrough);
-        const int depth = row.y - row.build.out.water_y + 16;
-        for (int i = 0; i < count; ++i) {
-            row.build.canvas.put(at + i, flags | layer_rgb(scene.water_backdrop->layers[0], x + i + kGameLeft, depth));
-        }
-    }
-    std::fill_n(&planes.water_marks[at], count, 1);
+    row.painter.paint_fill_row(x, count, x + row.scene.camera_x, row.level_y);
 }
 
 void paint_nothing(const LevelRow& row, int x, int count) {
@@ -127,6 +112,7 @@ int paint_outside_map(const LevelRow& row, int x, int count, bool wing) {
     const int level_x = x + scene.camera_x;
     if (wing) {
         const WallPiece piece = row.walls.tile(level_x, row.level_y, row.build.out.page_left, count);
+        if (row.painter.paint_wing_run(x, row.walls, row.cells, piece, count)) return count;
         piece ? paint_wall(row, x, piece) : paint_nothing(row, x, piece.length);
         return piece.length;
     }

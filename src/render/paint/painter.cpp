@@ -3,59 +3,95 @@
 #include <cmath>
 
 #include "base/numbers.h"
+#include "render/paint/walls.h"
 #include "render/scene/backdrops.h"
+#include "render/scene/cell_store.h"
 
 namespace render {
 namespace {
-
-constexpr int kKeyedVariants = 256;
-
-u8 columns_of(const TileRun& run) { return static_cast<u8>(((1 << run.count) - 1) << run.column); }
 
 int sway_offset(u32 number, int x, int y) {
     return static_cast<int>(std::lround(std::sin(number * 0.07 - y * 0.18 + (x >> 4) * 0.9) * 1.1));
 }
 
-u64 pack_place(const TileRun& run, const RowPlace& place, int variant) {
-    const int small =
-        run.row | run.from_map << 3 | place.under_water << 4 | place.over_water << 5 | (place.sway & 3) << 6;
-    return run.word | static_cast<u64>(small | variant << 8) << 16 | u64{place.reached} << 32 |
-           u64{place.on_page} << 48;
+u8 row_place(const PaintSources& sources, const TileRun& run, const RowPlace& place) {
+    const bool kept_set = run.from_map && sources.kept_set();
+    return static_cast<u8>((run.from_map ? kRowFromMap : 0) | (kept_set ? kRowKeptSet : 0) |
+                           (place.under_water ? kRowUnderWater : 0) | (place.over_water ? kRowOverWater : 0));
 }
 
-/// Adds a freshly painted pixel to its row, unless it cannot be replayed from there.
-void record(TileRow& row, int column, const TilePixel& pixel) {
-    if (pixel.is_volatile) return;
-    const u8 bit = static_cast<u8>(1 << column);
-    if (pixel.scenery.layer) {
-        if (row.sampled && pixel.scenery != Scenery{row.material_layer, row.material_entry}) return;
-        row.material_layer = pixel.scenery.layer;
-        row.material_entry = static_cast<s8>(pixel.scenery.top_entry);
-        row.sampled |= bit;
-    }
-    row.words[column] = pixel.flags | pixel.rgb;
-    row.known |= bit;
-    if (pixel.water_mark) row.water |= bit;
-    if (pixel.textured) row.textured |= bit;
+std::array<u32, StoreRow::kKeyWords> store_key(const TileRow& entry) {
+    const TileRowKey& key = entry.key;
+    return {key.tile,
+            static_cast<u32>(key.row),
+            key.place,
+            key.masks,
+            static_cast<u32>(key.page),
+            static_cast<u32>(key.page >> 32),
+            static_cast<u32>(entry.store_slot),
+            static_cast<u32>(key.pattern_gen),
+            static_cast<u32>(key.palette_id),
+            key.mask_pair};
+}
+
+bool same_material(const RowVersion& entry, const PixelInfo& info, s32 generation) {
+    return entry.material_layer == info.layer && entry.material_kind == info.material_kind &&
+           entry.material_entry == info.palette_entry &&
+           (info.material_kind != MaterialKind::ByTopsRow ||
+            (entry.material_row == info.layer_row && entry.material_gen == generation));
 }
 
 }  // namespace
 
 TilePainter::TilePainter(Build& build, PaintCaches& caches)
-    : build_(build), scene_(build.scene), caches_(caches), castle_(build, caches.depths) {}
+    : build_(build),
+      scene_(build.scene),
+      sources_(PaintSources::of(build.scene)),
+      caches_(caches),
+      castle_(build, caches.depths) {}
+
+/// Rows are keyed by the id of their palette, so that a palette seen again finds its rows.
+void TilePainter::choose_palette(int line) {
+    PaletteRecord wanted;
+    const auto& cram = scene_.video.lines[line].cram;
+    std::copy_n(cram.begin(), kPaletteSize, wanted.key.begin());
+    std::copy_n(scene_.video.lines[0].cram.begin(), kPaletteSize, wanted.key.begin() + kPaletteSize);
+    wanted.key[2 * kPaletteSize] = cram[scene_.dominant];
+    auto& records = caches_.palettes;
+    for (const PaletteRecord& record : records) {
+        if (record.key == wanted.key) {
+            palette_id_ = record.id;
+            return;
+        }
+    }
+    if (records.full())
+        records.erase_if([first = records.begin()](const PaletteRecord& record) { return &record == first; });
+    wanted.id = ++caches_.palette_counter;
+    records.push_back(wanted);
+    palette_id_ = wanted.id;
+}
 
 void TilePainter::begin_row(int game_y) {
     game_y_ = game_y;
+    memo_ = {};
     const int line = std::clamp(game_y, 0, kGameHeight - 1);
     if (line_ < 0 || scene_.video.lines[line].cram != scene_.video.lines[line_].cram) {
         line_ = line;
-        caches_.looks.use_palette(build_, line, caches_.rows.put_key);
+        caches_.looks.use_palette(build_, line, caches_.rows.settings_key);
         page_entries_.reset();
     }
     reached_ = 0;
     for (u32 rest = scene_.backdrop_screen ? scene_.major_colours : 0; rest != 0; rest &= rest - 1) {
         const int entry = std::countr_zero(rest);
         reached_ |= u32{game_y + scene_.camera_y >= scene_.tops[entry]} << entry;
+    }
+    if (!scene_.put_cache) return;
+    choose_palette(line);
+    unbacked_ = 0;
+    for (u32 rest = scene_.backdrop_screen ? scene_.major_colours & ~1u & ~(1u << 16) : 0; rest; rest &= rest - 1) {
+        const int entry = std::countr_zero(rest);
+        const int colour = scene_.video.colour(entry, line);
+        if (colour != scene_.dominant_colour() && !scene_.has_backdrop(colour)) unbacked_ |= 1u << entry;
     }
 }
 
@@ -74,7 +110,7 @@ void TilePainter::begin_row(int game_y) {
     for (int at = 0; at < kScreenColumns * kScreenRows; ++at) {
         const u16 word =
             map.cell(page.column * kScreenColumns + at % kScreenColumns, page.row * kScreenRows + at / kScreenColumns);
-        const u32 entries = word == kUnknownCell ? 0 : tile_entries(*scene_.map_tiles, word);
+        const u32 entries = word == kUnknownCell ? 0 : tile_entries(*sources_.map_patterns, word);
         if ((entries & (entries - 1)) == 0) flat_entries |= entries;
     }
     page.colours = scene_.video.colours_of(flat_entries);
@@ -86,7 +122,8 @@ u32 TilePainter::page_entries(int x, int y) {
     const std::array half_page{(x >> 8) * 2 + (x < scene_.camera_x + kGameWidth / 2), base::floor_div(y, kGameHeight)};
     if (!page_entries_ || half_page != entries_page_) {
         entries_page_ = half_page;
-        page_entries_ = scene_.video.entries_in(page_colours(x, y), line_);
+        page_colours_ = page_colours(x, y);
+        page_entries_ = scene_.video.entries_in(page_colours_, line_);
     }
     return *page_entries_;
 }
@@ -112,72 +149,207 @@ RowPlace TilePainter::place_of(const TileRun& run, const TileLook& look) {
     return place;
 }
 
-TileRow* TilePainter::cached_row(const TileRun& run, const TileLook& look, const RowPlace& place) {
-    RowCache& cache = caches_.rows;
-    if (!scene_.put_cache || (place.castle && !scene_.castle_fill)) return nullptr;
+/// The entry of a tile row at its place. Made anew, empty, when it was made for another key.
+TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const RowPlace& place) {
     const int left = run.x - run.column;
-    const bool one_variant = look.art.count < 2 || (left >= 0 && left % 8 == 0 && look.art.count <= kKeyedVariants);
-    if (one_variant && !look.art.material && !place.castle) {
-        const int variant = look.art.count < 2 ? 0 : scene_.art->variant(look.art, left, run.y);
-        return &cache.shared_row({look.stamp, pack_place(run, place, variant)});
+    const bool off_grid = run.from_map && (left & 7) != 0;
+    // Only the pixels of one row painted one at a time ask for the same entry twice in a row.
+    Memo& memo = memo_;
+    const bool single = run.count == 1;
+    if (single && memo.entry && memo.tile == run.word && memo.row == run.row && memo.x == left && memo.y == run.y &&
+        memo.kept == run.kept_cell && memo.from_map == run.from_map) {
+        return *memo.entry;
     }
-    u64 stamp = mix_key(look.stamp, u64{static_cast<u32>(left)} << 32 | static_cast<u32>(run.y));
-    if (look.art.material) stamp = mix_key(stamp, static_cast<u32>(material_drift(*look.art.material, build_.number)));
-    if (place.castle) stamp = mix_key(mix_key(stamp, cache.depth_key), scene_.video.colour(kSpeckIndex, line_));
-    return &cache.row_entry({stamp, pack_place(run, place, 0)}, left, run.y);
+    const RowCache& cache = caches_.rows;
+    const TileSet& tiles = sources_.patterns(run.from_map);
+    const int half = palette_base(run.word);
+    const TileRowKey key{
+        .page = scene_.king_robe && scene_.art ? page_colours_ : 0,
+        .y = run.y,
+        .x = left,
+        .kept = run.kept_cell,
+        .pattern_gen = static_cast<s32>(tiles.versions[tile_number(run.word)]),
+        .masks = place.reached,
+        .palette_id = palette_id_,
+        .tile = run.word,
+        .row = static_cast<u8>(run.row),
+        .place = row_place(sources_, run, place),
+        .column_key = off_grid ? 0x100 + (left & 7) : 0,
+        .mask_pair = (scene_.top_colours >> half & look.used) | (unbacked_ >> half & look.used) << 16,
+        .settings_gen = cache.put_generation,
+    };
+    const std::size_t index = cache.index_of(cache.slot_of(run.from_map, left), run.y);
+    TileRow& entry = caches_.rows.put_entries[index];
+    const auto fits = [&](const RowVersion& version) {
+        return std::memcmp(&version.key, &key, sizeof key) == 0 &&
+               (!version.depth_dependent || version.depth_gen == cache.depth_generation);
+    };
+    if (!fits(entry)) {
+        OldRows& versions = caches_.rows.put_old[index];
+        auto old = std::ranges::find_if(versions.old, fits);
+        if (old != versions.old.end()) {
+            std::swap(static_cast<RowVersion&>(entry), *old);
+        } else {
+            versions.old[versions.next_old] = entry;
+            versions.next_old ^= 1;
+            make_entry(entry, key, run, look, place);
+        }
+    }
+    // Whether the row may be copied can change from picture to picture even where its key does not.
+    // It is a test of the look, which is at hand, and written only when it changes: rows that are merely read stay
+    // clean in the processor's cache.
+    const bool uncacheable = (look.sways && !is_solid(run.word)) || look.kept_pattern;
+    if (entry.uncacheable != uncacheable) entry.uncacheable = uncacheable;
+    memo.entry = nullptr;  // another call may have made the entry over
+    if (single) memo = {run.word, run.row, left, run.y, run.kept_cell, run.from_map, &entry};
+    return entry;
 }
 
-void TilePainter::mark_material(int at, int colour) {
-    build_.planes.material_mask[at] = 1;
-    build_.planes.material_colour[at] = scene_.rgb(colour);
-    build_.planes.any_material = true;
+void TilePainter::make_entry(TileRow& entry, const TileRowKey& key, const TileRun& run, const TileLook& look,
+                             const RowPlace& place) {
+    entry.key = key;
+    entry.depth_gen = caches_.rows.depth_generation;
+    entry.empty();
+    const ArtPack::Tile& art = look.art;
+    if (key.column_key != 0 || place.castle || art.material) {
+        entry.store_slot = -1;
+    } else if (art.count > 1) {
+        entry.store_slot = key.x >= 0 && key.x % 8 == 0 ? scene_.art->variant(art, key.x, run.y) : -1;
+    } else {
+        entry.store_slot = 0;
+    }
+    if (entry.store_slot >= 0) take_from_store(entry);
 }
 
-void TilePainter::copy_pixels(int game_x, const TileRun& run, const TileLook& look, int sway, const TileRow& row) {
+void TilePainter::take_from_store(TileRow& entry) {
+    const auto key = store_key(entry);
+    const StoreRow& stored = caches_.rows.put_rows[store_index(key)];
+    if (stored.key != key || stored.settings_gen != entry.key.settings_gen) return;
+    if (stored.material_kind == MaterialKind::ByTopsRow && stored.y != entry.key.y) return;
+    entry.words = stored.words;
+    entry.known = 0xFF;
+    entry.water = stored.water;
+    entry.material = stored.material;
+    entry.material_kind = stored.material_kind;
+    entry.material_entry = stored.material_entry;
+    entry.material_row = stored.material_row;
+    entry.material_gen = stored.material_gen;
+    entry.material_layer = stored.material_layer;
+}
+
+void TilePainter::put_in_store(const TileRow& entry) {
+    const auto key = store_key(entry);
+    caches_.rows.put_rows[store_index(key)] = {
+        .key = key,
+        .settings_gen = entry.key.settings_gen,
+        .y = entry.key.y,
+        .water = entry.water,
+        .material = entry.material,
+        .material_kind = entry.material_kind,
+        .material_entry = entry.material_entry,
+        .material_row = entry.material_row,
+        .material_gen = entry.material_gen,
+        .material_layer = entry.material_layer,
+        .words = entry.words,
+    };
+}
+
+bool TilePainter::complete(const TileRow& entry) const {
+    if (entry.known != 0xFF || entry.uncacheable || entry.volatile_pixels) return false;
+    return entry.material_kind != MaterialKind::ByTopsRow ||
+           entry.material_gen == caches_.rows.tops_gen[entry.material_entry];
+}
+
+/// The stored word of a known pixel, its sampled colour taken anew; none when it must be painted again.
+std::optional<u32> TilePainter::replayed(const TileRow& entry, int column, int canvas_x) const {
+    const u32 word = entry.words[column];
+    if (!(entry.material >> column & 1)) return word;
+    const ArtPack::Layer& layer = *entry.material_layer;
+    if (entry.material_kind == MaterialKind::ByCanvasRow) return recoloured(word, layer_rgb(layer, canvas_x, game_y_));
+    if (entry.material_gen != caches_.rows.tops_gen[entry.material_entry]) return std::nullopt;
+    return recoloured(word, layer_rgb(layer, canvas_x, entry.material_row));
+}
+
+/// Paints pixel `index` of a run with the painter itself, and keeps what it gave in `entry` when there is one.
+void TilePainter::pixel(const RunPainting& painting, int game_x, int index, TileRow* entry) {
+    const int at = game_index(game_x + index, game_y_);
+    const TilePixel pixel = tile_pixel(painting, index, game_x + kGameLeft, game_y_);
+    build_.canvas.put(at, pixel.flags | pixel.rgb);
+    for (int sub = 0; pixel.has_block && sub < 4; ++sub) {
+        build_.canvas.edit_sub_pixel(at, sub & 1, sub >> 1) = pixel.block[sub] | kOpaque;
+    }
+    if (pixel.water_mark) build_.planes.water_marks[at] = 1;
+    if (pixel.textured) {
+        build_.planes.material_mask[at] = 1;
+        build_.planes.material_colour[at] = sources_.rgb(pixel.colour);
+        build_.planes.any_material = true;
+    }
+    if (!entry) return;
+
+    const PixelInfo& info = pixel.info;
+    const int column = painting.run.column + index;
+    const u8 bit = static_cast<u8>(1 << column);
+    if (info.is_volatile) {
+        entry->volatile_pixels |= bit;
+        return;
+    }
+    if (info.material_kind != MaterialKind::None) {
+        const s32 generation =
+            info.material_kind == MaterialKind::ByTopsRow ? caches_.rows.tops_gen[info.palette_entry] : 0;
+        if (!entry->material) {
+            entry->material_layer = info.layer;
+            entry->material_kind = info.material_kind;
+            entry->material_entry = info.palette_entry;
+            entry->material_row = static_cast<s16>(info.layer_row);
+            entry->material_gen = generation;
+        } else if (!same_material(*entry, info, generation)) {
+            entry->volatile_pixels |= bit;
+            return;
+        }
+        entry->material |= bit;
+    }
+    entry->words[column] = pixel.flags | pixel.rgb;
+    entry->known |= bit;
+    if (info.water_mark) entry->water |= bit;
+    if (info.depth_dependent) {
+        if (!entry->depth_dependent) entry->depth_gen = caches_.rows.depth_generation;
+        entry->depth_dependent |= bit;
+    }
+    if (info.tinted) entry->tinted |= bit;
+    if (entry->known == 0xFF && entry->store_slot >= 0) put_in_store(*entry);
+}
+
+void TilePainter::cached_pixel(TileRow& entry, const RunPainting& painting, int game_x, int index) {
+    const int column = painting.run.column + index;
+    if (entry.uncacheable) return pixel(painting, game_x, index, nullptr);
+    if (!(entry.known >> column & 1)) return pixel(painting, game_x, index, &entry);
+    const int at = game_index(game_x + index, game_y_);
+    const std::optional<u32> word = replayed(entry, column, game_x + index + kGameLeft);
+    if (!word) return pixel(painting, game_x, index, nullptr);
+    build_.out.canvas[at] = *word;
+    if (entry.water >> column & 1) build_.planes.water_marks[at] = 1;
+}
+
+/// A complete row: a copy of its words, with the water marked and the sampled pixels coloured anew.
+void TilePainter::copy_row(int game_x, const TileRun& run, const TileRow& entry) {
     const int at = game_index(game_x, game_y_);
     u32* words = &build_.out.canvas[at];
     if (run.count == 8) {
-        std::memcpy(words, row.words.data(), sizeof row.words);
+        std::memcpy(words, entry.words.data(), sizeof entry.words);
     } else {
-        std::copy_n(&row.words[run.column], run.count, words);
+        std::copy_n(&entry.words[run.column], run.count, words);
     }
-    if (row.water == 0xFF && run.count == 8) {
-        std::memset(&build_.planes.water_marks[at], 1, 8);
-    } else if (row.water) {
-        u8* marks = &build_.planes.water_marks[at];
-        const unsigned water = row.water >> run.column;
+    u8* marks = &build_.planes.water_marks[at];
+    if (entry.water == 0xFF && run.count == 8) {
+        std::memset(marks, 1, 8);
+    } else if (entry.water) {
+        const unsigned water = entry.water >> run.column;
         for (int i = 0, count = run.count; i < count; ++i) marks[i] = water >> i & 1;
     }
-    const auto each_pixel = [&](u8 columns, auto visit) {
-        for (unsigned rest = (columns & columns_of(run)) >> run.column; rest; rest &= rest - 1)
-            visit(std::countr_zero(rest));
-    };
-    if (row.sampled) {
-        const ArtPack::Layer& layer = *row.material_layer;
-        const u32* pixels = layer_row(layer, Scenery{&layer, row.material_entry}.layer_y(scene_, game_y_, run.y));
-        const int first = (game_x + kGameLeft) % layer.width;
-        each_pixel(row.sampled, [&](int i) {
-            words[i] = recoloured(words[i], pixels[first + i < layer.width ? first + i : (first + i) % layer.width]);
-        });
-    }
-    each_pixel(row.textured, [&](int i) {
-        mark_material(at + i, look.colours[look.values[source_pixel(run, look, sway, run.column + i)]]);
-    });
-}
-
-[[gnu::noinline]] void TilePainter::paint_pixels(int game_x, const TileRun& run, const TileLook& look, RowPlace place,
-                                                 TileRow* row) {
-    const RunPainting painting{build_, castle_, run, look, place, line_};
-    for (int i = 0; i < run.count; ++i) {
-        const int at = game_index(game_x + i, game_y_);
-        const TilePixel pixel = tile_pixel(painting, i, game_x + kGameLeft, game_y_);
-        build_.canvas.put(at, pixel.flags | pixel.rgb);
-        for (int sub = 0; pixel.has_block && sub < 4; ++sub) {
-            build_.canvas.edit_sub_pixel(at, sub & 1, sub >> 1) = pixel.block[sub] | kOpaque;
-        }
-        if (pixel.water_mark) build_.planes.water_marks[at] = 1;
-        if (pixel.textured) mark_material(at, pixel.colour);
-        if (row) record(*row, run.column + i, pixel);
+    const unsigned sampled = (entry.material >> run.column) & ((1u << run.count) - 1);
+    for (unsigned rest = sampled; rest; rest &= rest - 1) {
+        const int i = std::countr_zero(rest);
+        words[i] = *replayed(entry, run.column + i, game_x + i + kGameLeft);
     }
 }
 
@@ -185,12 +357,54 @@ void TilePainter::copy_pixels(int game_x, const TileRun& run, const TileLook& lo
 [[gnu::flatten]] void TilePainter::paint_run(int game_x, const TileRun& run) {
     const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
     const RowPlace place = place_of(run, look);
-    TileRow* row = cached_row(run, look, place);
-    if (row && (columns_of(run) & ~row->known) == 0) {
-        copy_pixels(game_x, run, look, place.sway, *row);
-    } else {
-        paint_pixels(game_x, run, look, place, row);
+    const RunPainting painting{build_, castle_, run, look, place, sources_, line_};
+    // The castle's water is only cached where the depth key tells its changes; a hole in it is always painted.
+    if (!scene_.put_cache || (place.castle && !scene_.castle_fill) || place.pocket) {
+        for (int i = 0; i < run.count; ++i) pixel(painting, game_x, i, nullptr);
+        return;
     }
+    TileRow& entry = row_entry(run, look, place);
+    if (complete(entry)) return copy_row(game_x, run, entry);
+    for (int i = 0; i < run.count; ++i) cached_pixel(entry, painting, game_x, i);
+}
+
+void TilePainter::paint_pixel(int game_x, const TileRun& run) {
+    TileRun one = run;
+    one.count = 1;
+    paint_run(game_x, one);
+}
+
+void TilePainter::paint_fill_row(int game_x, int count, int x, int y) {
+    Planes& planes = build_.planes;
+    const int at = game_index(game_x, game_y_);
+    if (scene_.art_materials) std::fill_n(&planes.material_mask[at], count, 0);
+    const BlockWords& block = scene_.water_block;
+    const u16 word = block[0] != kUnknownCell ? block[(y >> 3 & 1) * 2 + (x >> 3 & 1)] : scene_.water_tile;
+    if (word != kUnknownCell) {
+        paint_run(game_x, {word, x & 7, y & 7, count, true, x, y});
+    } else {
+        const bool paired = scene_.water_backdrop == build_.out.backdrop_c;
+        const u32 flags = kPainted | kFromMap | (paired ? kBackdrop | kSecondBackdrop : kSeenThrough);
+        const int depth = game_y_ - build_.out.water_y + 16;
+        for (int i = 0; i < count; ++i) {
+            build_.canvas.put(at + i,
+                              flags | layer_rgb(scene_.water_backdrop->layers[0], game_x + i + kGameLeft, depth));
+        }
+    }
+    std::fill_n(&planes.water_marks[at], count, 1);
+}
+
+bool TilePainter::paint_wing_run(int game_x, WallFill& walls, const CellStore& cells, const WallPiece& first,
+                                 int length) {
+    const int x = game_x + scene_.camera_x, y = game_y_ + scene_.camera_y;
+    if (!scene_.put_cache || !first || length < 2 || first.length >= length || first.on_edge) return false;
+    if ((first.x & 7) != (x & 7) || (x & 7) + length > 8) return false;
+    const WallPiece last = walls.tile(x + length - 1, y, build_.out.page_left, 1);
+    if (last.word != first.word || last.on_edge || last.x != first.x + length - 1 || last.y != first.y) return false;
+    const int cell = scene_.map.index(first.x >> 3, first.y >> 3);
+    const Pattern* kept = cell_record(cells, cell, first.word);
+    paint_run(game_x, {first.word, first.x & 7, first.y & 7, length, true, x, y, kept, kept ? cell : -1});
+    return true;
 }
 
 /// The pixel is painted once, as it lies in the cell that the run covers, and copied along unless its own drawing
@@ -199,23 +413,30 @@ void TilePainter::copy_pixels(int game_x, const TileRun& run, const TileLook& lo
     const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
     // Where the pattern has one colour and no drawn art, each of its columns looks like the others.
     if (!look.art.frames && (look.used & (look.used - 1)) == 0) return paint_run(game_x, run);
-    const TileRun one{run.word, column, run.row, 1, run.from_map, run.x - run.column + column, run.y, run.kept};
+    TileRun one = run;
+    one.column = column;
+    one.count = 1;
+    one.x = run.x - run.column + column;
+    paint_run(game_x, one);
     const RowPlace place = place_of(one, look);
-    TileRow* row = cached_row(one, look, place);
+    const bool cached = scene_.put_cache && !(place.castle && !scene_.castle_fill) && !place.pocket;
     const u8 bit = static_cast<u8>(1 << column);
-    if (row && !(row->known & bit)) paint_pixels(game_x, one, look, place, row);
-    if (!row || !(row->known & bit) || (row->textured & bit)) {
-        for (int i = 0; i < run.count; ++i)
-            paint_run(game_x + i, {run.word, column, run.row, 1, run.from_map, run.x + i, run.y, run.kept});
-        return;
+    if (cached) {
+        const TileRow& entry = row_entry(one, look, place);
+        if ((entry.known & bit) && !(entry.material & bit) && !entry.uncacheable) {
+            const int at = game_index(game_x, game_y_);
+            const u32 word = build_.out.canvas[at];
+            const u8 water = build_.planes.water_marks[at];
+            std::fill_n(&build_.out.canvas[at + 1], run.count - 1, word);
+            std::fill_n(&build_.planes.water_marks[at + 1], run.count - 1, water);
+            return;
+        }
     }
-    TileRow along = *row;
-    along.words.fill(row->words[column]);
-    along.known = 0xFF;
-    along.water = row->water & bit ? 0xFF : 0;
-    along.sampled = row->sampled & bit ? 0xFF : 0;
-    along.textured = 0;
-    copy_pixels(game_x, run, look, place.sway, along);
+    for (int i = 1; i < run.count; ++i) {
+        TileRun next = one;
+        next.x = run.x + i;
+        paint_run(game_x + i, next);
+    }
 }
 
 }  // namespace render

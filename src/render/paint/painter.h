@@ -7,11 +7,25 @@
 
 namespace render {
 
+class WallFill;
+struct WallPiece;
+struct CellStore;
+
+/// One palette that rows were painted under, by the colours of its line and of line 0.
+struct PaletteRecord {
+    s32 id = 0;
+    std::array<u8, 2 * kPaletteSize + 1> key{};
+};
+
 /// What painting keeps from picture to picture. None of it changes what a picture looks like.
 struct PaintCaches {
+    static constexpr int kPaletteRecords = 16;
+
     LookTable looks;
     RowCache rows;
     DepthCells depths;
+    SmallList<PaletteRecord, kPaletteRecords> palettes;  ///< the oldest first
+    s32 palette_counter = 0;
 };
 
 /// Lives for one build.
@@ -27,6 +41,17 @@ public:
     /// The same, but every pixel shows column `column` of the tile's row.
     void paint_spread(int game_x, const TileRun& run, int column);
 
+    /// Paints the one pixel of `run`.
+    void paint_pixel(int game_x, const TileRun& run);
+
+    /// Below the water line where nothing else is: `count` pixels of the level's water tiles from game x `game_x` on,
+    /// or of the water backdrop. (x, y) is the first pixel's level position.
+    void paint_fill_row(int game_x, int count, int x, int y);
+
+    /// Beside a shaft: paints `length` pixels of wall from game x `game_x` on at once when one row of one tile, clear
+    /// of the rock's outline, covers them all, and returns whether it did. `first` is what the wall gave for the first.
+    bool paint_wing_run(int game_x, WallFill& walls, const CellStore& cells, const WallPiece& first, int length);
+
     /// The colours that fill a whole tile somewhere on the level's screen that holds a point. A point beside the known
     /// screens takes those of its neighbour on the camera's side.
     ColourSet page_colours(int x, int y);
@@ -37,25 +62,46 @@ private:
         ColourSet colours = 0;
     };
 
+    /// The last call of `row_entry`, which the other pixels of a row usually repeat.
+    struct Memo {
+        u16 tile = 0;
+        int row = -1, x = 0, y = 0, kept = -1;
+        bool from_map = false;
+        TileRow* entry = nullptr;
+    };
+
     RowPlace place_of(const TileRun& run, const TileLook& look);
     u32 page_entries(int x, int y);
-    TileRow* cached_row(const TileRun& run, const TileLook& look, const RowPlace& place);
-    void copy_pixels(int game_x, const TileRun& run, const TileLook& look, int sway, const TileRow& row);
-    void paint_pixels(int game_x, const TileRun& run, const TileLook& look, RowPlace place, TileRow* row);
-    void mark_material(int at, int colour);
+    void choose_palette(int line);
+
+    TileRow& row_entry(const TileRun& run, const TileLook& look, const RowPlace& place);
+    void make_entry(TileRow& entry, const TileRowKey& key, const TileRun& run, const TileLook& look,
+                    const RowPlace& place);
+    void take_from_store(TileRow& entry);
+    void put_in_store(const TileRow& entry);
+    bool complete(const TileRow& entry) const;
+    std::optional<u32> replayed(const TileRow& entry, int column, int canvas_x) const;
+    void cached_pixel(TileRow& entry, const RunPainting& painting, int game_x, int index);
+    void copy_row(int game_x, const TileRun& run, const TileRow& entry);
+    void pixel(const RunPainting& painting, int game_x, int index, TileRow* entry);
 
     Build& build_;
     const Scene& scene_;
+    const PaintSources sources_;
     PaintCaches& caches_;
     CastleWater castle_;
 
     int game_y_ = 0;
     int line_ = -1;    ///< whose palette is in force
     u32 reached_ = 0;  ///< major palette entries whose area has begun by this row
+    s32 palette_id_ = 0;
+    u32 unbacked_ = 0;  ///< major entries whose colour on this line is not the background's and has no backdrop
+    Memo memo_;
 
     SmallList<Page, 16> pages_;
     std::array<int, 2> entries_page_{};  ///< the half page that `page_entries_` belongs to
     std::optional<u32> page_entries_;
+    ColourSet page_colours_ = 0;  ///< of that half page
 };
 
 }  // namespace render

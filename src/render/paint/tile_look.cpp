@@ -86,13 +86,14 @@ void LookTable::use_palette(const Build& build, int line, u64 put_key) {
         epoch_ = 1;
     }
     build_ = &build;
+    sources_ = PaintSources::of(build.scene);
     line_ = line;
     put_key_ = put_key;
 }
 
 const TileLook& LookTable::kept_look(u16 word, const Pattern& pattern) {
     u64 id = word & (kTileNumberBits | kSpritePalette);
-    for (const u64 part : std::bit_cast<std::array<u64, 4>>(pattern)) id = mix_key(mix_key(id, 1), part);
+    for (const u64 part : std::bit_cast<std::array<u64, 4>>(pattern)) id = spread_key(spread_key(id, 1), part);
     TileLook& look = looks_[2 * kPerSet + id % kKeptLooks];
     if (look.epoch != epoch_ || look.pattern_id != id) refresh(look, word, id, pattern.data(), true);
     return look;
@@ -107,11 +108,11 @@ void LookTable::refresh(TileLook& look, u16 word, u64 pattern_id, const u8* patt
     const int tile = tile_number(word), first = palette_base(word);
     const bool box = scene.qbox && !kept && base::within(tile, kFirstBoxTile, kFirstBoxTile + 3);
     const bool bag = scene.art && scene.mode != ram::Mode::Paused && std::ranges::count(scene.block10_tiles, tile) != 0;
-    u64 stamp =
-        mix_key(mix_key(put_key_, pattern_id), box | bag << 1 | first | (scene.top_colours >> first & look.used) << 8);
+    u64 stamp = spread_key(spread_key(put_key_, pattern_id),
+                           box | bag << 1 | first | (scene.top_colours >> first & look.used) << 8);
     for (unsigned rest = look.used; rest != 0; rest &= rest - 1) {
         const int entry = first + std::countr_zero(rest);
-        stamp = mix_key(stamp, scene.video.colour(entry, line_) << 8 | scene.video.colour(entry));
+        stamp = spread_key(stamp, scene.video.colour(entry, line_) << 8 | scene.video.colour(entry));
     }
     if (stamp == look.stamp) return;
 
@@ -120,6 +121,7 @@ void LookTable::refresh(TileLook& look, u16 word, u64 pattern_id, const u8* patt
             .stamp = stamp,
             .used = look.used,
             .bag = bag,
+            .kept_pattern = kept,
             .values = look.values};
     ColourSet colours = 0;
     for (int index = 0; index < 16; ++index) {

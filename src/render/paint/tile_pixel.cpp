@@ -20,6 +20,7 @@ void apply_art(const RunPainting& painting, TilePixel& pixel) {
     const int scale = scene.art_scale;
     int x = pixel.x;
     if (art.material) {
+        pixel.is_volatile = true;
         pixel.textured = art.material->jitter && pixel.colour != scene.dominant_colour();
         x += material_drift(*art.material, painting.build.number);
     }
@@ -29,7 +30,7 @@ void apply_art(const RunPainting& painting, TilePixel& pixel) {
         const int row = (pixel.source >> 3) * scale + (painting.run.word & kFlipY ? scale - 1 - down : down);
         const u32 drawn = scene.art->pixel(art, column, row, x * scale + right, pixel.y * scale + down);
         pixel.block[sub] = drawn & kArtOpaque      ? drawn & kRgbMask
-                           : drawn == kArtBackdrop ? scene.rgb(scene.dominant_colour())
+                           : drawn == kArtBackdrop ? painting.sources.rgb(scene.dominant_colour())
                                                    : pixel.rgb;
         if (sub == 0) pixel.see_through = drawn == kArtBackdrop;
     }
@@ -125,11 +126,27 @@ void mark_bags_and_text(const RunPainting& painting, TilePixel& pixel) {
     }
 }
 
-void apply_mesh(const Scene& scene, const TileLook& look, TilePixel& pixel) {
+void apply_mesh(const RunPainting& painting, const TileLook& look, TilePixel& pixel) {
     if (!((look.mesh_kept | look.mesh_filled) >> pixel.source & 1)) return;
-    pixel.set_rgb(scene.rgb(look.mesh_colour));
+    pixel.set_rgb(painting.sources.rgb(look.mesh_colour));
     pixel.flags &= ~(kBothBackdrops | kSeenThrough);
     if (look.mesh_filled >> pixel.source & 1) pixel.flags |= kBackdrop | kSolid | kNoShadow;
+}
+
+/// What the row cache needs to replay the pixel, or to know that it cannot.
+TilePixel& with_info(const RunPainting& painting, TilePixel& pixel, u32 unshaded) {
+    const Scenery& scenery = pixel.scenery;
+    pixel.info = {.is_volatile = pixel.is_volatile,
+                  .material_kind = !scenery.layer          ? MaterialKind::None
+                                   : scenery.top_entry < 0 ? MaterialKind::ByCanvasRow
+                                                           : MaterialKind::ByTopsRow,
+                  .layer = scenery.layer,
+                  .palette_entry = static_cast<s8>(scenery.top_entry),
+                  .water_mark = pixel.water_mark,
+                  .depth_dependent = painting.place.castle,
+                  .tinted = painting.place.castle && pixel.rgb != unshaded};
+    if (scenery.layer) pixel.info.layer_row = scenery.layer_y(painting.build.scene, pixel.game_y, pixel.y);
+    return pixel;
 }
 
 }  // namespace
@@ -143,7 +160,7 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
     pixel.source = source_pixel(run, look, painting.place.sway, run.column + index);
     pixel.value = look.values[pixel.source];
     pixel.colour = painting.place.pocket ? kWaterBlue : look.colours[pixel.value];
-    pixel.rgb = scene.rgb(pixel.colour);
+    pixel.rgb = painting.sources.rgb(pixel.colour);
     if (look.art && !painting.place.pocket) apply_art(painting, pixel);
 
     const bool own_colours = masked(scene.open_mask, run, pixel);
@@ -153,14 +170,15 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
                   (is_solid(run.word) ? kSolid : 0) | (own_colours ? kNoShadow : 0) |
                   ((run.word & kPriority) && pixel.value != 0 ? kInFront : 0);
     if (pixel.colour == scene.dominant_colour() && on_shop_floor(painting, pixel)) blacken_shop_floor(scene, pixel);
-    if (!scene.art) return pixel;
+    if (!scene.art) return with_info(painting, pixel, pixel.rgb);
 
     if (!run.from_map) apply_interlude(look, pixel);
     pixel.water_mark = pixel.colour == kWaterBlue && !pixel.see_through;
+    const u32 unshaded = pixel.rgb;
     if (painting.place.castle) painting.castle.shade(painting, pixel);
     if (!(pixel.flags & kBackdrop)) mark_bags_and_text(painting, pixel);
-    if (!own_colours) apply_mesh(scene, look, pixel);
-    return pixel;
+    if (!own_colours) apply_mesh(painting, look, pixel);
+    return with_info(painting, pixel, unshaded);
 }
 
 }  // namespace render

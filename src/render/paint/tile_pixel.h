@@ -15,6 +15,7 @@ struct TileRun {
     bool from_map = false;
     int x = 0, y = 0;  ///< the first pixel's place: in the level while one is followed, else in the name table
     const Pattern* kept = nullptr;  ///< what the map's cell remembers
+    int kept_cell = -1;             ///< the index of that cell
 };
 
 /// All that a tile row's pixels take from where they lie, unless their art or the castle's water asks for more.
@@ -27,6 +28,9 @@ struct RowPlace {
     bool pocket = false;                           ///< the cell is a hole in that water
 };
 
+/// How a pixel that a colour backdrop gave is coloured again when its row is copied.
+enum class MaterialKind : u8 { None, ByCanvasRow, ByTopsRow };
+
 /// A backdrop's layer that is painted into the canvas in place of a flat colour.
 struct Scenery {
     const ArtPack::Layer* layer = nullptr;
@@ -38,6 +42,18 @@ struct Scenery {
     int layer_y(const Scene& scene, int game_y, int level_y) const {
         return top_entry < 0 ? game_y : level_y - scene.tops[top_entry] + 16;
     }
+};
+
+/// What the row cache must know of a painted pixel.
+struct PixelInfo {
+    bool is_volatile = false;  ///< it depends on the picture's counter or on kept data
+    MaterialKind material_kind = MaterialKind::None;
+    const ArtPack::Layer* layer = nullptr;  ///< the colour backdrop's layer it was sampled from
+    int layer_row = 0;
+    s8 palette_entry = -1;  ///< whose area that backdrop hangs from
+    bool water_mark = false;
+    bool depth_dependent = false;  ///< the castle's water may have shaded it
+    bool tinted = false;           ///< the castle's water did
 };
 
 struct TilePixel {
@@ -60,6 +76,7 @@ struct TilePixel {
     bool water_mark = false;
     bool textured = false;     ///< a material hides the tile's own colour
     bool is_volatile = false;  ///< it depends on its place on the canvas, and must not be cached
+    PixelInfo info;            ///< filled in last
 
     void set_rgb(u32 flat) {
         rgb = flat;
@@ -75,6 +92,7 @@ struct RunPainting {
     const TileRun& run;
     const TileLook& look;
     const RowPlace& place;
+    const PaintSources& sources;
     int line;  ///< whose palette is in force
 };
 

@@ -36,14 +36,17 @@ bool WallFill::column_open(int column, int page_row) const {
     return false;
 }
 
-int WallFill::height(int band, bool left_side, int column) const {
-    if (band * 2 >= build_.out.bd_vertical_row) return kNoLine;
+int WallFill::height(int band, bool left_side, int column) {
+    BandHeight& known = bands_[left_side][band & 63];
+    if (known.band == band && known.column == column) return known.height;
+    known = {band, column, 0};
+    if (band * 2 >= build_.out.bd_vertical_row) return known.height = kNoLine;
     for (const int row : {band * 2, band * 2 + 1}) {
         const u16 word = scene_.map.cell(column, row);
         if (!is_known_solid(word) || tiles_.open_air(word)) return 0;
     }
     if (scene_.room_walls && column_open(column, band * 2 / kScreenRows)) return 0;
-    return rock_blocks(band, left_side) * kBand;
+    return known.height = rock_blocks(band, left_side) * kBand;
 }
 
 /// Scenery that is not solid goes on outwards when it already repeats and has no gaps.
@@ -56,8 +59,12 @@ WallFill::Kind WallFill::repeat_or_open(int column, int cell_row, bool left_side
 
 const WallFill::Row& WallFill::row(int cell_row, int page_left, bool left_side) {
     Row& wall = rows_[left_side];
-    if (wall.cell_row == cell_row && wall.page_left == page_left && !kDescentPerfOld.nonzero()) return wall;
-    wall = {cell_row, page_left};
+    if (wall.cell_row != cell_row || wall.page_left != page_left) wall = make_row(cell_row, page_left, left_side);
+    return wall;
+}
+
+WallFill::Row WallFill::make_row(int cell_row, int page_left, bool left_side) {
+    Row wall{cell_row, page_left};
     const int column = page_left / 8 + (left_side ? 0 : kScreenColumns - 1);
     const u16 edge = scene_.map.cell(column, cell_row);
     if (edge == kUnknownCell || tiles_.open_air(edge)) return wall;
@@ -80,9 +87,9 @@ const WallFill::Row& WallFill::row(int cell_row, int page_left, bool left_side) 
     return wall;
 }
 
-/// Whether the rock holds the point `out` pixels from the page and `down` pixels below the top of this row's band.
+/// Whether the rock holds the point `out` pixels from the page and `down` pixels below the top of the middle band.
 /// Where a neighbouring band reaches less far the corner is rounded off, and where it reaches farther it is filled.
-bool WallFill::Row::inside(float out, float down) const {
+bool WallFill::corner(const Heights& heights, float out, float down) {
     const int band = down < 0 ? 1 : down < kBand ? 2 : 3;
     const float from_middle = down - static_cast<float>((band - 2) * kBand + kRadius);
     const int reach = heights[band];
@@ -120,11 +127,19 @@ bool WallFill::round_off(const Row& wall, int out, int y, bool left_side, WallPi
 }
 
 WallPiece WallFill::tile(int x, int y, int page_left, int length) {
+    if (kDescentPerfOld.nonzero()) return tile_v1(x, y, page_left);
+    return piece_of(row(y >> 3, page_left, x < page_left), x, y, page_left, kWingOpenOld.nonzero() ? 1 : length);
+}
+
+WallPiece WallFill::tile_v1(int x, int y, int page_left) {
+    return piece_of(make_row(y >> 3, page_left, x < page_left), x, y, page_left, 1);
+}
+
+WallPiece WallFill::piece_of(const Row& wall, int x, int y, int page_left, int length) const {
     const bool left_side = x < page_left;
     const int page_right = page_left + kGameWidth;
-    const Row& wall = row(y >> 3, page_left, left_side);
     WallPiece piece;
-    piece.length = kWingOpenOld.nonzero() || kDescentPerfOld.nonzero() ? 1 : length;
+    piece.length = length;
     if (wall.kind == Kind::Open) return piece;
 
     if (wall.kind == Kind::Repeat) {

@@ -425,6 +425,54 @@ TEST(Cartridge, TheTitlesSubtitleTurnsWhiteWithArtAndItsBottomLineHasAWordWhereT
     EXPECT_TRUE(std::ranges::any_of(std::views::iota(140, 180), inked)) << "a word between them";
 }
 
+#ifndef VASKORLO_SANITIZED
+TEST(Cartridge, TheTitleComesBackAfterTheDemoWithItsSubtitleAsAtStartUp) {
+    const auto machine = power_on();
+    machine->quiet = false;
+    const ArtPack art = sample_art(*machine);
+    PictureStream stream;
+    BuildJob job;
+    job.inputs.art = &art;
+    job.inputs.title_cursor = 0;
+    const auto state = [&] { return machine->ram_at(ram::kGameState); };
+    const auto titled = [&] { return ram::on_title(state()) && (state() & ram::kStateRunning); };
+    const auto picture = [&] {
+        hold(*machine, 0);
+        return &stream.run_job(*machine, job);
+    };
+    // The words of the subtitle's block, some time after the title has begun.
+    const auto subtitle = [&] {
+        const Frame* frame = nullptr;
+        for (int at = 0; at < 250; ++at) frame = picture();
+        std::vector<u32> words;
+        for (int y = 46; y < 77; ++y)
+            for (int x = 150; x < 212; ++x) words.push_back(frame->canvas[game_index(x, y)]);
+        return words;
+    };
+    for (int frame = 0; frame < 100 && !titled(); ++frame) picture();
+    ASSERT_TRUE(titled());
+    const std::vector<u32> at_start_up = subtitle();
+
+    bool demo_ran = false;
+    for (int frame = 0; frame < 2000 && !(demo_ran && titled()); ++frame) {
+        picture();
+        demo_ran |= ram::mode_of(state()) == ram::Mode::Demo;
+    }
+    ASSERT_TRUE(demo_ran);
+    ASSERT_TRUE(titled());
+    const std::vector<u32> after_demo = subtitle();
+
+    // The demo's level must leave nothing behind: its blocks' tiles share numbers with the title's letters.
+    int solid = 0, changed = 0;
+    for (std::size_t at = 0; at < after_demo.size(); ++at) {
+        solid += (after_demo[at] & kSolid) != 0;
+        changed += after_demo[at] != at_start_up[at];
+    }
+    EXPECT_EQ(solid, 0) << "pixels that cast a shadow";
+    EXPECT_EQ(changed, 0) << "pixels that differ from the title at start-up";
+}
+#endif
+
 TEST(Cartridge, TheTitleLeavesWithArtWithoutShowingItsScreenPlain) {
     const auto machine = power_on();
     machine->quiet = false;

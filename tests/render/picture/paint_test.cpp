@@ -223,6 +223,18 @@ TEST(Walls, ArtRoundsTheStepsAndDarkensTheOutline) {
     EXPECT_GT(steps, 0);
 }
 
+TEST(Walls, TheEarlierPixelByPixelFormPaintsTheSameRockWithItsRims) {
+    Shaft usual, earlier;
+    for (Shaft* shaft : {&usual, &earlier}) shaft->use_art();
+    for (int camera = 0; camera < 960; camera += 96) {
+        usual.look_at(0, camera);
+        earlier.look_at(0, camera);
+        const Frame& fast = usual.next();
+        const base::SwitchOverride old{"VO_DESCENT_PERF_OLD"};
+        EXPECT_TRUE(earlier.next().canvas == fast.canvas) << camera;
+    }
+}
+
 TEST(Walls, OpenEdgesStayOpenAndSceneryRepeats) {
     Shaft shaft;
     shaft.fill(30, 4, 2, 2, kSky);

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "base/switch.h"
+#include "core/rom_map.h"
+#include "render/level_records.h"
+#include "render/picture/stage.h"
+
+namespace test {
+namespace {
+
+using namespace render;
+
+TEST(RowCache, TheViewSizesTheEntriesAndOnlyNewSettingsOrSizesMoveTheGeneration) {
+    Stage stage;
+    const RowCache& cache = stage.builder->paint.rows;
+    {
+        const base::SwitchOverride off{"VO_NO_PUT_CACHE"};
+        stage.next();
+        EXPECT_FALSE(stage.builder->paint.rows.put_entries.size());
+        EXPECT_EQ(cache.put_generation, 0);
+    }
+    // 86 cells give 2^7 slots for each half; 32 give 2^6.
+    const struct {
+        int left, right, size_log, generation;
+    } views[]{{-216, 472, 8, 1}, {-216, 472, 8, 1}, {0, 256, 7, 2}};
+    for (const auto& view : views) {
+        stage.inputs.view_left = view.left;
+        stage.inputs.view_right = view.right;
+        stage.next();
+        EXPECT_EQ(cache.put_size_log, view.size_log);
+        EXPECT_EQ(cache.put_entries.size(), std::size_t{256} << view.size_log);
+        EXPECT_EQ(cache.put_generation, view.generation);
+    }
+    const TileRow* entries = cache.put_entries.data();
+    stage.set_colour(kSky, 0x34);
+    stage.next();
+    EXPECT_EQ(cache.put_generation, 3) << "another background colour";
+    EXPECT_EQ(cache.put_entries.data(), entries) << "the entries are kept, and told apart by their generation";
+
+    stage.use_art(2);
+    stage.next();
+    EXPECT_EQ(cache.put_generation, 3) << "no cache at scale 2";
+    EXPECT_EQ(cache.put_pictures, 6);
+}
+
+/// Two stages that see the same, one painting through the cache and one without it.
+struct CachedAndDirect {
+    Stage cached, direct;
+
+    template <class Change>
+    void both(Change change) {
+        change(cached);
+        change(direct);
+    }
+    void expect_same(const char* what) {
+        const Frame& fast = cached.next();
+        const base::SwitchOverride off{"VO_NO_PUT_CACHE"};
+        EXPECT_TRUE(direct.next().canvas == fast.canvas) << what;
+    }
+};
+
+TEST(RowCache, APauseTakesTheBagsShadowAwayFromCachedRowsToo) {
+    constexpr int kBagTile = 40;
+    CachedAndDirect stages;
+    stages.both([](Stage& stage) {
+        stage.use_art();
+        // The level's block table: block 10 is the bag, drawn with four tiles from kBagTile on.
+        constexpr u16 kTable = rom::kPagedWindow, kBag = rom::kPagedWindow + 0x100;
+        const auto offset = [](u16 address) { return kBlockBank * rom::kBankSize + (address & rom::kBankMask); };
+        stage.machine->ram_at(ram::kBlockTable) = kTable & 0xFF;
+        stage.machine->ram_at(ram::kBlockTable + 1) = kTable >> 8;
+        stage.machine->rom[offset(kTable + 20)] = kBag & 0xFF;
+        stage.machine->rom[offset(kTable + 21)] = kBag >> 8;
+        for (int corner = 0; corner < 4; ++corner) {
+            stage.machine->rom[offset(kBag + 2 * corner)] = static_cast<u8>(kBagTile + corner);
+            stage.machine->rom[offset(kBag + 2 * corner + 1)] = 0x40;
+        }
+        stage.set_tile(kBagTile, [](int column, int row) { return (column + row) % 3 ? kSand : kSky; });
+        stage.fill(20, 10, 2, 2, kBagTile | 0x4000);
+        stage.look_at(300, 0);
+        // The close-up's palette, which a pack redraws: the pause keeps the art.
+        std::ranges::copy(stage.machine->vdp.lines[0].cram, &stage.machine->rom[0x2674]);
+    });
+    stages.expect_same("in play");
+    EXPECT_EQ(stages.cached.level_word(164, 81) & (kSolid | kNoShadow), kSolid | kNoShadow);
+    stages.both([](Stage& stage) { stage.set_state(ram::running(ram::Mode::Paused)); });
+    stages.expect_same("paused");
+}
+
+}  // namespace
+}  // namespace test
