@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "arena/arena.h"
 #include "arena/cpu/dig_map.h"
@@ -317,6 +319,67 @@ TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
     u8 pad = 0;
     follow_nav(arena, 0, CpuLevel::Normal, 250, 160, -1, pad);
     EXPECT_EQ(me.brain.nav_link, 1);
+}
+
+TEST(Follower, RemembersFailedClimbsAndGivesTheGoalUpAfterThreeOrFourAtHard) {
+    // The player aims for the ledge. Coming down on the far floor is a failed climb, whose link is left alone for a
+    // while; coming down on the ledge takes one failure back; a landing just after the take-off is not judged.
+    for (const CpuLevel cpu_level : {CpuLevel::Normal, CpuLevel::Hard}) {
+        Level level;
+        ledge_and_pit(level);
+        Arena& arena = *level.arena;
+        begin_nav(arena);
+        ASSERT_TRUE(build_nav(arena, kWholeBuild));
+        const Nav& nav = arena.cpu.nav;
+        const int ledge = stretch_at(nav, 64, 120);
+        ASSERT_GE(ledge, 0);
+        ASSERT_GE(nav.links.size(), 7u);
+        Player& me = level.computer(0, 200, 160);
+        Brain& brain = me.brain;
+        brain.nav_serial_seen = arena.cpu.nav_serial;
+        brain.climb_goal = ledge;
+        brain.target = 1;
+        int flights = 0;
+        const auto land = [&](float x, float y, int frames_up) {
+            me.x = x;
+            me.y = y;
+            me.vx = me.vy = 0;
+            me.on_ground = true;
+            brain.nav_flying = true;
+            brain.nav_leaving = false;
+            brain.nav_aim = ledge;
+            brain.nav_link = flights++;
+            arena.frame += 50;
+            brain.nav_take_off_frame = arena.frame - frames_up;
+            u8 pad = 0;
+            follow_nav(arena, 0, cpu_level, 64, 120, 1, pad);
+        };
+        land(200, 160, 30);
+        land(200, 160, 30);
+        EXPECT_EQ(brain.climb_fails, 2);
+        land(200, 160, 1);
+        EXPECT_EQ(brain.climb_fails, 2) << "not judged";
+        land(64, 120, 30);
+        EXPECT_EQ(brain.climb_fails, 1) << "landed where it aimed";
+        land(200, 160, 30);
+        EXPECT_EQ(brain.climb_fails, 2);
+        EXPECT_EQ(brain.bad_links, (std::array{0, 1, 4, -1}));
+        land(200, 160, 30);
+        if (cpu_level == CpuLevel::Hard) {
+            EXPECT_EQ(brain.climb_fails, 3);
+            EXPECT_EQ(brain.target, 1);
+            land(200, 160, 30);
+            // The fifth failed link takes the place of the one that failed first.
+            EXPECT_EQ(brain.bad_links, (std::array{6, 1, 4, 5}));
+        }
+        EXPECT_EQ(brain.climb_fails, 0);
+        EXPECT_EQ(brain.climb_skip_timer, 300);
+        EXPECT_FLOAT_EQ(brain.climb_skip_x, 64);
+        EXPECT_FLOAT_EQ(brain.climb_skip_y, 120);
+        EXPECT_EQ(brain.target, -1);
+        EXPECT_EQ(brain.give_up_target, 1);
+        EXPECT_EQ(brain.give_up_timer, 300);
+    }
 }
 
 TEST(ComputerPlayer, ClimbsOntoTheLedgeForAnItem) {
@@ -792,6 +855,101 @@ TEST(Targets, OneThatIsNeverCloserIsGivenUpOnThe121stFrame) {
     EXPECT_EQ(calls, 122);
     EXPECT_EQ(brain.give_up_target, 1);
     EXPECT_EQ(brain.give_up_timer, 300);
+}
+
+struct Goal {
+    GoalKind kind;
+    float x, y;
+};
+
+/// The goal stages alone for P0, neither greedy nor cunning: after chasing P1 at `distance` when one is given, else
+/// with no target.
+Goal run_goal_stages(Level& level, std::optional<float> distance) {
+    Arena& arena = *level.arena;
+    Player& me = level.player(0);
+    u8 pad = 0;
+    Think think{arena, 0, me, me.brain, pad, arena.cpu.dig_plans[0]};
+    think.gx = 128;
+    think.gy = me.y;
+    if (distance) {
+        const Player& target = level.player(1);
+        me.brain.target = think.opponent = 1;
+        think.kind = GoalKind::Player;
+        think.cost = *distance;
+        think.gx = target.x;
+        think.gy = target.y;
+    }
+    run_goals(think);
+    return {think.kind, think.gx, think.gy};
+}
+
+TEST(Goals, AnItemReplacesTheGoalOnlyWhenItWeighsLessThanFourFifthsOfIt) {
+    // The target is 50 away. A rice ball or a 1-up weighs 0.35 of its distance with fewer than 3 lives, else all of
+    // it, and must weigh less than 0.8 of the goal that it replaces.
+    struct Case {
+        const char* what;
+        int lives;
+        std::vector<std::pair<ItemKind, float>> items;  ///< kind and x, on the player's floor
+        GoalKind kind;
+        float x;
+    };
+    const std::vector<Case> cases{
+        {"a rice ball 100 away weighs 35 with 2 lives", 2, {{ItemKind::RiceBall, 100}}, GoalKind::Item, 100},
+        {"and 100 with 3", 3, {{ItemKind::RiceBall, 100}}, GoalKind::Player, 50},
+        {"a 1-up after it at 79 weighs 27.65",
+         2,
+         {{ItemKind::RiceBall, 100}, {ItemKind::OneUp, 79}},
+         GoalKind::Item,
+         79},
+        {"one at 81 weighs 28.35", 2, {{ItemKind::RiceBall, 100}, {ItemKind::OneUp, 81}}, GoalKind::Item, 100},
+    };
+    for (const Case& c : cases) {
+        Level level;
+        level.floor(20, 20, 60);
+        level.computer(0, 0, 160).lives = c.lives;
+        level.computer(1, 50, 160);
+        for (const auto& [kind, x] : c.items) {
+            level.arena->items.push_back({kind, x, 160});
+            level.arena->items.back().landed = true;
+        }
+        const Goal goal = run_goal_stages(level, 50.0f);
+        EXPECT_EQ(goal.kind, c.kind) << c.what;
+        EXPECT_FLOAT_EQ(goal.x, c.x) << c.what;
+    }
+}
+
+TEST(Goals, ABoxIsApproachedFromBesideItOrFromBehindABreakableBlock) {
+    // The box's middle is at x 72. Its stand points lie 18 pixels to either side, or 34 past a breakable block, on a
+    // floor no more than 44 pixels below the box; the player, at x -40, takes the nearer.
+    struct Case {
+        const char* what;
+        int box_row;  ///< of 16-pixel blocks
+        u16 left_block;
+        GoalKind kind;
+        float x;
+        int side;
+    };
+    constexpr std::array kCases{
+        Case{"on its left", 9, 0, GoalKind::Box, 54, -1},
+        Case{"behind a brick on its left", 9, kBrick, GoalKind::Box, 38, -1},
+        Case{"on its right, past a rock", 9, kRock, GoalKind::Box, 90, 1},
+        Case{"40 pixels above the floor", 7, 0, GoalKind::Box, 54, -1},
+        Case{"56 above it, from neither side", 6, 0, GoalKind::Middle, 128, 0},
+    };
+    for (const Case& c : kCases) {
+        Level level;
+        level.floor(20, 20, 60);
+        level.computer(0, -40, 160);
+        if (c.left_block != 0) level.block(c.box_row, 19, c.left_block);
+        level.field().boxes.push_back({72, static_cast<float>(c.box_row * 16 + 8), BoxKind::Question});
+        const Goal goal = run_goal_stages(level, std::nullopt);
+        EXPECT_EQ(goal.kind, c.kind) << c.what;
+        EXPECT_FLOAT_EQ(goal.x, c.x) << c.what;
+        if (c.kind == GoalKind::Box) {
+            EXPECT_FLOAT_EQ(goal.y, 160) << c.what;
+            EXPECT_EQ(level.player(0).brain.dig_side, c.side) << c.what;
+        }
+    }
 }
 
 /// Floors at three heights with a pit between, breakable blocks and a box; four computer players of every kind.
