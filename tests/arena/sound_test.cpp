@@ -8,6 +8,7 @@
 #include "core/ram_map.h"
 #include "core/sound_driver.h"
 #include "fixtures.h"
+#include "support/environment.h"
 
 namespace {
 
@@ -155,9 +156,8 @@ TEST(ArenaSwitches, TheOlderRulesAreAskedOnceAndKept) {
     for (const Reader& reader : kReaders) {
         if (std::getenv(reader.name)) continue;  // set for the whole run
         const bool first = reader.asked();
-        ::setenv(reader.name, "1", 1);
+        const test::InEnvironment set{reader.name, "1"};
         EXPECT_EQ(reader.asked(), first) << reader.name << " was asked again";
-        ::unsetenv(reader.name);
     }
     const base::SwitchOverride wobble{"VO_ARENA_WOBBLE_OLD"};
     EXPECT_TRUE(arena_face_old());  // the wobble's old rule brings the old facing with it
