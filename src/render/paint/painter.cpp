@@ -172,22 +172,35 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
             make_entry(entry, key, run, look, place);
         }
     }
-    // Whether the row may be copied can change from picture to picture even where its key does not.
-    // It is a test of the look, which is at hand, and written only when it changes: rows that are merely read stay
-    // clean in the processor's cache.
+    note_look(entry, run, look);
+    memo.entry = nullptr;  // another call may have made the entry over
+    if (single) memo = {run.word, run.row, left, run.y, run.kept_cell, run.from_map, &entry};
+    return entry;
+}
+
+/// Whether the row may be copied can change from picture to picture even where its key does not: a swaying tile, or a
+/// cell's remembered pattern that the video memory no longer holds. It is a test of the look, written only when it
+/// changes, so that rows that are merely read stay clean in the processor's cache.
+void TilePainter::note_look(TileRow& entry, const TileRun& run, const TileLook& look) const {
     const bool uncacheable = (look.sways && !is_solid(run.word)) || look.kept_pattern;
-    if (entry.uncacheable != uncacheable) entry.uncacheable = uncacheable;
     const bool backdrop_look = look.all_backdrop && !look.has_water;
-    if (entry.checked != cache.put_pictures || entry.used != look.used || entry.backdrop_look != backdrop_look ||
-        entry.water_look != look.has_water) {
-        entry.checked = cache.put_pictures;
+    const s32 picture = caches_.rows.put_pictures;
+    if (entry.uncacheable != uncacheable || entry.checked != picture || entry.used != look.used ||
+        entry.backdrop_look != backdrop_look || entry.water_look != look.has_water) {
+        entry.uncacheable = uncacheable;
+        entry.checked = picture;
         entry.used = look.used;
         entry.backdrop_look = backdrop_look;
         entry.water_look = look.has_water;
     }
-    memo.entry = nullptr;  // another call may have made the entry over
-    if (single) memo = {run.word, run.row, left, run.y, run.kept_cell, run.from_map, &entry};
-    return entry;
+}
+
+/// The first copy of an entry in a picture asks the look of its tile, whose key has just matched.
+bool TilePainter::check_row(TileRow& entry, const TileRun& run) {
+    const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
+    const u16 used = entry.used;
+    note_look(entry, run, look);
+    return look.used == used;
 }
 
 void TilePainter::make_entry(TileRow& entry, const TileRowKey& key, const TileRun& run, const TileLook& look,

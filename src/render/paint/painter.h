@@ -39,21 +39,20 @@ public:
     /// Paints a run from game x `game_x` on.
     void paint_run(int game_x, const TileRun& run);
 
-    /// What `paint_run` does with a tile row that was painted whole under the same key, and whose entry was last asked
-    /// for the long way in this picture: its words are copied without the tile's look. Returns false, having painted
-    /// nothing, when `paint_run` must decide. One key comparison and a copy.
+    /// What `paint_run` does with a tile row that was painted whole under the same key: its words are copied, without
+    /// the run's place or a new key. Returns false, having painted nothing, when `paint_run` must decide. Costs a key
+    /// comparison and a copy, and once a picture for each entry the tile's look.
     bool copy_painted_row(int game_x, const TileRun& run) {
         if (!scene_.put_cache || (scene_.king_robe && scene_.art)) return false;  // the page would need the map
-        const RowCache& cache = caches_.rows;
+        RowCache& cache = caches_.rows;
         const int left = run.x - run.column;
         if (run.from_map && (left & 7) != 0) return false;
-        const TileRow& entry = cache.put_entries[cache.index_of(cache.slot_of(run.from_map, left), run.y)];
-        if (entry.checked != cache.put_pictures || !complete(entry)) return false;
-        if (entry.depth_dependent && entry.depth_gen != cache.depth_generation) return false;
-        const int half = palette_base(run.word);
-        const u16 reached = scene_.art ? static_cast<u16>((reached_ >> half) & entry.used) : 0;
+        TileRow& entry = cache.put_entries[cache.index_of(cache.slot_of(run.from_map, left), run.y)];
+        const u16 reached = scene_.art ? static_cast<u16>((reached_ >> palette_base(run.word)) & entry.used) : 0;
         const TileRowKey key = row_key(run, entry.used, reached, run_place(run));
         if (std::memcmp(&entry.key, &key, sizeof key) != 0) return false;
+        if (entry.checked != cache.put_pictures && !check_row(entry, run)) return false;
+        if (!complete(entry) || (entry.depth_dependent && entry.depth_gen != cache.depth_generation)) return false;
         if (castle_.active() && !is_solid(run.word)) {
             // The castle's water is only cached where the depth key tells its changes; a hole in it is always painted.
             const bool pocket = entry.backdrop_look && castle_.pocket(run.x >> 3, run.y >> 3);
@@ -62,6 +61,7 @@ public:
         copy_row(game_x, run, entry);
         return true;
     }
+
     /// The same, but every pixel shows column `column` of the tile's row.
     void paint_spread(int game_x, const TileRun& run, int column);
 
@@ -127,6 +127,8 @@ private:
     void choose_palette(int line);
 
     TileRow& row_entry(const TileRun& run, const TileLook& look, const RowPlace& place);
+    void note_look(TileRow& entry, const TileRun& run, const TileLook& look) const;
+    bool check_row(TileRow& entry, const TileRun& run);
     void make_entry(TileRow& entry, const TileRowKey& key, const TileRun& run, const TileLook& look,
                     const RowPlace& place);
     void take_from_store(TileRow& entry);
