@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "arena/arena.h"
 #include "arena/cpu/dig_map.h"
@@ -319,6 +321,67 @@ TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
     EXPECT_EQ(me.brain.nav_link, 1);
 }
 
+TEST(Follower, RemembersFailedClimbsAndGivesTheGoalUpAfterThreeOrFourAtHard) {
+    // The player aims for the ledge. Coming down on the far floor is a failed climb, whose link is left alone for a
+    // while; coming down on the ledge takes one failure back; a landing just after the take-off is not judged.
+    for (const CpuLevel cpu_level : {CpuLevel::Normal, CpuLevel::Hard}) {
+        Level level;
+        ledge_and_pit(level);
+        Arena& arena = *level.arena;
+        begin_nav(arena);
+        ASSERT_TRUE(build_nav(arena, kWholeBuild));
+        const Nav& nav = arena.cpu.nav;
+        const int ledge = stretch_at(nav, 64, 120);
+        ASSERT_GE(ledge, 0);
+        ASSERT_GE(nav.links.size(), 7u);
+        Player& me = level.computer(0, 200, 160);
+        Brain& brain = me.brain;
+        brain.nav_serial_seen = arena.cpu.nav_serial;
+        brain.climb_goal = ledge;
+        brain.target = 1;
+        int flights = 0;
+        const auto land = [&](float x, float y, int frames_up) {
+            me.x = x;
+            me.y = y;
+            me.vx = me.vy = 0;
+            me.on_ground = true;
+            brain.nav_flying = true;
+            brain.nav_leaving = false;
+            brain.nav_aim = ledge;
+            brain.nav_link = flights++;
+            arena.frame += 50;
+            brain.nav_take_off_frame = arena.frame - frames_up;
+            u8 pad = 0;
+            follow_nav(arena, 0, cpu_level, 64, 120, 1, pad);
+        };
+        land(200, 160, 30);
+        land(200, 160, 30);
+        EXPECT_EQ(brain.climb_fails, 2);
+        land(200, 160, 1);
+        EXPECT_EQ(brain.climb_fails, 2) << "not judged";
+        land(64, 120, 30);
+        EXPECT_EQ(brain.climb_fails, 1) << "landed where it aimed";
+        land(200, 160, 30);
+        EXPECT_EQ(brain.climb_fails, 2);
+        EXPECT_EQ(brain.bad_links, (std::array{0, 1, 4, -1}));
+        land(200, 160, 30);
+        if (cpu_level == CpuLevel::Hard) {
+            EXPECT_EQ(brain.climb_fails, 3);
+            EXPECT_EQ(brain.target, 1);
+            land(200, 160, 30);
+            // The fifth failed link takes the place of the one that failed first.
+            EXPECT_EQ(brain.bad_links, (std::array{6, 1, 4, 5}));
+        }
+        EXPECT_EQ(brain.climb_fails, 0);
+        EXPECT_EQ(brain.climb_skip_timer, 300);
+        EXPECT_FLOAT_EQ(brain.climb_skip_x, 64);
+        EXPECT_FLOAT_EQ(brain.climb_skip_y, 120);
+        EXPECT_EQ(brain.target, -1);
+        EXPECT_EQ(brain.give_up_target, 1);
+        EXPECT_EQ(brain.give_up_timer, 300);
+    }
+}
+
 TEST(ComputerPlayer, ClimbsOntoTheLedgeForAnItem) {
     Level level;
     ledge_and_pit(level);
@@ -413,6 +476,42 @@ TEST(Guard, OnTheBikeRidesAtAWalkerUnlessTheEarlierRuleFearsIt) {
     }
 }
 
+TEST(Guard, CountsAWaitingCrusherAsFallingFromItsTimerOnARowEveryFourFrames) {
+    // Standing under a crusher that waits 10 frames: its head leaves row 1 at frame 10 and reaches row 8, level with
+    // the body, at frame 10 + 7 * 4. An easy player's window of 14 frames lets that stand.
+    const base::SwitchOverride log{"VO_GUARD_LOG"};
+    for (const CpuLevel cpu_level : {CpuLevel::Easy, CpuLevel::Normal, CpuLevel::Hard}) {
+        Level level;
+        level.floor(20, 20, 75);
+        level.computer(0, 136, 160);
+        level.field().crushers = {{.col = 24, .pos = 1, .state = Crusher::State::Waiting, .timer = 10}};
+        level.field().crusher_reach[24] = 10;
+        u8 pad = 0;
+        testing::internal::CaptureStderr();
+        guard(*level.arena, 0, pad, cpu_level);
+        const std::string trace = testing::internal::GetCapturedStderr();
+        const bool swapped = cpu_level != CpuLevel::Easy;
+        EXPECT_EQ(pad != 0, swapped) << "level " << static_cast<int>(cpu_level);
+        EXPECT_EQ(trace.find("guard f0 P1 at 136,160 pad 00 -> ") != std::string::npos, swapped) << trace;
+        EXPECT_EQ(trace.find("(deadly in 38 -> ") != std::string::npos, swapped) << trace;
+    }
+}
+
+TEST(Guard, GivesUpAfterMoreThanTwentySwapsInARow) {
+    LavaEdge level;
+    Brain& brain = level.player(0).brain;
+    for (int call = 1; call <= 21; ++call) {
+        u8 pad = pad::kRight;
+        guard(*level.arena, 0, pad, CpuLevel::Hard);
+        ASSERT_EQ(pad & pad::kRight, 0) << "call " << call;
+        EXPECT_EQ(brain.wander_timer, call == 21 ? 45 : 0) << "call " << call;
+        EXPECT_EQ(brain.guard_swaps, call == 21 ? 0 : call) << "call " << call;
+        level.arena->frame += 29;  // each swap within 30 frames of the one before
+    }
+    EXPECT_FLOAT_EQ(brain.wander_x, 105 - 40);  // back behind a player that wanted to go right
+    EXPECT_FLOAT_EQ(brain.wander_y, 160);
+}
+
 TEST(RouteProbe, JumpsGapsAndDropsByTheGrid) {
     struct Case {
         const char* what;
@@ -464,6 +563,21 @@ TEST(DigRig, ShutsTheBoxInWithCopiesOfABrick) {
         EXPECT_EQ(name_word(level.machine->vdp, {2 * row, 2 * column - 32}), kBrick);
     }
     EXPECT_FALSE(level.field().breakable.get(18, 52));
+}
+
+TEST(DigRig, ReachesOneToThreeBlocksEitherSideOfTheBox) {
+    // Three blocks over the box, and the reach on either side of it.
+    constexpr std::array kCases{std::pair{"0", 5}, std::pair{"-2", 5}, std::pair{"wide", 5}, std::pair{"2", 7},
+                                std::pair{"5", 9}};
+    for (const auto& [value, blocks] : kCases) {
+        const base::SwitchOverride rig{"VO_DIG_BOX", value};
+        ShutInBox level;
+        testing::internal::CaptureStderr();
+        rig_dig_box(*level.arena, *level.machine);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "dig box: the star box at 136,152 shut in by " + std::to_string(blocks) + " blocks\n")
+            << "VO_DIG_BOX=" << value;
+    }
 }
 
 TEST(DigRig, IsAskedAtEachRoundStart) {
@@ -554,6 +668,65 @@ TEST(DigPlan, AnEasyPlayerDigsThroughTwoBlocksOnlyForOneBoxInThree) {
         EXPECT_FLOAT_EQ(plan.box_x, 136);
         EXPECT_GE(plan.budget, 240);
         EXPECT_LE(plan.budget, 1200);
+    }
+}
+
+TEST(DigCheck, RebuildsAtOnceThenForABrokenBlockOrANewGraphAtMostEveryTenFrames) {
+    ShutInBox level;
+    level.computer(0, 40, 160);
+    const State& cpu = level.arena->cpu;
+    std::vector<int> checks, graphs;
+    for (int frame = 0; frame < 120; ++frame) {
+        level.arena->frame = frame;
+        if (frame == 3)
+            for (int q = 0; q < 4; ++q) level.cell(10 + q / 2, 34 + q % 2, 0);  // the loose brick breaks
+        const int serial = cpu.nav_serial, count = cpu.dig_checks;
+        update_maps(*level.arena);
+        if (cpu.nav_serial != serial) graphs.push_back(frame);
+        if (cpu.dig_checks != count) checks.push_back(frame);
+    }
+    // The first graph comes whole in the first frame; the one for the broken block is built in pieces from frame 20.
+    ASSERT_EQ(graphs.size(), 2u);
+    EXPECT_EQ(graphs[0], 0);
+    EXPECT_GT(graphs[1], 20);
+    EXPECT_EQ(checks, (std::vector<int>{0, 10, graphs[1]}));
+}
+
+TEST(DigCheck, ReportsABoxOpenFromOneSideAsOpenAndOnlyOnce) {
+    const base::SwitchOverride check{"VO_DIG_CHECK"};
+    ShutInBox level;
+    level.block(9, 23, kBrick);                 // walls the box in on the left
+    level.field().spots.push_back({200, 160});  // and a way in on its right
+    level.computer(0, 40, 160);
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 15; ++frame) {
+        level.arena->frame = frame;
+        if (frame == 3)
+            for (int q = 0; q < 4; ++q) level.cell(18 + q / 2, 46 + q % 2, 0);  // the wall breaks: a new map
+        update_maps(*level.arena);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "dig check f0: star box at 136,152 open\n");
+    EXPECT_EQ(level.arena->cpu.dig_checks, 2);
+}
+
+TEST(DigPlan, NeverDigsToABoxThatOneSideReachesWithoutDigging) {
+    struct Case {
+        float x;  ///< where the player stands: right of the box, or left of it, where bricks wall it in
+        bool open;
+    };
+    for (const Case c : {Case{200, true}, Case{40, false}}) {
+        ShutInBox level;
+        for (const auto& [row, column] : {std::pair{9, 23}, {8, 23}, {8, 24}}) level.block(row, column, kBrick);
+        level.computer(0, c.x, 160);
+        update_maps(*level.arena);
+        plan_dig(*level.arena, 0, CpuLevel::Hard);
+        const DigPlan& plan = level.arena->cpu.dig_plans[0];
+        EXPECT_EQ(plan.active, !c.open) << "from x " << c.x;
+        EXPECT_EQ(plan.dig_boxes.size(), c.open ? 0u : 1u) << "from x " << c.x;
+        ASSERT_EQ(plan.open_sides.size(), c.open ? 1u : 0u) << "from x " << c.x;
+        if (c.open) {
+            EXPECT_EQ(plan.open_sides[0].side, 1);
+        }
     }
 }
 
@@ -684,6 +857,101 @@ TEST(Targets, OneThatIsNeverCloserIsGivenUpOnThe121stFrame) {
     EXPECT_EQ(brain.give_up_timer, 300);
 }
 
+struct Goal {
+    GoalKind kind;
+    float x, y;
+};
+
+/// The goal stages alone for P0, neither greedy nor cunning: after chasing P1 at `distance` when one is given, else
+/// with no target.
+Goal run_goal_stages(Level& level, std::optional<float> distance) {
+    Arena& arena = *level.arena;
+    Player& me = level.player(0);
+    u8 pad = 0;
+    Think think{arena, 0, me, me.brain, pad, arena.cpu.dig_plans[0]};
+    think.gx = 128;
+    think.gy = me.y;
+    if (distance) {
+        const Player& target = level.player(1);
+        me.brain.target = think.opponent = 1;
+        think.kind = GoalKind::Player;
+        think.cost = *distance;
+        think.gx = target.x;
+        think.gy = target.y;
+    }
+    run_goals(think);
+    return {think.kind, think.gx, think.gy};
+}
+
+TEST(Goals, AnItemReplacesTheGoalOnlyWhenItWeighsLessThanFourFifthsOfIt) {
+    // The target is 50 away. A rice ball or a 1-up weighs 0.35 of its distance with fewer than 3 lives, else all of
+    // it, and must weigh less than 0.8 of the goal that it replaces.
+    struct Case {
+        const char* what;
+        int lives;
+        std::vector<std::pair<ItemKind, float>> items;  ///< kind and x, on the player's floor
+        GoalKind kind;
+        float x;
+    };
+    const std::vector<Case> cases{
+        {"a rice ball 100 away weighs 35 with 2 lives", 2, {{ItemKind::RiceBall, 100}}, GoalKind::Item, 100},
+        {"and 100 with 3", 3, {{ItemKind::RiceBall, 100}}, GoalKind::Player, 50},
+        {"a 1-up after it at 79 weighs 27.65",
+         2,
+         {{ItemKind::RiceBall, 100}, {ItemKind::OneUp, 79}},
+         GoalKind::Item,
+         79},
+        {"one at 81 weighs 28.35", 2, {{ItemKind::RiceBall, 100}, {ItemKind::OneUp, 81}}, GoalKind::Item, 100},
+    };
+    for (const Case& c : cases) {
+        Level level;
+        level.floor(20, 20, 60);
+        level.computer(0, 0, 160).lives = c.lives;
+        level.computer(1, 50, 160);
+        for (const auto& [kind, x] : c.items) {
+            level.arena->items.push_back({kind, x, 160});
+            level.arena->items.back().landed = true;
+        }
+        const Goal goal = run_goal_stages(level, 50.0f);
+        EXPECT_EQ(goal.kind, c.kind) << c.what;
+        EXPECT_FLOAT_EQ(goal.x, c.x) << c.what;
+    }
+}
+
+TEST(Goals, ABoxIsApproachedFromBesideItOrFromBehindABreakableBlock) {
+    // The box's middle is at x 72. Its stand points lie 18 pixels to either side, or 34 past a breakable block, on a
+    // floor no more than 44 pixels below the box; the player, at x -40, takes the nearer.
+    struct Case {
+        const char* what;
+        int box_row;  ///< of 16-pixel blocks
+        u16 left_block;
+        GoalKind kind;
+        float x;
+        int side;
+    };
+    constexpr std::array kCases{
+        Case{"on its left", 9, 0, GoalKind::Box, 54, -1},
+        Case{"behind a brick on its left", 9, kBrick, GoalKind::Box, 38, -1},
+        Case{"on its right, past a rock", 9, kRock, GoalKind::Box, 90, 1},
+        Case{"40 pixels above the floor", 7, 0, GoalKind::Box, 54, -1},
+        Case{"56 above it, from neither side", 6, 0, GoalKind::Middle, 128, 0},
+    };
+    for (const Case& c : kCases) {
+        Level level;
+        level.floor(20, 20, 60);
+        level.computer(0, -40, 160);
+        if (c.left_block != 0) level.block(c.box_row, 19, c.left_block);
+        level.field().boxes.push_back({72, static_cast<float>(c.box_row * 16 + 8), BoxKind::Question});
+        const Goal goal = run_goal_stages(level, std::nullopt);
+        EXPECT_EQ(goal.kind, c.kind) << c.what;
+        EXPECT_FLOAT_EQ(goal.x, c.x) << c.what;
+        if (c.kind == GoalKind::Box) {
+            EXPECT_FLOAT_EQ(goal.y, 160) << c.what;
+            EXPECT_EQ(level.player(0).brain.dig_side, c.side) << c.what;
+        }
+    }
+}
+
 /// Floors at three heights with a pit between, breakable blocks and a box; four computer players of every kind.
 struct Melee : Level {
     explicit Melee(u32 rng) {
@@ -808,6 +1076,74 @@ TEST(Shooting, LetsGoOfFireForAFrameBeforeFiring) {
     duel.player(0).prev_pad = pad;
     cpu_shoot(*duel.arena, 0, pad);
     EXPECT_NE(pad & pad::kPunch, 0);
+}
+
+TEST(Shooting, AimsOnlyAtAnOpponentInPlayWhoseBodyTheShotMeets) {
+    struct Case {
+        const char* what;
+        void (*set)(Duel&);
+        bool fires;
+    };
+    const std::array kCases{
+        Case{"standing", [](Duel&) {}, true},
+        Case{"crouching below the shot", [](Duel& duel) { duel.player(1).crouch = true; }, false},
+        Case{"crouching on a step, its head at the shot",
+             [](Duel& duel) {
+                 duel.floor(18, 50, 54);
+                 duel.player(1).y = 144;
+                 duel.player(1).crouch = true;
+             },
+             true},
+        Case{"on the shooter's team", [](Duel& duel) { duel.arena->settings.teams = 1; }, false},
+        Case{"shielded", [](Duel& duel) { duel.player(1).shield = 100; }, false},
+        Case{"powdered", [](Duel& duel) { duel.player(1).powder = 100; }, false},
+        Case{"invincible", [](Duel& duel) { duel.player(1).safe = 100; }, false},
+        Case{"launched", [](Duel& duel) { duel.player(1).launch_frames = 10; }, false},
+        Case{"out", [](Duel& duel) { duel.player(1).out = 1; }, false},
+    };
+    for (const Case& c : kCases) {
+        Duel duel(false);
+        c.set(duel);
+        bool fired = false;
+        for (int frame = 0; frame < 20 && !fired; ++frame) {
+            u8 pad = 0;
+            cpu_shoot(*duel.arena, 0, pad);
+            fired = pad & pad::kPunch;
+            duel.player(0).prev_pad = pad;
+            ++duel.arena->frame;
+        }
+        EXPECT_EQ(fired, c.fires) << c.what;
+    }
+}
+
+TEST(Shooting, AnEasyPlayerWaitsAndSpacesItsShotsAndOnlyAtCloseRange) {
+    for (u32 seed = 1; seed <= 16; ++seed) {
+        Duel duel(false);
+        duel.arena->settings.cpu_level = CpuLevel::Easy;
+        duel.arena->rng = seed * 2654435761u;
+        std::vector<int> shots;
+        for (int frame = 0; frame < 400; ++frame) {
+            u8 pad = 0;
+            cpu_shoot(*duel.arena, 0, pad);
+            if (pad & pad::kPunch) shots.push_back(frame);
+            duel.player(0).prev_pad = pad;
+            ++duel.arena->frame;
+        }
+        ASSERT_GE(shots.size(), 2u) << "seed " << seed;
+        EXPECT_GE(shots[0], 30) << "seed " << seed;
+        EXPECT_LE(shots[0], 64) << "seed " << seed;
+        for (std::size_t i = 1; i < shots.size(); ++i) EXPECT_GE(shots[i] - shots[i - 1], 120 + 30) << "seed " << seed;
+    }
+    Duel far(false);
+    far.arena->settings.cpu_level = CpuLevel::Easy;
+    far.player(1).x = 170;  // 110 pixels away
+    for (int frame = 0; frame < 200; ++frame) {
+        u8 pad = 0;
+        cpu_shoot(*far.arena, 0, pad);
+        ASSERT_EQ(pad & pad::kPunch, 0) << "frame " << frame;
+        far.player(0).prev_pad = pad;
+        ++far.arena->frame;
+    }
 }
 
 }  // namespace

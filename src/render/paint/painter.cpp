@@ -337,7 +337,8 @@ void TilePainter::copy_row(int game_x, const TileRun& run, const TileRow& entry)
     } else {
         std::copy_n(&entry.words[run.column], run.count, words);
     }
-    u8* marks = &build_.planes.water_marks[at];
+    // Water is marked only with art, and the plane of marks is there only then.
+    u8* marks = entry.water ? &build_.planes.water_marks[at] : nullptr;
     if (entry.water == 0xFF && run.count == 8) {
         std::memset(marks, 1, 8);
     } else if (entry.water) {
@@ -424,9 +425,8 @@ bool TilePainter::paint_wing_run(int game_x, WallFill& walls, const CellStore& c
         if ((entry.known & bit) && !(entry.material & bit) && !entry.uncacheable) {
             const int at = game_index(game_x, game_y_);
             const u32 word = build_.out.canvas[at];
-            const u8 water = build_.planes.water_marks[at];
             std::fill_n(&build_.out.canvas[at + 1], run.count - 1, word);
-            std::fill_n(&build_.planes.water_marks[at + 1], run.count - 1, water);
+            if (entry.water & bit) std::fill_n(&build_.planes.water_marks[at + 1], run.count - 1, u8{1});
             return;
         }
     }

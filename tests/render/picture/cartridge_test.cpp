@@ -387,18 +387,29 @@ TEST(Cartridge, TheTitlesLettersLieWhereThePictureThrowsNoShadow) {
     EXPECT_GT(letter_pixels, 200) << "the subtitle and the line at the bottom";
 }
 
-TEST(Cartridge, TheTitlesSubtitleTurnsWhiteWithArtAndItsBottomLineHasAWordWhereThePictureMarksOne) {
-    const auto machine = power_on();
-    machine->quiet = false;  // for the console's own picture
-    const ArtPack art = sample_art(*machine);
+/// The cartridge 250 pictures into its title, built with the sample art, its first item highlighted.
+struct TitleWithArt {
+    std::unique_ptr<tss::Machine> machine = power_on();
+    ArtPack art;
     PictureStream stream;
     BuildJob job;
-    job.inputs.art = &art;
-    job.inputs.title_cursor = 0;
-    for (int frame = 0; frame < 250; ++frame) {
-        hold(*machine, 0);
-        stream.run_job(*machine, job);
+
+    TitleWithArt() {
+        machine->quiet = false;  // for the console's own picture
+        art = sample_art(*machine);
+        job.inputs.art = &art;
+        job.inputs.title_cursor = 0;
+        for (int frame = 0; frame < 250; ++frame) {
+            hold(*machine, 0);
+            stream.run_job(*machine, job);
+        }
     }
+};
+
+TEST(Cartridge, TheTitlesSubtitleTurnsWhiteWithArtAndItsBottomLineHasAWordWhereThePictureMarksOne) {
+    TitleWithArt title;
+    const auto& machine = title.machine;
+    const PictureStream& stream = title.stream;
     ASSERT_EQ(machine->ram_at(ram::kGameState) & 0x0E, 0) << "on the title";
     // With art, the subtitle's block turns the colour of background entry 2 white, when that is one of the reds.
     const u8 entry_2 = machine->vdp.cram[2];
@@ -474,17 +485,10 @@ TEST(Cartridge, TheTitleComesBackAfterTheDemoWithItsSubtitleAsAtStartUp) {
 #endif
 
 TEST(Cartridge, TheTitleLeavesWithArtWithoutShowingItsScreenPlain) {
-    const auto machine = power_on();
-    machine->quiet = false;
-    const ArtPack art = sample_art(*machine);
-    PictureStream stream;
-    BuildJob job;
-    job.inputs.art = &art;
-    job.inputs.title_cursor = 0;
-    for (int frame = 0; frame < 250; ++frame) {
-        hold(*machine, 0);
-        stream.run_job(*machine, job);
-    }
+    TitleWithArt title;
+    const auto& machine = title.machine;
+    PictureStream& stream = title.stream;
+    BuildJob& job = title.job;
     ASSERT_TRUE(is_drawing(stream.current()->canvas[game_index(100, 100)])) << "the title is lit";
     const std::array<u8, 0x4000> title_screen = stream.current()->vram;
 
