@@ -25,8 +25,8 @@ struct LevelRow : CanvasRow {
 TileRun piece_run(const LevelRow& row, int x, const MapPiece& piece) {
     const int cell = row.scene.map.index(piece.x >> 3, piece.y >> 3);
     const Pattern* kept = cell_record(row.cells, cell, piece.word);
-    return {piece.word, piece.x & 7, piece.y & 7, piece.length, true, x + row.scene.camera_x, row.level_y,
-            kept,       kept ? cell : -1};
+    return {piece.word,  piece.x & 7, piece.y & 7,     piece.length, true, x + row.scene.camera_x,
+            row.level_y, kept,        kept ? cell : -1};
 }
 
 void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {

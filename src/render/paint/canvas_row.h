@@ -41,8 +41,13 @@ struct CanvasRow {
             end = std::min(end, Video::kLockedColumnsLeft);
         const int row = name_y(x);
         const int count = std::min(8 - (name_x & 7), end - x);
-        const TileRun run{scene.video.word(name_x >> 3, row >> 3, line), name_x & 7, row & 7, count, false,
-                          scene.following ? x + scene.camera_x : name_x, scene.following ? level_y : row};
+        const TileRun run{scene.video.word(name_x >> 3, row >> 3, line),
+                          name_x & 7,
+                          row & 7,
+                          count,
+                          false,
+                          scene.following ? x + scene.camera_x : name_x,
+                          scene.following ? level_y : row};
         if (!copy || !painter.copy_painted_row(x, run)) painter.paint_run(x, run);
         return x + count;
     }
