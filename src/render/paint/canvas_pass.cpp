@@ -21,13 +21,16 @@ struct LevelRow : CanvasRow {
     bool under_water = scene.water_backdrop && y >= build.out.water_y;
 };
 
-/// Paints pixels of a cell, which may stand in for another place.
-void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {
+/// The pixels of a cell, which may stand in for another place, as the painter takes them.
+TileRun piece_run(const LevelRow& row, int x, const MapPiece& piece) {
     const int cell = row.scene.map.index(piece.x >> 3, piece.y >> 3);
     const Pattern* kept = cell_record(row.cells, cell, piece.word);
-    const int level_x = x + row.scene.camera_x;
-    const TileRun run{piece.word, piece.x & 7, piece.y & 7, piece.length,    true,
-                      level_x,    row.level_y, kept,        kept ? cell : -1};
+    return {piece.word,  piece.x & 7, piece.y & 7,     piece.length, true, x + row.scene.camera_x,
+            row.level_y, kept,        kept ? cell : -1};
+}
+
+void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {
+    const TileRun run = piece_run(row, x, piece);
     // Without redrawn tiles, each column of the one-colour tile that a spread piece shows looks like the others.
     if (piece.spread >= 0 && row.scene.art_has_tiles) [[unlikely]]
         return row.painter.paint_spread(x, run, piece.spread);
@@ -45,21 +48,32 @@ void paint_nothing(const LevelRow& row, int x, int count) {
 }
 
 /// Below the water line, whatever a piece leaves open is water too.
-void paint_flooded(const LevelRow& row, int x, const MapPiece& piece) {
-    paint_piece(row, x, piece);
+void flood(const LevelRow& row, int x, int length) {
     if (!row.under_water) return;
     const int at = game_index(x, row.y);
     constexpr std::array<u8, 8> kAllWet{1, 1, 1, 1, 1, 1, 1, 1};
-    if (piece.length == 8 && std::memcmp(&row.build.planes.water_marks[at], kAllWet.data(), 8) == 0) return;
+    if (length == 8 && std::memcmp(&row.build.planes.water_marks[at], kAllWet.data(), 8) == 0) return;
     const auto dry = [&](int i) {
         return (row.build.canvas[at + i] & kBackdrop) && !row.build.planes.water_marks[at + i];
     };
-    for (int first = 0; first < piece.length; ++first) {
+    for (int first = 0; first < length; ++first) {
         int end = first;
-        while (end < piece.length && dry(end)) ++end;
+        while (end < length && dry(end)) ++end;
         if (end > first) paint_fill_row(row, x + first, end - first);
         first = end;
     }
+}
+
+void paint_flooded(const LevelRow& row, int x, const MapPiece& piece) {
+    paint_piece(row, x, piece);
+    flood(row, x, piece.length);
+}
+
+/// A run of one known cell beside the screen, which is usually the row it was in the picture before.
+void paint_cell(const LevelRow& row, int x, const MapPiece& piece) {
+    const TileRun run = piece_run(row, x, piece);
+    if (!row.painter.copy_painted_row(x, run)) row.painter.paint_run(x, run);
+    flood(row, x, piece.length);
 }
 
 void paint_wall(const LevelRow& row, int x, const WallPiece& piece) {
@@ -137,7 +151,7 @@ void paint_level(const LevelRow& row, int x, int end) {
         } else if (wing || word == kUnknownCell) {
             x += paint_outside_map(row, x, count, wing);
         } else {
-            paint_flooded(row, x, {.word = word, .x = level_x, .y = row.level_y, .length = count});
+            paint_cell(row, x, {.word = word, .x = level_x, .y = row.level_y, .length = count});
             x += count;
         }
     }
@@ -163,7 +177,7 @@ void paint_followed_screen(const LevelRow& row, int x, int end) {
         } else if (word != kUnknownCell && (x >= partial || scene.is_stale(level_x >> 3))) {
             paint_flooded(row, x, {.word = word, .x = level_x, .y = row.level_y, .length = next - x});
         } else {
-            row.paint_screen(x, next);
+            row.paint_game_area(x, next);
         }
         x = next;
     }
@@ -192,7 +206,7 @@ void paint_row(const LevelRow& row) {
     if (row.on_screen) {
         const int shown = std::clamp(row.shown_left(), screen_begin, screen_end);
         paint_hidden_columns(row, screen_begin, shown);
-        row.paint_screen(shown, screen_end);
+        row.paint_game_area(shown, screen_end);
     } else {
         paint_beyond_screen(row, screen_begin, screen_end);
     }

@@ -35,19 +35,31 @@ struct CanvasRow {
     }
 
     /// Paints from the name table's pixel column `name_x` on, up to `end` or the end of the tile. Returns the next x.
-    int paint_names(int x, int end, int name_x) const {
+    /// `copy` lets a row painted before under the same key be copied without the painter.
+    int paint_names(int x, int end, int name_x, bool copy = false) const {
         if (x < Video::kLockedColumnsLeft && scene.video.locks_right(line))
             end = std::min(end, Video::kLockedColumnsLeft);
         const int row = name_y(x);
         const int count = std::min(8 - (name_x & 7), end - x);
-        painter.paint_run(x, {scene.video.word(name_x >> 3, row >> 3, line), name_x & 7, row & 7, count, false,
-                              scene.following ? x + scene.camera_x : name_x, scene.following ? level_y : row});
+        const TileRun run{scene.video.word(name_x >> 3, row >> 3, line),
+                          name_x & 7,
+                          row & 7,
+                          count,
+                          false,
+                          scene.following ? x + scene.camera_x : name_x,
+                          scene.following ? level_y : row};
+        if (!copy || !painter.copy_painted_row(x, run)) painter.paint_run(x, run);
         return x + count;
     }
 
     /// Paints columns [x, end) as the console scrolls them.
     void paint_screen(int x, int end) const {
         while (x < end) x = paint_names(x, end, (x - hscroll) & 0xFF);
+    }
+
+    /// The same for the game's own picture, where most rows are as they were in the picture before.
+    void paint_game_area(int x, int end) const {
+        while (x < end) x = paint_names(x, end, (x - hscroll) & 0xFF, true);
     }
 };
 

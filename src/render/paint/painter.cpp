@@ -14,12 +14,6 @@ int sway_offset(u32 number, int x, int y) {
     return static_cast<int>(std::lround(std::sin(number * 0.07 - y * 0.18 + (x >> 4) * 0.9) * 1.1));
 }
 
-u8 row_place(const PaintSources& sources, const TileRun& run, const RowPlace& place) {
-    const bool kept_set = run.from_map && sources.kept_set();
-    return static_cast<u8>((run.from_map ? kRowFromMap : 0) | (kept_set ? kRowKeptSet : 0) |
-                           (place.under_water ? kRowUnderWater : 0) | (place.over_water ? kRowOverWater : 0));
-}
-
 std::array<u32, StoreRow::kKeyWords> store_key(const TileRow& entry) {
     const TileRowKey& key = entry.key;
     return {key.tile,
@@ -152,7 +146,6 @@ RowPlace TilePainter::place_of(const TileRun& run, const TileLook& look) {
 /// The entry of a tile row at its place. Made anew, empty, when it was made for another key.
 TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const RowPlace& place) {
     const int left = run.x - run.column;
-    const bool off_grid = run.from_map && (left & 7) != 0;
     // Only the pixels of one row painted one at a time ask for the same entry twice in a row.
     Memo& memo = memo_;
     const bool single = run.count == 1;
@@ -161,23 +154,7 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
         return *memo.entry;
     }
     const RowCache& cache = caches_.rows;
-    const TileSet& tiles = sources_.patterns(run.from_map);
-    const int half = palette_base(run.word);
-    const TileRowKey key{
-        .page = scene_.king_robe && scene_.art ? page_colours_ : 0,
-        .y = run.y,
-        .x = left,
-        .kept = run.kept_cell,
-        .pattern_gen = static_cast<s32>(tiles.versions[tile_number(run.word)]),
-        .masks = place.reached,
-        .palette_id = palette_id_,
-        .tile = run.word,
-        .row = static_cast<u8>(run.row),
-        .place = row_place(sources_, run, place),
-        .column_key = off_grid ? 0x100 + (left & 7) : 0,
-        .mask_pair = (scene_.top_colours >> half & look.used) | (unbacked_ >> half & look.used) << 16,
-        .settings_gen = cache.put_generation,
-    };
+    const TileRowKey key = row_key(run, look.used, place.reached, run_place(run));
     const std::size_t index = cache.index_of(cache.slot_of(run.from_map, left), run.y);
     TileRow& entry = caches_.rows.put_entries[index];
     const auto fits = [&](const RowVersion& version) {
@@ -195,14 +172,35 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
             make_entry(entry, key, run, look, place);
         }
     }
-    // Whether the row may be copied can change from picture to picture even where its key does not.
-    // It is a test of the look, which is at hand, and written only when it changes: rows that are merely read stay
-    // clean in the processor's cache.
-    const bool uncacheable = (look.sways && !is_solid(run.word)) || look.kept_pattern;
-    if (entry.uncacheable != uncacheable) entry.uncacheable = uncacheable;
+    note_look(entry, run, look);
     memo.entry = nullptr;  // another call may have made the entry over
     if (single) memo = {run.word, run.row, left, run.y, run.kept_cell, run.from_map, &entry};
     return entry;
+}
+
+/// Whether the row may be copied can change from picture to picture even where its key does not: a swaying tile, or a
+/// cell's remembered pattern that the video memory no longer holds. It is a test of the look, written only when it
+/// changes, so that rows that are merely read stay clean in the processor's cache.
+void TilePainter::note_look(TileRow& entry, const TileRun& run, const TileLook& look) const {
+    const bool uncacheable = (look.sways && !is_solid(run.word)) || look.kept_pattern;
+    const bool backdrop_look = look.all_backdrop && !look.has_water;
+    const s32 picture = caches_.rows.put_pictures;
+    if (entry.uncacheable != uncacheable || entry.checked != picture || entry.used != look.used ||
+        entry.backdrop_look != backdrop_look || entry.water_look != look.has_water) {
+        entry.uncacheable = uncacheable;
+        entry.checked = picture;
+        entry.used = look.used;
+        entry.backdrop_look = backdrop_look;
+        entry.water_look = look.has_water;
+    }
+}
+
+/// The first copy of an entry in a picture asks the look of its tile, whose key has just matched.
+bool TilePainter::check_row(TileRow& entry, const TileRun& run) {
+    const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
+    const u16 used = entry.used;
+    note_look(entry, run, look);
+    return look.used == used;
 }
 
 void TilePainter::make_entry(TileRow& entry, const TileRowKey& key, const TileRun& run, const TileLook& look,

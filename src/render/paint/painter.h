@@ -38,6 +38,30 @@ public:
 
     /// Paints a run from game x `game_x` on.
     void paint_run(int game_x, const TileRun& run);
+
+    /// What `paint_run` does with a tile row that was painted whole under the same key: its words are copied, without
+    /// the run's place or a new key. Returns false, having painted nothing, when `paint_run` must decide. Costs a key
+    /// comparison and a copy, and once a picture for each entry the tile's look.
+    bool copy_painted_row(int game_x, const TileRun& run) {
+        if (!scene_.put_cache || (scene_.king_robe && scene_.art)) return false;  // the page would need the map
+        RowCache& cache = caches_.rows;
+        const int left = run.x - run.column;
+        if (run.from_map && (left & 7) != 0) return false;
+        TileRow& entry = cache.put_entries[cache.index_of(cache.slot_of(run.from_map, left), run.y)];
+        const u16 reached = scene_.art ? static_cast<u16>((reached_ >> palette_base(run.word)) & entry.used) : 0;
+        const TileRowKey key = row_key(run, entry.used, reached, run_place(run));
+        if (std::memcmp(&entry.key, &key, sizeof key) != 0) return false;
+        if (entry.checked != cache.put_pictures && !check_row(entry, run)) return false;
+        if (!complete(entry) || (entry.depth_dependent && entry.depth_gen != cache.depth_generation)) return false;
+        if (castle_.active() && !is_solid(run.word)) {
+            // The castle's water is only cached where the depth key tells its changes; a hole in it is always painted.
+            const bool pocket = entry.backdrop_look && castle_.pocket(run.x >> 3, run.y >> 3);
+            if (pocket || ((entry.water_look || is_boiling_tile(run.word)) && !scene_.castle_fill)) return false;
+        }
+        copy_row(game_x, run, entry);
+        return true;
+    }
+
     /// The same, but every pixel shows column `column` of the tile's row.
     void paint_spread(int game_x, const TileRun& run, int column);
 
@@ -71,10 +95,40 @@ private:
     };
 
     RowPlace place_of(const TileRun& run, const TileLook& look);
+    /// The `place` of a run's key: where it was taken from, and where it lies against the water line.
+    u8 run_place(const TileRun& run) const {
+        const bool kept_set = run.from_map && sources_.kept_set();
+        const bool split = scene_.art && scene_.split_backdrop;
+        return static_cast<u8>((run.from_map ? kRowFromMap : 0) | (kept_set ? kRowKeptSet : 0) |
+                               (split && game_y_ >= build_.out.water_y ? kRowUnderWater : 0) |
+                               (split && game_y_ <= build_.out.water_y + 7 ? kRowOverWater : 0));
+    }
+    /// The key of a run whose tile's look has the colour indexes `used`.
+    TileRowKey row_key(const TileRun& run, u16 used, u16 reached, u8 place) const {
+        const int half = palette_base(run.word);
+        const int left = run.x - run.column;
+        return {
+            .page = scene_.king_robe && scene_.art ? page_colours_ : 0,
+            .y = run.y,
+            .x = left,
+            .kept = run.kept_cell,
+            .pattern_gen = static_cast<s32>(sources_.patterns(run.from_map).versions[tile_number(run.word)]),
+            .masks = reached,
+            .palette_id = palette_id_,
+            .tile = run.word,
+            .row = static_cast<u8>(run.row),
+            .place = place,
+            .column_key = run.from_map && (left & 7) != 0 ? 0x100 + (left & 7) : 0,
+            .mask_pair = (scene_.top_colours >> half & used) | (unbacked_ >> half & used) << 16,
+            .settings_gen = caches_.rows.put_generation,
+        };
+    }
     u32 page_entries(int x, int y);
     void choose_palette(int line);
 
     TileRow& row_entry(const TileRun& run, const TileLook& look, const RowPlace& place);
+    void note_look(TileRow& entry, const TileRun& run, const TileLook& look) const;
+    bool check_row(TileRow& entry, const TileRun& run);
     void make_entry(TileRow& entry, const TileRowKey& key, const TileRun& run, const TileLook& look,
                     const RowPlace& place);
     void take_from_store(TileRow& entry);

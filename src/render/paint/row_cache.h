@@ -58,6 +58,12 @@ struct RowVersion {
 /// The entry of one canvas row and one cell slot. Two lines of the processor's cache.
 struct alignas(64) TileRow : RowVersion {
     bool uncacheable = false;  ///< the whole row is painted directly
+    // What the look of the key's tile said when the entry was last asked for the long way, so that a complete row can
+    // be copied without the look. Good for the picture `checked`.
+    bool backdrop_look = false;  ///< all backdrop and no water: its cell may be a hole in the castle's water
+    bool water_look = false;
+    u16 used = 0;  ///< the look's colour indexes
+    s32 checked = -1;
 };
 
 /// The versions that an entry had under two other palettes. Apart from the entries, which stay small enough for a
