@@ -199,7 +199,7 @@ TEST(ArtPackFile, CountsAreCheckedAtTheirLimits) {
     const test::TempFolder folder;
     const std::string huge = folder.path("huge.pack");
     base::write_file(huge, PackFile{}.header(1, 1).key(1).words(64, 0).bytes);
-    std::filesystem::resize_file(huge, std::uintmax_t{257} << 20);
+    std::filesystem::resize_file(std::filesystem::path(base::native_path(huge)), std::uintmax_t{257} << 20);
     std::string error;
     ArtPack pack;
     EXPECT_FALSE(pack.load(huge, &error));

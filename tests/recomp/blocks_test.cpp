@@ -1,3 +1,4 @@
+#include <optional>
 #include <set>
 
 #include "core/z80/block_cut.h"
@@ -188,20 +189,21 @@ TEST_P(BothRunners, EachSiteFiresItsHandlerOnlyWhileItsPatchIsOn) {
 }
 
 TEST(Blocks, AHookedBlockHandsItsHandlerItsOwnSiteAndTheRegistersItWasGiven) {
-    static const EngineContext* seen_context;
+    // A copy: the context lives only while the handler runs.
+    static std::optional<EngineContext> seen_context;
     static const HookSite* seen_site;
     for (std::size_t number = 0; number < recomp::kHookedPlaces.size(); ++number) {
         const auto& [hook, site] = recomp::kHookedPlaces[number];
         const auto machine = machine_at(site.address);
         machine->hooks.set_on(site.patch, true);
         machine->hooks.handler(hook) = [](const EngineContext* context, const HookSite* at) {
-            seen_context = context, seen_site = at;
+            seen_context = *context, seen_site = at;
         };
         Z80State registers = machine->cpu;
-        seen_context = nullptr;
+        seen_context.reset();
         machine->map_pages();
         test::shapes_program().blocks->functions[site.address](&registers);
-        ASSERT_NE(seen_context, nullptr) << site.address;
+        ASSERT_TRUE(seen_context) << site.address;
         EXPECT_EQ(std::tuple(seen_context->machine, seen_context->regs, seen_site),
                   std::tuple(machine.get(), &registers, &recomp::block_hook_sites[number]))
             << site.address;
