@@ -8,7 +8,7 @@ namespace app {
 
 void menu_input(App& app, ui::MenuInput code) {
     Menus& menus = app.menus;
-    ui::Menu* const page = menus.active_menu();
+    Menu* const page = menus.active_menu();
     if (!page) return;
     if (const std::optional<ui::MenuSound> sound = page->sound_for(code)) play_menu_sound(app, *sound);
 
@@ -30,7 +30,7 @@ void draw_pages(App& app, const ui::Surface& surface) {
         build_menu(app);
         save_preset(app);
     }
-    ui::Menu* const page = menus.active_menu();
+    Menu* const page = menus.active_menu();
     if (page == &menus.controls) make_bind_rows(app);
     if (page) page->draw(surface);
 }
