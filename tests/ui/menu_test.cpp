@@ -173,10 +173,10 @@ TEST(MenuDrawing, AFooterWidensThePageByUpToAQuarterToStayOnOneLineUnlessTheOldR
 TEST(MenuDrawing, OverlongTextsStayInThePanel) {
     const std::string endless(300, 'W');
     Menu menu{.items = {{endless}, {endless, [&] { return endless; }}, {"Pad", [&] { return "\xFF" + endless; }}},
-                  .title = endless,
-                  .footer = endless.substr(250),
-                  .body = "C:\\" + endless.substr(200),
-                  .tabs = {endless, "B"}};
+              .title = endless,
+              .footer = endless.substr(250),
+              .body = "C:\\" + endless.substr(200),
+              .tabs = {endless, "B"}};
     test::Drawing drawing(640, 480);
     const float scale = menu.draw(drawing.surface);
     drawing.expect_texts_apart_within(drawing.panels(scale).at(0).inset(3 * scale));
