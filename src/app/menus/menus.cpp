@@ -19,6 +19,7 @@ void menu_input(App& app, ui::MenuInput code) {
     }
     if (page == &menus.message_box && (back || code == ui::MenuInput::Choose)) menus.enter_latch = true;
     page->input(code);
+    if (page == &menus.controls) make_bind_rows(app);  // a tab change shows another player
     save_preset(app);
 }
 
@@ -31,7 +32,7 @@ void draw_pages(App& app, const ui::Surface& surface) {
         save_preset(app);
     }
     Menu* const page = menus.active_menu();
-    if (page == &menus.controls) make_bind_rows(app);
+    if (page == &menus.controls) make_bind_rows(app);  // a capture may have ended since, by a press or by leaving
     if (page) page->draw(surface);
 }
 
