@@ -111,6 +111,8 @@ void draw_and_present(App& app) {
     device.keep_picture(game_rate);
     gfx::Texture* target = gfx::acquire_target(app.window.display);
     screen.visible = target != nullptr;
+    app.renderer.record_target =
+        target ? video_target(app.capture.video, device, target->width, target->height) : nullptr;
     if (!target) return;
 
     const bool same_size = target->width == screen.width && target->height == screen.height;

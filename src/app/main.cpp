@@ -103,7 +103,7 @@ void run_turn(App& app) {
 void shut_down(App& app) {
     stop_pack_making(app);
     if (app.window.display.window) save_preset(app);
-    finish_video(app.capture.video);
+    if (app.window.display.device) finish_video(app.capture.video, *app.window.display.device);
     finish_sound_file(app.capture.sound);
     close_controllers(app.input);
     stop_playback(app.capture.playback);
