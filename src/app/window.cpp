@@ -50,11 +50,8 @@ void note_frames_in_flight(Window& window) {
 }
 
 void show_graphics_error(const gfx::DisplayError& error) {
-    const std::string reason = error.missing_entry_point.empty()
-                                   ? error.text
-                                   : lang::format(lang::Id::GL_MISSING, {{"name", error.missing_entry_point}});
-    base::log("graphics: %s", reason.c_str());
-    const std::string text = lang::tr(lang::Id::GFX_FAILED) + "\n\n" + reason;
+    const std::string text = graphics_error_text(error);
+    base::log("graphics: %s", text.c_str());
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text.c_str(), nullptr);
 }
 
@@ -85,6 +82,11 @@ void leave_borderless(Window& window) {
 }
 
 }  // namespace
+
+std::string graphics_error_text(const gfx::DisplayError& error) {
+    if (error.missing_entry_point.empty()) return error.text;
+    return lang::format(lang::Id::GL_MISSING, {{"name", error.missing_entry_point}});
+}
 
 bool open_window(App& app) {
     gfx::DisplayRequest request{.title = kTitle, .vsync = app.settings.vsync != 0, .data_folder = app.folders.data};

@@ -25,6 +25,10 @@ struct Window {
 /// Tells the player why when it fails.
 bool open_window(App& app);
 
+/// What the player is told when no graphics device starts: the missing entry point of OpenGL in the current language,
+/// or the reason as it stands.
+std::string graphics_error_text(const gfx::DisplayError& error);
+
 /// Again whenever the window may be on another display.
 void read_refresh_rate(Window& window);
 

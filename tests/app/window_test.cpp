@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/app.h"
+#include "text/lang.h"
 
 namespace {
 
@@ -53,6 +54,12 @@ TEST(Fullscreen, BorderlessCoversTheDisplayAndGivesThePlaceBack) {
     app->window.display.window = nullptr;
     SDL_DestroyWindow(window);
     SDL_Quit();
+}
+
+TEST(GraphicsError, NamesTheMissingEntryPointOrGivesTheReasonAsItStands) {
+    EXPECT_EQ(app::graphics_error_text({.text = "OpenGL 3.3: no glFoo", .missing_entry_point = "glFoo"}),
+              "The OpenGL driver lacks glFoo");
+    EXPECT_EQ(app::graphics_error_text({.text = "OpenGL 3.3: no context"}), "OpenGL 3.3: no context");
 }
 
 }  // namespace
