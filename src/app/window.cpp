@@ -75,6 +75,7 @@ void enter_borderless(Window& window) {
 void leave_borderless(Window& window) {
     SDL_Window* handle = window.display.window;
     SDL_SetWindowBordered(handle, true);
+    SDL_SyncWindow(handle);  // a window manager places the frame, which it has only now
     SDL_SetWindowSize(handle, window.windowed_place.w, window.windowed_place.h);
     SDL_SetWindowPosition(handle, window.windowed_place.x, window.windowed_place.y);
     if (window.was_maximised) SDL_MaximizeWindow(handle);
