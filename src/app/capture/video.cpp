@@ -32,11 +32,11 @@ bool wants_file(const Video& video, u64 turn) {
 
 /// A film has one size, so a window that has changed since its first picture is cut or filled with black.
 void record(Video& video, gfx::Device& device) {
-    const gfx::Texture& picture = *video.target;
-    if (!device.read_texture(video.target, video.pixels)) {
-        base::log("capture: the film's picture can't be read");
+    if (!video.target || !device.read_texture(video.target, video.pixels)) {
+        base::log("capture: the film's picture can't be made");
         return finish_video(video, device);
     }
+    const gfx::Texture& picture = *video.target;
     if (video.width == 0) {
         video.width = picture.width;
         video.height = picture.height;
@@ -94,7 +94,7 @@ gfx::Texture* video_target(Video& video, gfx::Device& device, int width, int hei
 }
 
 void end_video_picture(Video& video, gfx::Device& device, u64 turn) {
-    if (video.recording() && video.target) record(video, device);
+    if (video.recording()) record(video, device);
     if (!wants_file(video, turn)) return;
     std::vector<gfx::Capture> pictures;
     device.take_capture(pictures);
