@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/input/routing.h"
+#include "base/log.h"
 #include "text/lang.h"
 #include "ui/hud/hud.h"
 #include "ui/shell_screens.h"
@@ -127,6 +128,11 @@ void draw_and_present(App& app) {
     }
     gfx::present(app.window.display);
     ++screen.refreshes;
+    if (app.renderer.record_target && app.renderer.record_refused) {
+        base::log("capture: the film can't be drawn");
+        finish_video(app.capture.video, device);
+        app.renderer.record_target = nullptr;
+    }
     if (filmed) end_video_picture(app.capture.video, device, app.frames.turn);
 }
 
