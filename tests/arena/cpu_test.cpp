@@ -150,7 +150,8 @@ TEST(NavGraph, FindsTheJumpOntoTheLedgeAndTheDropFromIt) {
     ASSERT_TRUE(build_nav(*level.arena, kWholeBuild));
     const Nav& nav = level.arena->cpu.nav;
     ASSERT_EQ(nav.stretches.size(), 3u);
-    const int floor = stretch_at(nav, 0, 160), ledge = stretch_at(nav, 64, 120), beyond = stretch_at(nav, 200, 160);
+    const int floor = stretch_at(*level.arena, 0, 160), ledge = stretch_at(*level.arena, 64, 120),
+              beyond = stretch_at(*level.arena, 200, 160);
     ASSERT_GE(floor, 0);
     ASSERT_GE(ledge, 0);
     ASSERT_GE(beyond, 0);
@@ -164,6 +165,26 @@ TEST(NavGraph, FindsTheJumpOntoTheLedgeAndTheDropFromIt) {
     EXPECT_EQ(level.arena->cpu.nav_serial, 1);
 }
 
+TEST(NavGraph, ALookAheadMovesItsCopyWithoutTheRealPlayersBookkeeping) {
+    // A real move keeps the jitter trace's history of turns; a copy flown ahead keeps none, and the flag that says
+    // so is down again once the copy has moved.
+    Level level;
+    level.floor(20, 24, 47);
+    Arena& arena = *level.arena;
+    Player& real = level.computer(0, 0, 160);
+    real.facing = -1;
+    move_player(arena, real);
+    EXPECT_EQ(real.facing_flips, 1u);
+    EXPECT_EQ(real.prev_facing, -1);
+
+    Player copy = real;
+    copy.facing = 1;
+    sim_step(arena, copy, 0, CpuLevel::Normal);
+    EXPECT_EQ(copy.facing_flips, 1u);
+    EXPECT_EQ(copy.prev_facing, -1);
+    EXPECT_FALSE(arena.simulating);
+}
+
 /// The build as its rules read, one try after another: the links, and where each share of `budget` tries stops (the
 /// stretch and the take-off point that the next share begins with).
 struct OneByOne {
@@ -171,7 +192,21 @@ struct OneByOne {
     std::vector<std::pair<int, int>> stops;
 };
 
-OneByOne build_one_by_one(const Arena& arena, const Nav& graph, int budget) {
+/// How the reference flies one try, and where it came down.
+struct Flight {
+    int first = 0, hold = 0, steer = 0, delay = 0;
+    bool drop = false;
+};
+struct Landing {
+    float x = 0;
+    int frames = 0;
+};
+
+OneByOne build_one_by_one(Arena& arena, int budget) {
+    // As in a build, the flights land on the graph under construction and meet only the level's fixed dangers.
+    const Nav& graph = arena.cpu.nav_build;
+    std::swap(arena.cpu.nav.cells, arena.cpu.nav_build.cells);
+    arena.cpu.nav_checks = false;
     OneByOne out;
     const auto add = [&](const Link& link) {
         for (const Link& o : out.links)
@@ -182,14 +217,16 @@ OneByOne build_one_by_one(const Arena& arena, const Nav& graph, int budget) {
     };
     const auto fly = [&](const Stretch& s, float x, int dir, int speed, bool moving, const Flight& flight,
                          Landing& landing) {
-        Body body;
+        Player body;
+        body.kind = PlayerKind::Computer;
         body.on_ground = true;
         body.facing = dir;
         body.turn = {moving ? dir : 0, 40, dir, 40};
         body.x = x;
         body.y = static_cast<float>(s.row * 8);
         body.vx = static_cast<float>(speed * dir);
-        return sim_jump(arena, graph, body, CpuLevel::Normal, flight, false, landing);
+        return sim_jump(arena, body, CpuLevel::Normal, flight.first, flight.hold, flight.steer, flight.delay,
+                        flight.drop, landing.x, landing.frames);
     };
     int tries = 0;
     for (int from = 0; from < static_cast<int>(graph.stretches.size()); ++from) {
@@ -232,6 +269,8 @@ OneByOne build_one_by_one(const Arena& arena, const Nav& graph, int budget) {
                         add({from, to, x, landing.x, dir, speed, 0, steer, landing.frames, true});
                 }
     }
+    std::swap(arena.cpu.nav.cells, arena.cpu.nav_build.cells);
+    arena.cpu.nav_checks = true;
     return out;
 }
 
@@ -250,7 +289,7 @@ TEST(NavGraph, EachShareOfABuildStopsAndLinksAsTriesFlownOneByOneWould) {
     Arena& arena = *level.arena;
     for (const int budget : {1, 40, 300, kWholeBuild}) {
         begin_nav(arena);
-        const OneByOne expected = build_one_by_one(arena, arena.cpu.nav_build, budget);
+        const OneByOne expected = build_one_by_one(arena, budget);
         std::vector<std::pair<int, int>> stops;
         while (!build_nav(arena, budget)) stops.emplace_back(arena.cpu.nav_next, arena.cpu.nav_pos);
         EXPECT_EQ(stops, expected.stops) << "budget " << budget;
@@ -266,9 +305,9 @@ TEST(NavGraph, ARoundStartForgetsTheLastLevelsGraph) {
     ledge_and_pit(level);
     begin_nav(*level.arena);
     ASSERT_TRUE(build_nav(*level.arena, kWholeBuild));
-    ASSERT_GE(stretch_at(level.arena->cpu.nav, 0, 160), 0);
+    ASSERT_GE(stretch_at(*level.arena, 0, 160), 0);
     start_round(*level.arena);
-    EXPECT_EQ(stretch_at(level.arena->cpu.nav, 0, 160), -1);
+    EXPECT_EQ(stretch_at(*level.arena, 0, 160), -1);
     EXPECT_TRUE(level.arena->cpu.nav.links.empty());
     EXPECT_FALSE(level.arena->cpu.nav_built);
 }
@@ -300,7 +339,8 @@ TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
     begin_nav(arena);
     ASSERT_TRUE(build_nav(arena, kWholeBuild));
     Nav& nav = arena.cpu.nav;
-    const int floor = stretch_at(nav, 0, 160), ledge = stretch_at(nav, 64, 120), beyond = stretch_at(nav, 250, 160);
+    const int floor = stretch_at(*level.arena, 0, 160), ledge = stretch_at(*level.arena, 64, 120),
+              beyond = stretch_at(*level.arena, 250, 160);
     ASSERT_GE(floor, 0);
     ASSERT_GE(ledge, 0);
     ASSERT_GE(beyond, 0);
@@ -331,7 +371,7 @@ TEST(Follower, RemembersFailedClimbsAndGivesTheGoalUpAfterThreeOrFourAtHard) {
         begin_nav(arena);
         ASSERT_TRUE(build_nav(arena, kWholeBuild));
         const Nav& nav = arena.cpu.nav;
-        const int ledge = stretch_at(nav, 64, 120);
+        const int ledge = stretch_at(*level.arena, 64, 120);
         ASSERT_GE(ledge, 0);
         ASSERT_GE(nav.links.size(), 7u);
         Player& me = level.computer(0, 200, 160);
