@@ -79,7 +79,7 @@ u8 computer_pad(Arena& arena, int index, u8 pad, int facing_before) {
     const CpuLevel level = arena.settings.cpu_level;
 
     if (player.facing != facing_before) {
-        if (brain.turn_frames >= kTurnLimit || arena_old_turns(frame)) {
+        if (brain.turn_frames >= kTurnLimit || arena_old_turn_limit(frame)) {
             brain.turn_frames = 0;
         } else {
             player.facing = facing_before;
