@@ -312,6 +312,67 @@ TEST(NavGraph, ARoundStartForgetsTheLastLevelsGraph) {
     EXPECT_FALSE(level.arena->cpu.nav_built);
 }
 
+TEST(NavGraph, ALinkMuchLikeOneAlreadyThereIsLeftOut) {
+    Level level;
+    Arena& arena = *level.arena;
+    const Link first{0, 1, 100, 140, 1, 2, 20, 1, 30, false};
+    add_link(arena, first);
+    const struct {
+        float take_off;
+        int speed;
+        bool drop;
+        bool added;
+    } cases[]{{110, 2, false, false},
+              {88.5f, 2, false, false},
+              {112, 2, false, true},
+              {100, 0, false, true},
+              {100, 2, true, true}};
+    for (const auto& c : cases) {
+        const std::size_t before = arena.cpu.nav_build.links.size();
+        Link link = first;
+        link.take_off = c.take_off;
+        link.speed = c.speed;
+        link.drop = c.drop;
+        link.hold = 8;  // neither the hold nor the steering tells two links apart
+        link.steer = 0;
+        add_link(arena, link);
+        EXPECT_EQ(arena.cpu.nav_build.links.size() - before, c.added ? 1u : 0u) << c.take_off << " " << c.speed;
+    }
+}
+
+TEST(NavGraph, AChangedGridIsRebuiltOverFramesOnceTwentyHavePassedAndTheAimsFollow) {
+    Level level;
+    ledge_and_pit(level);
+    Arena& arena = *level.arena;
+    update_nav(arena);  // no countdown: the first build runs whole
+    ASSERT_TRUE(arena.cpu.nav_built);
+    ASSERT_EQ(arena.cpu.nav_serial, 1);
+    Player& me = level.computer(0, 200, 160);
+    me.brain.nav_aim = stretch_at(arena, 64, 120);
+    const Stretch old_ledge = arena.cpu.nav.stretches[static_cast<std::size_t>(me.brain.nav_aim)];
+
+    level.floor(10, 20, 23);  // a stretch high up, which comes first in the new graph
+    arena.frame = arena.cpu.nav_start_frame + 19;
+    update_nav(arena);
+    EXPECT_EQ(arena.cpu.nav_next, -1);
+    arena.frame += 1;
+    int steps = 0;
+    while (arena.cpu.nav_serial == 1 && steps < 100) {
+        update_nav(arena);
+        ++steps;
+        ++arena.frame;
+    }
+    EXPECT_EQ(arena.cpu.nav_serial, 2);
+    EXPECT_GT(steps, 1);  // 300 tries a frame
+    const int ledge = stretch_at(arena, 64, 120);
+    EXPECT_EQ(me.brain.nav_aim, ledge);
+    EXPECT_NE(ledge, -1);
+    const Stretch& now = arena.cpu.nav.stretches[static_cast<std::size_t>(ledge)];
+    EXPECT_EQ(now.row, old_ledge.row);
+    EXPECT_EQ(now.first, old_ledge.first);
+    EXPECT_TRUE(arena.cpu.nav.solid == arena.field.solid);
+}
+
 TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
     Level level;
     level.floor(20, 30, 45);
