@@ -215,9 +215,9 @@ void paint_row(const LevelRow& row) {
 
 }  // namespace
 
-void paint_canvas(Build& build, const CellStore& cells, PaintCaches& caches) {
+void paint_canvas(Build& build, const CellStore& cells, PaintCaches& caches, PutCache& cache) {
     const Scene& scene = build.scene;
-    TilePainter painter{build, caches};
+    TilePainter painter{build, caches, cache};
     const TileClass tiles{scene, *scene.map_tiles};
     WallFill walls{build, tiles};
     EdgeExtension edges{scene, tiles};

@@ -37,11 +37,12 @@ bool same_material(const RowVersion& entry, const PixelInfo& info, s32 generatio
 
 }  // namespace
 
-TilePainter::TilePainter(Build& build, PaintCaches& caches)
+TilePainter::TilePainter(Build& build, PaintCaches& caches, PutCache& cache)
     : build_(build),
       scene_(build.scene),
       sources_(PaintSources::of(build.scene)),
       caches_(caches),
+      cache_(cache),
       castle_(build, caches.depths) {}
 
 /// Rows are keyed by the id of their palette, so that a palette seen again finds its rows.
@@ -71,7 +72,7 @@ void TilePainter::begin_row(int game_y) {
     const int line = std::clamp(game_y, 0, kGameHeight - 1);
     if (line_ < 0 || scene_.video.lines[line].cram != scene_.video.lines[line_].cram) {
         line_ = line;
-        caches_.looks.use_palette(build_, line, caches_.rows.settings_key);
+        caches_.looks.use_palette(build_, line, cache_.settings_key);
         page_entries_.reset();
     }
     reached_ = 0;
@@ -153,16 +154,16 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
         memo.kept == run.kept_cell && memo.from_map == run.from_map) {
         return *memo.entry;
     }
-    const RowCache& cache = caches_.rows;
+    const PutCache& cache = cache_;
     const TileRowKey key = row_key(run, look.used, place.reached, run_place(run));
     const std::size_t index = cache.index_of(cache.slot_of(run.from_map, left), run.y);
-    TileRow& entry = caches_.rows.put_entries[index];
+    TileRow& entry = cache_.put_entries[index];
     const auto fits = [&](const RowVersion& version) {
         return std::memcmp(&version.key, &key, sizeof key) == 0 &&
                (!version.depth_dependent || version.depth_gen == cache.depth_generation);
     };
     if (!fits(entry)) {
-        OldRows& versions = caches_.rows.put_old[index];
+        OldRows& versions = cache_.put_old[index];
         auto old = std::ranges::find_if(versions.old, fits);
         if (old != versions.old.end()) {
             std::swap(static_cast<RowVersion&>(entry), *old);
@@ -184,7 +185,7 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
 void TilePainter::note_look(TileRow& entry, const TileRun& run, const TileLook& look) const {
     const bool uncacheable = (look.sways && !is_solid(run.word)) || look.kept_pattern;
     const bool backdrop_look = look.all_backdrop && !look.has_water;
-    const s32 picture = caches_.rows.put_pictures;
+    const s32 picture = cache_.put_pictures;
     if (entry.uncacheable != uncacheable || entry.checked != picture || entry.used != look.used ||
         entry.backdrop_look != backdrop_look || entry.water_look != look.has_water) {
         entry.uncacheable = uncacheable;
@@ -206,7 +207,7 @@ bool TilePainter::check_row(TileRow& entry, const TileRun& run) {
 void TilePainter::make_entry(TileRow& entry, const TileRowKey& key, const TileRun& run, const TileLook& look,
                              const RowPlace& place) {
     entry.key = key;
-    entry.depth_gen = caches_.rows.depth_generation;
+    entry.depth_gen = cache_.depth_generation;
     entry.empty();
     const ArtPack::Tile& art = look.art;
     if (key.column_key != 0 || place.castle || art.material) {
@@ -221,7 +222,7 @@ void TilePainter::make_entry(TileRow& entry, const TileRowKey& key, const TileRu
 
 void TilePainter::take_from_store(TileRow& entry) {
     const auto key = store_key(entry);
-    const StoreRow& stored = caches_.rows.put_rows[store_index(key)];
+    const StoreRow& stored = cache_.put_rows[store_index(key)];
     if (stored.key != key || stored.settings_gen != entry.key.settings_gen) return;
     if (stored.material_kind == MaterialKind::ByTopsRow && stored.y != entry.key.y) return;
     entry.words = stored.words;
@@ -237,7 +238,7 @@ void TilePainter::take_from_store(TileRow& entry) {
 
 void TilePainter::put_in_store(const TileRow& entry) {
     const auto key = store_key(entry);
-    caches_.rows.put_rows[store_index(key)] = {
+    cache_.put_rows[store_index(key)] = {
         .key = key,
         .settings_gen = entry.key.settings_gen,
         .y = entry.key.y,
@@ -255,7 +256,7 @@ void TilePainter::put_in_store(const TileRow& entry) {
 bool TilePainter::complete(const TileRow& entry) const {
     if (entry.known != 0xFF || entry.uncacheable || entry.volatile_pixels) return false;
     return entry.material_kind != MaterialKind::ByTopsRow ||
-           entry.material_gen == caches_.rows.tops_gen[entry.material_entry];
+           entry.material_gen == cache_.tops_gen[entry.material_entry];
 }
 
 /// The stored word of a known pixel, its sampled colour taken anew; none when it must be painted again.
@@ -264,7 +265,7 @@ std::optional<u32> TilePainter::replayed(const TileRow& entry, int column, int c
     if (!(entry.material >> column & 1)) return word;
     const ArtPack::Layer& layer = *entry.material_layer;
     if (entry.material_kind == MaterialKind::ByCanvasRow) return recoloured(word, layer_rgb(layer, canvas_x, game_y_));
-    if (entry.material_gen != caches_.rows.tops_gen[entry.material_entry]) return std::nullopt;
+    if (entry.material_gen != cache_.tops_gen[entry.material_entry]) return std::nullopt;
     return recoloured(word, layer_rgb(layer, canvas_x, entry.material_row));
 }
 
@@ -293,7 +294,7 @@ void TilePainter::pixel(const RunPainting& painting, int game_x, int index, Tile
     }
     if (info.material_kind != MaterialKind::None) {
         const s32 generation =
-            info.material_kind == MaterialKind::ByTopsRow ? caches_.rows.tops_gen[info.palette_entry] : 0;
+            info.material_kind == MaterialKind::ByTopsRow ? cache_.tops_gen[info.palette_entry] : 0;
         if (!entry->material) {
             entry->material_layer = info.layer;
             entry->material_kind = info.material_kind;
@@ -310,7 +311,7 @@ void TilePainter::pixel(const RunPainting& painting, int game_x, int index, Tile
     entry->known |= bit;
     if (info.water_mark) entry->water |= bit;
     if (info.depth_dependent) {
-        if (!entry->depth_dependent) entry->depth_gen = caches_.rows.depth_generation;
+        if (!entry->depth_dependent) entry->depth_gen = cache_.depth_generation;
         entry->depth_dependent |= bit;
     }
     if (info.tinted) entry->tinted |= bit;

@@ -22,7 +22,6 @@ struct PaintCaches {
     static constexpr int kPaletteRecords = 16;
 
     LookTable looks;
-    RowCache rows;
     DepthCells depths;
     SmallList<PaletteRecord, kPaletteRecords> palettes;  ///< the oldest first
     s32 palette_counter = 0;
@@ -31,7 +30,7 @@ struct PaintCaches {
 /// Lives for one build.
 class TilePainter {
 public:
-    TilePainter(Build& build, PaintCaches& caches);
+    TilePainter(Build& build, PaintCaches& caches, PutCache& cache);
 
     /// The runs that follow lie on this game line, which may be above or below the game's screen.
     void begin_row(int game_y);
@@ -44,7 +43,7 @@ public:
     /// comparison and a copy, and once a picture for each entry the tile's look.
     bool copy_painted_row(int game_x, const TileRun& run) {
         if (!scene_.put_cache || (scene_.king_robe && scene_.art)) return false;  // the page would need the map
-        RowCache& cache = caches_.rows;
+        PutCache& cache = cache_;
         const int left = run.x - run.column;
         if (run.from_map && (left & 7) != 0) return false;
         TileRow& entry = cache.put_entries[cache.index_of(cache.slot_of(run.from_map, left), run.y)];
@@ -120,7 +119,7 @@ private:
             .place = place,
             .column_key = run.from_map && (left & 7) != 0 ? 0x100 + (left & 7) : 0,
             .mask_pair = (scene_.top_colours >> half & used) | (unbacked_ >> half & used) << 16,
-            .settings_gen = caches_.rows.put_generation,
+            .settings_gen = cache_.put_generation,
         };
     }
     u32 page_entries(int x, int y);
@@ -143,6 +142,7 @@ private:
     const Scene& scene_;
     const PaintSources sources_;
     PaintCaches& caches_;
+    PutCache& cache_;
     CastleWater castle_;
 
     int game_y_ = 0;

@@ -88,8 +88,8 @@ struct alignas(64) StoreRow {
     std::array<u32, 8> words{};
 };
 
-/// What lasts from picture to picture.
-struct RowCache {
+/// The builder's put cache: what lasts from picture to picture, and the keys under which it holds.
+struct PutCache {
     static constexpr int kStoreRows = 4096;
     static constexpr int kMarkBytes = 262144;
 
@@ -124,7 +124,7 @@ struct RowCache {
 constexpr u64 mix_key(u64 hash, u64 word) { return (hash ^ word) * 0x100000001B3; }
 
 /// Decides whether this picture may use the cache, works out its keys and sizes it for the view.
-void prepare_row_cache(Build& build, RowCache& cache);
+void prepare_row_cache(Build& build, PutCache& cache);
 
 /// The slot of the shared store for a key.
 int store_index(const std::array<u32, StoreRow::kKeyWords>& key);
