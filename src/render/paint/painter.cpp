@@ -43,7 +43,10 @@ TilePainter::TilePainter(Build& build, PaintCaches& caches, PutCache& cache)
       sources_(PaintSources::of(build.scene)),
       caches_(caches),
       cache_(cache),
-      castle_(build, caches.depths) {}
+      castle_(build, caches.depths) {
+    const u64 serial = build.tracker.map ? build.tracker.map->serial : 0;
+    if (serial != caches.pages.map_serial) caches.pages = {.map_serial = serial};
+}
 
 /// Rows are keyed by the id of their palette, so that a palette seen again finds its rows.
 void TilePainter::choose_palette(int line) {
@@ -92,25 +95,21 @@ void TilePainter::begin_row(int game_y) {
 
 [[gnu::noinline]] ColourSet TilePainter::page_colours(int x, int y) {
     const MapView& map = scene_.map;
-    Page page{x >> 8, base::floor_div(y, kGameHeight)};
-    if (map.cell(page.column * kScreenColumns, page.row * kScreenRows) == kUnknownCell) {
-        page.column += x < scene_.camera_x + kGameWidth / 2 ? 1 : -1;
-        page.column = std::clamp(page.column, 0, std::max(map.width / kScreenColumns - 1, 0));
-        page.row = std::clamp(page.row, 0, std::max(map.height / kScreenRows - 1, 0));
+    int column = x >> 8, row = base::floor_div(y, kGameHeight);
+    if (map.cell(column * kScreenColumns, row * kScreenRows) == kUnknownCell) {
+        column += x < scene_.camera_x + kGameWidth / 2 ? 1 : -1;
+        if (scene_.following) {
+            column = std::clamp(column, 0, std::max(map.width / kScreenColumns - 1, 0));
+            row = std::clamp(row, 0, std::max(map.height / kScreenRows - 1, 0));
+        }
     }
-    for (const Page& known : pages_) {
-        if (known.column == page.column && known.row == page.row) return known.colours;
-    }
-    u32 flat_entries = 0;
-    for (int at = 0; at < kScreenColumns * kScreenRows; ++at) {
-        const u16 word =
-            map.cell(page.column * kScreenColumns + at % kScreenColumns, page.row * kScreenRows + at / kScreenColumns);
+    const auto [page, made] = caches_.pages.pages.try_emplace(row + column * 256, 0);
+    for (int at = 0; made && at < kScreenColumns * kScreenRows; ++at) {
+        const u16 word = map.cell(column * kScreenColumns + at % kScreenColumns, row * kScreenRows + at / kScreenColumns);
         const u32 entries = word == kUnknownCell ? 0 : tile_entries(*sources_.map_patterns, word);
-        if ((entries & (entries - 1)) == 0) flat_entries |= entries;
+        if ((entries & (entries - 1)) == 0) page->second |= entries;
     }
-    page.colours = scene_.video.colours_of(flat_entries);
-    pages_.push_back(page);
-    return page.colours;
+    return scene_.video.colours_of(page->second);
 }
 
 u32 TilePainter::page_entries(int x, int y) {

@@ -5,6 +5,8 @@
 #include "render/paint/row_cache.h"
 #include "render/small_list.h"
 
+#include <unordered_map>
+
 namespace render {
 
 class WallFill;
@@ -17,11 +19,19 @@ struct PaletteRecord {
     std::array<u8, 2 * kPaletteSize + 1> key{};
 };
 
+/// For each page of the followed map, by page row + 256 × page column: the palette entries that fill a whole tile of
+/// it. Made once for each page of a map, and kept in palette entries so that it follows the palette.
+struct PageEntries {
+    u64 map_serial = 0;
+    std::unordered_map<int, u32> pages;
+};
+
 /// What painting keeps from picture to picture. None of it changes what a picture looks like.
 struct PaintCaches {
     static constexpr int kPaletteRecords = 16;
 
     LookTable looks;
+    PageEntries pages;
     DepthCells depths;
     SmallList<PaletteRecord, kPaletteRecords> palettes;  ///< the oldest first
     s32 palette_counter = 0;
@@ -80,10 +90,6 @@ public:
     ColourSet page_colours(int x, int y);
 
 private:
-    struct Page {
-        int column = 0, row = 0;
-        ColourSet colours = 0;
-    };
 
     /// The last call of `row_entry`, which the other pixels of a row usually repeat.
     struct Memo {
@@ -152,7 +158,6 @@ private:
     u32 unbacked_ = 0;  ///< major entries whose colour on this line is not the background's and has no backdrop
     Memo memo_;
 
-    SmallList<Page, 16> pages_;
     std::array<int, 2> entries_page_{};  ///< the half page that `page_entries_` belongs to
     std::optional<u32> page_entries_;
     ColourSet page_colours_ = 0;  ///< of that half page

@@ -9,6 +9,12 @@ namespace {
 
 constexpr u32 kBothBackdrops = kBackdrop | kSecondBackdrop;
 
+/// Whether the pixel shows the picture's background colour, both as the console's own colour table gives them: a pack's
+/// palette may make other colours look alike.
+bool shows_background(const Scene& scene, const TilePixel& pixel) {
+    return console_rgb(pixel.colour) == scene.backdrop_rgb;
+}
+
 bool masked(ByteSpan mask, const TileRun& run, const TilePixel& pixel) {
     return !mask.empty() && !run.from_map && pixel.x < kGameWidth && pixel.y < kGameHeight &&
            mask[pixel.y * kGameWidth + pixel.x];
@@ -21,7 +27,7 @@ void apply_art(const RunPainting& painting, TilePixel& pixel) {
     int x = pixel.x;
     if (art.material) {
         pixel.is_volatile = true;
-        pixel.textured = art.material->jitter && pixel.colour != scene.dominant_colour();
+        pixel.textured = art.material->jitter && !shows_background(scene, pixel);
         x += material_drift(*art.material, painting.build.number);
     }
     for (int sub = 0; sub < scale * scale; ++sub) {
@@ -84,7 +90,7 @@ u32 backdrop_flags(const RunPainting& painting, const TilePixel& pixel, u32 pair
     if (pair != 0) return pair;
     const bool drawn_edge = masked(scene.pale_edge_mask, painting.run, pixel);
     const u32 shop_window = scene.shop && drawn_edge ? kSeenThrough : 0;
-    if (pixel.colour == scene.dominant_colour() && !is_pair_colour(scene, pixel.colour)) {
+    if (shows_background(scene, pixel) && !is_pair_colour(scene, pixel.colour)) {
         return drawn_edge ? shop_window : kBackdrop;
     }
     return pixel.scenery.layer ? kSeenThrough : shop_window;
@@ -169,7 +175,7 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
     pixel.flags = kPainted | backdrop_flags(painting, pixel, pair) | (run.from_map ? kFromMap : 0) |
                   (is_solid(run.word) ? kSolid : 0) | (own_colours ? kNoShadow : 0) |
                   ((run.word & kPriority) && pixel.value != 0 ? kInFront : 0);
-    if (pixel.colour == scene.dominant_colour() && on_shop_floor(painting, pixel)) blacken_shop_floor(scene, pixel);
+    if (shows_background(scene, pixel) && on_shop_floor(painting, pixel)) blacken_shop_floor(scene, pixel);
     if (!scene.art) return with_info(painting, pixel, pixel.rgb);
 
     if (!run.from_map) apply_interlude(look, pixel);
