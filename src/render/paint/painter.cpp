@@ -105,7 +105,8 @@ void TilePainter::begin_row(int game_y) {
     }
     const auto [page, made] = caches_.pages.pages.try_emplace(row + column * 256, 0);
     for (int at = 0; made && at < kScreenColumns * kScreenRows; ++at) {
-        const u16 word = map.cell(column * kScreenColumns + at % kScreenColumns, row * kScreenRows + at / kScreenColumns);
+        const u16 word =
+            map.cell(column * kScreenColumns + at % kScreenColumns, row * kScreenRows + at / kScreenColumns);
         const u32 entries = word == kUnknownCell ? 0 : tile_entries(*sources_.map_patterns, word);
         if ((entries & (entries - 1)) == 0) page->second |= entries;
     }
@@ -144,24 +145,26 @@ RowPlace TilePainter::place_of(const TileRun& run, const TileLook& look) {
 }
 
 /// The entry of a tile row at its place. Made anew, empty, when it was made for another key.
-TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const RowPlace& place) {
+TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const RowPlace& place, int column) {
     const int left = run.x - run.column;
     // Only the pixels of one row painted one at a time ask for the same entry twice in a row.
     Memo& memo = memo_;
     const bool single = run.count == 1;
     if (single && memo.entry && memo.tile == run.word && memo.row == run.row && memo.x == left && memo.y == run.y &&
-        memo.kept == run.kept_cell && memo.from_map == run.from_map) {
+        memo.kept == run.kept_cell && memo.from_map == run.from_map && memo.column == column) {
         return *memo.entry;
     }
     const PutCache& cache = cache_;
-    const TileRowKey key = row_key(run, look.used, place.reached, run_place(run));
-    const std::size_t index = cache.index_of(cache.slot_of(run.from_map, left), run.y);
+    const TileRowKey key = row_key(run, look.used, place.reached, run_place(run), column);
+    // An entry of one column lies in the slot of the cell that its pixel falls in.
+    const std::size_t index = cache.index_of(cache.slot_of(run.from_map, column < 0 ? left : run.x), run.y);
     TileRow& entry = cache_.put_entries[index];
     const auto fits = [&](const RowVersion& version) {
         return std::memcmp(&version.key, &key, sizeof key) == 0 &&
                (!version.depth_dependent || version.depth_gen == cache.depth_generation);
     };
-    if (!fits(entry)) {
+    const bool found = fits(entry);
+    if (!found) {
         OldRows& versions = cache_.put_old[index];
         auto old = std::ranges::find_if(versions.old, fits);
         if (old != versions.old.end()) {
@@ -172,9 +175,10 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
             make_entry(entry, key, run, look, place);
         }
     }
-    note_look(entry, run, look);
+    // What may change where the key does not is asked once a picture.
+    if (!found || entry.checked != cache.put_pictures) note_look(entry, run, look);
     memo.entry = nullptr;  // another call may have made the entry over
-    if (single) memo = {run.word, run.row, left, run.y, run.kept_cell, run.from_map, &entry};
+    if (single) memo = {run.word, run.row, left, run.y, run.kept_cell, column, run.from_map, &entry};
     return entry;
 }
 
@@ -209,7 +213,7 @@ void TilePainter::make_entry(TileRow& entry, const TileRowKey& key, const TileRu
     entry.depth_gen = cache_.depth_generation;
     entry.empty();
     const ArtPack::Tile& art = look.art;
-    if (key.column_key != 0 || place.castle || art.material) {
+    if (key.column_key != 0 || (key.x & 7) != 0 || place.castle || art.material) {
         entry.store_slot = -1;
     } else if (art.count > 1) {
         entry.store_slot = key.x >= 0 && key.x % 8 == 0 ? scene_.art->variant(art, key.x, run.y) : -1;
@@ -269,7 +273,8 @@ std::optional<u32> TilePainter::replayed(const TileRow& entry, int column, int c
 }
 
 /// Paints pixel `index` of a run with the painter itself, and keeps what it gave in `entry` when there is one.
-void TilePainter::pixel(const RunPainting& painting, int game_x, int index, TileRow* entry) {
+/// `column` is the pixel's place in `entry`.
+void TilePainter::pixel(const RunPainting& painting, int game_x, int index, TileRow* entry, int column) {
     const int at = game_index(game_x + index, game_y_);
     const TilePixel pixel = tile_pixel(painting, index, game_x + kGameLeft, game_y_);
     build_.canvas.put(at, pixel.flags | pixel.rgb);
@@ -285,15 +290,13 @@ void TilePainter::pixel(const RunPainting& painting, int game_x, int index, Tile
     if (!entry) return;
 
     const PixelInfo& info = pixel.info;
-    const int column = painting.run.column + index;
     const u8 bit = static_cast<u8>(1 << column);
     if (info.is_volatile) {
         entry->volatile_pixels |= bit;
         return;
     }
     if (info.material_kind != MaterialKind::None) {
-        const s32 generation =
-            info.material_kind == MaterialKind::ByTopsRow ? cache_.tops_gen[info.palette_entry] : 0;
+        const s32 generation = info.material_kind == MaterialKind::ByTopsRow ? cache_.tops_gen[info.palette_entry] : 0;
         if (!entry->material) {
             entry->material_layer = info.layer;
             entry->material_kind = info.material_kind;
@@ -317,10 +320,9 @@ void TilePainter::pixel(const RunPainting& painting, int game_x, int index, Tile
     if (entry->known == 0xFF && entry->store_slot >= 0) put_in_store(*entry);
 }
 
-void TilePainter::cached_pixel(TileRow& entry, const RunPainting& painting, int game_x, int index) {
-    const int column = painting.run.column + index;
+void TilePainter::cached_pixel(TileRow& entry, const RunPainting& painting, int game_x, int index, int column) {
     if (entry.uncacheable) return pixel(painting, game_x, index, nullptr);
-    if (!(entry.known >> column & 1)) return pixel(painting, game_x, index, &entry);
+    if (!(entry.known >> column & 1)) return pixel(painting, game_x, index, &entry, column);
     const int at = game_index(game_x + index, game_y_);
     const std::optional<u32> word = replayed(entry, column, game_x + index + kGameLeft);
     if (!word) return pixel(painting, game_x, index, nullptr);
@@ -353,24 +355,29 @@ void TilePainter::copy_row(int game_x, const TileRun& run, const TileRow& entry)
 }
 
 /// Runs some twenty thousand times a picture. Inlining all but the rare paths keeps a row's key in registers.
-[[gnu::flatten]] void TilePainter::paint_run(int game_x, const TileRun& run) {
+[[gnu::flatten]] void TilePainter::paint_tile_run(int game_x, const TileRun& run) {
     const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
     const RowPlace place = place_of(run, look);
     const RunPainting painting{build_, castle_, run, look, place, sources_, line_};
     // The castle's water is only cached where the depth key tells its changes; a hole in it is always painted.
-    if (!scene_.put_cache || (place.castle && !scene_.castle_fill) || place.pocket) {
+    if (painted_directly(place)) {
         for (int i = 0; i < run.count; ++i) pixel(painting, game_x, i, nullptr);
         return;
     }
-    TileRow& entry = row_entry(run, look, place);
+    TileRow& entry = row_entry(run, look, place, -1);
     if (complete(entry)) return copy_row(game_x, run, entry);
-    for (int i = 0; i < run.count; ++i) cached_pixel(entry, painting, game_x, i);
+    for (int i = 0; i < run.count; ++i) cached_pixel(entry, painting, game_x, i, run.column + i);
 }
 
-void TilePainter::paint_pixel(int game_x, const TileRun& run) {
-    TileRun one = run;
-    one.count = 1;
-    paint_run(game_x, one);
+void TilePainter::paint_pixel(u32* dst, u16 tile, int column, int row, bool from_map, int x, int y) {
+    const TileRun run = take_run(tile, column, 1, row, from_map, x, y);
+    const int game_x = game_x_of(dst);
+    if (!from_map || ((x - column) & 7) == 0) return paint_tile_run(game_x, run);
+    const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
+    const RowPlace place = place_of(run, look);
+    const RunPainting painting{build_, castle_, run, look, place, sources_, line_};
+    if (painted_directly(place)) return pixel(painting, game_x, 0, nullptr);
+    cached_pixel(row_entry(run, look, place, column), painting, game_x, 0, x & 7);
 }
 
 void TilePainter::paint_fill_row(int game_x, int count, int x, int y) {
@@ -380,7 +387,7 @@ void TilePainter::paint_fill_row(int game_x, int count, int x, int y) {
     const BlockWords& block = scene_.water_block;
     const u16 word = block[0] != kUnknownCell ? block[(y >> 3 & 1) * 2 + (x >> 3 & 1)] : scene_.water_tile;
     if (word != kUnknownCell) {
-        paint_run(game_x, {word, x & 7, y & 7, count, true, x, y});
+        paint_tile_run(game_x, {word, x & 7, y & 7, count, true, x, y});
     } else {
         const bool paired = scene_.water_backdrop == build_.out.backdrop_c;
         const u32 flags = kPainted | kFromMap | (paired ? kBackdrop | kSecondBackdrop : kSeenThrough);
@@ -402,26 +409,28 @@ bool TilePainter::paint_wing_run(int game_x, WallFill& walls, const CellStore& c
     if (last.word != first.word || last.on_edge || last.x != first.x + length - 1 || last.y != first.y) return false;
     const int cell = scene_.map.index(first.x >> 3, first.y >> 3);
     const Pattern* kept = cell_record(cells, cell, first.word);
-    paint_run(game_x, {first.word, first.x & 7, first.y & 7, length, true, x, y, kept, kept ? cell : -1});
+    paint_tile_run(game_x, {first.word, first.x & 7, first.y & 7, length, true, x, y, kept, kept ? cell : -1});
     return true;
 }
 
 /// The pixel is painted once, as it lies in the cell that the run covers, and copied along unless its own drawing
 /// depends on where it lies.
-[[gnu::noinline, gnu::flatten]] void TilePainter::paint_spread(int game_x, const TileRun& run, int column) {
+[[gnu::noinline, gnu::flatten]] void TilePainter::paint_spread(u32* dst, u16 tile, int column, int count, int row,
+                                                               bool from_map, int x, int y, int spread) {
+    const TileRun run = take_run(tile, column, count, row, from_map, x, y);
+    const int game_x = game_x_of(dst);
     const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
     // Where the pattern has one colour and no drawn art, each of its columns looks like the others.
-    if (!look.art.frames && (look.used & (look.used - 1)) == 0) return paint_run(game_x, run);
+    if (!look.art.frames && (look.used & (look.used - 1)) == 0) return paint_tile_run(game_x, run);
     TileRun one = run;
-    one.column = column;
+    one.column = spread;
     one.count = 1;
-    one.x = run.x - run.column + column;
-    paint_run(game_x, one);
+    one.x = run.x - run.column + spread;
+    paint_tile_run(game_x, one);
     const RowPlace place = place_of(one, look);
-    const bool cached = scene_.put_cache && !(place.castle && !scene_.castle_fill) && !place.pocket;
-    const u8 bit = static_cast<u8>(1 << column);
-    if (cached) {
-        const TileRow& entry = row_entry(one, look, place);
+    const u8 bit = static_cast<u8>(1 << spread);
+    if (!painted_directly(place)) {
+        const TileRow& entry = row_entry(one, look, place, -1);
         if ((entry.known & bit) && !(entry.material & bit) && !entry.uncacheable) {
             const int at = game_index(game_x, game_y_);
             const u32 word = build_.out.canvas[at];
@@ -433,7 +442,7 @@ bool TilePainter::paint_wing_run(int game_x, WallFill& walls, const CellStore& c
     for (int i = 1; i < run.count; ++i) {
         TileRun next = one;
         next.x = run.x + i;
-        paint_run(game_x + i, next);
+        paint_tile_run(game_x + i, next);
     }
 }
 

@@ -45,20 +45,31 @@ public:
     /// The runs that follow lie on this game line, which may be above or below the game's screen.
     void begin_row(int game_y);
 
-    /// Paints a run from game x `game_x` on.
-    void paint_run(int game_x, const TileRun& run);
+    /// The map cell whose pixels are painted next, and the pattern that the cell store remembers for it (null: the
+    /// video memory's own). Holds for the next painting call only.
+    void use_cell(int cell, const Pattern* kept) {
+        kept_cell_ = kept ? cell : -1;
+        kept_pattern_ = kept;
+    }
+
+    /// Paints `count` pixels (at most 8 - `column`) of row `row` of tile `tile` from canvas word `dst` on. (x, y) is
+    /// the first pixel's place: in the level for a map tile or while one is followed, else in the name table.
+    void paint_run(u32* dst, u16 tile, int column, int count, int row, bool from_map, int x, int y) {
+        paint_tile_run(game_x_of(dst), take_run(tile, column, count, row, from_map, x, y));
+    }
 
     /// What `paint_run` does with a tile row that was painted whole under the same key: its words are copied, without
     /// the run's place or a new key. Returns false, having painted nothing, when `paint_run` must decide. Costs a key
     /// comparison and a copy, and once a picture for each entry the tile's look.
-    bool copy_painted_row(int game_x, const TileRun& run) {
+    bool copy_painted_row(u32* dst, u16 tile, int column, int count, int row, bool from_map, int x, int y) {
         if (!scene_.put_cache || (scene_.king_robe && scene_.art)) return false;  // the page would need the map
+        const TileRun run{tile, column, row, count, from_map, x, y, kept_pattern_, kept_cell_};
         PutCache& cache = cache_;
         const int left = run.x - run.column;
         if (run.from_map && (left & 7) != 0) return false;
         TileRow& entry = cache.put_entries[cache.index_of(cache.slot_of(run.from_map, left), run.y)];
         const u16 reached = scene_.art ? static_cast<u16>((reached_ >> palette_base(run.word)) & entry.used) : 0;
-        const TileRowKey key = row_key(run, entry.used, reached, run_place(run));
+        const TileRowKey key = row_key(run, entry.used, reached, run_place(run), -1);
         if (std::memcmp(&entry.key, &key, sizeof key) != 0) return false;
         if (entry.checked != cache.put_pictures && !check_row(entry, run)) return false;
         if (!complete(entry) || (entry.depth_dependent && entry.depth_gen != cache.depth_generation)) return false;
@@ -67,15 +78,16 @@ public:
             const bool pocket = entry.backdrop_look && castle_.pocket(run.x >> 3, run.y >> 3);
             if (pocket || ((entry.water_look || is_boiling_tile(run.word)) && !scene_.castle_fill)) return false;
         }
-        copy_row(game_x, run, entry);
+        copy_row(game_x_of(dst), run, entry);
+        use_cell(-1, nullptr);
         return true;
     }
 
-    /// The same, but every pixel shows column `column` of the tile's row.
-    void paint_spread(int game_x, const TileRun& run, int column);
+    /// The same, but every pixel shows column `spread` of the tile's row.
+    void paint_spread(u32* dst, u16 tile, int column, int count, int row, bool from_map, int x, int y, int spread);
 
-    /// Paints the one pixel of `run`.
-    void paint_pixel(int game_x, const TileRun& run);
+    /// Paints one pixel. A map tile that lies off the 8-pixel grid is kept in an entry for each of its columns.
+    void paint_pixel(u32* dst, u16 tile, int column, int row, bool from_map, int x, int y);
 
     /// Below the water line where nothing else is: `count` pixels of the level's water tiles from game x `game_x` on,
     /// or of the water backdrop. (x, y) is the first pixel's level position.
@@ -90,14 +102,24 @@ public:
     ColourSet page_colours(int x, int y);
 
 private:
-
     /// The last call of `row_entry`, which the other pixels of a row usually repeat.
     struct Memo {
         u16 tile = 0;
-        int row = -1, x = 0, y = 0, kept = -1;
+        int row = -1, x = 0, y = 0, kept = -1, column = -1;
         bool from_map = false;
         TileRow* entry = nullptr;
     };
+
+    /// The run that a painting call asks for, with the cell it was told of, which it uses up.
+    TileRun take_run(u16 tile, int column, int count, int row, bool from_map, int x, int y) {
+        const TileRun run{tile, column, row, count, from_map, x, y, kept_pattern_, kept_cell_};
+        use_cell(-1, nullptr);
+        return run;
+    }
+    int game_x_of(const u32* dst) const {
+        return static_cast<int>(dst - build_.out.canvas.data()) - game_index(0, game_y_);
+    }
+    void paint_tile_run(int game_x, const TileRun& run);
 
     RowPlace place_of(const TileRun& run, const TileLook& look);
     /// The `place` of a run's key: where it was taken from, and where it lies against the water line.
@@ -108,8 +130,9 @@ private:
                                (split && game_y_ >= build_.out.water_y ? kRowUnderWater : 0) |
                                (split && game_y_ <= build_.out.water_y + 7 ? kRowOverWater : 0));
     }
-    /// The key of a run whose tile's look has the colour indexes `used`.
-    TileRowKey row_key(const TileRun& run, u16 used, u16 reached, u8 place) const {
+    /// The key of a run whose tile's look has the colour indexes `used`. `column` is that of an entry kept for one
+    /// column of a map tile off the 8-pixel grid, or -1.
+    TileRowKey row_key(const TileRun& run, u16 used, u16 reached, u8 place, int column) const {
         const int half = palette_base(run.word);
         const int left = run.x - run.column;
         return {
@@ -123,7 +146,7 @@ private:
             .tile = run.word,
             .row = static_cast<u8>(run.row),
             .place = place,
-            .column_key = run.from_map && (left & 7) != 0 ? 0x100 + (left & 7) : 0,
+            .column_key = column < 0 ? 0 : 0x100 + column,
             .mask_pair = (scene_.top_colours >> half & used) | (unbacked_ >> half & used) << 16,
             .settings_gen = cache_.put_generation,
         };
@@ -131,7 +154,7 @@ private:
     u32 page_entries(int x, int y);
     void choose_palette(int line);
 
-    TileRow& row_entry(const TileRun& run, const TileLook& look, const RowPlace& place);
+    TileRow& row_entry(const TileRun& run, const TileLook& look, const RowPlace& place, int column);
     void note_look(TileRow& entry, const TileRun& run, const TileLook& look) const;
     bool check_row(TileRow& entry, const TileRun& run);
     void make_entry(TileRow& entry, const TileRowKey& key, const TileRun& run, const TileLook& look,
@@ -140,9 +163,13 @@ private:
     void put_in_store(const TileRow& entry);
     bool complete(const TileRow& entry) const;
     std::optional<u32> replayed(const TileRow& entry, int column, int canvas_x) const;
-    void cached_pixel(TileRow& entry, const RunPainting& painting, int game_x, int index);
+    void cached_pixel(TileRow& entry, const RunPainting& painting, int game_x, int index, int column);
     void copy_row(int game_x, const TileRun& run, const TileRow& entry);
-    void pixel(const RunPainting& painting, int game_x, int index, TileRow* entry);
+    void pixel(const RunPainting& painting, int game_x, int index, TileRow* entry, int column = 0);
+    /// Whether the castle's water keeps a run from the cache.
+    bool painted_directly(const RowPlace& place) const {
+        return !scene_.put_cache || (place.castle && !scene_.castle_fill) || place.pocket;
+    }
 
     Build& build_;
     const Scene& scene_;
@@ -157,6 +184,8 @@ private:
     s32 palette_id_ = 0;
     u32 unbacked_ = 0;  ///< major entries whose colour on this line is not the background's and has no backdrop
     Memo memo_;
+    int kept_cell_ = -1;
+    const Pattern* kept_pattern_ = nullptr;
 
     std::array<int, 2> entries_page_{};  ///< the half page that `page_entries_` belongs to
     std::optional<u32> page_entries_;
