@@ -147,10 +147,9 @@ RowPlace TilePainter::place_of(const TileRun& run, const TileLook& look) {
 /// The entry of a tile row at its place. Made anew, empty, when it was made for another key.
 TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const RowPlace& place, int column) {
     const int left = run.x - run.column;
-    // Only the pixels of one row painted one at a time ask for the same entry twice in a row.
+    // The pixels of one row painted one at a time ask for the same entry in turn.
     Memo& memo = memo_;
-    const bool single = run.count == 1;
-    if (single && memo.entry && memo.tile == run.word && memo.row == run.row && memo.x == left && memo.y == run.y &&
+    if (memo.entry && memo.tile == run.word && memo.row == run.row && memo.x == left && memo.y == run.y &&
         memo.kept == run.kept_cell && memo.from_map == run.from_map && memo.column == column) {
         return *memo.entry;
     }
@@ -177,8 +176,7 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
     }
     // What may change where the key does not is asked once a picture.
     if (!found || entry.checked != cache.put_pictures) note_look(entry, run, look);
-    memo.entry = nullptr;  // another call may have made the entry over
-    if (single) memo = {run.word, run.row, left, run.y, run.kept_cell, column, run.from_map, &entry};
+    memo = {run.word, run.row, left, run.y, run.kept_cell, column, run.from_map, &entry};
     return entry;
 }
 
