@@ -10,10 +10,6 @@
 namespace render {
 namespace {
 
-int sway_offset(u32 number, int x, int y) {
-    return static_cast<int>(std::lround(std::sin(number * 0.07 - y * 0.18 + (x >> 4) * 0.9) * 1.1));
-}
-
 std::array<u32, StoreRow::kKeyWords> store_key(const TileRow& entry) {
     const TileRowKey& key = entry.key;
     return {key.tile,
@@ -36,6 +32,18 @@ bool same_material(const RowVersion& entry, const PixelInfo& info, s32 generatio
 }
 
 }  // namespace
+
+int SwayOffsets::offset(u32 counter, int x, int y) {
+    constexpr int kRows = 256, kColumns = 64;
+    if (offsets_.empty()) offsets_.resize(kRows * kColumns);
+    const int column = x >> 4;
+    Offset& known = offsets_[(y & (kRows - 1)) * kColumns + (column & (kColumns - 1))];
+    if (!known.made || known.counter != counter || known.y != y || known.column != column) {
+        const int offset = static_cast<int>(std::lround(std::sin(counter * 0.07 - y * 0.18 + column * 0.9) * 1.1));
+        known = {counter, y, column, offset, true};
+    }
+    return known.offset;
+}
 
 TilePainter::TilePainter(Build& build, PaintCaches& caches, PutCache& cache)
     : build_(build),
@@ -134,7 +142,14 @@ RowPlace TilePainter::place_of(const TileRun& run, const TileLook& look) {
         place.over_water = game_y_ <= build_.out.water_y + 7;
     }
     if (is_solid(run.word)) return place;
-    if (look.sways) place.sway = sway_offset(build_.number, run.x, run.y);
+    if (look.sways) {
+        const int last = run.x + run.count - 1;
+        place.sway = caches_.sway.offset(build_.number, run.x, run.y);
+        if (last >> 4 != run.x >> 4) {
+            place.next_sway = caches_.sway.offset(build_.number, last, run.y);
+            place.next_from = 16 - (run.x & 15);
+        }
+    }
     if (castle_.active()) {
         place.pocket = look.all_backdrop && !look.has_water && castle_.pocket(run.x >> 3, run.y >> 3);
         place.castle = place.pocket || look.has_water || is_boiling_tile(run.word);

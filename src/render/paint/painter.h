@@ -26,12 +26,29 @@ struct PageEntries {
     std::unordered_map<int, u32> pages;
 };
 
+/// How far plants sway at each place, by level row mod 256 and 16-pixel column mod 64, with what each was worked out
+/// for.
+class SwayOffsets {
+public:
+    int offset(u32 counter, int x, int y);
+
+private:
+    struct Offset {
+        u32 counter = 0;
+        s32 y = 0, column = 0;
+        int offset = 0;
+        bool made = false;
+    };
+    std::vector<Offset> offsets_;
+};
+
 /// What painting keeps from picture to picture. None of it changes what a picture looks like.
 struct PaintCaches {
     static constexpr int kPaletteRecords = 16;
 
     LookTable looks;
     PageEntries pages;
+    SwayOffsets sway;
     DepthCells depths;
     SmallList<PaletteRecord, kPaletteRecords> palettes;  ///< the oldest first
     s32 palette_counter = 0;

@@ -163,7 +163,10 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
     const TileLook& look = painting.look;
 
     TilePixel pixel{.x = run.x + index, .y = run.y, .canvas_x = canvas_x + index, .game_y = game_y};
-    pixel.source = source_pixel(run, look, painting.place.sway, run.column + index);
+    const RowPlace& place = painting.place;
+    pixel.source = source_pixel(run, look, index < place.next_from ? place.sway : place.next_sway, run.column + index);
+    // A plant's sway moves with the picture's counter, and a cell's remembered pattern may go at any time.
+    pixel.is_volatile = (look.sways && !is_solid(run.word)) || look.kept_pattern;
     pixel.value = look.values[pixel.source];
     pixel.colour = painting.place.pocket ? kWaterBlue : look.colours[pixel.value];
     pixel.rgb = painting.sources.rgb(pixel.colour);
