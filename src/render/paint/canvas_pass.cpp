@@ -43,7 +43,7 @@ void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {
 
 /// Fills `count` pixels of one cell with the level's own water tiles, or failing those with the backdrop's water.
 void paint_fill_row(const LevelRow& row, int x, int count) {
-    row.painter.paint_fill_row(x, count, x + row.scene.camera_x, row.level_y);
+    row.painter.paint_fill_row(row.at(x), count, x, x + row.scene.camera_x, row.level_y);
 }
 
 void paint_nothing(const LevelRow& row, int x, int count) {

@@ -393,9 +393,9 @@ void TilePainter::paint_pixel(u32* dst, u16 tile, int column, int row, bool from
     cached_pixel(row_entry(run, look, place, column), painting, game_x, 0, x & 7);
 }
 
-void TilePainter::paint_fill_row(int game_x, int count, int x, int y) {
+void TilePainter::paint_fill_row(u32* dst, int count, int game_x, int x, int y) {
     Planes& planes = build_.planes;
-    const int at = game_index(game_x, game_y_);
+    const int at = static_cast<int>(dst - build_.out.canvas.data());
     if (scene_.art_materials) std::fill_n(&planes.material_mask[at], count, 0);
     const BlockWords& block = scene_.water_block;
     const u16 word = block[0] != kUnknownCell ? block[(y >> 3 & 1) * 2 + (x >> 3 & 1)] : scene_.water_tile;

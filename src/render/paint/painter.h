@@ -1,11 +1,11 @@
 // Puts tile rows on the canvas, through the row cache where it may be used.
 #pragma once
 
+#include <unordered_map>
+
 #include "render/paint/castle_water.h"
 #include "render/paint/row_cache.h"
 #include "render/small_list.h"
-
-#include <unordered_map>
 
 namespace render {
 
@@ -106,9 +106,9 @@ public:
     /// Paints one pixel. A map tile that lies off the 8-pixel grid is kept in an entry for each of its columns.
     void paint_pixel(u32* dst, u16 tile, int column, int row, bool from_map, int x, int y);
 
-    /// Below the water line where nothing else is: `count` pixels of the level's water tiles from game x `game_x` on,
-    /// or of the water backdrop. (x, y) is the first pixel's level position.
-    void paint_fill_row(int game_x, int count, int x, int y);
+    /// Below the water line where nothing else is: `count` pixels of the level's water tiles from canvas word `dst`, at
+    /// game x `game_x`, on, or of the water backdrop. (x, y) is the first pixel's level position.
+    void paint_fill_row(u32* dst, int count, int game_x, int x, int y);
 
     /// Beside a shaft: paints `length` pixels of wall from game x `game_x` on at once when one row of one tile, clear
     /// of the rock's outline, covers them all, and returns whether it did. `first` is what the wall gave for the first.
