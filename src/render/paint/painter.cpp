@@ -179,13 +179,12 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
     };
     const bool found = fits(entry);
     if (!found) {
-        OldRows& versions = cache_.put_old[index];
-        auto old = std::ranges::find_if(versions.old, fits);
-        if (old != versions.old.end()) {
+        auto old = std::ranges::find_if(entry.old, fits);
+        if (old != entry.old.end()) {
             std::swap(static_cast<RowVersion&>(entry), *old);
         } else {
-            versions.old[versions.next_old] = entry;
-            versions.next_old ^= 1;
+            entry.old[entry.next_old] = entry;
+            entry.next_old ^= 1;
             make_entry(entry, key, run, look, place);
         }
     }

@@ -62,7 +62,6 @@ void size_entries(const Build& build, PutCache& cache, u64 key) {
     cache.put_key = key;
     if (remake) {
         cache.put_entries.assign(std::size_t{kCachedLines} << log, {});
-        cache.put_old.assign(std::size_t{kCachedLines} << log, {});
         cache.put_size_log = log;
     }
     if (!changed && !remake) return;
