@@ -52,8 +52,11 @@ TilePainter::TilePainter(Build& build, PaintCaches& caches, PutCache& cache)
       caches_(caches),
       cache_(cache),
       castle_(build, caches.depths) {
-    const u64 serial = build.tracker.map ? build.tracker.map->serial : 0;
-    if (serial != caches.pages.map_serial) caches.pages = {.map_serial = serial};
+    // A page that was counted while the map held only part of it would miss the tiles found since.
+    const LevelMap* map = build.tracker.map.get();
+    const u64 serial = map ? map->serial : 0, edits = map ? map->edits : 0;
+    if (serial != caches.pages.map_serial || edits != caches.pages.map_edits)
+        caches.pages = {.map_serial = serial, .map_edits = edits};
 }
 
 /// Rows are keyed by the id of their palette, so that a palette seen again finds its rows.

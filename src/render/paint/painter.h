@@ -20,9 +20,9 @@ struct PaletteRecord {
 };
 
 /// For each page of the followed map, by page row + 256 × page column: the palette entries that fill a whole tile of
-/// it. Made once for each page of a map, and kept in palette entries so that it follows the palette.
+/// it. Made once for each page of a map as it stands, and kept in palette entries so that it follows the palette.
 struct PageEntries {
-    u64 map_serial = 0;
+    u64 map_serial = 0, map_edits = 0;
     std::unordered_map<int, u32> pages;
 };
 

@@ -332,7 +332,7 @@ TEST(Paint, APairColourOpensOnlyOnAPageWhereItFillsAWholeTileUnlessTheOldRuleOpe
     }
 }
 
-TEST(Paint, APagesWholeTilesAreCountedOnceForEachMapAndShownInThePicturesColours) {
+TEST(Paint, APagesWholeTilesAreCountedForTheMapAsItStandsAndShownInThePicturesColours) {
     constexpr int kPool = 7;  // flat tiles of their own palette entry
     constexpr u32 kFlags = kBackdrop | kSeenThrough | kSecondBackdrop;
     constexpr u32 kSecondOfPair = kBackdrop | kSecondBackdrop;
@@ -350,14 +350,11 @@ TEST(Paint, APagesWholeTilesAreCountedOnceForEachMapAndShownInThePicturesColours
     stage.set_colour(kPool, kWaterBlue);
     stage.next();
     EXPECT_EQ(stage.level_word(321, 81) & kFlags, kSecondOfPair) << "the page's tiles in this picture's colours";
+    stage.next();
+    EXPECT_EQ(stage.level_word(321, 81) & kFlags, kSecondOfPair) << "the same";
     stage.fill(34, 5, 2, 1, kRock);
     stage.next();
-    EXPECT_EQ(stage.level_word(321, 81) & kFlags, kSecondOfPair) << "the page was counted once for this map";
-    stage.map = make_level_map(stage.map->width, stage.map->height);
-    stage.map->cells = stage.builder->tracker.map->cells;
-    stage.builder->tracker.map = stage.map;
-    stage.next();
-    EXPECT_EQ(stage.level_word(321, 81) & kFlags, 0u) << "another map counts its pages anew";
+    EXPECT_EQ(stage.level_word(321, 81) & kFlags, 0u) << "the map has changed since the page was counted";
 }
 
 TEST(Art, PixelsAreOpaqueHolesOrTheConsolesOwn) {
