@@ -46,8 +46,9 @@ struct CanvasRow {
         const u16 word = scene.video.word(name_x >> 3, row >> 3, line);
         const int painter_x = scene.following ? x + scene.camera_x : name_x;
         const int painter_y = scene.following ? level_y : row;
-        if (!copy || !painter.copy_painted_row(at(x), word, name_x & 7, count, row & 7, false, painter_x, painter_y))
-            painter.paint_run(at(x), word, name_x & 7, count, row & 7, false, painter_x, painter_y);
+        u32* dst = at(x);
+        if (!copy || !painter.copy_painted_row(dst, word, name_x & 7, count, row & 7, false, painter_x, painter_y))
+            painter.paint_run(dst, word, name_x & 7, count, row & 7, false, painter_x, painter_y);
         return x + count;
     }
 

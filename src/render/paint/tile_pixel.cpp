@@ -9,12 +9,6 @@ namespace {
 
 constexpr u32 kBothBackdrops = kBackdrop | kSecondBackdrop;
 
-/// Whether the pixel shows the picture's background colour, both as the console's own colour table gives them: a pack's
-/// palette may make other colours look alike.
-bool shows_background(const Scene& scene, const TilePixel& pixel) {
-    return console_rgb(pixel.colour) == scene.backdrop_rgb;
-}
-
 bool masked(ByteSpan mask, const TileRun& run, const TilePixel& pixel) {
     return !mask.empty() && !run.from_map && pixel.x < kGameWidth && pixel.y < kGameHeight &&
            mask[pixel.y * kGameWidth + pixel.x];
@@ -27,7 +21,7 @@ void apply_art(const RunPainting& painting, TilePixel& pixel) {
     int x = pixel.x;
     if (art.material) {
         pixel.is_volatile = true;
-        pixel.textured = art.material->jitter && !shows_background(scene, pixel);
+        pixel.textured = art.material->jitter && !pixel.background;
         x += material_drift(*art.material, painting.build.number);
     }
     for (int sub = 0; sub < scale * scale; ++sub) {
@@ -90,7 +84,7 @@ u32 backdrop_flags(const RunPainting& painting, const TilePixel& pixel, u32 pair
     if (pair != 0) return pair;
     const bool drawn_edge = masked(scene.pale_edge_mask, painting.run, pixel);
     const u32 shop_window = scene.shop && drawn_edge ? kSeenThrough : 0;
-    if (shows_background(scene, pixel) && !is_pair_colour(scene, pixel.colour)) {
+    if (pixel.background && !is_pair_colour(scene, pixel.colour)) {
         return drawn_edge ? shop_window : kBackdrop;
     }
     return pixel.scenery.layer ? kSeenThrough : shop_window;
@@ -169,6 +163,8 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
     pixel.is_volatile = (look.sways && !is_solid(run.word)) || look.kept_pattern;
     pixel.value = look.values[pixel.source];
     pixel.colour = painting.place.pocket ? kWaterBlue : look.colours[pixel.value];
+    pixel.background =
+        painting.place.pocket ? console_rgb(kWaterBlue) == scene.backdrop_rgb : look.background >> pixel.value & 1;
     pixel.rgb = painting.sources.rgb(pixel.colour);
     if (look.art && !painting.place.pocket) apply_art(painting, pixel);
 
@@ -178,7 +174,7 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
     pixel.flags = kPainted | backdrop_flags(painting, pixel, pair) | (run.from_map ? kFromMap : 0) |
                   (is_solid(run.word) ? kSolid : 0) | (own_colours ? kNoShadow : 0) |
                   ((run.word & kPriority) && pixel.value != 0 ? kInFront : 0);
-    if (shows_background(scene, pixel) && on_shop_floor(painting, pixel)) blacken_shop_floor(scene, pixel);
+    if (pixel.background && on_shop_floor(painting, pixel)) blacken_shop_floor(scene, pixel);
     if (!scene.art) return with_info(painting, pixel, pixel.rgb);
 
     if (!run.from_map) apply_interlude(look, pixel);

@@ -67,6 +67,7 @@ struct TilePixel {
     // What the console shows.
     int value = 0;
     int colour = 0;
+    bool background = false;  ///< the colour is the picture's background colour
 
     // What the canvas gets.
     u32 rgb = 0;
