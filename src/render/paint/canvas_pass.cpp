@@ -6,11 +6,13 @@
 #include "render/paint/fallbacks.h"
 #include "render/paint/walls.h"
 #include "render/scene/backdrops.h"
+#include "render/switches.h"
 
 namespace render {
 namespace {
 
 const base::Switch kRoomAboveOld{"VO_ROOM_ABOVE_OLD"};
+const base::Switch kWingOpenOld{"VO_WING_OPEN_OLD"};
 
 /// A row, with the sources that a followed map gives it.
 struct LevelRow : CanvasRow {
@@ -19,6 +21,8 @@ struct LevelRow : CanvasRow {
     WallFill& walls;
     EdgeExtension& edges;
     bool under_water = scene.water_backdrop && y >= build.out.water_y;
+    /// Whether the open air beside a shaft's rock may be cleared a run at a time.
+    bool wing_runs = scene.put_cache && !under_water && !kWingOpenOld.nonzero() && !kDescentPerfOld.nonzero();
 };
 
 /// The pixels of a cell, which may stand in for another place, as the painter takes them.
@@ -47,38 +51,59 @@ void paint_nothing(const LevelRow& row, int x, int count) {
     row.fill(x, x + count, 0);
 }
 
-/// Below the water line, whatever a piece leaves open is water too.
-void flood(const LevelRow& row, int x, int length) {
-    if (!row.under_water) return;
+/// Below the water line, whatever a piece leaves open is water too. With art, the pixels of a run from a known cell
+/// of the map that keep its drawing are marked as the map's.
+void flood(const LevelRow& row, int x, int length, bool from_cell) {
+    const bool marked = from_cell && row.scene.art;
+    u8* marks = marked ? &row.build.planes.map_marks[game_index(x, row.y)] : nullptr;
+    if (!row.under_water) {
+        if (marked) std::fill_n(marks, length, u8{1});
+        return;
+    }
     const int at = game_index(x, row.y);
+    const u8* wet = &row.build.planes.water_marks[at];
     constexpr std::array<u8, 8> kAllWet{1, 1, 1, 1, 1, 1, 1, 1};
-    if (length == 8 && std::memcmp(&row.build.planes.water_marks[at], kAllWet.data(), 8) == 0) return;
-    const auto dry = [&](int i) {
-        return (row.build.canvas[at + i] & kBackdrop) && !row.build.planes.water_marks[at + i];
-    };
+    if (length == 8 && std::memcmp(wet, kAllWet.data(), 8) == 0) {
+        if (marked) std::fill_n(marks, length, u8{1});
+        return;
+    }
+    const auto dry = [&](int i) { return (row.build.canvas[at + i] & kBackdrop) && !wet[i]; };
     for (int first = 0; first < length; ++first) {
         int end = first;
         while (end < length && dry(end)) ++end;
         if (end > first) paint_fill_row(row, x + first, end - first);
+        if (end < length && marked) marks[end] = 1;
         first = end;
     }
 }
 
+/// A piece that stands in for a place the map does not hold.
 void paint_flooded(const LevelRow& row, int x, const MapPiece& piece) {
     paint_piece(row, x, piece);
-    flood(row, x, piece.length);
+    flood(row, x, piece.length, false);
+}
+
+/// A run of one known cell, painted where it lies in the level.
+void paint_known(const LevelRow& row, int x, const MapPiece& piece) {
+    paint_piece(row, x, piece);
+    flood(row, x, piece.length, true);
 }
 
 /// A run of one known cell beside the screen, which is usually the row it was in the picture before.
 void paint_cell(const LevelRow& row, int x, const MapPiece& piece) {
     const TileRun run = piece_run(row, x, piece);
     if (!row.painter.copy_painted_row(x, run)) row.painter.paint_run(x, run);
-    flood(row, x, piece.length);
+    flood(row, x, piece.length, true);
 }
 
-void paint_wall(const LevelRow& row, int x, const WallPiece& piece) {
-    paint_piece(row, x, piece);
-    draw_rim(row.build.canvas, game_index(x, row.y), piece);
+/// Paints the wall tile `word` that the walls' last query gave for game x `x`, at its source pixel: the rest of its
+/// tile, `length` pixels, when the painter can take them at once, else the one pixel with the rock's outline drawn.
+/// Returns the pixels painted.
+int paint_wall(const LevelRow& row, int x, int length, int word, int source_x, int source_y) {
+    if (row.painter.paint_wing_run(x, row.walls, row.cells, word, source_x, source_y, length)) return length;
+    paint_piece(row, x, {.word = static_cast<u16>(word), .x = source_x, .y = source_y, .length = 1});
+    row.walls.rim(row.build.canvas, game_index(x, row.y));
+    return 1;
 }
 
 bool page_known(const MapView& map, int page_left, int level_y) {
@@ -98,39 +123,69 @@ u32 air_beside_room(const LevelRow& row, int level_x, int room_left) {
                : 0;
 }
 
-/// Paints where a castle has no room, from the room next to it on the camera's side. Returns the pixels painted.
-int paint_beside_room(const LevelRow& row, int x, int count) {
+/// Paints where a castle has no room, from the room next to it on the camera's side, up to `end` at most. Returns
+/// the pixels painted.
+int paint_beside_room(const LevelRow& row, int x, int end) {
     constexpr int kMiddle = kGameWidth / 2;
     const int level_x = x + row.scene.camera_x;
     const int room_left = (level_x & ~(kGameWidth - 1)) + (x < kMiddle ? kGameWidth : -kGameWidth);
-    WallPiece piece;
-    piece.length = x < kMiddle ? std::min(count, kMiddle - x) : count;
-    if (page_known(row.scene.map, room_left, row.level_y))
-        piece = row.walls.tile(level_x, row.level_y, room_left, piece.length);
-    if (!piece) {
-        row.fill(x, x + piece.length, air_beside_room(row, level_x, room_left));
-        return piece.length;
+    const int length = std::min(8 - (level_x & 7), end - x);
+    // The part of the tile on this side of the middle, which one room's wall covers.
+    const int alike = x < kMiddle ? std::min(length, kMiddle - x) : length;
+    if (!page_known(row.scene.map, room_left, row.level_y)) {
+        row.fill(x, x + alike, air_beside_room(row, level_x, room_left));
+        return alike;
     }
-    paint_wall(row, x, piece);
-    if (row.on_screen || kRoomAboveOld.present()) return piece.length;
+    row.walls.set_range(room_left, room_left + kGameWidth);
+    int source_x = 0, source_y = 0;
+    const int word = row.walls.query(level_x, row.level_y, source_x, source_y);
+    if (word < 0) {
+        row.fill(x, x + 1, air_beside_room(row, level_x, room_left));
+        return 1;
+    }
+    const int painted = paint_wall(row, x, alike == length ? length : 1, word, source_x, source_y);
+    if (row.on_screen || kRoomAboveOld.present()) return painted;
     // A wall that the player cannot see must not throw its shadow into the room.
-    for (u32& word : std::span{&row.build.out.canvas[game_index(x, row.y)], static_cast<std::size_t>(piece.length)}) {
-        word = (word | kNoShadow) & ~(word & kBackdrop ? kSolid : kSolid | kSecondBackdrop);
+    for (u32& wall : std::span{&row.build.out.canvas[game_index(x, row.y)], static_cast<std::size_t>(painted)}) {
+        if (wall & kPainted) wall = (wall | kNoShadow) & ~(wall & kBackdrop ? kSolid : kSolid | kSecondBackdrop);
     }
-    return piece.length;
+    return painted;
+}
+
+/// Beside a shaft, from game x `x` on and up to `end` at most: clears the open air beyond the rock at once where
+/// it may, else paints what the walls give for one pixel, or the rest of its tile. Returns the next x.
+int paint_wing(const LevelRow& row, int x, int end) {
+    const Frame& out = row.build.out;
+    const int level_x = x + row.scene.camera_x, level_y = row.level_y;
+    const bool left_side = level_x < out.page_left;
+    WallFill& walls = row.walls;
+    walls.set_range(out.page_left, out.page_right);
+    const int run = left_side ? std::min(end - x, out.page_left - level_x) : end - x;
+    if (row.wing_runs && (x < 0 || x >= kGameWidth) && run >= 2) {
+        using enum WallFill::Kind;
+        const WallFill::Row& wall = walls.row(level_y, left_side);
+        const int reach = wall.blocks * 16 + (row.scene.wall_round ? 16 : 0);
+        // Pixels from here on lie at least this far out; on the left side the run ends at the range.
+        const int beyond = left_side ? out.page_left - reach - level_x : run;
+        if (wall.kind == Open || (wall.kind == Rock && (left_side ? beyond >= 2 : level_x - out.page_right >= reach))) {
+            const int open = wall.kind == Open ? run : beyond;
+            row.fill(x, x + open, 0);
+            return x + open;
+        }
+    }
+    int source_x = 0, source_y = 0;
+    const int word = walls.query(level_x, level_y, source_x, source_y);
+    if (word < 0) {
+        paint_nothing(row, x, 1);
+        return x + 1;
+    }
+    return x + paint_wall(row, x, std::min(8 - (level_x & 7), end - x), word, source_x, source_y);
 }
 
 /// Paints at most `count` pixels of one cell that the map does not hold, and returns how many.
-int paint_outside_map(const LevelRow& row, int x, int count, bool wing) {
-    const Scene& scene = row.scene;
-    const int level_x = x + scene.camera_x;
-    if (wing) {
-        const WallPiece piece = row.walls.tile(level_x, row.level_y, row.build.out.page_left, count);
-        if (row.painter.paint_wing_run(x, row.walls, row.cells, piece, count)) return count;
-        piece ? paint_wall(row, x, piece) : paint_nothing(row, x, piece.length);
-        return piece.length;
-    }
-    const bool gap = level_x >= 0 && level_x < scene.map.width * 8;
+int paint_outside_map(const LevelRow& row, int x, int count) {
+    const int level_x = x + row.scene.camera_x;
+    const bool gap = level_x >= 0 && level_x < row.scene.map.width * 8;
     const MapPiece piece = gap ? MapPiece{.length = count} : row.edges.edge_tile(level_x, row.level_y, count);
     piece ? paint_flooded(row, x, piece) : paint_nothing(row, x, piece.length);
     return piece.length;
@@ -147,9 +202,11 @@ void paint_level(const LevelRow& row, int x, int end) {
         const u16 word = scene.map.cell_at(level_x, row.level_y);
         const bool wing = has_wings && (level_x < out.page_left || level_x >= out.page_right);
         if (scene.room_walls && !page_known(scene.map, level_x & ~(kGameWidth - 1), row.level_y)) {
-            x += paint_beside_room(row, x, count);
-        } else if (wing || word == kUnknownCell) {
-            x += paint_outside_map(row, x, count, wing);
+            x += paint_beside_room(row, x, end);
+        } else if (wing) {
+            x = paint_wing(row, x, end);
+        } else if (word == kUnknownCell) {
+            x += paint_outside_map(row, x, count);
         } else {
             paint_cell(row, x, {.word = word, .x = level_x, .y = row.level_y, .length = count});
             x += count;
@@ -175,7 +232,7 @@ void paint_followed_screen(const LevelRow& row, int x, int end) {
         if (hidden) {
             paint_level(row, x, next);  // as beside the screen: a gap in the map stays open, its ends go on
         } else if (word != kUnknownCell && (x >= partial || scene.is_stale(level_x >> 3))) {
-            paint_flooded(row, x, {.word = word, .x = level_x, .y = row.level_y, .length = next - x});
+            paint_known(row, x, {.word = word, .x = level_x, .y = row.level_y, .length = next - x});
         } else {
             row.paint_game_area(x, next);
         }
