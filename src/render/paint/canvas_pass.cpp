@@ -54,19 +54,21 @@ void paint_nothing(const LevelRow& row, int x, int count) {
 /// Below the water line, whatever a piece leaves open is water too. With art, the pixels of a run from a known cell
 /// of the map that keep its drawing are marked as the map's.
 void flood(const LevelRow& row, int x, int length, bool from_cell) {
+    constexpr std::array<u8, 8> kAll{1, 1, 1, 1, 1, 1, 1, 1};
     const bool marked = from_cell && row.scene.art;
-    u8* marks = marked ? &row.build.planes.map_marks[game_index(x, row.y)] : nullptr;
-    if (!row.under_water) {
-        if (marked) std::fill_n(marks, length, u8{1});
-        return;
-    }
     const int at = game_index(x, row.y);
+    u8* marks = marked ? &row.build.planes.map_marks[at] : nullptr;
+    const auto mark_all = [&] {
+        if (!marked) return;
+        if (length == 8) {
+            std::memcpy(marks, kAll.data(), 8);  // the usual length, without a call
+        } else {
+            std::fill_n(marks, length, u8{1});
+        }
+    };
+    if (!row.under_water) return mark_all();
     const u8* wet = &row.build.planes.water_marks[at];
-    constexpr std::array<u8, 8> kAllWet{1, 1, 1, 1, 1, 1, 1, 1};
-    if (length == 8 && std::memcmp(wet, kAllWet.data(), 8) == 0) {
-        if (marked) std::fill_n(marks, length, u8{1});
-        return;
-    }
+    if (length == 8 && std::memcmp(wet, kAll.data(), 8) == 0) return mark_all();
     const auto dry = [&](int i) { return (row.build.canvas[at + i] & kBackdrop) && !wet[i]; };
     for (int first = 0; first < length; ++first) {
         int end = first;
@@ -166,7 +168,7 @@ int paint_wing(const LevelRow& row, int x, int end) {
         const WallFill::Row& wall = walls.row(level_y, left_side);
         const int reach = wall.blocks * 16 + (row.scene.wall_round ? 16 : 0);
         // Pixels from here on lie at least this far out; on the left side the run ends at the range.
-        const int beyond = left_side ? out.page_left - reach - level_x : run;
+        const int beyond = left_side ? std::min(run, out.page_left - reach - level_x) : run;
         if (wall.kind == Open || (wall.kind == Rock && (left_side ? beyond >= 2 : level_x - out.page_right >= reach))) {
             const int open = wall.kind == Open ? run : beyond;
             row.fill(x, x + open, 0);

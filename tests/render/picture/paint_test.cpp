@@ -69,6 +69,28 @@ TEST(Paint, HiddenAndUndrawnColumnsComeFromTheMap) {
     for (const int x : {0, 7}) EXPECT_EQ(stage.word(x, 50), 0u) << "a hidden gap in the map is open, as beside it";
 }
 
+TEST(Paint, WithArtThePixelsOfKnownCellsAreMarkedAsTheMaps) {
+    Stage stage{128, 48};
+    stage.use_art();
+    stage.add_floor();
+    stage.fill(70, 0, 2, 48, kUnknownCell);  // a gap beside the screen, at level x 560 to 575
+    stage.look_at(300, 96);
+    stage.next();
+    const auto marks = [&](int y) {
+        std::string line;
+        for (const int x : {-216, -1, 0, 243, 244, 256, 259, 260, 275, 276, 471})
+            line += stage.builder->planes.map_marks[game_index(x, y)] ? 'm' : '.';
+        return line;
+    };
+    EXPECT_EQ(marks(50), "mm..mmm..mm") << "the screen and the gap are not the map's, its half drawn column is";
+    EXPECT_EQ(marks(-10), "mmmmmmm..mm") << "above the screen the map shows throughout";
+
+    stage.look_at(1024 - 256, 96);
+    stage.next();
+    EXPECT_FALSE(stage.builder->planes.map_marks[game_index(300, 50)]) << "beyond the map's end";
+    EXPECT_TRUE(stage.builder->planes.map_marks[game_index(-100, 50)]);
+}
+
 TEST(Paint, CellsKeepThePatternTheyWereSeenWithUntilTheyChange) {
     Stage stage;
     stage.set_tile(20, [](int, int) { return kRock; });
