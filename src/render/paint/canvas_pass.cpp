@@ -21,6 +21,8 @@ struct LevelRow : CanvasRow {
     WallFill& walls;
     EdgeExtension& edges;
     bool under_water = scene.water_backdrop && y >= build.out.water_y;
+    /// With art: the row's marks of the pixels that show a known cell of the map, from game x 0.
+    u8* map_marks = scene.art ? &build.planes.map_marks[game_index(0, y)] : nullptr;
     /// Whether the open air beside a shaft's rock may be cleared a run at a time.
     bool wing_runs = scene.put_cache && !under_water && !kWingOpenOld.nonzero() && !kDescentPerfOld.nonzero();
 };
@@ -55,26 +57,30 @@ void paint_nothing(const LevelRow& row, int x, int count) {
 /// of the map that keep its drawing are marked as the map's.
 void flood(const LevelRow& row, int x, int length, bool from_cell) {
     constexpr std::array<u8, 8> kAll{1, 1, 1, 1, 1, 1, 1, 1};
-    const bool marked = from_cell && row.scene.art;
-    const int at = game_index(x, row.y);
-    u8* marks = marked ? &row.build.planes.map_marks[at] : nullptr;
-    const auto mark_all = [&] {
-        if (!marked) return;
+    u8* marks = from_cell && row.map_marks ? row.map_marks + x : nullptr;
+    const auto mark_all = [=] {
         if (length == 8) {
             std::memcpy(marks, kAll.data(), 8);  // the usual length, without a call
         } else {
             std::fill_n(marks, length, u8{1});
         }
     };
-    if (!row.under_water) return mark_all();
+    if (!row.under_water) {
+        if (marks) mark_all();
+        return;
+    }
+    const int at = game_index(x, row.y);
     const u8* wet = &row.build.planes.water_marks[at];
-    if (length == 8 && std::memcmp(wet, kAll.data(), 8) == 0) return mark_all();
+    if (length == 8 && std::memcmp(wet, kAll.data(), 8) == 0) {
+        if (marks) mark_all();
+        return;
+    }
     const auto dry = [&](int i) { return (row.build.canvas[at + i] & kBackdrop) && !wet[i]; };
     for (int first = 0; first < length; ++first) {
         int end = first;
         while (end < length && dry(end)) ++end;
         if (end > first) paint_fill_row(row, x + first, end - first);
-        if (end < length && marked) marks[end] = 1;
+        if (end < length && marks) marks[end] = 1;
         first = end;
     }
 }
@@ -106,6 +112,13 @@ int paint_wall(const LevelRow& row, int x, int length, int word, int source_x, i
     paint_piece(row, x, {.word = static_cast<u16>(word), .x = source_x, .y = source_y, .length = 1});
     row.walls.rim(row.build.canvas, game_index(x, row.y));
     return 1;
+}
+
+/// After the walls gave no tile for level x `level_x`: how many of the `length` pixels from there on have none either.
+/// Past the rock every pixel farther out is open, and a row without rock has no wall at all.
+int without_wall(WallFill& walls, int level_x, int level_y, int length) {
+    const bool left_side = level_x < walls.left();
+    return !left_side || walls.row(level_y, left_side).kind != WallFill::Kind::Rock ? length : 1;
 }
 
 bool page_known(const MapView& map, int page_left, int level_y) {
@@ -142,8 +155,9 @@ int paint_beside_room(const LevelRow& row, int x, int end) {
     int source_x = 0, source_y = 0;
     const int word = row.walls.query(level_x, row.level_y, source_x, source_y);
     if (word < 0) {
-        row.fill(x, x + 1, air_beside_room(row, level_x, room_left));
-        return 1;
+        const int open = without_wall(row.walls, level_x, row.level_y, alike);
+        row.fill(x, x + open, air_beside_room(row, level_x, room_left));
+        return open;
     }
     const int painted = paint_wall(row, x, alike == length ? length : 1, word, source_x, source_y);
     if (row.on_screen || kRoomAboveOld.present()) return painted;
@@ -177,11 +191,13 @@ int paint_wing(const LevelRow& row, int x, int end) {
     }
     int source_x = 0, source_y = 0;
     const int word = walls.query(level_x, level_y, source_x, source_y);
+    const int length = std::min(8 - (level_x & 7), end - x);
     if (word < 0) {
-        paint_nothing(row, x, 1);
-        return x + 1;
+        const int open = without_wall(walls, level_x, level_y, length);
+        paint_nothing(row, x, open);
+        return x + open;
     }
-    return x + paint_wall(row, x, std::min(8 - (level_x & 7), end - x), word, source_x, source_y);
+    return x + paint_wall(row, x, length, word, source_x, source_y);
 }
 
 /// Paints at most `count` pixels of one cell that the map does not hold, and returns how many.

@@ -38,6 +38,7 @@ public:
     WallFill(const Build& build, const TileClass& tiles) : build_(build), scene_(build.scene), tiles_(tiles) {}
 
     void set_range(int left, int right) { left_ = left, right_ = right; }
+    int left() const { return left_; }
 
     const Row& row(int y, bool left_side);
     /// Pixels of rock at a 16-pixel band of the edge column: 0 where the band is not solid wall, `kNoLine` where
