@@ -53,26 +53,22 @@ void paint_nothing(const LevelRow& row, int x, int count) {
     row.fill(x, x + count, 0);
 }
 
-/// Below the water line, whatever a piece leaves open is water too. With art, the pixels of a run from a known cell
-/// of the map that keep its drawing are marked as the map's.
-void flood(const LevelRow& row, int x, int length, bool from_cell) {
-    constexpr std::array<u8, 8> kAll{1, 1, 1, 1, 1, 1, 1, 1};
-    u8* marks = from_cell && row.map_marks ? row.map_marks + x : nullptr;
-    const auto mark_all = [=] {
-        if (length == 8) {
-            std::memcpy(marks, kAll.data(), 8);  // the usual length, without a call
-        } else {
-            std::fill_n(marks, length, u8{1});
-        }
-    };
-    if (!row.under_water) {
-        if (marks) mark_all();
-        return;
+constexpr std::array<u8, 8> kAllSet{1, 1, 1, 1, 1, 1, 1, 1};
+
+/// Marks `length` pixels from game x `x` on as the map's.
+void mark_map(const LevelRow& row, int x, int length) {
+    if (length == 8) {
+        std::memcpy(row.map_marks + x, kAllSet.data(), 8);  // the usual length, without a call
+    } else {
+        std::fill_n(row.map_marks + x, length, u8{1});
     }
+}
+
+[[gnu::noinline]] void flood_water(const LevelRow& row, int x, int length, bool marked) {
     const int at = game_index(x, row.y);
     const u8* wet = &row.build.planes.water_marks[at];
-    if (length == 8 && std::memcmp(wet, kAll.data(), 8) == 0) {
-        if (marks) mark_all();
+    if (length == 8 && std::memcmp(wet, kAllSet.data(), 8) == 0) {
+        if (marked) mark_map(row, x, length);
         return;
     }
     const auto dry = [&](int i) { return (row.build.canvas[at + i] & kBackdrop) && !wet[i]; };
@@ -80,9 +76,17 @@ void flood(const LevelRow& row, int x, int length, bool from_cell) {
         int end = first;
         while (end < length && dry(end)) ++end;
         if (end > first) paint_fill_row(row, x + first, end - first);
-        if (end < length && marks) marks[end] = 1;
+        if (end < length && marked) row.map_marks[x + end] = 1;
         first = end;
     }
+}
+
+/// Below the water line, whatever a piece leaves open is water too. With art, the pixels of a run from a known cell
+/// of the map that keep its drawing are marked as the map's.
+[[gnu::always_inline]] inline void flood(const LevelRow& row, int x, int length, bool from_cell) {
+    const bool marked = from_cell && row.map_marks;
+    if (row.under_water) return flood_water(row, x, length, marked);
+    if (marked) mark_map(row, x, length);
 }
 
 /// A piece that stands in for a place the map does not hold.
