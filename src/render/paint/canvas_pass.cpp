@@ -119,10 +119,14 @@ int paint_wall(const LevelRow& row, int x, int length, int word, int source_x, i
 }
 
 /// After the walls gave no tile for level x `level_x`: how many of the `length` pixels from there on have none either.
-/// Past the rock every pixel farther out is open, and a row without rock has no wall at all.
+/// Past the rock every pixel farther out is open, and a row without rock has no wall at all; left of the range the
+/// pixels that follow lie nearer, and only those beyond the rock's farthest reach are sure to be open.
 int without_wall(WallFill& walls, int level_x, int level_y, int length) {
     const bool left_side = level_x < walls.left();
-    return !left_side || walls.row(level_y, left_side).kind != WallFill::Kind::Rock ? length : 1;
+    const WallFill::Row& wall = walls.row(level_y, left_side);
+    if (!left_side || wall.kind != WallFill::Kind::Rock) return length;
+    const int out = walls.left() - 1 - level_x;
+    return std::clamp(out - walls.rock_limit(wall) + 1, 1, length);
 }
 
 bool page_known(const MapView& map, int page_left, int level_y) {

@@ -22,6 +22,9 @@ int rock_blocks(int band, bool left_side) {
 
 }  // namespace
 
+WallFill::WallFill(const Build& build, const TileClass& tiles)
+    : build_(build), scene_(build.scene), tiles_(tiles), earlier_(kDescentPerfOld.nonzero()) {}
+
 bool WallFill::column_open(int column, int page_row) {
     const auto [known, fresh] = open_columns_.try_emplace(page_row + 64 * column, false);
     if (!fresh) return known->second;
@@ -59,12 +62,6 @@ WallFill::Kind WallFill::repeat_or_open(int column, int cell_row, bool left_side
     const u16 inward = scene_.map.cell(column + (left_side ? 2 : -2), cell_row);
     if (inward == kUnknownCell || !same_shape(edge, inward) || tiles_.has_backdrop(edge)) return Kind::Open;
     return scene_.water_backdrop && tiles_.colour_at(edge, 3, 3) == kWaterBlue ? Kind::Open : Kind::Repeat;
-}
-
-const WallFill::Row& WallFill::row(int y, bool left_side) {
-    Row& wall = rows_[left_side][y & 255];
-    if (wall.y != y || wall.left != left_ || wall.right != right_) wall = make_row(y, left_side);
-    return wall;
 }
 
 WallFill::Row WallFill::make_row(int y, bool left_side) {
@@ -141,10 +138,6 @@ int WallFill::tile(int x, int y, int& source_x, int& source_y) {
 
 int WallFill::tile_v1(int x, int y, int& source_x, int& source_y) {
     return tile_of(make_row(y, x < left_), x, y, source_x, source_y);
-}
-
-int WallFill::query(int x, int y, int& source_x, int& source_y) {
-    return kDescentPerfOld.nonzero() ? tile_v1(x, y, source_x, source_y) : tile(x, y, source_x, source_y);
 }
 
 int WallFill::tile_of(const Row& wall, int x, int y, int& source_x, int& source_y) {

@@ -35,12 +35,19 @@ public:
         bool clear() const { return cut == 0 && rim == 0; }
     };
 
-    WallFill(const Build& build, const TileClass& tiles) : build_(build), scene_(build.scene), tiles_(tiles) {}
+    WallFill(const Build& build, const TileClass& tiles);
 
     void set_range(int left, int right) { left_ = left, right_ = right; }
     int left() const { return left_; }
 
-    const Row& row(int y, bool left_side);
+    /// How far from the range a row's rock may reach at most: a rounded corner is filled out to its radius.
+    int rock_limit(const Row& wall) const { return wall.blocks * 16 + (scene_.wall_round ? 8 : 0); }
+
+    const Row& row(int y, bool left_side) {
+        Row& wall = rows_[left_side][y & 255];
+        if (wall.y != y || wall.left != left_ || wall.right != right_) wall = make_row(y, left_side);
+        return wall;
+    }
     /// Pixels of rock at a 16-pixel band of the edge column: 0 where the band is not solid wall, `kNoLine` where
     /// the shaft's walls have ended.
     int height(int band, bool left_side, int column);
@@ -53,7 +60,9 @@ public:
     /// The same, working the wall's row out afresh and testing the corners pixel by pixel.
     int tile_v1(int x, int y, int& source_x, int& source_y);
     /// The wall tile query: `tile`, or with "VO_DESCENT_PERF_OLD" the earlier form.
-    int query(int x, int y, int& source_x, int& source_y);
+    int query(int x, int y, int& source_x, int& source_y) {
+        return earlier_ ? tile_v1(x, y, source_x, source_y) : tile(x, y, source_x, source_y);
+    }
 
     /// Cuts and darkens the rock's outline in the wall word painted at canvas index `at`, by the last query.
     void rim(Canvas& canvas, int at) const;
@@ -81,6 +90,7 @@ private:
     const Build& build_;
     const Scene& scene_;
     const TileClass& tiles_;
+    const bool earlier_;  ///< the earlier form of the query
     int left_ = 0, right_ = 0;
     Edge edge_;
     std::array<std::array<Row, 256>, 2> rows_;         ///< of each side, by level y modulo 256
