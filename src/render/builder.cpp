@@ -133,7 +133,7 @@ void analyse_scene(Builder& builder, Build& build) {
     find_wall_blocks(build, builder.wall_blocks);
     plan_castle_water(build.scene);
     find_stale_columns(build);
-    prepare_row_cache(build, builder.paint.rows);
+    prepare_row_cache(build, builder);
 }
 
 /// Canvas edge finishing, the title, texts, the HUD's values and the screen shake.
@@ -186,7 +186,7 @@ void compose(Builder& builder, const tss::Machine& machine, const BuildInputs& i
         decode(builder, build);
     });
     timed(times, Phase::Setup, [&] { analyse_scene(builder, build); });
-    timed(times, Phase::Canvas, [&] { paint_canvas(build, builder.cells, builder.paint); });
+    timed(times, Phase::Canvas, [&] { paint_canvas(build, builder.cells, builder.paint, builder); });
     timed(times, Phase::WaterWords, [&] { finish_water_and_words(builder, build); });
     timed(times, Phase::Materials, [&] { restore_material_details(build, builder.materials); });
     timed(times, Phase::HiLines, [&] { finish_hi_and_lines(builder, build); });

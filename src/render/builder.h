@@ -16,8 +16,8 @@
 namespace render {
 
 /// What the phases keep between pictures. One thread uses it at a time. It is large, so keep it on the heap; it takes
-/// further memory only as it builds.
-struct Builder {
+/// further memory only as it builds. The put cache's members are its own.
+struct Builder : PutCache {
     using Past = render::Past;
     using CellChange = render::CellChange;
     using CellsAll = render::CellsAll;

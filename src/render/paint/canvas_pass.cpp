@@ -27,25 +27,29 @@ struct LevelRow : CanvasRow {
     bool wing_runs = scene.put_cache && !under_water && !kWingOpenOld.nonzero() && !kDescentPerfOld.nonzero();
 };
 
-/// The pixels of a cell, which may stand in for another place, as the painter takes them.
-TileRun piece_run(const LevelRow& row, int x, const MapPiece& piece) {
+/// Tells the painter the cell that a piece's pixels come from, which may stand in for another place.
+void use_piece_cell(const LevelRow& row, const MapPiece& piece) {
     const int cell = row.scene.map.index(piece.x >> 3, piece.y >> 3);
-    const Pattern* kept = cell_record(row.cells, cell, piece.word);
-    return {piece.word,  piece.x & 7, piece.y & 7,     piece.length, true, x + row.scene.camera_x,
-            row.level_y, kept,        kept ? cell : -1};
+    row.painter.use_cell(cell, cell_record(row.cells, cell, piece.word));
 }
 
 void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {
-    const TileRun run = piece_run(row, x, piece);
+    use_piece_cell(row, piece);
+    u32* dst = row.at(x);
+    const int level_x = x + row.scene.camera_x;
     // Without redrawn tiles, each column of the one-colour tile that a spread piece shows looks like the others.
-    if (piece.spread >= 0 && row.scene.art_has_tiles) [[unlikely]]
-        return row.painter.paint_spread(x, run, piece.spread);
-    row.painter.paint_run(x, run);
+    if (piece.spread >= 0 && row.scene.art_has_tiles) [[unlikely]] {
+        return row.painter.paint_spread(dst, piece.word, piece.x & 7, piece.length, piece.y & 7, true, level_x,
+                                        row.level_y, piece.spread);
+    }
+    if (piece.length == 1)
+        return row.painter.paint_pixel(dst, piece.word, piece.x & 7, piece.y & 7, true, level_x, row.level_y);
+    row.painter.paint_run(dst, piece.word, piece.x & 7, piece.length, piece.y & 7, true, level_x, row.level_y);
 }
 
 /// Fills `count` pixels of one cell with the level's own water tiles, or failing those with the backdrop's water.
 void paint_fill_row(const LevelRow& row, int x, int count) {
-    row.painter.paint_fill_row(x, count, x + row.scene.camera_x, row.level_y);
+    row.painter.paint_fill_row(row.at(x), count, x, x + row.scene.camera_x, row.level_y);
 }
 
 void paint_nothing(const LevelRow& row, int x, int count) {
@@ -103,8 +107,13 @@ void paint_known(const LevelRow& row, int x, const MapPiece& piece) {
 
 /// A run of one known cell beside the screen, which is usually the row it was in the picture before.
 void paint_cell(const LevelRow& row, int x, const MapPiece& piece) {
-    const TileRun run = piece_run(row, x, piece);
-    if (!row.painter.copy_painted_row(x, run)) row.painter.paint_run(x, run);
+    use_piece_cell(row, piece);
+    u32* dst = row.at(x);
+    const int level_x = x + row.scene.camera_x;
+    if (!row.painter.copy_painted_row(dst, piece.word, piece.x & 7, piece.length, piece.y & 7, true, level_x,
+                                      row.level_y)) {
+        row.painter.paint_run(dst, piece.word, piece.x & 7, piece.length, piece.y & 7, true, level_x, row.level_y);
+    }
     flood(row, x, piece.length, true);
 }
 
@@ -298,9 +307,9 @@ void paint_row(const LevelRow& row) {
 
 }  // namespace
 
-void paint_canvas(Build& build, const CellStore& cells, PaintCaches& caches) {
+void paint_canvas(Build& build, const CellStore& cells, PaintCaches& caches, PutCache& cache) {
     const Scene& scene = build.scene;
-    TilePainter painter{build, caches};
+    TilePainter painter{build, caches, cache};
     const TileClass tiles{scene, *scene.map_tiles};
     WallFill walls{build, tiles};
     EdgeExtension edges{scene, tiles};

@@ -360,6 +360,31 @@ TEST(Paint, APairColourOpensOnlyOnAPageWhereItFillsAWholeTileUnlessTheOldRuleOpe
     }
 }
 
+TEST(Paint, APagesWholeTilesAreCountedForTheMapAsItStandsAndShownInThePicturesColours) {
+    constexpr int kPool = 7;  // flat tiles of their own palette entry
+    constexpr u32 kFlags = kBackdrop | kSeenThrough | kSecondBackdrop;
+    constexpr u32 kSecondOfPair = kBackdrop | kSecondBackdrop;
+    Stage stage;
+    stage.use_art();
+    stage.add_backdrop(kSkyBlue, 2);
+    stage.add_backdrop(kWaterBlue, 2, 0x200000);
+    stage.set_colour(kPool, 0x2A);
+    stage.set_tile(20, [](int x, int) { return x < 4 ? kWater : kRock; });
+    stage.fill(40, 10, 1, 1, 20);
+    stage.fill(34, 5, 2, 1, kPool);  // whole tiles on the second page, not yet of water
+    stage.add_floor();
+    stage.next();
+    EXPECT_EQ(stage.level_word(321, 81) & kFlags, 0u) << "no whole tile of water";
+    stage.set_colour(kPool, kWaterBlue);
+    stage.next();
+    EXPECT_EQ(stage.level_word(321, 81) & kFlags, kSecondOfPair) << "the page's tiles in this picture's colours";
+    stage.next();
+    EXPECT_EQ(stage.level_word(321, 81) & kFlags, kSecondOfPair) << "the same";
+    stage.fill(34, 5, 2, 1, kRock);
+    stage.next();
+    EXPECT_EQ(stage.level_word(321, 81) & kFlags, 0u) << "the map has changed since the page was counted";
+}
+
 TEST(Art, PixelsAreOpaqueHolesOrTheConsolesOwn) {
     Stage stage;
     stage.use_art();
