@@ -1,5 +1,7 @@
 #include "render/paint/canvas_pass.h"
 
+#include <memory>
+
 #include "base/numbers.h"
 #include "base/switch.h"
 #include "render/paint/edges.h"
@@ -18,13 +20,12 @@ const base::Switch kWingOpenOld{"VO_WING_OPEN_OLD"};
 struct LevelRow : CanvasRow {
     const CellStore& cells;
     const TileClass& tiles;
-    WallFill& walls;
+    WallFill* walls;  ///< only beside shafts and castle rooms
     EdgeExtension& edges;
+    bool wall_runs;  ///< the open air beside a shaft's rock may be cleared a run at a time
     bool under_water = scene.water_backdrop && y >= build.out.water_y;
     /// With art: the row's marks of the pixels that show a known cell of the map, from game x 0.
     u8* map_marks = scene.art ? &build.planes.map_marks[game_index(0, y)] : nullptr;
-    /// Whether the open air beside a shaft's rock may be cleared a run at a time.
-    bool wing_runs = scene.put_cache && !under_water && !kWingOpenOld.nonzero() && !kDescentPerfOld.nonzero();
 };
 
 /// Tells the painter the cell that a piece's pixels come from, which may stand in for another place.
@@ -121,9 +122,9 @@ void paint_cell(const LevelRow& row, int x, const MapPiece& piece) {
 /// tile, `length` pixels, when the painter can take them at once, else the one pixel with the rock's outline drawn.
 /// Returns the pixels painted.
 int paint_wall(const LevelRow& row, int x, int length, int word, int source_x, int source_y) {
-    if (row.painter.paint_wing_run(x, row.walls, row.cells, word, source_x, source_y, length)) return length;
+    if (row.painter.paint_wing_run(x, *row.walls, row.cells, word, source_x, source_y, length)) return length;
     paint_piece(row, x, {.word = static_cast<u16>(word), .x = source_x, .y = source_y, .length = 1});
-    row.walls.rim(row.build.canvas, game_index(x, row.y));
+    row.walls->rim(row.build.canvas, game_index(x, row.y));
     return 1;
 }
 
@@ -168,11 +169,12 @@ int paint_beside_room(const LevelRow& row, int x, int end) {
         row.fill(x, x + alike, air_beside_room(row, level_x, room_left));
         return alike;
     }
-    row.walls.set_range(room_left, room_left + kGameWidth);
+    WallFill& walls = *row.walls;
+    walls.set_range(room_left, room_left + kGameWidth);
     int source_x = 0, source_y = 0;
-    const int word = row.walls.query(level_x, row.level_y, source_x, source_y);
+    const int word = walls.query(level_x, row.level_y, source_x, source_y);
     if (word < 0) {
-        const int open = without_wall(row.walls, level_x, row.level_y, alike);
+        const int open = without_wall(walls, level_x, row.level_y, alike);
         row.fill(x, x + open, air_beside_room(row, level_x, room_left));
         return open;
     }
@@ -191,10 +193,10 @@ int paint_wing(const LevelRow& row, int x, int end) {
     const Frame& out = row.build.out;
     const int level_x = x + row.scene.camera_x, level_y = row.level_y;
     const bool left_side = level_x < out.page_left;
-    WallFill& walls = row.walls;
+    WallFill& walls = *row.walls;
     walls.set_range(out.page_left, out.page_right);
     const int run = left_side ? std::min(end - x, out.page_left - level_x) : end - x;
-    if (row.wing_runs && (x < 0 || x >= kGameWidth) && run >= 2) {
+    if (row.wall_runs && row.scene.put_cache && !row.under_water && (x < 0 || x >= kGameWidth) && run >= 2) {
         using enum WallFill::Kind;
         const WallFill::Row& wall = walls.row(level_y, left_side);
         const int reach = wall.blocks * 16 + (row.scene.wall_round ? 16 : 0);
@@ -311,10 +313,12 @@ void paint_canvas(Build& build, const CellStore& cells, PaintCaches& caches, Put
     const Scene& scene = build.scene;
     TilePainter painter{build, caches, cache};
     const TileClass tiles{scene, *scene.map_tiles};
-    WallFill walls{build, tiles};
+    // Most pictures have no walls, and the walls' tables are large.
+    const auto walls = scene.page_walls || scene.room_walls ? std::make_unique<WallFill>(build, tiles) : nullptr;
     EdgeExtension edges{scene, tiles};
+    const bool wall_runs = !kWingOpenOld.nonzero() && !kDescentPerfOld.nonzero();
     for (int y = -kGameTop; y < kCanvasHeight - kGameTop; ++y)
-        paint_row({{build, painter, y}, cells, tiles, walls, edges});
+        paint_row({{build, painter, y}, cells, tiles, walls.get(), edges, wall_runs});
 }
 
 }  // namespace render
