@@ -42,8 +42,15 @@ def read_texts(path, known_ids):
 
 
 def read_ids(header):
+    """The text ids by number, as the compiler numbers them; None for a number that has no id."""
     body = re.search(r"enum class Id \{(.*?)Count", header.read_text(encoding="utf-8"), re.S).group(1)
-    return re.findall(r"\w+", re.sub(r"//.*", "", body))
+    numbers, number = {}, -1
+    for name, given in re.findall(r"(\w+)(?:\s*=\s*(\d+))?", re.sub(r"//.*", "", body)):
+        number = int(given) if given else number + 1
+        if number in numbers:
+            sys.exit(f"{header}: {name} and {numbers[number]} are both {number}")
+        numbers[number] = name
+    return [numbers.get(each) for each in range(number + 1)]
 
 
 def literal(text):
@@ -57,8 +64,8 @@ def text_table(folder, used):
     lines = ["const char* const kTexts[lang::kLanguageCount][lang::kIdCount]{"]
     for language in LANGUAGES:
         path = folder / "languages" / f"{language}.txt"
-        texts = read_texts(path, ids)
-        missing = [name for name in ids if name not in texts]
+        texts = read_texts(path, set(ids) - {None})
+        missing = [name for name in ids if name and name not in texts]
         if language == "en" and missing:
             sys.exit(f"{path}: no text for {', '.join(missing)}")
         used.update(*texts.values())

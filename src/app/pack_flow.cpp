@@ -147,7 +147,7 @@ void pack_prompt_no(App& app) {
 
 void open_pack_menu(App& app, bool at_start) {
     app.packs.pack_prompt_at_start = at_start;
-    ui::Menu& page = app.menus.pack_menu;
+    Menu& page = app.menus.pack_menu;
     page = {.open = true,
             .title = lang::tr(Id::PACK_ASK_TITLE),
             .footer = lang::tr(Id::KEYS_MENU),

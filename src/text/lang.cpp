@@ -47,6 +47,7 @@ const std::string& text_in(int language, Id id) {
         std::array<std::array<std::string, kIdCount>, kLanguages.size()> all;
         for (int i = 0; i < kIdCount; ++i) {
             const char* english = text::tables::kTexts[kEnglish][i];
+            if (!english) continue;  // a number that no id has
             for (int each = 0; each < kLanguageCount; ++each)
                 all[each][i] = text::tables::kTexts[each][i] ? text::tables::kTexts[each][i] : english;
             all[kPseudo][i] = pseudo_translate(english);

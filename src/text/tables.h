@@ -10,7 +10,7 @@
 // What tools/embed_texts.py makes of the language files, the game scripts and the wide font.
 namespace text::tables {
 
-/// By language and id; null where a language file has no such line.
+/// By language and id number; null where a language file has no such line, and at the numbers that no id has.
 extern const char* const kTexts[lang::kLanguageCount][lang::kIdCount];
 
 struct WideGlyph {

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "app/app.h"
+#include "app/input/routing.h"
 #include "app/menus/rows.h"
 #include "base/switch.h"
+#include "support/files.h"
 
 namespace {
 
@@ -34,6 +36,38 @@ TEST(ControlsPage, ListsTheBindableActionsAndUnderTheOldRulesOnlyThoseOfPlay) {
         EXPECT_EQ(rows[rows.size() - 2].label, lang::tr(Id::RESET_CONTROLS));
         EXPECT_EQ(rows.back().label, lang::tr(Id::BACK));
     }
+}
+
+TEST(ControlsPage, ItsRowsAreRelabelledAfterEachInputAndItsFooterAtEachDrawOnceACaptureEnds) {
+    const test::TempFolder folder;
+    const auto app = std::make_unique<app::App>();
+    app->folders.data = folder.path();
+    app::build_menu(*app);
+    app->settings.players[1].swap = 1;
+    app::Menus& menus = app->menus;
+    menus.main.open = true;
+    menus.active_menu();
+    menus.push(menus.controls);
+    const std::vector<ui::MenuItem>& rows = menus.controls.items;
+    constexpr std::size_t kPunchRow = 3 + static_cast<int>(Action::Punch);
+
+    app::menu_input(*app, ui::MenuInput::NextTab);  // to player 2, whose punch and jump change places
+    EXPECT_EQ(rows[kPunchRow].label, lang::tr(Id::BIND_JUMP));
+    EXPECT_EQ(rows[kPunchRow + 1].label, lang::tr(Id::BIND_PUNCH));
+    for (int row = 0; row < 3; ++row) app::menu_input(*app, ui::MenuInput::Down);
+    app::menu_input(*app, ui::MenuInput::Choose);
+    ASSERT_TRUE(menus.capture.waiting());
+    EXPECT_EQ(menus.controls.footer, lang::tr(Id::BIND_PROMPT));
+
+    SDL_KeyboardEvent escape{};
+    escape.scancode = SDL_SCANCODE_ESCAPE;
+    escape.down = true;
+    app::on_key(*app, escape);  // cancels the capture, which is no menu input
+    ASSERT_FALSE(menus.capture.waiting());
+    gfx::OverlayBatch batch;
+    const ui::IconTable icons{};
+    app::draw_pages(*app, {batch, icons, 640, 480, {0, 0, 640, 480}});
+    EXPECT_NE(menus.controls.footer, lang::tr(Id::BIND_PROMPT));
 }
 
 TEST(ControlsPage, ActionsLeftOffThePageKeepTheirDefaultKeysAndButtons) {

@@ -21,7 +21,7 @@ protected:
     }
 
     /// The main menu opened and the cursor moved to a row, which chooses it.
-    ui::Menu& choose_on_main(int row) {
+    Menu& choose_on_main(int row) {
         app->menus.main.open = false;
         app->menus.active_menu();
         app->menus.main.open = true;
@@ -34,7 +34,7 @@ protected:
         for (int i = 0; i < times; ++i) app::menu_input(*app, code);
     }
 
-    std::string value_of(const ui::Menu& page) { return page.items.at(page.selected).value(); }
+    std::string value_of(const Menu& page) { return page.items.at(page.selected).value(); }
 
     std::vector<std::string> file_lines() {
         const std::string file = test::read_text(app::settings_path(*app));
@@ -57,7 +57,7 @@ TEST_F(OptionPages, RowCounts) {
 
 TEST_F(OptionPages, TheOtherPictureModesTabEditsOnlyItsPreset) {
     ASSERT_EQ(app->settings.enhanced, 1);
-    ui::Menu& picture = choose_on_main(1);
+    Menu& picture = choose_on_main(1);
     ASSERT_EQ(&picture, &app->menus.picture);
     EXPECT_EQ(picture.tab, 1);
     press(MenuInput::PreviousTab);
@@ -98,7 +98,7 @@ TEST_F(OptionPages, ValuesStepRoundOrStop) {
     for (const Case& each : cases) {
         int& setting = each.setting ? app->settings.*each.setting : app->settings.picture.*each.picture;
         setting = each.from;
-        ui::Menu& page = choose_on_main(each.main_row);
+        Menu& page = choose_on_main(each.main_row);
         press(MenuInput::Down, each.row);
         press(each.input);
         EXPECT_EQ(value_of(page), each.shown) << each.from;
@@ -120,7 +120,7 @@ TEST_F(OptionPages, TheFrameRateRowOffersTheGamesRateOnlyOnFastDisplays) {
     for (const auto& [hz, fps, shown, after_right] : cases) {
         app->window.refresh_hz = hz;
         app->settings.fps = fps;
-        ui::Menu& screen = choose_on_main(2);
+        Menu& screen = choose_on_main(2);
         press(MenuInput::Down, 3);
         ASSERT_EQ(screen.items[screen.selected].label, lang::tr(lang::Id::FRAME_RATE));
         EXPECT_EQ(value_of(screen), shown) << hz;

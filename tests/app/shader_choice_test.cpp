@@ -16,7 +16,7 @@ protected:
     void TearDown() override { app->renderer.release(); }
 
     /// The chooser as the player would open it, after the setting was read.
-    ui::Menu& chooser(const char* shader) {
+    Menu& chooser(const char* shader) {
         app->settings.shader = shader;
         app::apply_shader(*app);
         app::open_shader_menu(*app);
@@ -51,7 +51,7 @@ TEST_F(ShaderChoice, StepsRoundThePresets) {
 }
 
 TEST_F(ShaderChoice, ChangesAndRestoresParametersWithinTheirRange) {
-    const ui::Menu& sharp = chooser("sharp");
+    const Menu& sharp = chooser("sharp");
     ASSERT_EQ(sharp.items.size(), 2u);
     EXPECT_EQ(sharp.items[0].label, "This shader has no settings");
     EXPECT_EQ(sharp.items[1].label, "Back");
@@ -65,14 +65,14 @@ TEST_F(ShaderChoice, ChangesAndRestoresParametersWithinTheirRange) {
     EXPECT_EQ(scanline.value(), "1.00");
 
     app->settings.params["lcd/GAPW"] = 5;
-    const ui::Menu& lcd = chooser("lcd");
+    const Menu& lcd = chooser("lcd");
     EXPECT_EQ(lcd.items[1].value(), "0.40");
     chooser("crt-scanlines");
     EXPECT_FLOAT_EQ(app->renderer.preset_params[0].value, 1.0f) << "kept from before";
 }
 
 TEST_F(ShaderChoice, PresetKeyUnderTheOpenChooserListsTheNewPresetsParameters) {
-    const ui::Menu& page = chooser("crt-curved");
+    const Menu& page = chooser("crt-curved");
     ASSERT_EQ(page.items.size(), 5u);
     app::step_shader(*app, 1);
     EXPECT_EQ(page.title, "Shader: lcd");

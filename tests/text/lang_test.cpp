@@ -38,6 +38,7 @@ TEST(Languages, EachHasEveryTextWithEnglishPlaceholdersAndHintsAndAGlyphForEachC
     for (int language = 0; language <= kPseudo; ++language) {
         const test::InLanguage in(language);
         for (int number = 0; number < kIdCount; ++number) {
+            if (!text::tables::kTexts[kEnglish][number]) continue;  // no id has that number
             const std::string english = text::tables::kTexts[kEnglish][number];
             const std::string& translated = tr(Id{number});
             SCOPED_TRACE(std::string(setting_code(language + 1)) + ": " + english);
@@ -47,6 +48,56 @@ TEST(Languages, EachHasEveryTextWithEnglishPlaceholdersAndHintsAndAGlyphForEachC
             EXPECT_TRUE(Id{number} < Id::T_KO_KING || base::split(translated, ' ').size() <= 3);
             expect_glyphs_for(translated);
         }
+    }
+}
+
+TEST(Languages, IdsKeepTheNumbersThatTheRestOfTheSystemKnowsThemBy) {
+    const struct {
+        Id id;
+        int number;
+        std::string_view english;
+    } ids[]{
+        {Id::BACK, 3, "Back"},
+        {Id::KEYS_BACK, 8, "Esc: back"},
+        {Id::KEYBOARD, 20, "Keyboard"},
+        {Id::PAD_NONE, 33, "Not connected"},
+        {Id::SHADER, 61, "Shader"},
+        {Id::SHADER_SETTINGS, 62, "Shader settings"},
+        {Id::SHADER_TITLE, 63, "Shader: {name}"},
+        {Id::SHADER_NONE, 64, "This shader has no settings"},
+        {Id::SAY_SHADER, 94, "Shader: {name}"},
+        {Id::SAY_SHADER_BAD, 95, "Shader {name} can't be used here"},
+        {Id::SAY_TWO_PLAYERS, 109, "Two players at least: press to join, or add the computer"},
+        {Id::SAY_ARENA_FAILED, 113, "The arena couldn't start"},
+        {Id::RUN_BANNER, 133, "Zanthor Run   Stage {n}"},
+        {Id::RUN_BANNER_FINAL, 134, "Zanthor Run   Final stage"},
+        {Id::RUN_FINAL, 135, "Final"},
+        {Id::OUT, 164, "Out"},
+        {Id::P_WINS, 166, "P{n} wins"},
+        {Id::TEAM_WIN, 167, "{who} win"},
+        {Id::DRAW, 168, "Draw"},
+        {Id::STAT_KO, 175, "KO {n}"},
+        {Id::STAT_FALL, 176, "Fall {n}"},
+        {Id::T_KO_KING, 177, "KO king"},
+        {Id::T_BRACELET_BOSS, 178, "Bracelet boss"},
+        {Id::T_ZAP_MASTER, 179, "Zap master"},
+        {Id::T_PIT_PUSHER, 180, "Pit pusher"},
+        {Id::T_BOX_BASHER, 181, "Box basher"},
+        {Id::T_ITEM_HOARDER, 182, "Item hoarder"},
+        {Id::T_ROAD_RIDER, 183, "Road rider"},
+        {Id::T_GHOST_BAIT, 184, "Ghost bait"},
+        {Id::T_PIT_DIVER, 185, "Pit diver"},
+        {Id::T_SURE_FOOTED, 186, "Sure footed"},
+        {Id::T_TRIER, 187, "Trier"},
+    };
+    for (const auto& [id, number, english] : ids) {
+        EXPECT_EQ(static_cast<int>(id), number) << english;
+        EXPECT_EQ(tr(Id{number}), english) << number;
+    }
+    EXPECT_EQ(kIdCount, 188);
+    for (const int language : {kEnglish, kJapanese, kPseudo}) {
+        const test::InLanguage in(language);
+        for (const int free : {39, 93, 112}) EXPECT_EQ(tr(Id{free}), "") << free;
     }
 }
 

@@ -11,8 +11,8 @@ namespace {
 using ui::MenuInput;
 using ui::MenuSound;
 
-ui::Menu page_of(int rows) {
-    ui::Menu menu{.open = true, .title = "Title"};
+Menu page_of(int rows) {
+    Menu menu{.open = true, .title = "Title"};
     for (int row = 0; row < rows; ++row) menu.items.push_back({"Row"});
     return menu;
 }
@@ -20,7 +20,7 @@ ui::Menu page_of(int rows) {
 TEST(Menu, InputsReachTheSelectedRowWithTheirSounds) {
     std::string done;
     const auto change = [&](int step) { done += step < 0 ? '-' : '+'; };
-    ui::Menu menu{.open = true, .items = {{.change = change}, {.change = change, .choose = [&] { done += '!'; }}, {}}};
+    Menu menu{.open = true, .items = {{.change = change}, {.change = change, .choose = [&] { done += '!'; }}, {}}};
     const struct {
         MenuInput input;
         std::optional<MenuSound> sound;
@@ -49,7 +49,7 @@ TEST(Menu, InputsReachTheSelectedRowWithTheirSounds) {
     }
     EXPECT_FALSE(menu.open);
 
-    ui::Menu empty = page_of(0);
+    Menu empty = page_of(0);
     empty.input(MenuInput::Back);
     EXPECT_TRUE(empty.open);
 }
@@ -120,7 +120,7 @@ TEST(MenuDrawing, TheScaleFollowsTheHeightAndCompactRowsOnlyWhenThatGainsOne) {
     for (const auto& each : cases) {
         SCOPED_TRACE(each.height);
         const test::InLanguage in(each.language);
-        ui::Menu menu = page_of(18);
+        Menu menu = page_of(18);
         menu.compact = each.compact;
         EXPECT_EQ(menu.draw(test::Drawing(1920, each.height).surface), each.scale);
         EXPECT_EQ(menu.row_pitch, each.pitch);
@@ -128,7 +128,7 @@ TEST(MenuDrawing, TheScaleFollowsTheHeightAndCompactRowsOnlyWhenThatGainsOne) {
 }
 
 TEST(MenuDrawing, RowsValuesAndTheBlinkingCursorStandInTheirPlaces) {
-    ui::Menu menu{.items = {{"More  >"}, {"Size", [] { return "12"; }}}, .title = "T"};
+    Menu menu{.items = {{"More  >"}, {"Size", [] { return "12"; }}}, .title = "T"};
     test::Drawing drawing(674, 338);
     menu.draw(drawing.surface);
     EXPECT_EQ(drawing.panels(2), (std::vector<ui::Rect>{{100, 100, 2 * 237, 2 * 69}}));
@@ -160,7 +160,7 @@ TEST(MenuDrawing, AFooterWidensThePageByUpToAQuarterToStayOnOneLineUnlessTheOldR
         const base::SwitchOverride foot{"VO_MENU_FOOT_OLD", old_rule ? "1" : "0"};
         for (const auto& [letters, width] : cases) {
             SCOPED_TRACE(testing::Message() << letters << " letters, old rule " << old_rule);
-            ui::Menu menu = page_of(1);
+            Menu menu = page_of(1);
             menu.footer = std::string(letters, 'M');
             ASSERT_EQ(text::text_width(menu.footer, kScale), 9 * letters * kScale);
             test::Drawing drawing(1920, 600);
@@ -172,11 +172,11 @@ TEST(MenuDrawing, AFooterWidensThePageByUpToAQuarterToStayOnOneLineUnlessTheOldR
 
 TEST(MenuDrawing, OverlongTextsStayInThePanel) {
     const std::string endless(300, 'W');
-    ui::Menu menu{.items = {{endless}, {endless, [&] { return endless; }}, {"Pad", [&] { return "\xFF" + endless; }}},
-                  .title = endless,
-                  .footer = endless.substr(250),
-                  .body = "C:\\" + endless.substr(200),
-                  .tabs = {endless, "B"}};
+    Menu menu{.items = {{endless}, {endless, [&] { return endless; }}, {"Pad", [&] { return "\xFF" + endless; }}},
+              .title = endless,
+              .footer = endless.substr(250),
+              .body = "C:\\" + endless.substr(200),
+              .tabs = {endless, "B"}};
     test::Drawing drawing(640, 480);
     const float scale = menu.draw(drawing.surface);
     drawing.expect_texts_apart_within(drawing.panels(scale).at(0).inset(3 * scale));

@@ -255,7 +255,7 @@ void on_pad_button(App& app, int player, PadButton button, bool down) {
 
 void on_click(App& app) {
     const float x = app.input.mouse_x, y = app.input.mouse_y;
-    if (const ui::Menu* page = app.menus.active_menu()) {
+    if (const Menu* page = app.menus.active_menu()) {
         if (page == &app.menus.message_box && page->hit_test(x, y) >= 0) menu_input(app, MenuInput::Choose);
         app.menus.enter_latch = false;
     } else if (!app.game.has_rom() && app.screen.rom_button.contains(x, y)) {

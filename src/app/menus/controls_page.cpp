@@ -78,7 +78,7 @@ void reset_binds(App& app) {
 }  // namespace
 
 void build_controls_page(App& app) {
-    ui::Menu& page = app.menus.controls;
+    Menu& page = app.menus.controls;
     page.title = lang::tr(Id::M_CONTROLS);
     page.compact = true;
     page.tabs.clear();
@@ -96,7 +96,7 @@ void build_controls_page(App& app) {
 }
 
 void make_bind_rows(App& app) {
-    ui::Menu& page = app.menus.controls;
+    Menu& page = app.menus.controls;
     std::size_t row = kFirstBindingRow;
     for (const Action action : listed_actions())
         page.items[row++].label = action_label(action, shown_controls(app).swap);

@@ -49,13 +49,13 @@ ui::MenuItem with_icon(int icon, ui::MenuItem row) {
 
 void build_main_page(App& app) {
     Menus& menus = app.menus;
-    const auto opens = [&menus](ui::Menu& page) { return [&menus, &page] { menus.push(page); }; };
+    const auto opens = [&menus](Menu& page) { return [&menus, &page] { menus.push(page); }; };
     const auto open_picture = [&app] {
         app.menus.picture.tab = app.settings.enhanced;
         app.menus.push(app.menus.picture);
     };
 
-    ui::Menu& page = menus.main;
+    Menu& page = menus.main;
     page.title = ui::upper(menus.game_name);
     page.footer = lang::tr(Id::KEYS_MENU);
     page.show_icons = true;
@@ -81,7 +81,7 @@ void build_sound_page(App& app) {
         set_volume(app.audio, volume);
     };
 
-    ui::Menu& page = app.menus.sound;
+    Menu& page = app.menus.sound;
     page.title = lang::tr(Id::M_SOUND);
     page.footer = lang::tr(Id::KEYS_MENU);
     page.items = {

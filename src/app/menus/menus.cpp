@@ -8,7 +8,7 @@ namespace app {
 
 void menu_input(App& app, ui::MenuInput code) {
     Menus& menus = app.menus;
-    ui::Menu* const page = menus.active_menu();
+    Menu* const page = menus.active_menu();
     if (!page) return;
     if (const std::optional<ui::MenuSound> sound = page->sound_for(code)) play_menu_sound(app, *sound);
 
@@ -19,6 +19,7 @@ void menu_input(App& app, ui::MenuInput code) {
     }
     if (page == &menus.message_box && (back || code == ui::MenuInput::Choose)) menus.enter_latch = true;
     page->input(code);
+    if (page == &menus.controls) make_bind_rows(app);  // a tab change shows another player
     save_preset(app);
 }
 
@@ -30,8 +31,8 @@ void draw_pages(App& app, const ui::Surface& surface) {
         build_menu(app);
         save_preset(app);
     }
-    ui::Menu* const page = menus.active_menu();
-    if (page == &menus.controls) make_bind_rows(app);
+    Menu* const page = menus.active_menu();
+    if (page == &menus.controls) make_bind_rows(app);  // a capture may have ended since, by a press or by leaving
     if (page) page->draw(surface);
 }
 

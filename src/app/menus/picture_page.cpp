@@ -70,7 +70,7 @@ void menu_open_shader(App& app) { open_shader_menu(app); }
 }  // namespace
 
 void build_picture_page(App& app) {
-    ui::Menu& page = app.menus.picture;
+    Menu& page = app.menus.picture;
     page.title = lang::tr(Id::M_PICTURE);
     page.footer = tabbed_footer();
     page.tabs = {lang::tr(Id::V_ORIGINAL), lang::tr(Id::V_REMASTERED)};

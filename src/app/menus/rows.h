@@ -36,7 +36,7 @@ inline ui::MenuItem submenu_row(lang::Id label, std::function<void()> open) {
     return {.label = lang::tr(label) + std::string(ui::kSubmenuMark), .choose = std::move(open)};
 }
 
-inline ui::MenuItem back_row(ui::Menu& page) {
+inline ui::MenuItem back_row(Menu& page) {
     return action_row(lang::Id::BACK, [&page] { page.open = false; });
 }
 

@@ -76,7 +76,7 @@ bool automatic_smooth_is_on(const App& app) {
 
 void build_screen_page(App& app) {
     Settings& settings = app.settings;
-    ui::Menu& page = app.menus.screen;
+    Menu& page = app.menus.screen;
     page.title = lang::tr(Id::M_SCREEN);
     page.footer = lang::tr(Id::KEYS_MENU);
     page.items = {

@@ -40,7 +40,7 @@ ui::MenuItem param_row(App& app, std::size_t index) {
 }
 
 void fill_shader_page(App& app) {
-    ui::Menu& page = app.menus.shader;
+    Menu& page = app.menus.shader;
     page.title = lang::format(Id::SHADER_TITLE, {{"name", app.settings.shader}});
     page.footer = lang::tr(Id::KEYS_BACK);
     page.selected = 0;

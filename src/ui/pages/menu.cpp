@@ -4,7 +4,6 @@
 
 #include "base/numbers.h"
 
-namespace ui {
 namespace {
 
 template <class List>
@@ -12,12 +11,15 @@ void step_around(int& index, int step, const List& list) {
     if (!list.empty()) index = base::floor_mod(index + step, static_cast<int>(list.size()));
 }
 
+using ui::MenuInput;
+using ui::MenuSound;
+
 }  // namespace
 
 void Menu::input(MenuInput code) {
     if (items.empty()) return;
     idle_frames = 0;
-    const MenuItem& row = items[selected];
+    const ui::MenuItem& row = items[selected];
     switch (code) {
         case MenuInput::Up: step_around(selected, -1, items); break;
         case MenuInput::Down: step_around(selected, +1, items); break;
@@ -41,7 +43,7 @@ void Menu::input(MenuInput code) {
 std::optional<MenuSound> Menu::sound_for(MenuInput code) const {
     if (code == MenuInput::Back) return MenuSound::Back;
     if (items.empty()) return std::nullopt;
-    const MenuItem& row = items[selected];
+    const ui::MenuItem& row = items[selected];
     if (code == MenuInput::Choose) return row.choose ? MenuSound::Select : MenuSound::Change;
     if ((code == MenuInput::Left || code == MenuInput::Right) && row.change) return MenuSound::Change;
     if ((code == MenuInput::PreviousTab || code == MenuInput::NextTab) && !tabs.empty()) return MenuSound::Change;
@@ -53,5 +55,3 @@ int Menu::hit_test(float x, float y) const {
         if (rects[row].contains(x, y)) return static_cast<int>(row);
     return -1;
 }
-
-}  // namespace ui

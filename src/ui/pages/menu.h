@@ -28,12 +28,15 @@ struct MenuItem {
 
 inline constexpr int kRowPitch = 14;
 
-/// A list page.
+}  // namespace ui
+
+/// A list page of the interface: the main menu, its option pages, the shader chooser, the art-pack question and the
+/// message box.
 struct Menu {
     bool open = false;
     bool show_icons = false;
     int selected = 0;
-    std::vector<MenuItem> items;
+    std::vector<ui::MenuItem> items;
     std::string title;
     std::string footer;
     std::string body;      ///< lines above the rows, separated by '\n'
@@ -43,23 +46,21 @@ struct Menu {
     int tab = 0;
     bool compact = false;  ///< the rows may move closer together when that gains a scale
 
-    int idle_frames = 0;        ///< draws since the last input
-    int row_pitch = kRowPitch;  ///< in units, as of the last draw
-    std::vector<Rect> rects;    ///< the rows on screen, as of the last draw
+    int idle_frames = 0;            ///< draws since the last input
+    int row_pitch = ui::kRowPitch;  ///< in units, as of the last draw
+    std::vector<ui::Rect> rects;    ///< the rows on screen, as of the last draw
 
     /// A page without rows ignores every input, even `Back`.
-    void input(MenuInput code);
+    void input(ui::MenuInput code);
 
     /// The sound that `code` makes. Ask before applying it.
-    std::optional<MenuSound> sound_for(MenuInput code) const;
+    std::optional<ui::MenuSound> sound_for(ui::MenuInput code) const;
 
     /// The row at a point of the window, or -1.
     int hit_test(float x, float y) const;
 
     /// Dims the window and draws the page at the largest scale whose height fits, which it returns.
-    float draw(const Surface& surface);
+    float draw(const ui::Surface& surface);
 
-    void draw_page(const Surface& surface, float scale);
+    void draw_page(const ui::Surface& surface, float scale);
 };
-
-}  // namespace ui

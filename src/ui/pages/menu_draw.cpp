@@ -104,8 +104,10 @@ void draw_tabs(const Page& page, const Menu& menu) {
 }
 
 }  // namespace
+}  // namespace ui
 
-float Menu::draw(const Surface& surface) {
+float Menu::draw(const ui::Surface& surface) {
+    using namespace ui;
     ++idle_frames;
     const auto fit = [&](int pitch) {
         row_pitch = pitch;
@@ -121,7 +123,8 @@ float Menu::draw(const Surface& surface) {
     return scale;
 }
 
-void Menu::draw_page(const Surface& surface, float s) {
+void Menu::draw_page(const ui::Surface& surface, float s) {
+    using namespace ui;
     const std::vector<Row> rows = rows_of(*this, surface.icons);
     const float icon_column = std::ranges::any_of(rows, &Row::icon) ? icon_column_width(s) : 0;
     const float width = panel_width(*this, rows_width(rows, s) + icon_column, surface.width, s);
@@ -151,5 +154,3 @@ void Menu::draw_page(const Surface& surface, float s) {
         y += row_pitch * s;
     }
 }
-
-}  // namespace ui
