@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/input/routing.h"
+#include "base/log.h"
 #include "text/lang.h"
 #include "ui/hud/hud.h"
 #include "ui/shell_screens.h"
@@ -111,6 +112,8 @@ void draw_and_present(App& app) {
     device.keep_picture(game_rate);
     gfx::Texture* target = gfx::acquire_target(app.window.display);
     screen.visible = target != nullptr;
+    app.renderer.record_target =
+        target ? video_target(app.capture.video, device, target->width, target->height) : nullptr;
     if (!target) return;
 
     const bool same_size = target->width == screen.width && target->height == screen.height;
@@ -125,6 +128,11 @@ void draw_and_present(App& app) {
     }
     gfx::present(app.window.display);
     ++screen.refreshes;
+    if (app.renderer.record_target && app.renderer.record_refused) {
+        base::log("capture: the film can't be drawn");
+        finish_video(app.capture.video, device);
+        app.renderer.record_target = nullptr;
+    }
     if (filmed) end_video_picture(app.capture.video, device, app.frames.turn);
 }
 

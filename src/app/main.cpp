@@ -41,22 +41,32 @@ std::optional<std::string> start_subsystem(SDL_InitFlags subsystem) {
     return SDL_GetError();
 }
 
-bool start(App& app, const CommandLine& line) {
+/// The program goes on without sound or controllers. Their failures wait for the log.
+struct MediaStart {
+    std::optional<std::string> no_sound;
+    std::optional<std::string> no_controllers;
+};
+
+/// Video, then sound and controllers. None when there is no display.
+std::optional<MediaStart> start_media() {
     if (!SDL_Init(SDL_INIT_VIDEO)) {
         base::trace("graphics: there is no display: %s\n", SDL_GetError());
-        return false;
+        return std::nullopt;
     }
-    // The program goes on without either. Their failures wait for the log.
-    const std::optional<std::string> no_sound = start_subsystem(SDL_INIT_AUDIO);
-    const std::optional<std::string> no_controllers = start_subsystem(SDL_INIT_GAMEPAD);
-    if (!no_controllers) platform::keep_controller_library();
+    MediaStart media{.no_sound = start_subsystem(SDL_INIT_AUDIO), .no_controllers = start_subsystem(SDL_INIT_GAMEPAD)};
+    if (!media.no_controllers) platform::keep_controller_library();
+    return media;
+}
+
+bool start(App& app, const CommandLine& line, const MediaStart& media) {
     read_files(app);
-    if (no_sound) base::log("sound: none: %s", no_sound->c_str());
-    if (no_controllers) base::log("input: no controllers: %s", no_controllers->c_str());
+    if (media.no_sound) base::log("sound: none: %s", media.no_sound->c_str());
+    if (media.no_controllers) base::log("input: no controllers: %s", media.no_controllers->c_str());
     if (!open_window(app)) return false;
     list_presets(app);
     apply_shader(app);
     start_pictures(app.pictures);
+    read_refresh_rate(app.window);
     open_audio(app.audio, app.settings.volume);
     build_menu(app);
     start_tools(app);
@@ -103,7 +113,7 @@ void run_turn(App& app) {
 void shut_down(App& app) {
     stop_pack_making(app);
     if (app.window.display.window) save_preset(app);
-    finish_video(app.capture.video);
+    if (app.window.display.device) finish_video(app.capture.video, *app.window.display.device);
     finish_sound_file(app.capture.sound);
     close_controllers(app.input);
     stop_playback(app.capture.playback);
@@ -123,8 +133,13 @@ int main(int argc, char** argv) {
         return app::kUsageStatus;
     }
 
+    const auto media = app::start_media();
+    if (!media) {
+        SDL_Quit();
+        return EXIT_FAILURE;
+    }
     auto state = std::make_unique<app::App>();
-    const bool started = app::start(*state, *line);
+    const bool started = app::start(*state, *line, *media);
     while (started && !app::quit_is_due(*state)) app::run_turn(*state);
     app::shut_down(*state);
     state.reset();

@@ -3,6 +3,7 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/app.h"
 #include "base/log.h"
@@ -13,6 +14,10 @@ namespace app {
 namespace {
 
 const base::Switch kOldFullscreen{"VO_FS_BORDERLESS_OLD"};
+const base::Switch kFramesInFlight{"VO_FRAMES_IN_FLIGHT", base::Switch::each_time};
+const base::Switch kDeeperOnFastDisplays{"VO_WIN_FIF2_OLD"};
+
+constexpr double kFastDisplayHz = 90;
 
 constexpr float kNarrowest = 4.0f / 3;
 constexpr float kWidest = 32.0f / 9;
@@ -31,12 +36,22 @@ void choose_size(gfx::DisplayRequest& request) {
     request.height = std::lround(kHeight * scale);
 }
 
+/// Of the display that the window is on; none when the system does not say.
+std::optional<double> display_rate(SDL_Window* window) {
+    const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window));
+    return mode && mode->refresh_rate > 0 ? std::optional<double>(mode->refresh_rate) : std::nullopt;
+}
+
+/// Unless a switch chose the frames in flight.
+void note_frames_in_flight(Window& window) {
+    if (kFramesInFlight.present() || kDeeperOnFastDisplays.nonzero()) return;
+    window.two_in_flight_on_fast_display =
+        window.display.device->frames_in_flight() == 2 && display_rate(window.display.window) >= kFastDisplayHz;
+}
+
 void show_graphics_error(const gfx::DisplayError& error) {
-    const std::string reason = error.missing_entry_point.empty()
-                                   ? error.text
-                                   : lang::format(lang::Id::GL_MISSING, {{"name", error.missing_entry_point}});
-    base::log("graphics: %s", reason.c_str());
-    const std::string text = lang::tr(lang::Id::GFX_FAILED) + "\n\n" + reason;
+    const std::string text = graphics_error_text(error);
+    base::log("graphics: %s", text.c_str());
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kTitle, text.c_str(), nullptr);
 }
 
@@ -53,23 +68,26 @@ void enter_borderless(Window& window) {
     SDL_SetWindowBordered(handle, false);
     SDL_SetWindowPosition(handle, display.x, display.y);
     SDL_SetWindowSize(handle, display.w, display.h);
+    SDL_RaiseWindow(handle);
     window.borderless = true;
 }
 
 void leave_borderless(Window& window) {
     SDL_Window* handle = window.display.window;
     SDL_SetWindowBordered(handle, true);
+    SDL_SyncWindow(handle);  // a window manager places the frame, which it has only now
     SDL_SetWindowSize(handle, window.windowed_place.w, window.windowed_place.h);
     SDL_SetWindowPosition(handle, window.windowed_place.x, window.windowed_place.y);
     if (window.was_maximised) SDL_MaximizeWindow(handle);
     window.borderless = false;
 }
 
-/// Windows treats a window that covers the display as full screen. The desktops of Linux keep their panels over such
-/// a window, or do not let it place itself, and their own full screen is a borderless window already.
-bool can_cover_display() { return std::string_view(SDL_GetCurrentVideoDriver()) == "windows"; }
-
 }  // namespace
+
+std::string graphics_error_text(const gfx::DisplayError& error) {
+    if (error.missing_entry_point.empty()) return error.text;
+    return lang::format(lang::Id::GL_MISSING, {{"name", error.missing_entry_point}});
+}
 
 bool open_window(App& app) {
     gfx::DisplayRequest request{.title = kTitle, .vsync = app.settings.vsync != 0, .data_folder = app.folders.data};
@@ -78,17 +96,18 @@ bool open_window(App& app) {
         show_graphics_error(error);
         return false;
     }
+    note_frames_in_flight(app.window);
     if (app.settings.fullscreen) set_fullscreen(app, true);
-    read_refresh_rate(app.window);
     return true;
 }
 
 void read_refresh_rate(Window& window) {
-    const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window.display.window));
-    window.refresh_known = mode && mode->refresh_rate > 0;
-    window.refresh_hz = window.refresh_known ? mode->refresh_rate : 60;
-    base::log("pacing: the display refreshes at %.2f Hz%s", window.refresh_hz,
-              window.refresh_known ? "" : " (a guess)");
+    const std::optional<double> rate = display_rate(window.display.window);
+    window.refresh_known = rate.has_value();
+    window.refresh_hz = rate.value_or(60);
+    base::log("pacing: the display refreshes at %.2f Hz%s%s", window.refresh_hz,
+              window.refresh_known ? "" : " (a guess)",
+              window.two_in_flight_on_fast_display ? ", with 2 frames in flight" : "");
 }
 
 float picture_aspect(const App& app) {
@@ -110,7 +129,7 @@ void set_fullscreen(App& app, bool on) {
     Window& window = app.window;
     if (!on && window.borderless) {
         leave_borderless(window);
-    } else if (on && borderless_fullscreen(app.settings) && can_cover_display()) {
+    } else if (on && borderless_fullscreen(app.settings)) {
         if (!window.borderless) enter_borderless(window);
     } else {
         SDL_SetWindowFullscreen(window.display.window, on);

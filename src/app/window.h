@@ -13,6 +13,8 @@ struct Window {
     gfx::Display display;
     double refresh_hz = 60;
     bool refresh_known = false;  ///< a guessed rate is never locked to
+    /// The device kept its usual 2 frames in flight on a display of 90 Hz or more, as the pacing's log line tells.
+    bool two_in_flight_on_fast_display = false;
 
     /// While a borderless window covers the display: what to go back to.
     bool borderless = false;
@@ -22,6 +24,10 @@ struct Window {
 
 /// Tells the player why when it fails.
 bool open_window(App& app);
+
+/// What the player is told when no graphics device starts: the missing entry point of OpenGL in the current language,
+/// or the reason as it stands.
+std::string graphics_error_text(const gfx::DisplayError& error);
 
 /// Again whenever the window may be on another display.
 void read_refresh_rate(Window& window);

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "arena/cpu/cpu.h"
-#include "arena/debug/watch.h"
 #include "arena/draw/graphics.h"
 #include "arena/field.h"
 #include "arena/player.h"
@@ -110,7 +109,7 @@ struct Round {
     int shake_x = 0, shake_y = 0;
     int high_frame = -1;  ///< when the high item was placed; -1 while none is
     int high_wait = 0;
-    PerPlayer<Watch> watches{};
+    PerPlayer<int> idle_counts{};  ///< frames in a row that a computer player has not moved; counted across rounds
 
     bool started() const { return countdown <= kGoCountdown; }
     float storm_bolt_x() const { return storm_x + 12; }
@@ -125,6 +124,8 @@ struct Arena : Round {
     int round_count = 0;  ///< rounds ever started
     u32 seed = 0;         ///< that this round's stage was built from
     u32 rng = 1;
+    /// A look-ahead is moving a copy of a player: the move leaves out what belongs to the real players.
+    bool simulating = false;
 
     Bytes base_rom;  ///< the untouched image
     Bytes rom;       ///< with the round's stage built into it; read it through `rom_byte` and `rom_word`

@@ -69,6 +69,16 @@ struct Player : Body {
     int score = 0;                 ///< knock-outs less own falls, in this round
     float prev_x = 0, prev_y = 0;  ///< as the frame began
 
+    // What the jitter trace remembers of the moves made, one bit a move, the newest lowest. Only real moves count.
+    int prev_facing = 1;
+    u32 facing_flips = 0;
+    float jitter_x = 0, jitter_dx = 0;
+    u32 jitter_turns = 0;
+
+    // Where the climb check saw it begin to wait under its goal.
+    float climb_x = 0, climb_y = 0;
+    int climb_frames = 0;
+
     int safe = 0;  ///< invincible
     int stun = 0;
     int cooldown = 0;     ///< until the next punch or shot

@@ -1,9 +1,7 @@
 #include "arena/player_step.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdio>
 
 #include "arena/debug/checks.h"
 #include "arena/rules/actions.h"
@@ -14,8 +12,6 @@
 
 namespace arena {
 namespace {
-
-const base::Switch kArenaJitter{"VO_ARENA_JITTER"};
 
 constexpr int kBeamSoundFrame = 42;  ///< of the entry delay
 constexpr float kOutRise = 1.25f;
@@ -29,30 +25,6 @@ u8 human_pad(u8 seat_pad) {
     const u8 swapped =
         static_cast<u8>((buttons & pad::kPunch ? pad::kJump : 0) | (buttons & pad::kJump ? pad::kPunch : 0));
     return static_cast<u8>((seat_pad & ~(pad::kPunch | pad::kJump)) | swapped);
-}
-
-/// What the jitter trace remembers of the move about to be made.
-void watch_move(Arena& arena, int index) {
-    const Player& player = arena.players[index];
-    Watch& watch = arena.watches[index];
-    watch.facing_flips = watch.facing_flips * 2 | (watch.prev_facing != player.facing ? 1u : 0u);
-    watch.prev_facing = player.facing;
-    const float dx = player.x - watch.jitter_x;
-    watch.jitter_turns *= 2;
-    if (std::abs(dx) > 0.2f) {
-        if (std::abs(watch.jitter_dx) > 0.2f && watch.jitter_dx * dx < 0) watch.jitter_turns |= 1;
-        watch.jitter_dx = dx;
-    }
-    watch.jitter_x = player.x;
-    if (!kArenaJitter.present()) return;
-    if (std::popcount(watch.jitter_turns & 0xFFFu) > 3 && (watch.jitter_turns & 1))
-        std::fprintf(stderr, "xjitter f%d P%d x %.1f y %.1f vx %.2f vy %.2f ground %d hurt %d fly %d safe %d ride %d\n",
-                     arena.frame, index + 1, player.x, player.y, player.vx, player.vy, player.on_ground, player.hurt,
-                     player.fly, player.safe, static_cast<int>(player.ride));
-    if (std::popcount(watch.facing_flips & 0xFFFFFFu) > 3 && (watch.facing_flips & 1))
-        std::fprintf(stderr, "jitter f%d P%d x %.1f y %.1f ground %d ride %d punch %d cdir %d\n", arena.frame,
-                     index + 1, player.x, player.y, player.on_ground, static_cast<int>(player.ride), player.punch,
-                     player.turn.move_dir);
 }
 
 void count_down(int& timer) {
@@ -107,7 +79,7 @@ u8 computer_pad(Arena& arena, int index, u8 pad, int facing_before) {
     const CpuLevel level = arena.settings.cpu_level;
 
     if (player.facing != facing_before) {
-        if (brain.turn_frames >= kTurnLimit || arena_old_turns(frame)) {
+        if (brain.turn_frames >= kTurnLimit || arena_old_turn_limit(frame)) {
             brain.turn_frames = 0;
         } else {
             player.facing = facing_before;
@@ -198,7 +170,6 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
     if (player.is_computer() && player.facing != facing_before_act && !arena_face_old()) player.brain.turn_frames = 0;
 
     player.wall_hit = false;
-    watch_move(arena, index);
     const Point before{player.x, player.y};
     move_player(arena, player);
     debug::check_idle(arena, index, pad, before);

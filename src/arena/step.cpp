@@ -60,7 +60,7 @@ void countdown_and_machinery(Arena& arena, tss::Machine& machine) {
 /// The match goes on, on the first of the next seeds whose stage builds. When none does, `running` stays clear.
 void next_round(Arena& arena, tss::Machine& machine) {
     start_next_round(arena, [&](u32 seed, const PerPlayer<PlayerKind>& kinds, std::string& error) {
-        return start_round(arena, machine, arena.base_rom, seed, kinds, false, &error);
+        return start_round(arena, machine, arena.base_rom, seed, kinds, &error);
     });
 }
 

@@ -8,7 +8,10 @@ namespace arena {
 inline const base::Switch kPuffOld{"VO_ARENA_PUFF_OLD"};
 inline const base::Switch kBikeOld{"VO_ARENA_BIKE_OLD"};
 inline const base::Switch kOldPush{"VO_ARENA_OLD_PUSH"};
-inline const base::Switch kOldTurns{"VO_ARENA_OLD_TURNS", base::Switch::each_time};
+/// The frame step's turn limit asks afresh at every turn; the turn filter, which the look-ahead runs on every frame it
+/// flies, asks once.
+inline const base::Switch kOldTurnLimit{"VO_ARENA_OLD_TURNS", base::Switch::each_time};
+inline const base::Switch kOldTurnFilter{"VO_ARENA_OLD_TURNS"};
 inline const base::Switch kWobbleOld{"VO_ARENA_WOBBLE_OLD"};
 inline const base::Switch kFaceOld{"VO_ARENA_FACE_OLD"};
 inline const base::Switch kShootOld{"VO_SHOOT_OLD"};
@@ -35,6 +38,7 @@ inline bool guard_off() { return kGuardOff.present(); }
 inline bool arena_wobble_old() { return kWobbleOld.present(); }
 inline bool arena_face_old() { return kWobbleOld.present() || kFaceOld.present(); }
 inline bool arena_old_push(int frame) { return applies_at(kOldPush, frame); }
-inline bool arena_old_turns(int frame) { return applies_at(kOldTurns, frame); }
+inline bool arena_old_turn_limit(int frame) { return applies_at(kOldTurnLimit, frame); }
+inline bool arena_old_turn_filter(int frame) { return applies_at(kOldTurnFilter, frame); }
 
 }  // namespace arena

@@ -12,7 +12,7 @@ namespace base {
 ///
 ///     const base::Switch kNavOld{"VO_NAV_OLD"};                               // at the first question, then kept:
 ///                                                                             // cheap enough for inner loops
-///     inline const base::Switch kOldTurns{"VO_ARENA_OLD_TURNS", base::Switch::each_time};  // afresh every time
+///     inline const base::Switch kOldTurnLimit{"VO_ARENA_OLD_TURNS", base::Switch::each_time};  // afresh every time
 ///
 /// A switch read at each round start, build or call is an `each_time` one asked only there. Any thread may ask.
 class Switch {

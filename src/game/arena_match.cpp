@@ -65,7 +65,7 @@ bool Game::start_arena(u32 seed, const SeatKinds& kinds, const ArenaOptions& opt
     arena.settings.shake = inputs.shake;
     arena.settings.narrow = !inputs.widescreen;
 
-    const bool started = arena::start_round(arena, machine, untouched_rom, seed, arena_kinds(kinds), true, &error);
+    const bool started = arena::start_round(arena, machine, untouched_rom, seed, arena_kinds(kinds), &error);
     if (!started) {
         leave_arena();
         return false;

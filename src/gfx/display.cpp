@@ -74,9 +74,11 @@ bool open_sdl_gpu(const DisplayRequest& request, Display& display, Renderer& ren
         display.device = make_sdl_device(display.window, kGfx.text().c_str(), request.vsync, error);
         if (display.device && renderer.init(*display.device, error)) return true;
     }
-    tear_down(display, renderer);
+    renderer.release();
+    display.device.reset();
     remove_marker(display, "SDL_GPU refused cleanly");
     base::log("SDL_GPU: %s: OpenGL instead", error.c_str());
+    tear_down(display, renderer);
     return false;
 }
 

@@ -47,23 +47,26 @@ PipelineDesc sprite_pipeline() {
                            {"aBase", 2, offsetof(SpriteVertex, base_x)}}};
 }
 
-PipelineDesc text_pipeline() {
+/// `window`: for the window target, else for an RGBA8 one.
+PipelineDesc text_pipeline(bool window) {
     return {.program = "text",
             .stride = sizeof(OverlayVertex),
             .attributes = {{"aPos", 2, offsetof(OverlayVertex, x)},
                            {"aUV", 2, offsetof(OverlayVertex, u)},
                            {"aColor", 4, offsetof(OverlayVertex, r)}},
             .blend = true,
-            .window_format = true};
+            .window_format = window};
 }
 
-PipelineDesc preset_pipeline(const char* program) {
-    return {.program = program,
+PipelineDesc preset_pipeline(const std::string& program, bool window) {
+    return {.program = program.c_str(),
             .stride = 2 * sizeof(Vec4),
             .attributes = {{"VertexCoord", 4, 0}, {"TexCoord", 4, sizeof(Vec4)}},
             .topology = Topology::TriangleStrip,
-            .window_format = true};
+            .window_format = window};
 }
+
+std::string preset_program(int number) { return std::string("post:") + preset_table[number].name; }
 
 struct FixedTexture {
     Texture*& texture;
@@ -99,7 +102,7 @@ bool make_pipelines(Renderer& r, std::string& error) {
     return make(r.composite_pipe, full_screen("composite")) &&
            (!old_composite || make(r.composite_old_pipe, full_screen("composite_old"))) &&
            make(r.copy_pipe, full_screen("copy")) && make(r.skydist_pipe, full_screen("skydist")) &&
-           make(r.sprite_pipe, sprite_pipeline()) && make(r.text_pipe, text_pipeline());
+           make(r.sprite_pipe, sprite_pipeline()) && make(r.text_pipe, text_pipeline(true));
 }
 
 bool make_textures(Renderer& r, std::string& error) {
@@ -143,6 +146,8 @@ void Renderer::release() {
     for (Pipeline* pipeline : {composite_pipe, composite_old_pipe, copy_pipe, skydist_pipe, sprite_pipe, text_pipe})
         device->free_pipeline(pipeline);
     for (Pipeline* pipeline : presets) device->free_pipeline(pipeline);
+    device->free_pipeline(record_text_pipe);
+    for (Pipeline* pipeline : record_presets) device->free_pipeline(pipeline);
     *this = {};
 }
 
@@ -150,13 +155,21 @@ bool Renderer::load_preset(int number, std::string& error) {
     if (number < 0 || number >= std::ssize(preset_table)) number = 0;
     const Preset& preset = preset_table[number];
     if (!presets[number]) {
-        const std::string program = std::string("post:") + preset.name;
-        presets[number] = device->make_pipeline(preset_pipeline(program.c_str()), error);
+        presets[number] = device->make_pipeline(preset_pipeline(preset_program(number), true), error);
         if (!presets[number]) return false;
     }
     preset_index = number;
     preset_params = parse_preset_params(preset.text);
     return true;
+}
+
+bool Renderer::make_record_pipelines(std::string& error) {
+    if (!record_text_pipe) record_text_pipe = device->make_pipeline(text_pipeline(false), error);
+    record_presets.resize(preset_table.size());
+    Pipeline*& preset = record_presets[preset_index];
+    if (record_text_pipe && !preset)
+        preset = device->make_pipeline(preset_pipeline(preset_program(preset_index), false), error);
+    return record_text_pipe && preset;
 }
 
 bool Renderer::fit_target(Texture*& texture, int width, int height, bool linear) {

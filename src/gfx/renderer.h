@@ -51,7 +51,7 @@ struct Renderer {
     void begin_refresh(Texture* window_target, int refresh_count);
     /// Starts a refresh that shows the last picture, places that in `layout` and adds its labels to the overlay.
     void draw_scene(Texture* window_target, const SceneView& view, int refresh_count);
-    /// Draws the scene through the preset, and the overlay over it.
+    /// Draws the scene through the preset, and the overlay over it, into the window target and `record_target`.
     void draw_window();
 
     /// Chooses an entry of `preset_table` and resets its parameters; any other number means the first. A failure
@@ -66,6 +66,8 @@ struct Renderer {
     bool have_picture = false;
     Picture last;
     Texture* scene_out = nullptr;  ///< this refresh's scene, before the preset; null when there is none
+    /// The caller's RGBA8 target of the window target's size, which the window pass draws into as well; null for none.
+    Texture* record_target = nullptr;
 
     // The rest belongs to the passes.
 
@@ -112,6 +114,10 @@ struct Renderer {
     Pipeline* sprite_pipe = nullptr;
     Pipeline* text_pipe = nullptr;
     std::vector<Pipeline*> presets;  ///< made when first loaded
+    // Those of the window pass for `record_target`, made when first needed: the window's format may be another.
+    Pipeline* record_text_pipe = nullptr;
+    std::vector<Pipeline*> record_presets;
+    bool record_refused = false;  ///< they could not be made; the window pass draws into the window alone
 
     u64 picture_serial = 0;
     bool sky_dirty = true;         ///< `sky_tex` is of an earlier picture
@@ -129,6 +135,8 @@ struct Renderer {
     /// Makes `texture` a colour target of that size, unless it is one. False leaves it null.
     bool fit_target(Texture*& texture, int width, int height, bool linear = false);
     bool make_targets(int a_width, int a_height, int b_width, int b_height);
+    /// Those for `record_target`, of the current preset. False leaves `error` with the device's reason.
+    bool make_record_pipelines(std::string& error);
     /// `screen_tex`, with any pending picture in it. Not inside a pass.
     Texture* upload_screen();
     /// Uploads one rectangle for each run of rows that differ from `rows`, as narrow as the changes allow, and keeps

@@ -7,7 +7,7 @@
 namespace lang {
 
 /// Every translated text; languages/en.txt shows the wording and the placeholders. Each id keeps its number for good:
-/// a number is given where a run of ids begins, and two ids never share one. 39, 93 and 112 have no text.
+/// a number is given where a run of ids begins, and two ids never share one. 39, 93, 112 and 130 have no text.
 // clang-format off
 enum class Id {
     // Everywhere
@@ -45,9 +45,10 @@ enum class Id {
     PACK_ASK_TITLE = 114, PACK_ASK_FAILED, PACK_ASK_TIME, PACK_ASK_LATER, PACK_ASK_YES, PACK_ASK_NO, PACK_MAKING,
     PACK_ONCE,
     // The ROM picker, and ROMs that cannot be played
-    ROM_FILTER = 122, ROM_UNREADABLE, ROM_BAD_SIZE, ROM_BAD_ZIP, ROM_NONE_IN_ZIP, ROM_WRONG_GAME, ROM_NO_PICKER,
+    ROM_FILTER = 122, ROM_UNREADABLE, ROM_BAD_SIZE, ROM_BAD_ZIP, ROM_NONE_IN_ZIP,
     // Graphics
-    GFX_FAILED = 129, GL_MISSING,
+    GL_MISSING = 127,
+    ROM_WRONG_GAME = 128, ROM_NO_PICKER,
     // Zanthor Run
     MODE_ZANTHOR_RUN = 131, NEW_SEED, RUN_BANNER, RUN_BANNER_FINAL, RUN_FINAL, STAGES, LIVES, RUN_KEYS, RUN_KEYS_SEED,
     RUN_KEYS_DIGIT,

@@ -150,7 +150,8 @@ TEST(NavGraph, FindsTheJumpOntoTheLedgeAndTheDropFromIt) {
     ASSERT_TRUE(build_nav(*level.arena, kWholeBuild));
     const Nav& nav = level.arena->cpu.nav;
     ASSERT_EQ(nav.stretches.size(), 3u);
-    const int floor = stretch_at(nav, 0, 160), ledge = stretch_at(nav, 64, 120), beyond = stretch_at(nav, 200, 160);
+    const int floor = stretch_at(*level.arena, 0, 160), ledge = stretch_at(*level.arena, 64, 120),
+              beyond = stretch_at(*level.arena, 200, 160);
     ASSERT_GE(floor, 0);
     ASSERT_GE(ledge, 0);
     ASSERT_GE(beyond, 0);
@@ -164,6 +165,26 @@ TEST(NavGraph, FindsTheJumpOntoTheLedgeAndTheDropFromIt) {
     EXPECT_EQ(level.arena->cpu.nav_serial, 1);
 }
 
+TEST(NavGraph, ALookAheadMovesItsCopyWithoutTheRealPlayersBookkeeping) {
+    // A real move keeps the jitter trace's history of turns; a copy flown ahead keeps none, and the flag that says
+    // so is down again once the copy has moved.
+    Level level;
+    level.floor(20, 24, 47);
+    Arena& arena = *level.arena;
+    Player& real = level.computer(0, 0, 160);
+    real.facing = -1;
+    move_player(arena, real);
+    EXPECT_EQ(real.facing_flips, 1u);
+    EXPECT_EQ(real.prev_facing, -1);
+
+    Player copy = real;
+    copy.facing = 1;
+    sim_step(arena, copy, 0, CpuLevel::Normal);
+    EXPECT_EQ(copy.facing_flips, 1u);
+    EXPECT_EQ(copy.prev_facing, -1);
+    EXPECT_FALSE(arena.simulating);
+}
+
 /// The build as its rules read, one try after another: the links, and where each share of `budget` tries stops (the
 /// stretch and the take-off point that the next share begins with).
 struct OneByOne {
@@ -171,7 +192,21 @@ struct OneByOne {
     std::vector<std::pair<int, int>> stops;
 };
 
-OneByOne build_one_by_one(const Arena& arena, const Nav& graph, int budget) {
+/// How the reference flies one try, and where it came down.
+struct Flight {
+    int first = 0, hold = 0, steer = 0, delay = 0;
+    bool drop = false;
+};
+struct Landing {
+    float x = 0;
+    int frames = 0;
+};
+
+OneByOne build_one_by_one(Arena& arena, int budget) {
+    // As in a build, the flights land on the graph under construction and meet only the level's fixed dangers.
+    const Nav& graph = arena.cpu.nav_build;
+    std::swap(arena.cpu.nav.cells, arena.cpu.nav_build.cells);
+    arena.cpu.nav_checks = false;
     OneByOne out;
     const auto add = [&](const Link& link) {
         for (const Link& o : out.links)
@@ -182,14 +217,16 @@ OneByOne build_one_by_one(const Arena& arena, const Nav& graph, int budget) {
     };
     const auto fly = [&](const Stretch& s, float x, int dir, int speed, bool moving, const Flight& flight,
                          Landing& landing) {
-        Body body;
+        Player body;
+        body.kind = PlayerKind::Computer;
         body.on_ground = true;
         body.facing = dir;
         body.turn = {moving ? dir : 0, 40, dir, 40};
         body.x = x;
         body.y = static_cast<float>(s.row * 8);
         body.vx = static_cast<float>(speed * dir);
-        return sim_jump(arena, graph, body, CpuLevel::Normal, flight, false, landing);
+        return sim_jump(arena, body, CpuLevel::Normal, flight.first, flight.hold, flight.steer, flight.delay,
+                        flight.drop, landing.x, landing.frames);
     };
     int tries = 0;
     for (int from = 0; from < static_cast<int>(graph.stretches.size()); ++from) {
@@ -232,6 +269,8 @@ OneByOne build_one_by_one(const Arena& arena, const Nav& graph, int budget) {
                         add({from, to, x, landing.x, dir, speed, 0, steer, landing.frames, true});
                 }
     }
+    std::swap(arena.cpu.nav.cells, arena.cpu.nav_build.cells);
+    arena.cpu.nav_checks = true;
     return out;
 }
 
@@ -250,7 +289,7 @@ TEST(NavGraph, EachShareOfABuildStopsAndLinksAsTriesFlownOneByOneWould) {
     Arena& arena = *level.arena;
     for (const int budget : {1, 40, 300, kWholeBuild}) {
         begin_nav(arena);
-        const OneByOne expected = build_one_by_one(arena, arena.cpu.nav_build, budget);
+        const OneByOne expected = build_one_by_one(arena, budget);
         std::vector<std::pair<int, int>> stops;
         while (!build_nav(arena, budget)) stops.emplace_back(arena.cpu.nav_next, arena.cpu.nav_pos);
         EXPECT_EQ(stops, expected.stops) << "budget " << budget;
@@ -266,11 +305,72 @@ TEST(NavGraph, ARoundStartForgetsTheLastLevelsGraph) {
     ledge_and_pit(level);
     begin_nav(*level.arena);
     ASSERT_TRUE(build_nav(*level.arena, kWholeBuild));
-    ASSERT_GE(stretch_at(level.arena->cpu.nav, 0, 160), 0);
+    ASSERT_GE(stretch_at(*level.arena, 0, 160), 0);
     start_round(*level.arena);
-    EXPECT_EQ(stretch_at(level.arena->cpu.nav, 0, 160), -1);
+    EXPECT_EQ(stretch_at(*level.arena, 0, 160), -1);
     EXPECT_TRUE(level.arena->cpu.nav.links.empty());
     EXPECT_FALSE(level.arena->cpu.nav_built);
+}
+
+TEST(NavGraph, ALinkMuchLikeOneAlreadyThereIsLeftOut) {
+    Level level;
+    Arena& arena = *level.arena;
+    const Link first{0, 1, 100, 140, 1, 2, 20, 1, 30, false};
+    add_link(arena, first);
+    const struct {
+        float take_off;
+        int speed;
+        bool drop;
+        bool added;
+    } cases[]{{110, 2, false, false},
+              {88.5f, 2, false, false},
+              {112, 2, false, true},
+              {100, 0, false, true},
+              {100, 2, true, true}};
+    for (const auto& c : cases) {
+        const std::size_t before = arena.cpu.nav_build.links.size();
+        Link link = first;
+        link.take_off = c.take_off;
+        link.speed = c.speed;
+        link.drop = c.drop;
+        link.hold = 8;  // neither the hold nor the steering tells two links apart
+        link.steer = 0;
+        add_link(arena, link);
+        EXPECT_EQ(arena.cpu.nav_build.links.size() - before, c.added ? 1u : 0u) << c.take_off << " " << c.speed;
+    }
+}
+
+TEST(NavGraph, AChangedGridIsRebuiltOverFramesOnceTwentyHavePassedAndTheAimsFollow) {
+    Level level;
+    ledge_and_pit(level);
+    Arena& arena = *level.arena;
+    update_nav(arena);  // no countdown: the first build runs whole
+    ASSERT_TRUE(arena.cpu.nav_built);
+    ASSERT_EQ(arena.cpu.nav_serial, 1);
+    Player& me = level.computer(0, 200, 160);
+    me.brain.nav_aim = stretch_at(arena, 64, 120);
+    const Stretch old_ledge = arena.cpu.nav.stretches[static_cast<std::size_t>(me.brain.nav_aim)];
+
+    level.floor(10, 20, 23);  // a stretch high up, which comes first in the new graph
+    arena.frame = arena.cpu.nav_start_frame + 19;
+    update_nav(arena);
+    EXPECT_EQ(arena.cpu.nav_next, -1);
+    arena.frame += 1;
+    int steps = 0;
+    while (arena.cpu.nav_serial == 1 && steps < 100) {
+        update_nav(arena);
+        ++steps;
+        ++arena.frame;
+    }
+    EXPECT_EQ(arena.cpu.nav_serial, 2);
+    EXPECT_GT(steps, 1);  // 300 tries a frame
+    const int ledge = stretch_at(arena, 64, 120);
+    EXPECT_EQ(me.brain.nav_aim, ledge);
+    EXPECT_NE(ledge, -1);
+    const Stretch& now = arena.cpu.nav.stretches[static_cast<std::size_t>(ledge)];
+    EXPECT_EQ(now.row, old_ledge.row);
+    EXPECT_EQ(now.first, old_ledge.first);
+    EXPECT_TRUE(arena.cpu.nav.solid == arena.field.solid);
 }
 
 TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
@@ -300,7 +400,8 @@ TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
     begin_nav(arena);
     ASSERT_TRUE(build_nav(arena, kWholeBuild));
     Nav& nav = arena.cpu.nav;
-    const int floor = stretch_at(nav, 0, 160), ledge = stretch_at(nav, 64, 120), beyond = stretch_at(nav, 250, 160);
+    const int floor = stretch_at(*level.arena, 0, 160), ledge = stretch_at(*level.arena, 64, 120),
+              beyond = stretch_at(*level.arena, 250, 160);
     ASSERT_GE(floor, 0);
     ASSERT_GE(ledge, 0);
     ASSERT_GE(beyond, 0);
@@ -331,7 +432,7 @@ TEST(Follower, RemembersFailedClimbsAndGivesTheGoalUpAfterThreeOrFourAtHard) {
         begin_nav(arena);
         ASSERT_TRUE(build_nav(arena, kWholeBuild));
         const Nav& nav = arena.cpu.nav;
-        const int ledge = stretch_at(nav, 64, 120);
+        const int ledge = stretch_at(*level.arena, 64, 120);
         ASSERT_GE(ledge, 0);
         ASSERT_GE(nav.links.size(), 7u);
         Player& me = level.computer(0, 200, 160);

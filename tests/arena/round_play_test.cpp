@@ -161,7 +161,7 @@ TEST(ArenaRounds, AnImageThatNeverShowsTheLevelFails) {
     image[1] = 0xFE;
     std::string reason;
     Arena& arena = *game->match.arena;
-    EXPECT_FALSE(start_round(arena, game->machine, image, 500, {PlayerKind::Human, PlayerKind::Human}, true, &reason));
+    EXPECT_FALSE(start_round(arena, game->machine, image, 500, {PlayerKind::Human, PlayerKind::Human}, &reason));
     EXPECT_EQ(reason, lang::tr(lang::Id::SAY_ARENA_FAILED));
     EXPECT_FALSE(arena.running);
 }
@@ -171,8 +171,7 @@ TEST(ArenaRounds, AStageThatCannotBeBuiltSaysWhyAndLeavesTheGamePlayable) {
     const Bytes short_image(game->untouched_rom.begin(), game->untouched_rom.begin() + 0x20000);
     std::string reason;
     Arena& arena = *game->match.arena;
-    EXPECT_FALSE(
-        start_round(arena, game->machine, short_image, 500, {PlayerKind::Human, PlayerKind::Human}, true, &reason));
+    EXPECT_FALSE(start_round(arena, game->machine, short_image, 500, {PlayerKind::Human, PlayerKind::Human}, &reason));
     EXPECT_EQ(reason, "the ROM image has no room past 128 KB");
     EXPECT_FALSE(arena.running);
     EXPECT_EQ(game->machine.rom, game->untouched_rom);  // the machine was not touched yet
@@ -197,8 +196,7 @@ TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEveryth
 
     const Bytes short_image(game.untouched_rom.begin(), game.untouched_rom.begin() + 0x20000);
     std::string reason;
-    EXPECT_FALSE(
-        start_round(arena, game.machine, short_image, 77, {PlayerKind::Human, PlayerKind::Computer}, true, &reason));
+    EXPECT_FALSE(start_round(arena, game.machine, short_image, 77, {PlayerKind::Human, PlayerKind::Computer}, &reason));
     EXPECT_FALSE(arena.running);
     EXPECT_EQ(arena.round_count, rounds + 1);
     EXPECT_EQ(arena.seed, 77u);
@@ -210,12 +208,33 @@ TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEveryth
     EXPECT_EQ(arena.players[1].kind, PlayerKind::Human);
     EXPECT_TRUE(arena.field.solid == solid);
 
-    ASSERT_TRUE(start_round(arena, game.machine, game.untouched_rom, 500, {PlayerKind::Human, PlayerKind::Human}, true,
-                            &reason))
+    ASSERT_TRUE(
+        start_round(arena, game.machine, game.untouched_rom, 500, {PlayerKind::Human, PlayerKind::Human}, &reason))
         << reason;
     EXPECT_EQ(arena.frame, 0);
     EXPECT_EQ(arena.shake_step, -1);
     EXPECT_EQ(arena.sound.last_out_frame, -1000);
+}
+
+TEST(ArenaRounds, OnlyTheMatchsOwnCopyOfTheImageGoesOnWithTheMatch) {
+    // The next round passes the arena's own copy; any other image, even one with the same bytes, is a new match.
+    Started round(500);
+    ASSERT_TRUE(round.ok) << round.error;
+    game::Game& game = *round.game;
+    Arena& arena = round.arena();
+    const PerPlayer<PlayerKind> kinds{PlayerKind::Human, PlayerKind::Human};
+    std::string reason;
+    arena.match.wins = {2, 1, 0, 0};
+    arena.match.stats[0].kos = 4;
+    ASSERT_TRUE(start_round(arena, game.machine, arena.base_rom, 501, kinds, &reason)) << reason;
+    EXPECT_EQ(arena.match.wins, (PerPlayer<int>{2, 1, 0, 0}));
+    EXPECT_EQ(arena.match.stats[0].kos, 4);
+
+    const Bytes same_bytes = arena.base_rom;
+    ASSERT_TRUE(start_round(arena, game.machine, same_bytes, 502, kinds, &reason)) << reason;
+    EXPECT_EQ(arena.match.wins, (PerPlayer<int>{}));
+    EXPECT_EQ(arena.match.stats[0].kos, 0);
+    EXPECT_EQ(arena.base_rom, same_bytes);
 }
 
 TEST(ArenaRounds, TwoPlayersAtLeast) {

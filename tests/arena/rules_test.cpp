@@ -51,12 +51,12 @@ TEST(ArenaPhysics, ReleasingTheJumpEndsTheRiseForGood) {
 
 TEST(ArenaPhysics, RotorsFlapCanesLiftAndBoatsFloat) {
     Play play;
-    const auto fly = [](const Play& on, Body& body, u8 pad, u8 pressed) {
+    const auto fly = [](Play& on, Player& body, u8 pad, u8 pressed) {
         steer_player(body, pad, pressed);
         move_player(on.arena, body);
     };
 
-    Body rotor;
+    Player rotor;
     rotor.ride = Ride::Whirlskiff;
     rotor.y = 100;
     int lifting = 0;
@@ -71,7 +71,7 @@ TEST(ArenaPhysics, RotorsFlapCanesLiftAndBoatsFloat) {
     EXPECT_EQ(rotor.vy, 2);
 
     play.floor(160);
-    Body caned;
+    Player caned;
     caned.y = 160;
     caned.on_ground = true;
     caned.cane = 600;
@@ -81,7 +81,7 @@ TEST(ArenaPhysics, RotorsFlapCanesLiftAndBoatsFloat) {
 
     Play water;
     water.arena.field.water_y = 150;
-    Body boat;
+    Player boat;
     boat.ride = Ride::Boat;
     boat.y = 120;
     for (int frame = 0; frame < 30; ++frame) fly(water, boat, 0, 0);
@@ -216,7 +216,7 @@ TEST(ArenaBlows, AFarBlowCapsTheSpeedAndFliesUnderLowGravity) {
     EXPECT_EQ(victim.last_toucher, 0);
 
     play.arena.field.solid = {};
-    Body flying = victim;
+    Player flying = victim;
     flying.hang = false;
     move_player(play.arena, flying);
     EXPECT_FLOAT_EQ(flying.vy, victim.vy + 0.0875f);

@@ -5,6 +5,7 @@
 #include "arena/match.h"
 #include "arena/play_fixture.h"
 #include "arena/player_step.h"
+#include "arena/rules/physics.h"
 #include "base/switch.h"
 #include "core/sound_driver.h"
 #include "support/environment.h"
@@ -126,7 +127,7 @@ TEST(ArenaStep, AComputerTurnedAgainWithinTenFramesKeepsItsFacing) {
     EXPECT_EQ(player.brain.turn_frames, 0);
 }
 
-TEST(ArenaStep, TheOldTurnRuleIsAskedAtEveryTurn) {
+TEST(ArenaStep, TheOldTurnLimitIsAskedAtEveryTurnAndTheOldTurnFilterOnce) {
     Play play;
     Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
     const auto turn_soon_after_another = [&] {
@@ -135,10 +136,19 @@ TEST(ArenaStep, TheOldTurnRuleIsAskedAtEveryTurn) {
         computer_pad(play.arena, 0, 0, 1);
         return player.facing == -1;
     };
+    // Walking right for 20 frames: short of the 24 that an easy player keeps to its way, but past the older 20.
+    const auto filtered_left = [&] {
+        player.turn = {.move_dir = 1, .move_frames = 20, .want_dir = 1, .want_frames = 0};
+        u8 pad = pad::kLeft;
+        turn_player(play.arena, player, pad, CpuLevel::Easy);
+        return pad;
+    };
     EXPECT_FALSE(turn_soon_after_another());
+    EXPECT_EQ(filtered_left(), 0);
     {
         const test::InEnvironment old_turns{"VO_ARENA_OLD_TURNS", "0"};
         EXPECT_TRUE(turn_soon_after_another());
+        EXPECT_EQ(filtered_left(), 0);  // the filter keeps the answer that it had
     }
     EXPECT_FALSE(turn_soon_after_another());
 }

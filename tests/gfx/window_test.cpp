@@ -16,6 +16,7 @@ constexpr int kPixels = 448 * 192;
 class Window : public OnDisplay {
 protected:
     void TearDown() override {
+        renderer.record_target = nullptr;
         display.device->keep_picture(false);
         display.device->set_acquire_late(false);
         renderer.load_preset(0, error);
@@ -119,6 +120,33 @@ TEST_P(Window, TheOverlayIsBlendedOnTopInTheCurrentFont) {
     gfx::load_rom_font(Bytes(0x20000, 0xFF));
     EXPECT_EQ(refresh(add_overlay).count(kGreen), 4 * 64);
     text::build_glyphs(before);
+}
+
+TEST_P(Window, AFilmsTargetGetsWhatTheWindowShows) {
+    resize(1024, 768);
+    view.widescreen = false;
+    std::ranges::fill(screen, 0x808080);
+    std::fill_n(screen.begin(), 256 * 20, kRed);
+    take();
+    gfx::Device& device = *display.device;
+    gfx::Texture* film = device.make_texture(1024, 768, gfx::TexFormat::RGBA8, gfx::Sampled | gfx::Target);
+    ASSERT_TRUE(film);
+    renderer.record_target = film;
+    for (const int preset : {0, 1}) {
+        ASSERT_TRUE(renderer.load_preset(preset, error)) << error;
+        const Image shown = refresh([] {
+            renderer.overlay.fill_rect(0, 0, 10, 10, 0x0000FF80);
+            renderer.overlay.draw_text({100, 200, 2, 0x00FF00FF, "L"});
+        });
+        std::vector<u32> pixels;
+        ASSERT_TRUE(device.read_texture(film, pixels));
+        const Image filmed = Image::from_bytes(1024, std::move(pixels));
+        EXPECT_EQ(filmed.at(500, 10), kRed) << preset;
+        EXPECT_EQ(filmed.count(kGreen), shown.count(kGreen)) << preset;
+        EXPECT_TRUE(filmed.pixels == shown.pixels) << preset;
+    }
+    renderer.record_target = nullptr;
+    device.free_texture(film);
 }
 
 TEST_P(Window, CapturesKeepTheirOwnSizesThroughResizes) {

@@ -69,6 +69,7 @@ TEST(Languages, IdsKeepTheNumbersThatTheRestOfTheSystemKnowsThemBy) {
         {Id::SAY_SHADER_BAD, 95, "Shader {name} can't be used here"},
         {Id::SAY_TWO_PLAYERS, 109, "Two players at least: press to join, or add the computer"},
         {Id::SAY_ARENA_FAILED, 113, "The arena couldn't start"},
+        {Id::GL_MISSING, 127, "The OpenGL driver lacks {name}"},
         {Id::RUN_BANNER, 133, "Zanthor Run   Stage {n}"},
         {Id::RUN_BANNER_FINAL, 134, "Zanthor Run   Final stage"},
         {Id::RUN_FINAL, 135, "Final"},
@@ -97,7 +98,7 @@ TEST(Languages, IdsKeepTheNumbersThatTheRestOfTheSystemKnowsThemBy) {
     EXPECT_EQ(kIdCount, 188);
     for (const int language : {kEnglish, kJapanese, kPseudo}) {
         const test::InLanguage in(language);
-        for (const int free : {39, 93, 112}) EXPECT_EQ(tr(Id{free}), "") << free;
+        for (const int free : {39, 93, 112, 130}) EXPECT_EQ(tr(Id{free}), "") << free;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "app/platform/platform.h"
 #include "base/file.h"
@@ -30,17 +31,23 @@ bool wants_file(const Video& video, u64 turn) {
 }
 
 /// A film has one size, so a window that has changed since its first picture is cut or filled with black.
-void record(Video& video, const gfx::Capture& picture) {
+void record(Video& video, gfx::Device& device) {
+    if (!video.target || !device.read_texture(video.target, video.pixels)) {
+        base::log("capture: the film's picture can't be made");
+        return finish_video(video, device);
+    }
+    const gfx::Texture& picture = *video.target;
     if (video.width == 0) {
         video.width = picture.width;
-        video.height = picture.rows;
+        video.height = picture.height;
         base::log("capture: recording RGBA frames of %dx%d", video.width, video.height);
     }
     std::vector<u32> frame(static_cast<std::size_t>(video.width) * video.height, 0xFF000000);
-    for (int y = 0; y < std::min(video.height, picture.rows); ++y) {
-        std::copy_n(&picture.pixels[y * picture.width], std::min(video.width, picture.width), &frame[y * video.width]);
+    for (int y = 0; y < std::min(video.height, picture.height); ++y) {
+        std::copy_n(&video.pixels[y * picture.width], std::min(video.width, picture.width), &frame[y * video.width]);
     }
-    if (std::fwrite(frame.data(), sizeof(u32), frame.size(), video.encoder) != frame.size()) finish_video(video);
+    if (std::fwrite(frame.data(), sizeof(u32), frame.size(), video.encoder) != frame.size())
+        finish_video(video, device);
 }
 
 void write_file(const Video& video, gfx::Capture& picture, u64 turn) {
@@ -71,23 +78,33 @@ void start_video(Video& video) {
 }
 
 bool begin_video_picture(Video& video, gfx::Device& device, u64 turn) {
-    const bool wanted = video.recording() || wants_file(video, turn);
-    device.set_capture_rows(wanted, video.first_row, video.end_row);
-    return wanted;
+    const bool file = wants_file(video, turn);
+    device.set_capture_rows(file, video.first_row, video.end_row);
+    return file || video.recording();
+}
+
+gfx::Texture* video_target(Video& video, gfx::Device& device, int width, int height) {
+    if (!video.recording()) return nullptr;
+    if (video.target && (video.target->width != width || video.target->height != height)) {
+        device.free_texture(std::exchange(video.target, nullptr));
+    }
+    if (!video.target)
+        video.target = device.make_texture(width, height, gfx::TexFormat::RGBA8, gfx::Sampled | gfx::Target);
+    return video.target;
 }
 
 void end_video_picture(Video& video, gfx::Device& device, u64 turn) {
+    if (video.recording()) record(video, device);
+    if (!wants_file(video, turn)) return;
     std::vector<gfx::Capture> pictures;
     device.take_capture(pictures);
-    for (gfx::Capture& picture : pictures) {
-        if (video.recording()) record(video, picture);
-        if (wants_file(video, turn)) write_file(video, picture, turn);
-    }
+    for (gfx::Capture& picture : pictures) write_file(video, picture, turn);
 }
 
-void finish_video(Video& video) {
+void finish_video(Video& video, gfx::Device& device) {
     if (video.encoder && !platform::close_pipe(video.encoder)) base::log("capture: the encoder failed");
     video.encoder = nullptr;
+    device.free_texture(std::exchange(video.target, nullptr));
 }
 
 }  // namespace app

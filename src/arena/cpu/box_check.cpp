@@ -170,7 +170,6 @@ void start_round(Arena& arena) {
     cpu.dig_plans.fill(DigPlan{});
     arena.high_frame = -1;
     arena.high_wait = 0;
-    for (Player& player : arena.players) player.brain = Brain{};
 }
 
 void update_maps(Arena& arena) {

@@ -48,6 +48,9 @@ struct State {
     bool nav_built = false;       ///< in this round
     int nav_start_frame = -1000;  ///< when the last build began
     int nav_serial = 0;           ///< rises with each new graph
+    /// Whether a flight also dies under the shower, in its band and under a crusher: those come and go, so a build
+    /// step, which makes the graph for the whole round, leaves them out.
+    bool nav_checks = true;
 
     // The build, which runs over several frames.
     Nav nav_build;

@@ -100,15 +100,15 @@ struct Choice {
 };
 
 /// Jumps along `link` from `start`: the first that lands where it should, or nearer the goal.
-bool try_jump(const Follow& follow, const Body& start, const Link& link, int here, float present, Choice& out) {
+bool try_jump(const Follow& follow, const Player& start, const Link& link, int here, float present, Choice& out) {
     constexpr std::array<std::pair<int, int>, 4> kTries{{{20, 1}, {20, 0}, {8, 1}, {8, 0}}};
     for (const auto& [hold, steer_ahead] : kTries) {
         const int steer = steer_ahead * link.dir;
-        Landing landing;
-        const int to =
-            sim_jump(follow.arena, follow.nav, start, follow.level, {link.dir, hold, steer, 0, false}, true, landing);
+        float landing_x = 0;
+        int frames = 0;
+        const int to = sim_jump(follow.arena, start, follow.level, link.dir, hold, steer, 0, false, landing_x, frames);
         if (to < 0 || to == here) continue;
-        if (to == link.to || landing_cost(follow, to, landing.x) < present - kWorthLanding) {
+        if (to == link.to || landing_cost(follow, to, landing_x) < present - kWorthLanding) {
             out = {hold, steer, to};
             return true;
         }
@@ -147,13 +147,13 @@ bool flight(Follow& follow) {
     bool any = false;
     for (const int hold : {brain.nav_hold, 0})
         for (const int dir : {brain.nav_steer, -1, 0, 1}) {
-            Landing landing;
-            const int to =
-                sim_jump(follow.arena, follow.nav, follow.me, follow.level, {dir, hold, dir, 0, false}, true, landing);
+            float landing_x = 0;
+            int frames = 0;
+            const int to = sim_jump(follow.arena, follow.me, follow.level, dir, hold, dir, 0, false, landing_x, frames);
             if (to < 0) continue;
             const float rating = to == brain.nav_aim ? -1.0f
                                  : follow.goal < 0   ? 0.0f
-                                                     : landing_cost(follow, to, landing.x);
+                                                     : landing_cost(follow, to, landing_x);
             if (!any || rating < best) {
                 any = true;
                 best = rating;
@@ -237,7 +237,7 @@ bool approach(Follow& follow, const Link& link, int here, float ahead, bool look
     const SafeRange range = safe_range(follow.arena.field, stretch);
     const auto within = [&](float x) { return x >= range.lo && x <= range.hi; };
     if (go != 0) {
-        Body step = follow.me;
+        Player step = follow.me;
         sim_step(follow.arena, step, pad::towards(go), follow.level);
         if (step.on_ground && within(stop_estimate(step.x, step.vx))) return press(follow, go);
         Choice choice;
@@ -328,11 +328,12 @@ bool walk_off(Follow& follow, const Leg& leg) {
     Brain& brain = follow.brain;
     const int dir = leg.link.dir;
     for (const int steer : {leg.link.steer, dir, 0, -dir}) {
-        Landing landing;
-        const int to = sim_jump(follow.arena, follow.nav, follow.me, follow.level,
-                                {dir, 0, steer, steer == -dir ? 4 : 0, true}, true, landing);
+        float landing_x = 0;
+        int frames = 0;
+        const int to = sim_jump(follow.arena, follow.me, follow.level, dir, 0, steer, steer == -dir ? 4 : 0, true,
+                                landing_x, frames);
         if (to < 0 || to == leg.here) continue;
-        if (to == leg.link.to || landing_cost(follow, to, landing.x) < leg.present - kWorthLanding) {
+        if (to == leg.link.to || landing_cost(follow, to, landing_x) < leg.present - kWorthLanding) {
             brain.nav_aim = to;
             brain.nav_steer = steer;
             brain.nav_hold = 0;
@@ -381,7 +382,7 @@ bool choose(Follow& follow) {
     Brain& brain = follow.brain;
     const Player& me = follow.me;
     if (!me.on_ground || follow.goal < 0) return false;
-    const int here = stretch_at(follow.nav, me.x, me.y);
+    const int here = stretch_at(follow.arena, me.x, me.y);
     if (follow.goal != brain.climb_goal) {
         brain.climb_goal = follow.goal;
         brain.climb_fails = 0;
@@ -409,7 +410,7 @@ bool choose(Follow& follow) {
 bool landed(Follow& follow) {
     Brain& brain = follow.brain;
     brain.nav_flying = false;
-    const int here = stretch_at(follow.nav, follow.me.x, follow.me.y);
+    const int here = stretch_at(follow.arena, follow.me.x, follow.me.y);
     if (follow.arena.frame - brain.nav_take_off_frame <= 1) {
         brain.nav_link = -1;
         return choose(follow);
@@ -448,7 +449,7 @@ bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y,
     Follow follow{
         arena, p, level, goal_x, goal_y, opponent, mine, me, brain, arena.cpu.nav, arena.cpu.scratch.link_costs};
     follow.costs.clear();
-    follow.goal = stretch_below(arena, follow.nav, goal_x, goal_y);
+    follow.goal = stretch_below(arena, goal_x, goal_y);
     bool steered;
     if (brain.nav_leaving) {
         brain.nav_leaving = false;

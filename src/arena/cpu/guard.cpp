@@ -20,12 +20,6 @@ struct Sim {
     int horizon;
 };
 
-/// The copy of a player that the guard flies: its body, and the timers that it reads.
-struct Copy {
-    Body body;
-    int stun, safe, powder, shield;
-};
-
 using CrusherMemory = std::array<int, 8>;
 
 Danger crusher_danger(const Arena& arena, const Body& body, int frame, CrusherMemory& memory) {
@@ -104,10 +98,10 @@ bool caught(const Sim& sim, const Body& body, int frame) {
     return false;
 }
 
-Danger deadly_at(const Sim& sim, const Copy& copy, int frame, CrusherMemory& memory) {
+Danger deadly_at(const Sim& sim, const Player& copy, int frame, CrusherMemory& memory) {
     const Arena& arena = sim.arena;
     const Field& field = arena.field;
-    const Body& body = copy.body;
+    const Body& body = copy;
     if (body.y > kLostBelow || body.x < kLostLeft || body.x > kLostRight) return Danger::Deadly;
     if (frame < copy.safe || frame < copy.powder || frame < copy.shield) return Danger::None;
     if (field.hazard_at(body.x, body.y - 2) || field.hazard_at(body.x, body.y - 9) ||
@@ -136,7 +130,7 @@ struct Continuation {
 
 /// One continuation as it is flown: the copy, and how far its jump has come.
 struct Flown {
-    Copy copy;
+    Player copy;
     CrusherMemory memory;
     int press_frame = -1;  ///< when the continuation's jump was pressed
     bool left_ground = false, landed = false, resting = false;
@@ -145,7 +139,7 @@ struct Flown {
 /// The pad of frame `frame`: `pad` itself at first, then a release, or a jump held for 21 frames.
 u8 continuation_pad(u8 pad, const Continuation& continuation, int frame, Flown& flown) {
     if (frame < continuation.frames) return pad;
-    Body& body = flown.copy.body;
+    Body& body = flown.copy;
     const u8 sideways = pad & pad::kSideways;
     const u8 hold = (pad & pad::kJump) && body.jump > 0 ? pad::kJump : 0;
     if (!continuation.jump) return static_cast<u8>((body.on_ground ? 0 : sideways) | hold);
@@ -160,8 +154,8 @@ u8 continuation_pad(u8 pad, const Continuation& continuation, int frame, Flown& 
 
 /// One frame of the copy's physics; a stunned copy stands still.
 void fly_frame(const Sim& sim, Flown& flown, u8 now) {
-    Copy& copy = flown.copy;
-    Body& body = copy.body;
+    Player& copy = flown.copy;
+    Body& body = copy;
     const u8 pressed = now & static_cast<u8>(~body.prev_pad);
     body.prev_pad = now;
     if (copy.stun > 0) {
@@ -172,7 +166,9 @@ void fly_frame(const Sim& sim, Flown& flown, u8 now) {
     } else if (!knock_back(body)) {
         steer_player(body, now, pressed);
     }
-    move_player(sim.arena, body);
+    sim.arena.simulating = true;
+    move_player(sim.arena, copy);
+    sim.arena.simulating = false;
     if (body.y < kCeilingY) {
         body.y = kCeilingY;
         body.vy = std::max(body.vy, 0.0f);
@@ -183,7 +179,7 @@ void fly_frame(const Sim& sim, Flown& flown, u8 now) {
 /// Whether the copy has come to rest once the continuation is under way: standing still after a release, or
 /// landed from its own jump.
 void note_rest(const Continuation& continuation, int frame, Flown& flown) {
-    const Body& body = flown.copy.body;
+    const Body& body = flown.copy;
     if (!continuation.jump) {
         flown.resting = body.on_ground && std::abs(body.vx) < 0.05f;
     } else if (flown.press_frame >= 0 && !flown.landed) {
@@ -201,7 +197,7 @@ void note_rest(const Continuation& continuation, int frame, Flown& flown) {
 /// player, or twice the horizon when it is safe.
 int rate_continuation(const Sim& sim, u8 pad, const Continuation& continuation) {
     const Player& me = sim.me;
-    Flown flown{{me, me.stun, me.safe, me.powder, me.shield}, {}};
+    Flown flown{me, {}};
     flown.memory.fill(-1);
     for (int frame = 0; frame < sim.horizon; ++frame) {
         if (!flown.resting) fly_frame(sim, flown, continuation_pad(pad, continuation, frame, flown));
@@ -209,8 +205,8 @@ int rate_continuation(const Sim& sim, u8 pad, const Continuation& continuation) 
         if (danger != Danger::None) {
             if (!flown.resting && kGuardLog.present())
                 base::trace("  guard_sim P%d pad %02x then %d: deadly at k %d %.1f,%.1f\n", sim.p + 1, pad,
-                            continuation.jump ? continuation.frames : -1, frame, static_cast<double>(flown.copy.body.x),
-                            static_cast<double>(flown.copy.body.y));
+                            continuation.jump ? continuation.frames : -1, frame, static_cast<double>(flown.copy.x),
+                            static_cast<double>(flown.copy.y));
             return danger == Danger::Deadly ? frame : sim.horizon + frame;
         }
         if (flown.resting || frame < continuation.frames) continue;

@@ -22,33 +22,28 @@ bool build_nav(Arena& arena, int budget);
 /// Whether a player can stand on this cell: solid, with three free cells above and no hazard or skull block.
 bool standable(const Arena& arena, int row, int column);
 
-/// One look-ahead frame of a body: the turn filter of `level`, steering and the physics.
-void sim_step(const Round& round, Body& body, u8 pad, CpuLevel level);
+/// Finds the links of stretch `from` of the graph under construction, from take-off point `pos` on, and returns the
+/// tries that it counted. It stops before a point once `budget` is reached; after the last point come the drops,
+/// whatever the budget, and `pos` becomes -1. Called within `build_nav`, which lends the graph's cells to `nav`.
+int link_stretch(Arena& arena, int from, int& pos, int budget);
 
-/// How a copy is flown.
-struct Flight {
-    int first = 0;  ///< direction until, and for `delay` frames after, it leaves the ground
-    int hold = 0;   ///< frames that jump is held
-    int steer = 0;  ///< direction afterwards
-    int delay = 0;
-    bool drop = false;  ///< walks off without jumping
-};
+/// Adds a link to the graph under construction, unless one much like it is there.
+void add_link(Arena& arena, const Link& link);
 
-/// Where a flight came down.
-struct Landing {
-    float x = 0;
-    int frames = 0;  ///< in the air
-};
+/// One look-ahead frame of a copy of a player: the turn filter of `level`, steering and the physics.
+void sim_step(Arena& arena, Player& copy, u8 pad, CpuLevel level);
 
-/// Flies `body` until it lands. The stretch of `graph` that it comes to rest on, -1 when the flight is deadly, or
-/// -2 when it leads nowhere. `nav_checks` also makes the shower, its band and the crushers deadly: the graph's own
-/// build leaves it off, since those come and go, and the players who follow the graph turn it on.
-int sim_jump(const Round& round, const Nav& graph, Body body, CpuLevel level, const Flight& flight, bool nav_checks,
-             Landing& landing);
+/// Flies `copy` with the direction `first` until, and for `delay` frames after, it leaves the ground, and `steer`
+/// from then on; jump is held for the first `hold` frames, unless it is a `drop`, which walks off without jumping.
+/// The stretch of `nav` that it comes to rest on, -1 when the flight is deadly, or -2 when it leads nowhere; the
+/// landing's x and the frames in the air go to `landing_x` and `frames`. With `nav_checks` set the shower, its band
+/// and the crushers are deadly too.
+int sim_jump(Arena& arena, Player copy, CpuLevel level, int first, int hold, int steer, int delay, bool drop,
+             float& landing_x, int& frames);
 
-/// The stretch under a standing point; -1 for none.
-int stretch_at(const Nav& graph, float x, float y);
-/// The stretch that a point would fall onto; -1 for none.
-int stretch_below(const Round& round, const Nav& graph, float x, float y);
+/// The stretch of `nav` under a standing point; -1 for none.
+int stretch_at(const Arena& arena, float x, float y);
+/// The stretch of `nav` that a point would fall onto; -1 for none.
+int stretch_below(const Arena& arena, float x, float y);
 
 }  // namespace arena::cpu

@@ -279,9 +279,8 @@ Next approach_box(Think& think) {
     const float gap = std::abs(think.gx - me.x);
     if (think.dig_mode() && me.on_ground && me.on_foot() && std::abs(think.gy - me.y) < 2 &&
         gap >= (think.digging ? 5 : 7) && gap < 24) {
-        const Nav& nav = think.arena.cpu.nav;
-        const int here = stretch_at(nav, me.x, me.y);
-        if (here >= 0 && here == stretch_at(nav, think.gx, think.gy)) {
+        const int here = stretch_at(think.arena, me.x, me.y);
+        if (here >= 0 && here == stretch_at(think.arena, think.gx, think.gy)) {
             think.pad &= static_cast<u8>(~kMoves);
             const int direction = think.gx > me.x ? 1 : -1;
             if (!(static_cast<float>(direction) * me.vx >= 0.75f || gap <= 4 * me.vx * me.vx + 1))

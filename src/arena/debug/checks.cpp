@@ -50,7 +50,7 @@ void check_idle(Arena& arena, int index, u8 pad, Point before) {
     if (!kIdleCheck.present() || arena.countdown != 0 || arena.pause != 0) return;
     const Player& p = arena.players[index];
     if (!p.is_computer()) return;
-    int& count = arena.watches[index].idle_count;
+    int& count = arena.idle_counts[index];
     const bool still = std::abs(p.x - before.x) < kStill && std::abs(p.y - before.y) < kStill && p.hurt == 0;
     if (still) {
         ++count;
@@ -72,18 +72,17 @@ void check_idle(Arena& arena, int index, u8 pad, Point before) {
 }
 
 void check_climb(Arena& arena, int index) {
-    const Player& p = arena.players[index];
+    Player& p = arena.players[index];
     if (!kClimbCheck.present() || !p.is_computer() || arena.countdown > kClimbCountdown || arena.pause != 0) return;
-    Watch& watch = arena.watches[index];
-    const bool waiting = p.on_foot() && p.brain.goal_y <= p.y - 20 && std::abs(p.x - watch.climb_x) <= 16 &&
-                         std::abs(p.y - watch.climb_y) <= 12;
-    if (waiting && ++watch.climb_frames < kClimbWait) return;
+    const bool waiting =
+        p.on_foot() && p.brain.goal_y <= p.y - 20 && std::abs(p.x - p.climb_x) <= 16 && std::abs(p.y - p.climb_y) <= 12;
+    if (waiting && ++p.climb_frames < kClimbWait) return;
     if (waiting)
         std::fprintf(stderr, "arena f%d: P%d stuck under at %.0f,%.0f making for %.0f,%.0f\n", arena.frame, seat(index),
                      p.x, p.y, p.brain.goal_x, p.brain.goal_y);
-    watch.climb_frames = 0;
-    watch.climb_x = p.x;
-    watch.climb_y = p.y;
+    p.climb_frames = 0;
+    p.climb_x = p.x;
+    p.climb_y = p.y;
 }
 
 void check_through(const Arena& arena, int index, float y_before) {

@@ -1,12 +1,16 @@
 #include "arena/rules/physics.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdio>
 #include <vector>
 
 #include "arena/switches.h"
 
 namespace arena {
 namespace {
+
+const base::Switch kArenaJitter{"VO_ARENA_JITTER"};
 
 constexpr float kHalfWidth = 6;
 constexpr float kStepHeight = 4;
@@ -170,6 +174,29 @@ void rise(Body& body, bool held) {
     }
 }
 
+/// What the jitter trace remembers of the move about to be made, and its report of a player that keeps turning.
+void note_jitter(const Arena& arena, Player& player) {
+    player.facing_flips = player.facing_flips * 2 | (player.prev_facing != player.facing ? 1u : 0u);
+    player.prev_facing = player.facing;
+    const float dx = player.x - player.jitter_x;
+    player.jitter_turns *= 2;
+    if (std::abs(dx) > 0.2f) {
+        if (std::abs(player.jitter_dx) > 0.2f && player.jitter_dx * dx < 0) player.jitter_turns |= 1;
+        player.jitter_dx = dx;
+    }
+    player.jitter_x = player.x;
+    if (!kArenaJitter.present()) return;
+    const int seat = static_cast<int>(&player - arena.players.data()) + 1;
+    if (std::popcount(player.jitter_turns & 0xFFFu) > 3 && (player.jitter_turns & 1))
+        std::fprintf(stderr, "xjitter f%d P%d x %.1f y %.1f vx %.2f vy %.2f ground %d hurt %d fly %d safe %d ride %d\n",
+                     arena.frame, seat, player.x, player.y, player.vx, player.vy, player.on_ground, player.hurt,
+                     player.fly, player.safe, static_cast<int>(player.ride));
+    if (std::popcount(player.facing_flips & 0xFFFFFFu) > 3 && (player.facing_flips & 1))
+        std::fprintf(stderr, "jitter f%d P%d x %.1f y %.1f ground %d ride %d punch %d cdir %d\n", arena.frame, seat,
+                     player.x, player.y, player.on_ground, static_cast<int>(player.ride), player.punch,
+                     player.turn.move_dir);
+}
+
 struct Candidate {
     Spot spot;
     float distance = 0;
@@ -259,8 +286,10 @@ bool steer_player(Body& body, u8 pad, u8 pressed) {
     return takes_off;
 }
 
-void move_player(const Round& round, Body& body) {
-    const Grid& solid = round.field.solid;
+void move_player(Arena& arena, Player& player) {
+    if (!arena.simulating) note_jitter(arena, player);
+    Body& body = player;
+    const Grid& solid = arena.field.solid;
     const float old_x = body.x;
     fall(body);
     move_sideways(solid, body);
@@ -268,10 +297,10 @@ void move_player(const Round& round, Body& body) {
     if (!bounced) step_up(solid, body);
     body.on_ground = false;
     if (body.vy >= 0)
-        descend(round.field, body);
+        descend(arena.field, body);
     else
         ascend(solid, body);
-    push_out_of_walls(solid, body, arena_old_push(round.frame));
+    push_out_of_walls(solid, body, arena_old_push(arena.frame));
 }
 
 }  // namespace arena

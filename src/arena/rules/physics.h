@@ -1,5 +1,5 @@
-// How a fighter moves. Real players and the computer's look-ahead share it, and it touches nothing but the body.
-// Everything is single precision, so that a prediction comes true to the bit.
+// How a fighter moves. Real players and the computer's look-ahead share it: while the arena is `simulating` a move
+// touches nothing but the copy's body. Everything is single precision, so that a prediction comes true to the bit.
 #pragma once
 
 #include "arena/arena.h"
@@ -12,8 +12,9 @@ bool steer_player(Body& body, u8 pad, u8 pressed);
 /// One frame of being hurt, which takes the place of steering: the knock-back slows. False when the body is not hurt.
 bool knock_back(Body& body);
 
-/// One frame of gravity, walls, steps, floors and ceilings.
-void move_player(const Round& round, Body& body);
+/// One frame of gravity, walls, steps, floors and ceilings, for one of `arena.players` or for a copy of one. A real
+/// player's move also feeds the jitter trace, which a copy moved while `arena.simulating` is set leaves alone.
+void move_player(Arena& arena, Player& player);
 
 /// Passes a computer player's pad through its turn filter, which may take the left and right bits away.
 void turn_player(const Round& round, Body& body, u8& pad, CpuLevel level);

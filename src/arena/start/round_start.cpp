@@ -71,12 +71,10 @@ void rig_wins(Arena& arena) {
     }
 }
 
-/// Every player as a round begins. The idle check counts on across rounds.
+/// Every player as a round begins.
 bool seat_players(Arena& arena, RoundStart& start) {
     int seated = 0;
     for (int seat = 0; seat < kPlayers; ++seat) {
-        Watch& watch = arena.watches[seat];
-        watch = Watch{.idle_count = watch.idle_count};
         Player& player = arena.players[seat];
         player = Player{};
         player.kind = start.kinds[seat];
@@ -174,7 +172,7 @@ u32 round_rng(u32 seed) {
 }
 
 bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, const PerPlayer<PlayerKind>& kinds,
-                 bool new_match, std::string* reason) {
+                 std::string* reason) {
     RoundStart start{machine, kinds, reason, {}};
     ++arena.round_count;
     arena.running = false;
@@ -182,8 +180,8 @@ bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, 
 
     arena.seed = find_stage_seed(seed, arena.settings.stage);
     arena.rng = round_rng(arena.seed);
-    if (new_match) {
-        if (image.data() != arena.base_rom.data()) arena.base_rom.assign(image.begin(), image.end());
+    if (image.data() != arena.base_rom.data() || image.size() != arena.base_rom.size()) {
+        arena.base_rom.assign(image.begin(), image.end());
         reset_match(arena, kinds, arena.seed);
         choose_personas(arena);
     }

@@ -47,7 +47,9 @@ namespace gpu {
 bool SDLDevice::start(bool vsync, std::string& error) {
     if (window_) {
         const SDL_DisplayMode* mode = SDL_GetCurrentDisplayMode(SDL_GetDisplayForWindow(window_));
-        set_frames_in_flight(initial_frames_in_flight(mode ? mode->refresh_rate : 0));
+        frames_in_flight_ = initial_frames_in_flight(mode ? mode->refresh_rate : 0);
+        SDL_SetGPUAllowedFramesInFlight(gpu_,
+                                        static_cast<u32>(frames_in_flight_));  // the count stands, whatever it answers
         base::log("frames in flight: %u", static_cast<unsigned>(frames_in_flight_));
     }
     if (!choose_formats(error) || !make_samplers(error)) return false;
