@@ -433,18 +433,23 @@ void TilePainter::paint_fill_row(u32* dst, int count, int game_x, int x, int y) 
     std::fill_n(&planes.water_marks[at], count, 1);
 }
 
-bool TilePainter::paint_wing_run(int game_x, WallFill& walls, const CellStore& cells, const WallPiece& first,
-                                 int length) {
+bool TilePainter::paint_wing_run(int game_x, WallFill& walls, const CellStore& cells, int word, int source_x,
+                                 int source_y, int length) {
     const int x = game_x + scene_.camera_x, y = game_y_ + scene_.camera_y;
-    if (!scene_.put_cache || !first || length < 2 || first.length >= length || first.on_edge) return false;
-    if ((first.x & 7) != (x & 7) || (x & 7) + length > 8) return false;
-    const WallPiece last = walls.tile(x + length - 1, y, build_.out.page_left, 1);
-    if (last.word != first.word || last.on_edge || last.x != first.x + length - 1 || last.y != first.y) return false;
-    const int cell = scene_.map.index(first.x >> 3, first.y >> 3);
-    const Pattern* kept = cell_record(cells, cell, first.word);
+    if (!scene_.put_cache || word < 0 || length < 2 || !walls.edge().clear()) return false;
+    if ((source_x & 7) != (x & 7) || (x & 7) + length > 8) return false;
+    const WallFill::Edge first = walls.edge();
+    int last_x = 0, last_y = 0;
+    const int last = walls.query(x + length - 1, y, last_x, last_y);
+    if (last != word || !walls.edge().clear() || last_x != source_x + length - 1 || last_y != source_y) {
+        walls.restore(first);
+        return false;
+    }
+    const u16 tile = static_cast<u16>(word);
+    const int cell = scene_.map.index(source_x >> 3, source_y >> 3);
+    const Pattern* kept = cell_record(cells, cell, tile);
     use_cell(kept ? cell : -1, kept);
-    paint_run(build_.out.canvas.data() + game_index(game_x, game_y_), first.word, first.x & 7, length, first.y & 7,
-              true, x, y);
+    paint_run(build_.out.canvas.data() + line_index_ + game_x, tile, source_x & 7, length, source_y & 7, true, x, y);
     return true;
 }
 

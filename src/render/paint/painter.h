@@ -10,7 +10,6 @@
 namespace render {
 
 class WallFill;
-struct WallPiece;
 struct CellStore;
 
 /// One palette that rows were painted under, by the colours of its line and of line 0.
@@ -109,8 +108,10 @@ public:
     void paint_fill_row(u32* dst, int count, int game_x, int x, int y);
 
     /// Beside a shaft: paints `length` pixels of wall from game x `game_x` on at once when one row of one tile, clear
-    /// of the rock's outline, covers them all, and returns whether it did. `first` is what the wall gave for the first.
-    bool paint_wing_run(int game_x, WallFill& walls, const CellStore& cells, const WallPiece& first, int length);
+    /// of the rock's outline, covers them all, and returns whether it did. `walls` last answered `word` and the source
+    /// pixel (`source_x`, `source_y`) for the first, and answers so again when it did not.
+    bool paint_wing_run(int game_x, WallFill& walls, const CellStore& cells, int word, int source_x, int source_y,
+                        int length);
 
     /// The colours that fill a whole tile somewhere on the level's screen that holds a point. A point beside the known
     /// screens takes those of its neighbour on the camera's side.
