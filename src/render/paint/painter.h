@@ -203,8 +203,8 @@ private:
 
     int game_y_ = 0;
     int line_index_ = 0;  ///< of the canvas word at game x 0 on that line
-    int line_ = -1;    ///< whose palette is in force
-    u32 reached_ = 0;  ///< major palette entries whose area has begun by this row
+    int line_ = -1;       ///< whose palette is in force
+    u32 reached_ = 0;     ///< major palette entries whose area has begun by this row
     s32 palette_id_ = 0;
     u32 unbacked_ = 0;  ///< major entries whose colour on this line is not the background's and has no backdrop
     Memo memo_;
