@@ -82,6 +82,7 @@ void TilePainter::choose_palette(int line) {
 
 void TilePainter::begin_row(int game_y) {
     game_y_ = game_y;
+    line_index_ = game_index(0, game_y);
     memo_ = {};
     const int line = std::clamp(game_y, 0, kGameHeight - 1);
     if (line_ < 0 || scene_.video.lines[line].cram != scene_.video.lines[line_].cram) {
@@ -162,19 +163,33 @@ RowPlace TilePainter::place_of(const TileRun& run, const TileLook& look) {
     return place;
 }
 
+void TilePainter::start_run(u16 tile, int column, int count, int row, bool from_map, int x, int y) {
+    run_.tile = {tile, column, row, count, from_map, x, y, kept_pattern_, kept_cell_};
+    use_cell(-1, nullptr);
+    run_.look = &caches_.looks.look(tile, from_map, run_.tile.kept);
+    run_.place = place_of(run_.tile, *run_.look);
+    if (run_.place.next_from < count) {
+        run_.next_place = run_.place;
+        run_.next_place.sway = run_.place.next_sway;
+    }
+}
+
 /// The entry of a tile row at its place. Made anew, empty, when it was made for another key.
-TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const RowPlace& place, int column) {
-    const int left = run.x - run.column;
+TileRow& TilePainter::row_entry(u16 tile, int col, int row, bool from_map, int x, int y, int column) {
+    const int left = x - col;
+    const int kept = run_.tile.kept_cell;
     // The pixels of one row painted one at a time ask for the same entry in turn.
     Memo& memo = memo_;
-    if (memo.entry && memo.tile == run.word && memo.row == run.row && memo.x == left && memo.y == run.y &&
-        memo.kept == run.kept_cell && memo.from_map == run.from_map && memo.column == column) {
+    if (memo.entry && memo.tile == tile && memo.row == row && memo.x == left && memo.y == y && memo.kept == kept &&
+        memo.from_map == from_map && memo.column == column) {
         return *memo.entry;
     }
+    const TileLook& look = *run_.look;
+    const TileRun run{tile, col, row, 1, from_map, x, y, run_.tile.kept, kept};
     const PutCache& cache = cache_;
-    const TileRowKey key = row_key(run, look.used, place.reached, run_place(run), column);
+    const TileRowKey key = row_key(run, look.used, run_.place.reached, run_place(run), column);
     // An entry of one column lies in the slot of the cell that its pixel falls in.
-    const std::size_t index = cache.index_of(cache.slot_of(run.from_map, column < 0 ? left : run.x), run.y);
+    const std::size_t index = cache.index_of(cache.slot_of(from_map, column < 0 ? left : x), y);
     TileRow& entry = cache_.put_entries[index];
     const auto fits = [&](const RowVersion& version) {
         return std::memcmp(&version.key, &key, sizeof key) == 0 &&
@@ -188,12 +203,12 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
         } else {
             entry.old[entry.next_old] = entry;
             entry.next_old ^= 1;
-            make_entry(entry, key, run, look, place);
+            make_entry(entry, key, run, look, run_.place);
         }
     }
     // What may change where the key does not is asked once a picture.
     if (!found || entry.checked != cache.put_pictures) note_look(entry, run, look);
-    memo = {run.word, run.row, left, run.y, run.kept_cell, column, run.from_map, &entry};
+    memo = {tile, row, left, y, kept, column, from_map, &entry};
     return entry;
 }
 
@@ -278,20 +293,22 @@ bool TilePainter::complete(const TileRow& entry) const {
 }
 
 /// The stored word of a known pixel, its sampled colour taken anew; none when it must be painted again.
-std::optional<u32> TilePainter::replayed(const TileRow& entry, int column, int canvas_x) const {
-    const u32 word = entry.words[column];
-    if (!(entry.material >> column & 1)) return word;
+std::optional<u32> TilePainter::replayed(const TileRow& entry, int index, int canvas_x) const {
+    const u32 word = entry.words[index];
+    if (!(entry.material >> index & 1)) return word;
     const ArtPack::Layer& layer = *entry.material_layer;
     if (entry.material_kind == MaterialKind::ByCanvasRow) return recoloured(word, layer_rgb(layer, canvas_x, game_y_));
     if (entry.material_gen != cache_.tops_gen[entry.material_entry]) return std::nullopt;
     return recoloured(word, layer_rgb(layer, canvas_x, entry.material_row));
 }
 
-/// Paints pixel `index` of a run with the painter itself, and keeps what it gave in `entry` when there is one.
-/// `column` is the pixel's place in `entry`.
-void TilePainter::pixel(const RunPainting& painting, int game_x, int index, TileRow* entry, int column) {
-    const int at = game_index(game_x + index, game_y_);
-    const TilePixel pixel = tile_pixel(painting, index, game_x + kGameLeft, game_y_);
+/// The run's look and place serve each of its pixels; only the plant's sway may change along it.
+void TilePainter::pixel(u32* dst, u16 tile, int col, int row, bool from_map, int x, int y, TileRow* entry, int index) {
+    const RowPlace& place = col - run_.tile.column < run_.place.next_from ? run_.place : run_.next_place;
+    const TileRun one{tile, col, row, 1, from_map, x, y, run_.tile.kept, run_.tile.kept_cell};
+    const RunPainting painting{build_, castle_, one, *run_.look, place, sources_, line_};
+    const int at = static_cast<int>(dst - build_.out.canvas.data());
+    const TilePixel pixel = tile_pixel(painting, 0, canvas_x_of(dst), game_y_);
     build_.canvas.put(at, pixel.flags | pixel.rgb);
     for (int sub = 0; pixel.has_block && sub < 4; ++sub) {
         build_.canvas.edit_sub_pixel(at, sub & 1, sub >> 1) = pixel.block[sub] | kOpaque;
@@ -305,7 +322,7 @@ void TilePainter::pixel(const RunPainting& painting, int game_x, int index, Tile
     if (!entry) return;
 
     const PixelInfo& info = pixel.info;
-    const u8 bit = static_cast<u8>(1 << column);
+    const u8 bit = static_cast<u8>(1 << index);
     if (info.is_volatile) {
         entry->volatile_pixels |= bit;
         return;
@@ -324,7 +341,7 @@ void TilePainter::pixel(const RunPainting& painting, int game_x, int index, Tile
         }
         entry->material |= bit;
     }
-    entry->words[column] = pixel.flags | pixel.rgb;
+    entry->words[index] = pixel.flags | pixel.rgb;
     entry->known |= bit;
     if (info.water_mark) entry->water |= bit;
     if (info.depth_dependent) {
@@ -335,74 +352,75 @@ void TilePainter::pixel(const RunPainting& painting, int game_x, int index, Tile
     if (entry->known == 0xFF && entry->store_slot >= 0) put_in_store(*entry);
 }
 
-void TilePainter::cached_pixel(TileRow& entry, const RunPainting& painting, int game_x, int index, int column) {
-    if (entry.uncacheable) return pixel(painting, game_x, index, nullptr);
-    if (!(entry.known >> column & 1)) return pixel(painting, game_x, index, &entry, column);
-    const int at = game_index(game_x + index, game_y_);
-    const std::optional<u32> word = replayed(entry, column, game_x + index + kGameLeft);
-    if (!word) return pixel(painting, game_x, index, nullptr);
-    build_.out.canvas[at] = *word;
-    if (entry.water >> column & 1) build_.planes.water_marks[at] = 1;
+void TilePainter::cached_pixel(TileRow& entry, u32* dst, u16 tile, int col, int row, bool from_map, int x, int y,
+                               int index) {
+    // A hole in the castle's water shows the water, whatever the row was painted as before.
+    if (entry.uncacheable || run_.place.pocket) return pixel(dst, tile, col, row, from_map, x, y, nullptr, index);
+    if (!(entry.known >> index & 1)) return pixel(dst, tile, col, row, from_map, x, y, &entry, index);
+    const std::optional<u32> word = replayed(entry, index, canvas_x_of(dst));
+    if (!word) return pixel(dst, tile, col, row, from_map, x, y, nullptr, index);
+    *dst = *word;
+    if (entry.water >> index & 1) build_.planes.water_marks[dst - build_.out.canvas.data()] = 1;
 }
 
 /// A complete row: a copy of its words, with the water marked and the sampled pixels coloured anew.
-void TilePainter::copy_row(int game_x, const TileRun& run, const TileRow& entry) {
-    const int at = game_index(game_x, game_y_);
-    u32* words = &build_.out.canvas[at];
-    if (run.count == 8) {
-        std::memcpy(words, entry.words.data(), sizeof entry.words);
+void TilePainter::copy_row(u32* dst, int column, int count, const TileRow& entry) {
+    if (count == 8) {
+        std::memcpy(dst, entry.words.data(), sizeof entry.words);
     } else {
-        std::copy_n(&entry.words[run.column], run.count, words);
+        std::copy_n(&entry.words[column], count, dst);
     }
     // Water is marked only with art, and the plane of marks is there only then.
-    u8* marks = entry.water ? &build_.planes.water_marks[at] : nullptr;
-    if (entry.water == 0xFF && run.count == 8) {
+    u8* marks = entry.water ? &build_.planes.water_marks[dst - build_.out.canvas.data()] : nullptr;
+    if (entry.water == 0xFF && count == 8) {
         std::memset(marks, 1, 8);
     } else if (entry.water) {
-        const unsigned water = entry.water >> run.column;
-        for (int i = 0, count = run.count; i < count; ++i) marks[i] = water >> i & 1;
+        const unsigned water = entry.water >> column;
+        for (int i = 0; i < count; ++i) marks[i] = water >> i & 1;
     }
-    const unsigned sampled = (entry.material >> run.column) & ((1u << run.count) - 1);
+    const unsigned sampled = (entry.material >> column) & ((1u << count) - 1);
     for (unsigned rest = sampled; rest; rest &= rest - 1) {
         const int i = std::countr_zero(rest);
-        words[i] = *replayed(entry, run.column + i, game_x + i + kGameLeft);
+        dst[i] = *replayed(entry, column + i, canvas_x_of(dst + i));
     }
 }
 
 /// Runs some twenty thousand times a picture. Inlining all but the rare paths keeps a row's key in registers.
-[[gnu::flatten]] void TilePainter::paint_tile_run(int game_x, const TileRun& run) {
-    const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
-    const RowPlace place = place_of(run, look);
-    const RunPainting painting{build_, castle_, run, look, place, sources_, line_};
-    // The castle's water is only cached where the depth key tells its changes; a hole in it is always painted.
-    if (painted_directly(place)) {
-        for (int i = 0; i < run.count; ++i) pixel(painting, game_x, i, nullptr);
+[[gnu::flatten]] void TilePainter::paint_run(u32* dst, u16 tile, int column, int count, int row, bool from_map, int x,
+                                             int y) {
+    start_run(tile, column, count, row, from_map, x, y);
+    if (painted_directly()) {
+        for (int i = 0; i < count; ++i) pixel(dst + i, tile, column + i, row, from_map, x + i, y, nullptr, 0);
         return;
     }
-    TileRow& entry = row_entry(run, look, place, -1);
-    if (complete(entry)) return copy_row(game_x, run, entry);
-    for (int i = 0; i < run.count; ++i) cached_pixel(entry, painting, game_x, i, run.column + i);
+    TileRow& entry = row_entry(tile, column, row, from_map, x, y, -1);
+    // A hole in the castle's water shows the water, whatever the row was painted as before.
+    if (run_.place.pocket) {
+        for (int i = 0; i < count; ++i) pixel(dst + i, tile, column + i, row, from_map, x + i, y, nullptr, 0);
+        return;
+    }
+    if (complete(entry)) return copy_row(dst, column, count, entry);
+    for (int i = 0; i < count; ++i) cached_pixel(entry, dst + i, tile, column + i, row, from_map, x + i, y, column + i);
 }
 
+/// With the row cache, a map tile that lies off the 8-pixel grid keeps an entry for each of its columns.
 void TilePainter::paint_pixel(u32* dst, u16 tile, int column, int row, bool from_map, int x, int y) {
-    const TileRun run = take_run(tile, column, 1, row, from_map, x, y);
-    const int game_x = game_x_of(dst);
-    if (!from_map || ((x - column) & 7) == 0) return paint_tile_run(game_x, run);
-    const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
-    const RowPlace place = place_of(run, look);
-    const RunPainting painting{build_, castle_, run, look, place, sources_, line_};
-    if (painted_directly(place)) return pixel(painting, game_x, 0, nullptr);
-    cached_pixel(row_entry(run, look, place, column), painting, game_x, 0, x & 7);
+    start_run(tile, column, 1, row, from_map, x, y);
+    if (painted_directly()) return pixel(dst, tile, column, row, from_map, x, y, nullptr, 0);
+    const bool off_grid = from_map && ((x - column) & 7) != 0;
+    TileRow& entry = row_entry(tile, column, row, from_map, x, y, off_grid ? column : -1);
+    cached_pixel(entry, dst, tile, column, row, from_map, x, y, off_grid ? x & 7 : column);
 }
 
 void TilePainter::paint_fill_row(u32* dst, int count, int game_x, int x, int y) {
+    use_cell(-1, nullptr);
     Planes& planes = build_.planes;
     const int at = static_cast<int>(dst - build_.out.canvas.data());
     if (scene_.art_materials) std::fill_n(&planes.material_mask[at], count, 0);
     const BlockWords& block = scene_.water_block;
     const u16 word = block[0] != kUnknownCell ? block[(y >> 3 & 1) * 2 + (x >> 3 & 1)] : scene_.water_tile;
     if (word != kUnknownCell) {
-        paint_tile_run(game_x, {word, x & 7, y & 7, count, true, x, y});
+        paint_run(dst, word, x & 7, count, y & 7, true, x, y);
     } else {
         const bool paired = scene_.water_backdrop == build_.out.backdrop_c;
         const u32 flags = kPainted | kFromMap | (paired ? kBackdrop | kSecondBackdrop : kSeenThrough);
@@ -430,7 +448,8 @@ bool TilePainter::paint_wing_run(int game_x, WallFill& walls, const CellStore& c
     const u16 tile = static_cast<u16>(word);
     const int cell = scene_.map.index(source_x >> 3, source_y >> 3);
     const Pattern* kept = cell_record(cells, cell, tile);
-    paint_tile_run(game_x, {tile, source_x & 7, source_y & 7, length, true, x, y, kept, kept ? cell : -1});
+    use_cell(kept ? cell : -1, kept);
+    paint_run(build_.out.canvas.data() + line_index_ + game_x, tile, source_x & 7, length, source_y & 7, true, x, y);
     return true;
 }
 
@@ -438,32 +457,28 @@ bool TilePainter::paint_wing_run(int game_x, WallFill& walls, const CellStore& c
 /// depends on where it lies.
 [[gnu::noinline, gnu::flatten]] void TilePainter::paint_spread(u32* dst, u16 tile, int column, int count, int row,
                                                                bool from_map, int x, int y, int spread) {
-    const TileRun run = take_run(tile, column, count, row, from_map, x, y);
-    const int game_x = game_x_of(dst);
-    const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
+    const int kept_cell = kept_cell_;
+    const Pattern* kept = kept_pattern_;
+    const TileLook& look = caches_.looks.look(tile, from_map, kept);
     // Where the pattern has one colour and no drawn art, each of its columns looks like the others.
-    if (!look.art.frames && (look.used & (look.used - 1)) == 0) return paint_tile_run(game_x, run);
-    TileRun one = run;
-    one.column = spread;
-    one.count = 1;
-    one.x = run.x - run.column + spread;
-    paint_tile_run(game_x, one);
-    const RowPlace place = place_of(one, look);
+    if (!look.art.frames && (look.used & (look.used - 1)) == 0)
+        return paint_run(dst, tile, column, count, row, from_map, x, y);
+    const int spread_x = x - column + spread;
+    paint_run(dst, tile, spread, 1, row, from_map, spread_x, y);
     const u8 bit = static_cast<u8>(1 << spread);
-    if (!painted_directly(place)) {
-        const TileRow& entry = row_entry(one, look, place, -1);
+    if (!painted_directly() && !run_.place.pocket) {
+        const TileRow& entry = row_entry(tile, spread, row, from_map, spread_x, y, -1);
         if ((entry.known & bit) && !(entry.material & bit) && !entry.uncacheable) {
-            const int at = game_index(game_x, game_y_);
-            const u32 word = build_.out.canvas[at];
-            std::fill_n(&build_.out.canvas[at + 1], run.count - 1, word);
-            if (entry.water & bit) std::fill_n(&build_.planes.water_marks[at + 1], run.count - 1, u8{1});
+            std::fill_n(dst + 1, count - 1, *dst);
+            if (entry.water & bit) {
+                std::fill_n(&build_.planes.water_marks[dst + 1 - build_.out.canvas.data()], count - 1, u8{1});
+            }
             return;
         }
     }
-    for (int i = 1; i < run.count; ++i) {
-        TileRun next = one;
-        next.x = run.x + i;
-        paint_tile_run(game_x + i, next);
+    for (int i = 1; i < count; ++i) {
+        use_cell(kept_cell, kept);
+        paint_run(dst + i, tile, spread, 1, row, from_map, x + i, y);
     }
 }
 

@@ -70,9 +70,7 @@ public:
 
     /// Paints `count` pixels (at most 8 - `column`) of row `row` of tile `tile` from canvas word `dst` on. (x, y) is
     /// the first pixel's place: in the level for a map tile or while one is followed, else in the name table.
-    void paint_run(u32* dst, u16 tile, int column, int count, int row, bool from_map, int x, int y) {
-        paint_tile_run(game_x_of(dst), take_run(tile, column, count, row, from_map, x, y));
-    }
+    void paint_run(u32* dst, u16 tile, int column, int count, int row, bool from_map, int x, int y);
 
     /// What `paint_run` does with a tile row that was painted whole under the same key: its words are copied, without
     /// the run's place or a new key. Returns false, having painted nothing, when `paint_run` must decide. Costs a key
@@ -94,7 +92,7 @@ public:
             const bool pocket = entry.backdrop_look && castle_.pocket(run.x >> 3, run.y >> 3);
             if (pocket || ((entry.water_look || is_boiling_tile(run.word)) && !scene_.castle_fill)) return false;
         }
-        copy_row(game_x_of(dst), run, entry);
+        copy_row(dst, run.column, run.count, entry);
         use_cell(-1, nullptr);
         return true;
     }
@@ -128,16 +126,19 @@ private:
         TileRow* entry = nullptr;
     };
 
-    /// The run that a painting call asks for, with the cell it was told of, which it uses up.
-    TileRun take_run(u16 tile, int column, int count, int row, bool from_map, int x, int y) {
-        const TileRun run{tile, column, row, count, from_map, x, y, kept_pattern_, kept_cell_};
-        use_cell(-1, nullptr);
-        return run;
+    /// The run being painted and what all its pixels share, worked out once for them: its tile's look and its place.
+    struct Run {
+        TileRun tile;
+        const TileLook* look = nullptr;
+        RowPlace place;
+        RowPlace next_place;  ///< of the pixels from `place.next_from` on, when the run reaches the next 16 columns
+    };
+
+    /// Begins a run of a painting call, with the cell it was told of, which it uses up.
+    void start_run(u16 tile, int column, int count, int row, bool from_map, int x, int y);
+    int canvas_x_of(const u32* dst) const {
+        return static_cast<int>(dst - build_.out.canvas.data()) - line_index_ + kGameLeft;
     }
-    int game_x_of(const u32* dst) const {
-        return static_cast<int>(dst - build_.out.canvas.data()) - game_index(0, game_y_);
-    }
-    void paint_tile_run(int game_x, const TileRun& run);
 
     RowPlace place_of(const TileRun& run, const TileLook& look);
     /// The `place` of a run's key: where it was taken from, and where it lies against the water line.
@@ -172,7 +173,9 @@ private:
     u32 page_entries(int x, int y);
     void choose_palette(int line);
 
-    TileRow& row_entry(const TileRun& run, const TileLook& look, const RowPlace& place, int column);
+    /// The entry for one row of the run in progress: (tile, col, row, from_map, x, y) name a pixel of it, `column`
+    /// the column of an entry kept for one column of a map tile off the 8-pixel grid, or -1.
+    TileRow& row_entry(u16 tile, int col, int row, bool from_map, int x, int y, int column);
     void note_look(TileRow& entry, const TileRun& run, const TileLook& look) const;
     bool check_row(TileRow& entry, const TileRun& run);
     void make_entry(TileRow& entry, const TileRowKey& key, const TileRun& run, const TileLook& look,
@@ -180,14 +183,16 @@ private:
     void take_from_store(TileRow& entry);
     void put_in_store(const TileRow& entry);
     bool complete(const TileRow& entry) const;
-    std::optional<u32> replayed(const TileRow& entry, int column, int canvas_x) const;
-    void cached_pixel(TileRow& entry, const RunPainting& painting, int game_x, int index, int column);
-    void copy_row(int game_x, const TileRun& run, const TileRow& entry);
-    void pixel(const RunPainting& painting, int game_x, int index, TileRow* entry, int column = 0);
-    /// Whether the castle's water keeps a run from the cache.
-    bool painted_directly(const RowPlace& place) const {
-        return !scene_.put_cache || (place.castle && !scene_.castle_fill) || place.pocket;
-    }
+    std::optional<u32> replayed(const TileRow& entry, int index, int canvas_x) const;
+    /// Pixel `index` of `entry`, which is column `col` of the run in progress at canvas word `dst`.
+    void cached_pixel(TileRow& entry, u32* dst, u16 tile, int col, int row, bool from_map, int x, int y, int index);
+    void copy_row(u32* dst, int column, int count, const TileRow& entry);
+    /// Paints column `col` of the run in progress with the painter itself, and keeps what it gave as pixel `index` of
+    /// `entry` when there is one.
+    void pixel(u32* dst, u16 tile, int col, int row, bool from_map, int x, int y, TileRow* entry, int index);
+    /// Whether the run in progress is painted without the cache: the castle's water is only cached where the depth key
+    /// tells its changes.
+    bool painted_directly() const { return !scene_.put_cache || (run_.place.castle && !scene_.castle_fill); }
 
     Build& build_;
     const Scene& scene_;
@@ -197,11 +202,13 @@ private:
     CastleWater castle_;
 
     int game_y_ = 0;
-    int line_ = -1;    ///< whose palette is in force
-    u32 reached_ = 0;  ///< major palette entries whose area has begun by this row
+    int line_index_ = 0;  ///< of the canvas word at game x 0 on that line
+    int line_ = -1;       ///< whose palette is in force
+    u32 reached_ = 0;     ///< major palette entries whose area has begun by this row
     s32 palette_id_ = 0;
     u32 unbacked_ = 0;  ///< major entries whose colour on this line is not the background's and has no backdrop
     Memo memo_;
+    Run run_;
     int kept_cell_ = -1;
     const Pattern* kept_pattern_ = nullptr;
 
