@@ -78,7 +78,7 @@ struct Match {
     PerPlayer<u8> last_pads{};
 };
 
-/// What each round begins afresh. A default one is a round in full play, so a test needs only a floor and players.
+/// What each round begins afresh.
 struct Round {
     int frame = 0;
     int countdown = 0;
@@ -103,7 +103,7 @@ struct Round {
     int bolt = 0;        ///< length in cells
     int bolt_depth = 0;  ///< what it grows to
 
-    int item_timer = 200;
+    int item_timer = 0;
     int ghost_ready = 0;  ///< the frame from which a box may let the ghost out again
     int shake_step = -1;  ///< -1 while the screen is still
     int shake_x = 0, shake_y = 0;

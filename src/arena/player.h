@@ -39,7 +39,7 @@ struct TurnFilter {
 struct Body {
     float x = 0, y = 0;  ///< the middle of the feet
     float vx = 0, vy = 0;
-    int facing = 1;  ///< 1 right, -1 left
+    u8 facing = 1;  ///< 1 right, 0 left
     bool on_ground = false;
     bool crouch = false;
     bool hang = false;  ///< driven upwards this frame, so gravity does not act
@@ -60,7 +60,11 @@ struct Body {
     bool ceiling_hit = false;  ///< the rotor met a ceiling
 
     bool on_foot() const { return ride == Ride::OnFoot; }
-    float ahead() const { return static_cast<float>(facing); }
+    /// +1 while it faces right, -1 left.
+    int direction() const { return facing ? 1 : -1; }
+    float ahead() const { return static_cast<float>(direction()); }
+    /// Right for a direction above 0, else left.
+    void turn_to(int dir) { facing = dir > 0 ? 1 : 0; }
 };
 
 struct Player : Body {
@@ -70,7 +74,7 @@ struct Player : Body {
     float prev_x = 0, prev_y = 0;  ///< as the frame began
 
     // What the jitter trace remembers of the moves made, one bit a move, the newest lowest. Only real moves count.
-    int prev_facing = 1;
+    u8 prev_facing = 1;
     u32 facing_flips = 0;
     float jitter_x = 0, jitter_dx = 0;
     u32 jitter_turns = 0;

@@ -72,7 +72,7 @@ bool off_the_field(const Player& player) { return player.y > 236 || player.x < -
 
 }  // namespace
 
-u8 computer_pad(Arena& arena, int index, u8 pad, int facing_before) {
+u8 computer_pad(Arena& arena, int index, u8 pad, u8 facing_before) {
     Player& player = arena.players[index];
     cpu::Brain& brain = player.brain;
     const int frame = arena.frame;
@@ -155,7 +155,7 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
         return;
     }
 
-    const int facing = player.facing;
+    const u8 facing = player.facing;
     u8 pad = human_pad(seat_pad);
     if (player.is_computer()) {
         pad = computer_pad(arena, index, cpu::make_pad(arena, index), facing);
@@ -165,7 +165,7 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
     }
     if (arena.countdown > kGoCountdown) pad = 0;
 
-    const int facing_before_act = player.facing;
+    const u8 facing_before_act = player.facing;
     act(arena, index, pad);
     if (player.is_computer() && player.facing != facing_before_act && !arena_face_old()) player.brain.turn_frames = 0;
 

@@ -60,7 +60,7 @@ TEST(Reflexes, TurnsToAWalkerAtBodyHeightThenPunchesOnAFreshPress) {
     level.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 80, .y = 160, .vx = 0.5f}};
     Player& me = level.player();
     EXPECT_EQ(level.reflexes(pad::kRight | pad::kJump), pad::kLeft | pad::kJump);
-    me.facing = -1;
+    me.facing = 0;
     EXPECT_EQ(level.reflexes(pad::kRight), pad::kPunch);
     me.prev_pad = pad::kPunch;
     EXPECT_EQ(level.reflexes(pad::kRight), 0);

@@ -63,7 +63,7 @@ struct Level {
     /// Punches break the block that the fist meets; a box broken so is taken away.
     void punch(int p) {
         Player& me = player(p);
-        const float x = me.x + 13.0f * static_cast<float>(me.facing);
+        const float x = me.x + 13.0f * me.ahead();
         for (const float y : {me.y - 14, me.y - 6}) {
             if (!field().breakable_at(x, y)) continue;
             const int row = row_of(y) & ~1, column = column_of(x) & ~1;
@@ -172,16 +172,16 @@ TEST(NavGraph, ALookAheadMovesItsCopyWithoutTheRealPlayersBookkeeping) {
     level.floor(20, 24, 47);
     Arena& arena = *level.arena;
     Player& real = level.computer(0, 0, 160);
-    real.facing = -1;
+    real.facing = 0;
     move_player(arena, real);
     EXPECT_EQ(real.facing_flips, 1u);
-    EXPECT_EQ(real.prev_facing, -1);
+    EXPECT_EQ(real.prev_facing, 0);
 
     Player copy = real;
     copy.facing = 1;
     sim_step(arena, copy, 0, CpuLevel::Normal);
     EXPECT_EQ(copy.facing_flips, 1u);
-    EXPECT_EQ(copy.prev_facing, -1);
+    EXPECT_EQ(copy.prev_facing, 0);
     EXPECT_FALSE(arena.simulating);
 }
 
@@ -220,7 +220,7 @@ OneByOne build_one_by_one(Arena& arena, int budget) {
         Player body;
         body.kind = PlayerKind::Computer;
         body.on_ground = true;
-        body.facing = dir;
+        body.turn_to(dir);
         body.turn = {moving ? dir : 0, 40, dir, 40};
         body.x = x;
         body.y = static_cast<float>(s.row * 8);

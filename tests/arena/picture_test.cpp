@@ -63,7 +63,7 @@ struct Showcase : test::DrawScene {
         Player& p3 = seat(2, 140, 152);
         p3.ride = Ride::Bike;
         p3.ride_timer = 900;
-        p3.facing = -1;
+        p3.facing = 0;
         p3.lives = 2;
         Player& p4 = seat(3, 200, 110);
         p4.ride = Ride::Whirlskiff;

@@ -19,9 +19,80 @@ TEST(ArenaRecord, ANewRecordWaitsForItsFirstRound) {
     EXPECT_FALSE(arena->field.has_trap());
     EXPECT_FALSE(arena->field.has_shower());
     EXPECT_EQ(arena->field.water_y, 160);
-    EXPECT_EQ(arena->settings.lives_setting, 5);
-    EXPECT_EQ(arena->settings.best_to, 20);
     for (int player = 0; player < kPlayers; ++player) EXPECT_EQ(arena->team_of(player), player);
+}
+
+TEST(ArenaRecord, ANewRecordHoldsTheDefaults) {
+    const auto arena = std::make_unique<Arena>();
+    const Settings& settings = arena->settings;
+    EXPECT_EQ(settings.lives_setting, 5);
+    EXPECT_TRUE(settings.shake);
+    EXPECT_FALSE(settings.enemies_on);
+    EXPECT_EQ(settings.best_to, 20);
+    EXPECT_EQ(settings.cpu_level, CpuLevel::Normal);
+    EXPECT_EQ(settings.time_limit, 0);
+    EXPECT_EQ(settings.stage, 0);
+    EXPECT_EQ(settings.teams, 0);
+    EXPECT_FALSE(settings.narrow);
+
+    // Nothing of a round is under way: the item timer has not been wound up.
+    EXPECT_EQ(arena->frame, 0);
+    EXPECT_EQ(arena->countdown, 0);
+    EXPECT_EQ(arena->pause, 0);
+    EXPECT_EQ(arena->item_timer, 0);
+    EXPECT_EQ(arena->shake_step, -1);
+    EXPECT_EQ(arena->sound.last_out_frame, -1000);
+    EXPECT_EQ(arena->high_frame, -1);
+    EXPECT_EQ(arena->high_wait, 0);
+    EXPECT_EQ(arena->ghost_ready, 0);
+    EXPECT_EQ(arena->storm_x, -40);
+    EXPECT_EQ(arena->storm_y, 12);
+    EXPECT_EQ(arena->field.shower_col1, -1);
+    EXPECT_EQ(arena->field.button_x, -1000);
+    EXPECT_EQ(arena->field.button_y, -1000);
+
+    const Graphics& graphics = arena->graphics;
+    EXPECT_EQ(graphics.food_piece_x, (std::array<int, 3>{4, 2, 10}));
+    EXPECT_EQ(graphics.flash_index, (std::array<int, 4>{-1, -1, -1, -1}));
+    EXPECT_EQ(graphics.darkest_colour, 1);
+    EXPECT_EQ(graphics.hero_colour, -1);
+    EXPECT_EQ(graphics.fist_colours, (std::array<int, 2>{3, 6}));
+
+    const cpu::State& cpu = arena->cpu;
+    EXPECT_TRUE(cpu.nav_checks);
+    EXPECT_EQ(cpu.nav_start_frame, -1000);
+    EXPECT_EQ(cpu.nav_next, -1);
+    EXPECT_EQ(cpu.dig_check_frame, -1000);
+    EXPECT_EQ(cpu.dig_nav_serial, -1);
+
+    // Every seat starts empty, with 3 lives, facing right.
+    for (const Player& player : arena->players) {
+        EXPECT_EQ(player.kind, PlayerKind::None);
+        EXPECT_EQ(player.lives, 3);
+        EXPECT_EQ(player.facing, 1);
+        EXPECT_EQ(player.prev_facing, 1);
+        EXPECT_EQ(player.flap, 20);
+        EXPECT_EQ(player.last_toucher, -1);
+        EXPECT_EQ(player.touch_frame, -1000);
+        EXPECT_EQ(player.launcher, -1);
+        const cpu::Brain& brain = player.brain;
+        EXPECT_EQ(brain.turn_frames, 99);
+        EXPECT_EQ(brain.fire_at, -1);
+        EXPECT_EQ(brain.shot_target, -1);
+        EXPECT_EQ(brain.last_shot, -100000);
+        EXPECT_EQ(brain.target, -1);
+        EXPECT_EQ(brain.give_up_target, -1);
+        EXPECT_EQ(brain.closest, 1.0e9f);
+        EXPECT_EQ(brain.guard_swap_frame, -1000);
+        EXPECT_EQ(brain.nav_link, -1);
+        EXPECT_EQ(brain.nav_aim, -1);
+        EXPECT_EQ(brain.climb_goal, -1);
+        EXPECT_EQ(brain.nav_delay, -1);
+        EXPECT_EQ(brain.nav_serial_seen, -1);
+        EXPECT_EQ(brain.bad_links, (std::array<int, 4>{-1, -1, -1, -1}));
+        EXPECT_EQ(brain.item_goal_x, -1000);
+        EXPECT_EQ(brain.item_goal_y, 0);
+    }
 }
 
 TEST(ArenaRoundStart, SeedsChooseTheRandomStateAndTheStage) {

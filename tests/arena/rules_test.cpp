@@ -173,7 +173,7 @@ TEST(ArenaEntry, ComesInFarFromOthersAndFallsInWithoutSpots) {
     enter_player(play.arena, 0);
     EXPECT_EQ(player.x, 230);  // only the farthest is within 0.85 of the best distance
     EXPECT_EQ(player.entry_delay, kEntryDelay);
-    EXPECT_EQ(player.facing, -1);
+    EXPECT_EQ(player.facing, 0);
     EXPECT_EQ(player.safe, 120);
     EXPECT_EQ(play.arena.rng, 270369u);  // one draw from 1
 
@@ -296,7 +296,7 @@ TEST(ArenaKnockOut, ALaunchFliesAtLeastThreeFourAndKnocksOutAtTheEdge) {
     hit(play.arena, 0, 1, {.strength = 18, .dir = 1, .scale = 2, .launch = true});
     EXPECT_EQ(victim.lives, 3);
     EXPECT_EQ(victim.launch_frames, 1);
-    EXPECT_EQ(victim.facing, -1);
+    EXPECT_EQ(victim.facing, 0);
     victim.vx = 0.1f;
     launched_step(play.arena, 1);
     EXPECT_FLOAT_EQ(victim.vx, 3.4f);

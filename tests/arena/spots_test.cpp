@@ -154,7 +154,7 @@ TEST(ArenaSpots, ANewLifeStartsFarFromTheOthers) {
     enter_player(*f.arena, 0);
     EXPECT_EQ(player.x, 248 - 4 * static_cast<float>(draw % 4));
     EXPECT_EQ(f.arena->rng, draw);
-    EXPECT_EQ(player.facing, -1);
+    EXPECT_EQ(player.facing, 0);
     EXPECT_EQ(player.safe, 120);
     EXPECT_EQ(player.entry_delay, 50);
     EXPECT_EQ(player.fist, 0);

@@ -483,23 +483,23 @@ TEST(SpritePass, PoseFollowsRideActionAndFacing) {
     };
     const std::vector<Case> cases{
         {"standing", [](Player&) {}, 8},
-        {"facing left", [](Player& p) { p.facing = -1; }, 5},
+        {"facing left", [](Player& p) { p.facing = 0; }, 5},
         {"punching", [](Player& p) { p.punch = 3; }, 9},
-        {"punching left in the air", [](Player& p) { p.punch = 3, p.facing = -1, p.on_ground = false; }, 6},
+        {"punching left in the air", [](Player& p) { p.punch = 3, p.facing = 0, p.on_ground = false; }, 6},
         {"big fist out", [](Player& p) { p.fist_punch = 3, p.fist = 50; }, 9},
         {"big fist out crouching", [](Player& p) { p.fist_punch = 3, p.fist = 50, p.crouch = true; }, 4},
         {"big fist out crouching in the air",
          [](Player& p) { p.fist_punch = 3, p.fist = 50, p.crouch = true, p.on_ground = false; }, 2},
         {"fist punch without the fist", [](Player& p) { p.fist_punch = 3; }, 8},
-        {"in the air facing left", [](Player& p) { p.on_ground = false, p.facing = -1; }, 1},
+        {"in the air facing left", [](Player& p) { p.on_ground = false, p.facing = 0; }, 1},
         {"crouching", [](Player& p) { p.crouch = true; }, 4},
-        {"crouching facing left", [](Player& p) { p.crouch = true, p.facing = -1; }, 3},
+        {"crouching facing left", [](Player& p) { p.crouch = true, p.facing = 0; }, 3},
         {"walking", [](Player& p) { p.vx = 0.06f, p.walk_frame = 5; }, 12},
         {"barely moving", [](Player& p) { p.vx = 0.05f, p.walk_frame = 5; }, 8},
         {"bike", [](Player& p) { p.ride = Ride::Bike, p.ride_anim = 5; }, 7},
         {"bike bouncing", [](Player& p) { p.ride = Ride::Bike, p.ride_anim = 6; }, 10},
         {"Whirlskiff", [](Player& p) { p.ride = Ride::Whirlskiff, p.rotor_frame = 3; }, 12},
-        {"boat facing left", [](Player& p) { p.ride = Ride::Boat, p.facing = -1; }, 11},
+        {"boat facing left", [](Player& p) { p.ride = Ride::Boat, p.facing = 0; }, 11},
     };
     for (const Case& c : cases) {
         test::DrawScene scene{rom.rom};

@@ -115,15 +115,15 @@ TEST(ArenaStep, AComputerTurnedAgainWithinTenFramesKeepsItsFacing) {
     Play play;
     Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
     player.brain.turn_frames = 5;
-    player.facing = -1;  // as its thinking turned it
+    player.facing = 0;  // as its thinking turned it
     computer_pad(play.arena, 0, 0, 1);
     EXPECT_EQ(player.facing, 1);
     EXPECT_EQ(player.brain.turn_frames, 6);
 
     player.brain.turn_frames = 10;
-    player.facing = -1;
+    player.facing = 0;
     computer_pad(play.arena, 0, 0, 1);
-    EXPECT_EQ(player.facing, -1);
+    EXPECT_EQ(player.facing, 0);
     EXPECT_EQ(player.brain.turn_frames, 0);
 }
 
@@ -132,9 +132,9 @@ TEST(ArenaStep, TheOldTurnLimitIsAskedAtEveryTurnAndTheOldTurnFilterOnce) {
     Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
     const auto turn_soon_after_another = [&] {
         player.brain.turn_frames = 5;
-        player.facing = -1;  // as its thinking turned it
+        player.facing = 0;  // as its thinking turned it
         computer_pad(play.arena, 0, 0, 1);
-        return player.facing == -1;
+        return player.facing == 0;
     };
     // Walking right for 20 frames: short of the 24 that an easy player keeps to its way, but past the older 20.
     const auto filtered_left = [&] {

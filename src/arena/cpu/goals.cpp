@@ -284,7 +284,7 @@ void persona_moves(Think& think) {
     const Field& field = think.arena.field;
     const float dx = target.x - me.x;
     const float distance = std::abs(target.y - me.y) + std::abs(dx);
-    const bool back_turned = (target.facing < 0 && target.x < me.x) || (target.facing > 0 && target.x > me.x);
+    const bool back_turned = (target.facing == 0 && target.x < me.x) || (target.facing > 0 && target.x > me.x);
     if (persona == Persona::Sneak) {
         if (target.punch != 0 || !target.on_ground || target.lives < 2 || (target.on_foot() && back_turned)) return;
         if (distance <= 22 || distance >= 140) return;
@@ -396,7 +396,7 @@ void wandering(Think& think) {
             brain.idle_frames = 0;
             brain.wander_timer = static_cast<int>(draw(think.arena) % 60) + 60;
         } else if (brain.idle_frames > 60) {
-            brain.wander_x = me.facing < 0 ? me.x + 40 : me.x - 40;
+            brain.wander_x = me.facing == 0 ? me.x + 40 : me.x - 40;
             brain.wander_y = me.y;
             brain.idle_frames = 0;
             brain.wander_timer = 30;

@@ -26,8 +26,8 @@ constexpr int pad_direction(u8 pad) { return pad & pad::kRight ? 1 : pad & pad::
 constexpr u8 with_direction(u8 pad, int direction) {
     return static_cast<u8>((pad & ~pad::kSideways) | pad::towards(direction));
 }
-/// Whether a body facing `facing` looks towards `x` from `from`.
-constexpr bool faces(int facing, float from, float x) { return (facing > 0) == (x > from); }
+/// Whether a body with this `facing` (1 right, 0 left) looks towards `x` from `from`.
+constexpr bool faces(u8 facing, float from, float x) { return (facing != 0) == (x > from); }
 
 /// The band under a falling shower, as the look-aheads keep out of it.
 inline bool in_shower_band(const Field& field, float x) {

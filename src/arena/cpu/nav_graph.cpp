@@ -19,7 +19,7 @@ Player runner(float x, int row, int dir, int speed) {
     Player copy;
     copy.kind = PlayerKind::Computer;
     copy.on_ground = true;
-    copy.facing = dir;
+    copy.turn_to(dir);
     copy.turn = {speed != 0 ? dir : 0, 40, dir, 40};
     copy.x = x;
     copy.y = row_top(row);

@@ -18,12 +18,13 @@ const Timing& timing(CpuLevel level) {
     return kTimings[static_cast<std::size_t>(level_index == 1 || level_index == 2 ? level_index : 0)];
 }
 
-/// Whether a shot fired now facing `facing` would hit `target`; `distance` then holds how far away it stands.
-bool shot_hits(const Arena& arena, int shooter, int target, int facing, float* distance) {
+/// Whether a shot fired now in `direction` (+1 right, -1 left) would hit `target`; `distance` then holds how far away
+/// it stands.
+bool shot_hits(const Arena& arena, int shooter, int target, int direction, float* distance) {
     const Player& me = arena.players[static_cast<std::size_t>(shooter)];
     const Player& other = arena.players[static_cast<std::size_t>(target)];
     const bool rotor = me.ride == Ride::Whirlskiff;
-    const float ahead = facing > 0 ? 1.0f : -1.0f;
+    const float ahead = direction > 0 ? 1.0f : -1.0f;
     float shot = me.x + ahead * (rotor ? 14.0f : 12.0f);
     const float speed = rotor ? 4.5f : 4.0f;
     const int frames = rotor ? 50 : 40;
@@ -66,10 +67,10 @@ Aim find_targets(const Arena& arena, int p, const Timing& timing) {
         if (other_index == p || arena.teammates(p, other_index) || !other.in_play()) continue;
         if (other.safe > 0 || other.powder > 0 || other.shield > 0 || other.launch_frames != 0) continue;
         float distance = 0;
-        if (shot_hits(arena, p, other_index, me.facing, &distance) && distance < timing.reach && distance < best) {
+        if (shot_hits(arena, p, other_index, me.direction(), &distance) && distance < timing.reach && distance < best) {
             aim.in_line = other_index;
             best = distance;
-        } else if (aim.behind < 0 && shot_hits(arena, p, other_index, -me.facing, &distance) &&
+        } else if (aim.behind < 0 && shot_hits(arena, p, other_index, -me.direction(), &distance) &&
                    distance < timing.reach && distance > 20) {
             aim.behind = other_index;
         }
@@ -80,7 +81,7 @@ Aim find_targets(const Arena& arena, int p, const Timing& timing) {
 void turn_round(Arena& arena, const Player& me, const Aim& aim, CpuLevel level, u8& pad) {
     if (aim.in_line >= 0 || aim.behind < 0 || me.cooldown > 2 || me.punch != 0) return;
     if (level_number(level) != 1 && level_number(level) != 2 && (draw(arena) & 3) != 0) return;
-    pad = with_direction(pad, -me.facing);
+    pad = with_direction(pad, -me.direction());
 }
 
 void fire_test(Arena& arena, int p, const Aim& aim, CpuLevel level, u8& pad) {

@@ -20,7 +20,7 @@ constexpr float kStill = 0.2f;
 /// How near its stand point a digging player punches from.
 constexpr float kNearStand = 6;
 
-void face(Player& me, float x) { me.facing = me.x < x ? 1 : -1; }
+void face(Player& me, float x) { me.facing = me.x < x ? 1 : 0; }
 
 void route_probe(Think& think) {
     const Player& me = think.me;
@@ -211,12 +211,12 @@ Next button_and_climb(Think& think) {
     const bool at_button = std::abs(think.gx - me.x) < 5;
     if (think.kind == GoalKind::Lure && at_button && me.on_ground) {
         think.pad &= static_cast<u8>(~kMoves);
-        me.facing = think.button_side;
+        me.turn_to(think.button_side);
         return Next::Finish;
     }
     if (think.kind == GoalKind::Button && at_button) {
         think.pad = with_direction(think.pad, think.button_side);
-        if (me.facing != think.button_side) return Next::Finish;
+        if (me.direction() != think.button_side) return Next::Finish;
         if (!(me.prev_pad & pad::kPunch)) think.pad |= pad::kPunch;
         return Next::Finish;
     }
@@ -257,7 +257,7 @@ Next dig_here(Think& think) {
         return Next::GoOn;
     think.pad &= static_cast<u8>(~kMoves);
     const int wanted = think.brain.dig_side < 0 ? 1 : -1;
-    if (me.facing != wanted) {
+    if (me.direction() != wanted) {
         think.pad = with_direction(think.pad, wanted);
         return Next::Finish;
     }
@@ -305,7 +305,7 @@ Next blocks_and_walls(Think& think) {
     const float ahead_x = think.dx <= 0 ? me.x - 14 : me.x + 14;
     if (me.on_ground && me.on_foot() && std::abs(think.dx) > 3 && block_at(think, ahead_x, me.y - 6, me.y - 14) &&
         (draw(think.arena) & 1) == 0) {
-        me.facing = think.dx > 0 ? 1 : -1;
+        me.facing = think.dx > 0 ? 1 : 0;
         think.pad = static_cast<u8>((think.pad & ~(pad::kSideways | pad::kPunch)) | pad::kPunch);
         return Next::Finish;
     }

@@ -50,7 +50,7 @@ bool crouch_step(const Field& field, Player& player, u8 pad) {
         return false;
     }
 
-    if (pad & pad::kLeft) player.facing = -1;
+    if (pad & pad::kLeft) player.facing = 0;
     if (pad & pad::kRight) player.facing = 1;
     const int direction = pad & pad::kLeft ? -1 : pad & pad::kRight ? 1 : 0;
     if (direction != 0 && !head_room) {

@@ -53,7 +53,7 @@ void launch(Arena& arena, int attacker, int victim, float dir) {
     player.stun = 0;
     player.punch = 0;
     player.hurt = 2;
-    player.facing = dir < 0 ? 1 : -1;  // towards where the blow came from
+    player.facing = dir < 0 ? 1 : 0;  // towards where the blow came from
     forget_target(arena, attacker);
     queue_sound(arena, sound::kHit);
 }

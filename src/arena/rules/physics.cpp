@@ -137,7 +137,7 @@ void run(Body& body, u8 pad) {
     }
     const float acceleration = body.on_ground ? 0.25f : 0.0625f;
     const float top_speed = body.ride == Ride::Bike ? 3.0f : body.ride == Ride::Whirlskiff ? 1.75f : 2.0f;
-    body.facing = pad & pad::kLeft ? -1 : 1;
+    body.facing = pad & pad::kLeft ? 0 : 1;
     if (body.ahead() * body.vx < 0)
         body.vx = slowed(body.vx, acceleration);
     else
@@ -243,7 +243,7 @@ void enter_player(Arena& arena, int index) {
         player.entry_delay = kEntryDelay;
     }
     player.vx = player.vy = 0;
-    player.facing = player.x < 128 ? 1 : -1;
+    player.facing = player.x < 128 ? 1 : 0;
     if (arena.settings.timed()) player.lives = arena.settings.lives_setting;
     player.safe = kEntrySafeFrames;
     player.ghost_guard = kEntrySafeFrames;

@@ -236,7 +236,7 @@ void place_players(Arena& arena) {
                 taken.push_back(*best);
             }
         }
-        player.facing = player.x < 128 ? 1 : -1;
+        player.facing = player.x < 128 ? 1 : 0;
         player.on_ground = true;
         player.entry_delay = 12 * static_cast<int>(order) + 50;
         player.safe = player.ghost_guard = 60;
