@@ -97,8 +97,8 @@ struct Player : Body {
 
     // Power-ups, with `cane`. The newest replaces the others.
     int bracelet = 0, powder = 0, shield = 0, fist = 0;
-    bool capsule = false;  ///< held ready to throw
-    int fist_punch = 0;    ///< that the big fist stays out
+    int capsule = 0;     ///< the capsule held ready to throw: 1 for capsule A; 0 none
+    int fist_punch = 0;  ///< that the big fist stays out
 
     int ride_timer = 0;
     int ride_hits = 0;   ///< knocks that the ride can still take

@@ -217,7 +217,7 @@ TEST(ArenaObjects, AThrownCapsuleBecomesATurretThatFiresEightShots) {
     Play play;
     play.floor(160);
     Player& thrower = play.seat(0, 100, 160);
-    thrower.capsule = true;
+    thrower.capsule = 1;
     act(play.arena, 0, pad::kPunch);
     ASSERT_EQ(play.count(ItemKind::ThrownCapsule), 1);
     int shots = 0, turret_frames = 0;

@@ -75,7 +75,7 @@ void fight(Think& think) {
         think.pad |= pad::kPunch;
     if (me.on_ground && me.on_foot() && faced && std::abs(dy) < 16 && target.punch > 6 && std::abs(dx) < 34)
         dodge(think);
-    if (me.capsule && facing_target && std::abs(dx) < 90 && std::abs(dy) < 24 && draw(think.arena) % 4 == 0)
+    if (me.capsule != 0 && facing_target && std::abs(dx) < 90 && std::abs(dy) < 24 && draw(think.arena) % 4 == 0)
         think.pad |= pad::kPunch;
     if (me.ride == Ride::Whirlskiff && std::abs(dy) < 16) {
         if (!shoot_old()) {

@@ -51,7 +51,7 @@ bool shot_hits(const Arena& arena, int shooter, int target, int direction, float
 
 bool may_shoot(const Player& me) {
     if (me.ride == Ride::Whirlskiff) return true;
-    return me.on_foot() && me.bracelet > 0 && me.shield <= 0 && !me.capsule && !me.crouch;
+    return me.on_foot() && me.bracelet > 0 && me.shield <= 0 && me.capsule == 0 && !me.crouch;
 }
 
 struct Aim {

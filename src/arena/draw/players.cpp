@@ -150,7 +150,7 @@ float shade_in_play(const Arena& arena, const Player& player) {
 
 ItemKind icon_of(const Player& player, int frame) {
     if (power_visible(player.bracelet, frame)) return ItemKind::Bracelet;
-    if (player.capsule) return ItemKind::CapsuleA;
+    if (player.capsule != 0) return player.capsule == 1 ? ItemKind::CapsuleA : ItemKind::CapsuleB;
     if (power_visible(player.cane, frame)) return ItemKind::Cane;
     if (power_visible(player.fist, frame)) return ItemKind::BigFist;
     return ItemKind::None;

@@ -79,12 +79,12 @@ void attack(Arena& arena, int index) {
     if (player.fist > 0) player.fist_punch = kFistPunchFrames;
     if (player.on_ground) player.vx = 0;
     player.cooldown = 18;
-    if (player.capsule) {
+    if (player.capsule != 0) {
         Item capsule = thrown(player, ItemKind::ThrownCapsule, {8, -16}, {1, -2}, 300);
         capsule.owner = index;
-        capsule.tag = 1;
+        capsule.tag = player.capsule;
         arena.items.push_back(capsule);
-        player.capsule = false;
+        player.capsule = 0;
         queue_sound(arena, player.bracelet > 0 ? sound::kWave : sound::kPunch);
     } else if (player.bracelet > 0) {
         Item wave = thrown(player, ItemKind::Wave, {12, -23}, {4, 0}, 40);

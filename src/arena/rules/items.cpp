@@ -42,7 +42,7 @@ bool is_power_up(ItemKind kind) {
 
 void drop_power_ups(Player& player) {
     player.bracelet = player.powder = player.cane = player.shield = player.fist = 0;
-    player.capsule = false;
+    player.capsule = 0;
 }
 
 void take_ride(Arena& arena, int index, Item& item) {
@@ -76,7 +76,7 @@ void take_item(Arena& arena, int index, Item& item) {
         case ItemKind::RiceBall: player.lives = std::min(player.lives + 1, most); break;
         case ItemKind::OneUp: player.lives = most; break;
         case ItemKind::Powder: player.powder = 600; break;
-        case ItemKind::CapsuleA: player.capsule = true; break;
+        case ItemKind::CapsuleA: player.capsule = 1; break;
         case ItemKind::CapsuleB: player.shield = 480; break;
         case ItemKind::Cane: player.cane = 600; break;
         case ItemKind::BigFist: player.fist = 600; break;
@@ -177,8 +177,8 @@ void item_switches(Arena& arena) {
     }
     if (const int every = kCapsuleEvery.number(); every > 0 && going && arena.frame % every == 0)
         for (Player& player : arena.players)
-            if (player.in_play() && player.on_foot() && player.bracelet == 0 && player.fist == 0 && !player.capsule)
-                player.capsule = true;
+            if (player.in_play() && player.on_foot() && player.bracelet == 0 && player.fist == 0 && player.capsule == 0)
+                player.capsule = 1;
     if (kPowderAt.present() && arena.frame == kPowderAt.number()) arena.players[0].powder = 600;
 }
 

@@ -250,7 +250,7 @@ void enter_player(Arena& arena, int index) {
     player.punch = player.hurt = player.fly = 0;
     player.ride = Ride::OnFoot;
     player.ride_timer = player.fist_punch = player.launch_frames = 0;
-    player.capsule = false;
+    player.capsule = 0;
     player.stun = player.powder = player.cane = player.shield = player.fist = 0;
     player.launcher = kNobody;
     cpu::note_entry(player.brain);
