@@ -26,21 +26,6 @@ inline constexpr int kLivesRoundFrames = 180 * kFramesPerSecond;
 enum class CpuLevel { Easy, Normal, Hard };
 enum class Persona { AllRounder, Brawler, Sneak, Runner };
 
-/// What the lobby chose.
-struct Settings {
-    int lives_setting = 5;  ///< a player's lives at the start of a round; kept within 1 to 9 there
-    int best_to = 20;       ///< round wins that take the match
-    CpuLevel cpu_level = CpuLevel::Normal;
-    int time_limit = 0;  ///< seconds; 0 plays for lives
-    int stage = 0;       ///< 1 to 8; 0 for any
-    int teams = 0;       ///< P1's partner is the player with this index; 0 for no teams
-    bool enemies_on = false;
-    bool shake = true;
-    bool narrow = false;  ///< stages are built for a 4:3 picture
-
-    bool timed() const { return time_limit > 0; }
-};
-
 /// 0 or 1 under a pairing, else the player's own index.
 constexpr int team_of(int teams, int player) {
     if (teams < 1 || teams >= kPlayers) return player;
@@ -63,36 +48,54 @@ struct Stats {
 /// The match-over screen's two choices.
 inline constexpr int kPlayAgain = 0, kEndMatch = 1;
 
-/// What lasts from round to round.
-struct Match {
+/// Everything of an arena match. Large: keep it on the heap.
+///
+/// The lobby's settings last until it starts the next match. The match state (`wins`, `stats`, `match_over`,
+/// `leave`, `match_winner`, `personas`, `base_rom`) is set when the lobby starts a match; everything else is the
+/// round's, which each round start sets.
+struct Arena {
+    // What the lobby chose.
+    int lives_setting = 5;  ///< a player's lives at the start of a round; kept within 1 to 9 there
+    bool shake = true;
+    bool enemies_on = false;
+    int best_to = 20;  ///< round wins that take the match
+    CpuLevel cpu_level = CpuLevel::Normal;
+    int time_limit = 0;  ///< seconds; 0 plays for lives
+    int stage = 0;       ///< 1 to 8; 0 for any
+    int teams = 0;       ///< P1's partner is the player with this index; 0 for no teams
+
+    bool running = false;
+    u32 seed = 0;  ///< that this round's stage was built from
+    u32 rng = 1;
+    int round_count = 0;  ///< rounds ever started
+
+    int frame = 0;
+    int round_winner = kNobody;
+    int pause = 0;  ///< frames left after the round's end
+    int item_timer = 0;
+    int shake_step = -1;  ///< -1 while the screen is still
+    int shake_x = 0, shake_y = 0;
+    PerPlayer<Player> players{};
+
+    // The match.
     PerPlayer<int> wins{};
     PerPlayer<Stats> stats{};
-    PerPlayer<Persona> personas{};
+    bool match_over = false;     ///< the match-over screen runs
+    bool leave = false;          ///< its end was confirmed
+    int choice = kPlayAgain;     ///< where its cursor is
+    int over_frame = 0;          ///< since it began; -1 once play again was chosen
     int match_winner = kNobody;  ///< while the match goes on
-
-    // The match-over screen.
-    bool match_over = false;  ///< it runs
-    int over_frame = 0;       ///< since it began; -1 once play again was chosen
-    int choice = kPlayAgain;  ///< where its cursor is
-    bool leave = false;       ///< end was confirmed
     PerPlayer<u8> last_pads{};
-};
 
-/// What each round begins afresh.
-struct Round {
-    int frame = 0;
-    int countdown = 0;
-    int pause = 0;  ///< frames left after the round's end
-    int round_winner = kNobody;
-    int time_left = 0;     ///< frames, in a time match
-    int sudden_clock = 0;  ///< frames played of a lives round, up to `kLivesRoundFrames`
-    int final_clock = 0;   ///< frames left after those
+    std::vector<Item> items;
+
+    Bytes rom;            ///< with the round's stage built into it; read it through `rom_byte` and `rom_word`
+    Bytes base_rom;       ///< the untouched image
+    bool narrow = false;  ///< stages are built for a 4:3 picture
 
     Field field;
-    PerPlayer<Player> players{};
-    std::vector<Item> items;
+    tss::RunCallback saved_run_cpu;  ///< the machine's own, while a round holds the game still
     std::vector<Enemy> enemies;
-    Sound sound;
 
     // The storm's cloud.
     bool storm = false;                 ///< the level has it
@@ -103,35 +106,27 @@ struct Round {
     int bolt = 0;        ///< length in cells
     int bolt_depth = 0;  ///< what it grows to
 
-    int item_timer = 0;
-    int ghost_ready = 0;  ///< the frame from which a box may let the ghost out again
-    int shake_step = -1;  ///< -1 while the screen is still
-    int shake_x = 0, shake_y = 0;
+    int countdown = 0;
+    Sound sound;
+    int time_left = 0;     ///< frames, in a time match
+    int sudden_clock = 0;  ///< frames played of a lives round, up to `kLivesRoundFrames`
+    int final_clock = 0;   ///< frames left after those
+    PerPlayer<Persona> personas{};
+
+    Graphics graphics;
+    /// A look-ahead is moving a copy of a player: the move leaves out what belongs to the real players.
+    bool simulating = false;
+    cpu::State cpu;
+
     int high_frame = -1;  ///< when the high item was placed; -1 while none is
     int high_wait = 0;
+    int ghost_ready = 0;           ///< the frame from which a box may let the ghost out again
     PerPlayer<int> idle_counts{};  ///< frames in a row that a computer player has not moved; counted across rounds
 
+    bool timed() const { return time_limit > 0; }
     bool started() const { return countdown <= kGoCountdown; }
     float storm_bolt_x() const { return storm_x + 12; }
     float storm_bolt_top() const { return storm_y + 16; }
-};
-
-/// Large: keep it on the heap.
-struct Arena : Round {
-    Settings settings;
-    Match match;
-    bool running = false;
-    int round_count = 0;  ///< rounds ever started
-    u32 seed = 0;         ///< that this round's stage was built from
-    u32 rng = 1;
-    /// A look-ahead is moving a copy of a player: the move leaves out what belongs to the real players.
-    bool simulating = false;
-
-    Bytes base_rom;  ///< the untouched image
-    Bytes rom;       ///< with the round's stage built into it; read it through `rom_byte` and `rom_word`
-    tss::RunCallback saved_run_cpu;  ///< the machine's own, while a round holds the game still
-    Graphics graphics;
-    cpu::State cpu;
 
     /// The round's next random number. Rules and computer players share the sequence, so a seed replays a match.
     u32 draw() {
@@ -146,13 +141,13 @@ struct Arena : Round {
     u8 rom_byte(u32 offset) const { return offset < rom.size() ? rom[offset] : 0; }
     u16 rom_word(u32 offset) const { return static_cast<u16>(rom_byte(offset) | rom_byte(offset + 1) << 8); }
 
-    int team_of(int player) const { return arena::team_of(settings.teams, player); }
+    int team_of(int player) const { return arena::team_of(teams, player); }
     /// Whether these are two different players on one side. Either may be `kNobody`.
     bool teammates(int a, int b) const { return a != b && a >= 0 && b >= 0 && team_of(a) == team_of(b); }
 };
 
 /// One frame, before the machine's. `pads` are the seats' bytes in the console's layout. It may start the next round;
-/// `running` is cleared when that fails, and `match.leave` is set when the players have had enough.
+/// `running` is cleared when that fails, and `leave` is set when the players have had enough.
 void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads);
 
 }  // namespace arena

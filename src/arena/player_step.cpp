@@ -76,7 +76,7 @@ u8 computer_pad(Arena& arena, int index, u8 pad, u8 facing_before) {
     Player& player = arena.players[index];
     cpu::Brain& brain = player.brain;
     const int frame = arena.frame;
-    const CpuLevel level = arena.settings.cpu_level;
+    const CpuLevel level = arena.cpu_level;
 
     if (player.facing != facing_before) {
         if (brain.turn_frames >= kTurnLimit || arena_old_turn_limit(frame)) {
@@ -160,7 +160,7 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
     if (player.is_computer()) {
         pad = computer_pad(arena, index, cpu::make_pad(arena, index), facing);
         const u8 unguarded = pad;
-        cpu::guard(arena, index, pad, arena.settings.cpu_level);
+        cpu::guard(arena, index, pad, arena.cpu_level);
         follow_guard(player, unguarded, pad);
     }
     if (arena.countdown > kGoCountdown) pad = 0;

@@ -88,7 +88,7 @@ struct Level {
             Player& me = player(p);
             if (!me.is_computer() || !me.in_play()) continue;
             u8 pad = make_pad(a, p);
-            const CpuLevel level = a.settings.cpu_level;
+            const CpuLevel level = a.cpu_level;
             turn_player(a, me, pad, level);
             Brain& brain = me.brain;
             if (me.ride != Ride::Whirlskiff && !brain.cane_jump && !brain.air_rescue && !brain.nav_steered) {
@@ -933,7 +933,7 @@ TEST(Targets, EqualScoresGoToTheLowerIndexAndTeammatesAreSpared) {
     constexpr std::array kCases{std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 1}};
     for (const auto& [teams, expected] : kCases) {
         Crowd level;
-        level.arena->settings.teams = teams;
+        level.arena->teams = teams;
         u8 pad = 0;
         cpu_think(*level.arena, 0, pad);
         EXPECT_EQ(level.player(0).brain.target, expected) << "teams " << teams;
@@ -1071,7 +1071,7 @@ struct Melee : Level {
         for (int p = 0; p < kPlayers; ++p) {
             const Spot& spot = field().spots[static_cast<std::size_t>(p)];
             computer(p, spot.x, spot.y);
-            arena->match.personas[static_cast<std::size_t>(p)] = static_cast<Persona>(p);
+            arena->personas[static_cast<std::size_t>(p)] = static_cast<Persona>(p);
         }
     }
 };
@@ -1081,7 +1081,7 @@ TEST(ComputerPlayers, ReplayTheSameFromTheSameDraws) {
         std::array<std::vector<float>, 2> paths;
         for (std::vector<float>& path : paths) {
             Melee level(12345);
-            level.arena->settings.cpu_level = cpu_level;
+            level.arena->cpu_level = cpu_level;
             for (int frame = 0; frame < 1500; ++frame) {
                 level.step();
                 for (const Player& player : level.arena->players) {
@@ -1101,7 +1101,7 @@ struct Duel : Level {
     explicit Duel(bool wall) {
         floor(20, 20, 75);
         if (wall) floor(17, 44, 44);  // at the shot's height, between them
-        arena->settings.cpu_level = CpuLevel::Hard;
+        arena->cpu_level = CpuLevel::Hard;
         Player& me = computer(0, 60, 160);
         me.bracelet = 600;
         Player& other = player(1);
@@ -1145,7 +1145,7 @@ TEST(Shooting, NeverFiresThroughAWall) {
 TEST(Shooting, TurnsToAnOpponentBehind) {
     for (const CpuLevel cpu_level : {CpuLevel::Normal, CpuLevel::Hard}) {
         Duel duel(false);
-        duel.arena->settings.cpu_level = cpu_level;
+        duel.arena->cpu_level = cpu_level;
         duel.player(1).x = -40;  // behind P1, which faces right
         u8 pad = pad::kRight;
         cpu_shoot(*duel.arena, 0, pad);
@@ -1155,7 +1155,7 @@ TEST(Shooting, TurnsToAnOpponentBehind) {
     int turns = 0;
     for (u32 seed = 1; seed <= 400; ++seed) {
         Duel duel(false);
-        duel.arena->settings.cpu_level = CpuLevel::Easy;
+        duel.arena->cpu_level = CpuLevel::Easy;
         duel.arena->rng = seed * 2654435761u;
         duel.player(1).x = -20;  // and near enough for it
         u8 pad = 0;
@@ -1195,7 +1195,7 @@ TEST(Shooting, AimsOnlyAtAnOpponentInPlayWhoseBodyTheShotMeets) {
                  duel.player(1).crouch = true;
              },
              true},
-        Case{"on the shooter's team", [](Duel& duel) { duel.arena->settings.teams = 1; }, false},
+        Case{"on the shooter's team", [](Duel& duel) { duel.arena->teams = 1; }, false},
         Case{"shielded", [](Duel& duel) { duel.player(1).shield = 100; }, false},
         Case{"powdered", [](Duel& duel) { duel.player(1).powder = 100; }, false},
         Case{"invincible", [](Duel& duel) { duel.player(1).safe = 100; }, false},
@@ -1220,7 +1220,7 @@ TEST(Shooting, AimsOnlyAtAnOpponentInPlayWhoseBodyTheShotMeets) {
 TEST(Shooting, AnEasyPlayerWaitsAndSpacesItsShotsAndOnlyAtCloseRange) {
     for (u32 seed = 1; seed <= 16; ++seed) {
         Duel duel(false);
-        duel.arena->settings.cpu_level = CpuLevel::Easy;
+        duel.arena->cpu_level = CpuLevel::Easy;
         duel.arena->rng = seed * 2654435761u;
         std::vector<int> shots;
         for (int frame = 0; frame < 400; ++frame) {
@@ -1236,7 +1236,7 @@ TEST(Shooting, AnEasyPlayerWaitsAndSpacesItsShotsAndOnlyAtCloseRange) {
         for (std::size_t i = 1; i < shots.size(); ++i) EXPECT_GE(shots[i] - shots[i - 1], 120 + 30) << "seed " << seed;
     }
     Duel far(false);
-    far.arena->settings.cpu_level = CpuLevel::Easy;
+    far.arena->cpu_level = CpuLevel::Easy;
     far.player(1).x = 170;  // 110 pixels away
     for (int frame = 0; frame < 200; ++frame) {
         u8 pad = 0;

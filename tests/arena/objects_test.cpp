@@ -41,7 +41,7 @@ TEST(ArenaBoxes, AQuestionBoxBreaksIntoFourPiecesAndGivesItsItem) {
     EXPECT_FALSE(play.arena.field.solid_at(70, 85));
     EXPECT_EQ(play.count(ItemKind::Debris), 4);
     EXPECT_TRUE(play.arena.field.boxes.empty());
-    EXPECT_EQ(play.arena.match.stats[0].boxes_broken, 1);
+    EXPECT_EQ(play.arena.stats[0].boxes_broken, 1);
     // Two draws from 1: the ghost's test fails on 270369, and 67634689 mod 22 picks the bracelet.
     EXPECT_EQ(play.arena.rng, 67634689u);
     ASSERT_EQ(play.count(ItemKind::Bracelet), 1);
@@ -233,7 +233,7 @@ TEST(ArenaObjects, AThrownCapsuleBecomesATurretThatFiresEightShots) {
 
 TEST(ArenaObjects, AShotHitsBothOpponentsItPassesAndGoesThroughATeammate) {
     Play play;
-    play.arena.settings.teams = 2;  // P1 with P3
+    play.arena.teams = 2;  // P1 with P3
     play.seat(0, 60, 160);
     play.seat(1, 100, 160);
     play.seat(3, 101, 160);
@@ -255,8 +255,8 @@ TEST(ArenaObjects, TheGhostChasesTheUnprotectedAndCatchesEvenInThePause) {
     play.arena.items.push_back(make_ghost(62, 88, kNobody, 0));
     for (int frame = 0; frame < 200 && play.count(ItemKind::Ghost); ++frame) update_objects(play.arena, play.machine);
     EXPECT_EQ(play.count(ItemKind::Ghost), 0);
-    EXPECT_EQ(play.arena.match.stats[1].ghost_catches, 1);
-    EXPECT_EQ(play.arena.match.stats[0].ghost_catches, 0);
+    EXPECT_EQ(play.arena.stats[1].ghost_catches, 1);
+    EXPECT_EQ(play.arena.stats[0].ghost_catches, 0);
     EXPECT_EQ(prey.lives, 3) << "no life is lost in the pause";
 }
 

@@ -52,7 +52,7 @@ struct Showcase : test::DrawScene {
 
         Arena& a = *arena;
         a.frame = 13;
-        a.match.wins = {2, 1, 0, 0};
+        a.wins = {2, 1, 0, 0};
         Player& p1 = seat(0, 40, 152);
         p1.punch = 4;
         p1.fist = 400;

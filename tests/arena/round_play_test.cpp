@@ -56,7 +56,7 @@ TEST(ArenaRounds, StartOnEveryStageChoiceWideAndNarrow) {
             ASSERT_TRUE(round.ok) << "stage " << stage << ": " << round.error;
             const Arena& arena = round.arena();
             EXPECT_EQ(stage_number_of(arena.field.level), stage);
-            EXPECT_EQ(arena.settings.narrow, !wide);
+            EXPECT_EQ(arena.narrow, !wide);
             EXPECT_TRUE(round.game->in_arena());
             EXPECT_EQ(round.game->machine.ram_at(ram::kGameState), ram::running(ram::Mode::Play));
             EXPECT_EQ(solid_differences(round), 0) << "stage " << stage << (wide ? " wide" : " narrow");
@@ -224,16 +224,16 @@ TEST(ArenaRounds, OnlyTheMatchsOwnCopyOfTheImageGoesOnWithTheMatch) {
     Arena& arena = round.arena();
     const PerPlayer<PlayerKind> kinds{PlayerKind::Human, PlayerKind::Human};
     std::string reason;
-    arena.match.wins = {2, 1, 0, 0};
-    arena.match.stats[0].kos = 4;
+    arena.wins = {2, 1, 0, 0};
+    arena.stats[0].kos = 4;
     ASSERT_TRUE(start_round(arena, game.machine, arena.base_rom, 501, kinds, &reason)) << reason;
-    EXPECT_EQ(arena.match.wins, (PerPlayer<int>{2, 1, 0, 0}));
-    EXPECT_EQ(arena.match.stats[0].kos, 4);
+    EXPECT_EQ(arena.wins, (PerPlayer<int>{2, 1, 0, 0}));
+    EXPECT_EQ(arena.stats[0].kos, 4);
 
     const Bytes same_bytes = arena.base_rom;
     ASSERT_TRUE(start_round(arena, game.machine, same_bytes, 502, kinds, &reason)) << reason;
-    EXPECT_EQ(arena.match.wins, (PerPlayer<int>{}));
-    EXPECT_EQ(arena.match.stats[0].kos, 0);
+    EXPECT_EQ(arena.wins, (PerPlayer<int>{}));
+    EXPECT_EQ(arena.stats[0].kos, 0);
     EXPECT_EQ(arena.base_rom, same_bytes);
 }
 
@@ -266,7 +266,7 @@ TEST(ArenaRounds, EveryMatchWritesItsPairing) {
     EXPECT_EQ(round.arena().team_of(2), 0);
     round.game->leave_arena();
     ASSERT_TRUE(round.game->start_arena(501, four, {}, round.error)) << round.error;
-    EXPECT_EQ(round.arena().settings.teams, 0);
+    EXPECT_EQ(round.arena().teams, 0);
     EXPECT_EQ(round.arena().team_of(2), 2);
 }
 
@@ -309,7 +309,7 @@ TEST(ArenaRounds, ComputerPlayersGetTheThreeStylesInASeededOrder) {
     for (const u32 seed : {500u, 501u, 504u, 505u, 508u, 509u}) {
         Started round(seed, {}, true, four);
         ASSERT_TRUE(round.ok) << round.error;
-        const PerPlayer<Persona>& personas = round.arena().match.personas;
+        const PerPlayer<Persona>& personas = round.arena().personas;
         std::vector<Persona> first(personas.begin(), personas.begin() + 3);
         std::vector<Persona> sorted = first;
         std::ranges::sort(sorted);
@@ -318,7 +318,7 @@ TEST(ArenaRounds, ComputerPlayersGetTheThreeStylesInASeededOrder) {
         orders.insert(first);
 
         Started again(seed, {}, true, four);  // the same seed, the same styles and places
-        EXPECT_EQ(again.arena().match.personas, personas);
+        EXPECT_EQ(again.arena().personas, personas);
         for (int seat = 0; seat < kPlayers; ++seat)
             EXPECT_EQ(again.arena().players[seat].x, round.arena().players[seat].x);
     }
@@ -326,7 +326,7 @@ TEST(ArenaRounds, ComputerPlayersGetTheThreeStylesInASeededOrder) {
 
     base::SwitchOverride chosen{"VO_PERSONA", "RB"};
     Started round(500, {}, true, four);
-    const PerPlayer<Persona>& personas = round.arena().match.personas;
+    const PerPlayer<Persona>& personas = round.arena().personas;
     EXPECT_EQ(personas[0], Persona::Runner);
     EXPECT_EQ(personas[1], Persona::Brawler);
 }
@@ -351,7 +351,7 @@ TEST(ArenaRounds, TestSwitchesRigTheRound) {
     const Arena& arena = round.arena();
     EXPECT_EQ(arena.players[0].x, 40.5f);
     EXPECT_EQ(arena.players[0].y, 100);
-    EXPECT_EQ(arena.match.wins, (PerPlayer<int>{3, 0, 7, 0}));
+    EXPECT_EQ(arena.wins, (PerPlayer<int>{3, 0, 7, 0}));
     EXPECT_EQ(arena.sudden_clock, 0);
     EXPECT_EQ(arena.time_left, 90 * 60);
     EXPECT_EQ(arena.players[1].shield, 100000);
@@ -429,11 +429,11 @@ TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
     const int first = round.arena().round_count;
     const int resets = game.job.resets.tracker_resets;
     int frames = 0;
-    for (; frames < 30000 && game.in_arena() && !round.arena().match.match_over; ++frames) test::hold(game, 0);
+    for (; frames < 30000 && game.in_arena() && !round.arena().match_over; ++frames) test::hold(game, 0);
     const Arena& arena = round.arena();
-    ASSERT_TRUE(arena.match.match_over) << frames << " frames";
-    ASSERT_GE(arena.match.match_winner, 0);
-    EXPECT_EQ(arena.match.wins[static_cast<std::size_t>(arena.match.match_winner)], 2);
+    ASSERT_TRUE(arena.match_over) << frames << " frames";
+    ASSERT_GE(arena.match_winner, 0);
+    EXPECT_EQ(arena.wins[static_cast<std::size_t>(arena.match_winner)], 2);
     EXPECT_GE(arena.round_count - first, 1);
     EXPECT_FALSE(arena.graphics.sprites.empty());
     // The panel shows each player's portrait.
@@ -491,16 +491,16 @@ Outcome play_match(game::Game& game, u32 seed, const game::ArenaOptions& options
     const int first_round = arena.round_count;
     outcome.under_water = arena.field.under_water;
     outcome.castle = arena.field.castle_level > 0;
-    while (outcome.frames < frame_limit && game.in_arena() && !arena.match.match_over) {
+    while (outcome.frames < frame_limit && game.in_arena() && !arena.match_over) {
         test::hold(game, 0);
         ++outcome.frames;
     }
-    outcome.over = arena.match.match_over;
-    outcome.winner = arena.match.match_winner;
+    outcome.over = arena.match_over;
+    outcome.winner = arena.match_winner;
     outcome.rounds = arena.round_count - first_round + 1;
     outcome.rng = arena.rng;
-    outcome.wins = arena.match.wins;
-    for (int seat = 0; seat < kPlayers; ++seat) outcome.kos[seat] = arena.match.stats[seat].kos;
+    outcome.wins = arena.wins;
+    for (int seat = 0; seat < kPlayers; ++seat) outcome.kos[seat] = arena.stats[seat].kos;
     return outcome;
 }
 

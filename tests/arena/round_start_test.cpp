@@ -15,7 +15,7 @@ TEST(ArenaRecord, ANewRecordWaitsForItsFirstRound) {
     EXPECT_FALSE(arena->running);
     EXPECT_EQ(arena->rng, 1u);
     EXPECT_EQ(arena->round_winner, kNobody);
-    EXPECT_EQ(arena->match.match_winner, kNobody);
+    EXPECT_EQ(arena->match_winner, kNobody);
     EXPECT_FALSE(arena->field.has_trap());
     EXPECT_FALSE(arena->field.has_shower());
     EXPECT_EQ(arena->field.water_y, 160);
@@ -24,16 +24,15 @@ TEST(ArenaRecord, ANewRecordWaitsForItsFirstRound) {
 
 TEST(ArenaRecord, ANewRecordHoldsTheDefaults) {
     const auto arena = std::make_unique<Arena>();
-    const Settings& settings = arena->settings;
-    EXPECT_EQ(settings.lives_setting, 5);
-    EXPECT_TRUE(settings.shake);
-    EXPECT_FALSE(settings.enemies_on);
-    EXPECT_EQ(settings.best_to, 20);
-    EXPECT_EQ(settings.cpu_level, CpuLevel::Normal);
-    EXPECT_EQ(settings.time_limit, 0);
-    EXPECT_EQ(settings.stage, 0);
-    EXPECT_EQ(settings.teams, 0);
-    EXPECT_FALSE(settings.narrow);
+    EXPECT_EQ(arena->lives_setting, 5);
+    EXPECT_TRUE(arena->shake);
+    EXPECT_FALSE(arena->enemies_on);
+    EXPECT_EQ(arena->best_to, 20);
+    EXPECT_EQ(arena->cpu_level, CpuLevel::Normal);
+    EXPECT_EQ(arena->time_limit, 0);
+    EXPECT_EQ(arena->stage, 0);
+    EXPECT_EQ(arena->teams, 0);
+    EXPECT_FALSE(arena->narrow);
 
     // Nothing of a round is under way: the item timer has not been wound up.
     EXPECT_EQ(arena->frame, 0);

@@ -241,7 +241,7 @@ TEST(ArenaBlows, PushesTeamsAndProtectionDecideWhatLands) {
     };
     for (const Case& c : cases) {
         Play play;
-        play.arena.settings.teams = c.teams;
+        play.arena.teams = c.teams;
         play.seat(0, 90, 160);
         Player& victim = play.seat(2, 100, 160);
         victim.hurt = c.victim_hurt;
@@ -262,9 +262,9 @@ TEST(ArenaKnockOut, ALateFallIsThePlayersOwn) {
         faller.touch_frame = 1000 - age;
         knock_out(play.arena, 0, kNobody);
         EXPECT_EQ(toucher.score, credited ? 1 : 0) << age;
-        EXPECT_EQ(play.arena.match.stats[1].kos, credited ? 1 : 0) << age;
+        EXPECT_EQ(play.arena.stats[1].kos, credited ? 1 : 0) << age;
         EXPECT_EQ(faller.score, credited ? 0 : -1) << age;
-        EXPECT_EQ(play.arena.match.stats[0].falls, credited ? 0 : 1) << age;
+        EXPECT_EQ(play.arena.stats[0].falls, credited ? 0 : 1) << age;
         EXPECT_EQ(faller.out, 1);
         EXPECT_EQ(faller.last_toucher, kNobody);
     }
@@ -272,7 +272,7 @@ TEST(ArenaKnockOut, ALateFallIsThePlayersOwn) {
 
 TEST(ArenaKnockOut, ATeammatesKnockOutIsAFallAndATimeMatchKeepsLives) {
     Play play;
-    play.arena.settings.teams = 1;
+    play.arena.teams = 1;
     Player& partner = play.seat(1, 50, 160);
     Player& victim = play.seat(0, 100, 160);
     knock_out(play.arena, 0, 1);
@@ -281,7 +281,7 @@ TEST(ArenaKnockOut, ATeammatesKnockOutIsAFallAndATimeMatchKeepsLives) {
     EXPECT_EQ(victim.lives, 2);
 
     Play timed;
-    timed.arena.settings.time_limit = 60;
+    timed.arena.time_limit = 60;
     Player& player = timed.seat(0, 100, 160);
     player.lives = 1;
     knock_out(timed.arena, 0, kNobody);
@@ -394,7 +394,7 @@ TEST(ArenaContacts, APlainPunchPushesAndABigFistLaunchesUnlessTheOldRuleOnlyKnoc
         EXPECT_EQ(victim.lives, c.lives);
         EXPECT_EQ(victim.launch_frames, c.launch_frames);
         EXPECT_GT(std::abs(victim.vx), 0) << "knocked back";
-        EXPECT_EQ(play.arena.match.stats[0].pit_pushes, c.pit_pushes);
+        EXPECT_EQ(play.arena.stats[0].pit_pushes, c.pit_pushes);
         EXPECT_EQ(puncher.punch, 3);
     }
 }
@@ -424,7 +424,7 @@ TEST(ArenaContacts, PlayersOnOneSpotArePushedSixPixelsApart) {
 
 TEST(ArenaContacts, ShieldsZapOpponentsAndFastBikesRamThem) {
     Play play;
-    play.arena.settings.teams = 2;  // P1 with P3
+    play.arena.teams = 2;  // P1 with P3
     Player& shielded = play.seat(0, 100, 160);
     shielded.shield = 10;
     Player& opponent = play.seat(1, 110, 160);
@@ -433,9 +433,9 @@ TEST(ArenaContacts, ShieldsZapOpponentsAndFastBikesRamThem) {
     EXPECT_EQ(shielded.shield, 9);
     EXPECT_EQ(opponent.lives, 2);
     EXPECT_EQ(partner.lives, 3);
-    EXPECT_EQ(play.arena.match.stats[0].shield_zaps, 1);
+    EXPECT_EQ(play.arena.stats[0].shield_zaps, 1);
     shield_step(play.arena, 0);
-    EXPECT_EQ(play.arena.match.stats[0].shield_zaps, 1) << "a zapped player is safe for a while";
+    EXPECT_EQ(play.arena.stats[0].shield_zaps, 1) << "a zapped player is safe for a while";
 
     for (const auto& [speed, rams] : {std::pair{1.4f, false}, std::pair{1.5f, true}}) {
         Play road;
@@ -518,7 +518,7 @@ TEST(ArenaItems, ABigFistEndsTheShieldAndFullLivesStayFull) {
     EXPECT_EQ(player.shield, 0);
     EXPECT_EQ(player.fist, 600);
     EXPECT_EQ(player.lives, 5);
-    EXPECT_EQ(play.arena.match.stats[0].items_taken, 2);
+    EXPECT_EQ(play.arena.stats[0].items_taken, 2);
 }
 
 TEST(ArenaItems, ABagThatWrecksABikeLeavesTheListWhole) {

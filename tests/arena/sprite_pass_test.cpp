@@ -54,7 +54,7 @@ TEST(SpritePass, ALeaderIsDrawnCrownFistBodyMarkersIconShield) {
     p1.bracelet = 300;
     p1.shield = 300;
     scene.seat(1, 160);
-    scene.arena->match.wins = {1, 0, 0, 0};
+    scene.arena->wins = {1, 0, 0, 0};
     scene.arena->storm = true;
     scene.arena->storm_state = StormState::Striking;
     scene.arena->bolt = 2;
@@ -88,7 +88,7 @@ TEST(SpritePass, CrownsGoToEveryLeaderWithWins) {
                           Case{{0, 0, 0, 3}, {false, false, false, true}}}) {
         Scene scene;
         for (int p = 0; p < 4; ++p) scene.seat(p, 20.0f + 60.0f * static_cast<float>(p));
-        scene.arena->match.wins = c.wins;
+        scene.arena->wins = c.wins;
         const std::vector<SpriteEntry>& list = scene.draw();
         for (int p = 0; p < 4; ++p) {
             const bool crowned = std::ranges::any_of(list, [&](const SpriteEntry& entry) {
@@ -190,7 +190,7 @@ TEST(SpritePass, MarkersBlinkAfterALostLife) {
         player.safe = c.safe;
         player.lives = c.lives;
         scene.arena->frame = c.frame;
-        scene.arena->settings.lives_setting = c.lives_setting;
+        scene.arena->lives_setting = c.lives_setting;
         const auto markers = std::ranges::count(tiles_of(scene.draw()), 177);
         EXPECT_EQ(markers, c.shown ? c.lives : 0) << c.safe << " " << c.frame << " " << c.lives;
     }

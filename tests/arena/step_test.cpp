@@ -181,7 +181,7 @@ TEST(ArenaStep, AComputerAskingBackSoonAfterATurnIsHeldUnlessTheOldRulesLetItGo)
 
 TEST(ArenaStep, AnEasyComputerPunchesInOneWindowOfThreeAndStandsStillAWhile) {
     Play play;
-    play.arena.settings.cpu_level = CpuLevel::Easy;
+    play.arena.cpu_level = CpuLevel::Easy;
     Player& player = play.seat(1, 60, 160, PlayerKind::Computer);
     player.on_ground = false;
     int punches = 0;
@@ -244,7 +244,7 @@ TEST(ArenaStep, TheTrapRigCreditsPlayerOneWithPlayerThreesFall) {
     play.run(150);
     EXPECT_EQ(victim.lives, 2);
     EXPECT_EQ(play.arena.players[0].score, 1);
-    EXPECT_EQ(play.arena.match.stats[0].kos, 1);
+    EXPECT_EQ(play.arena.stats[0].kos, 1);
     EXPECT_EQ(victim.score, 0);
 }
 
@@ -265,7 +265,7 @@ TEST(ArenaStep, TheShakeRunsTenFrames) {
 TEST(ArenaMatch, ASixtySecondMatchEndsOnFrame3780) {
     StepPlay play;
     play.floor(160);
-    play.arena.settings.time_limit = 60;
+    play.arena.time_limit = 60;
     play.arena.time_left = 60 * kFramesPerSecond;
     play.arena.countdown = kCountdownFrames;
     play.seat(0, 60, 160).score = 2;
@@ -273,7 +273,7 @@ TEST(ArenaMatch, ASixtySecondMatchEndsOnFrame3780) {
     while (play.arena.pause == 0 && play.arena.frame < 5000) play.run(1);
     EXPECT_EQ(play.arena.frame, 3780);
     EXPECT_EQ(play.arena.round_winner, 0);
-    EXPECT_EQ(play.arena.match.wins[0], 1);
+    EXPECT_EQ(play.arena.wins[0], 1);
     int ticks = 0;
     for (const auto& [frame, id] : play.sounds) ticks += frame > 3000 && id == sound::kTick;
     EXPECT_EQ(ticks, 5);
@@ -326,16 +326,16 @@ TEST(ArenaMatch, TheThreeMinutesRingAndTickTenTimes) {
 
 TEST(ArenaMatch, ATeamWinCountsForAnEliminatedPartnerAndCanEndTheMatch) {
     Play play;
-    play.arena.settings.teams = 1;  // P1 and P2 against P3 and P4
-    play.arena.settings.best_to = 0;
+    play.arena.teams = 1;  // P1 and P2 against P3 and P4
+    play.arena.best_to = 0;
     play.seat(0, 40, 160).lives = 0;
     play.seat(1, 80, 160);
     play.seat(2, 120, 160).lives = 0;
     play.seat(3, 160, 160).lives = 0;
     round_end_test(play.arena);
     EXPECT_EQ(play.arena.round_winner, 1);
-    EXPECT_EQ(play.arena.match.wins, (PerPlayer<int>{1, 1, 0, 0}));
-    EXPECT_EQ(play.arena.match.match_winner, 1) << "best to 0 counts as 1";
+    EXPECT_EQ(play.arena.wins, (PerPlayer<int>{1, 1, 0, 0}));
+    EXPECT_EQ(play.arena.match_winner, 1) << "best to 0 counts as 1";
     EXPECT_EQ(play.arena.pause, kMatchPause);
 
     Play draw;
@@ -343,7 +343,7 @@ TEST(ArenaMatch, ATeamWinCountsForAnEliminatedPartnerAndCanEndTheMatch) {
     draw.seat(1, 80, 160).lives = 0;
     round_end_test(draw.arena);
     EXPECT_EQ(draw.arena.round_winner, kNobody);
-    EXPECT_EQ(draw.arena.match.wins, (PerPlayer<int>{}));
+    EXPECT_EQ(draw.arena.wins, (PerPlayer<int>{}));
 }
 
 TEST(ArenaMatch, TheMatchOverScreenRestartsByItselfOnlyWithoutPeople) {
@@ -351,19 +351,19 @@ TEST(ArenaMatch, TheMatchOverScreenRestartsByItselfOnlyWithoutPeople) {
         StepPlay play;
         play.seat(0, 40, 160, kind);
         play.seat(1, 80, 160, PlayerKind::Computer);
-        play.arena.match.match_winner = 0;
-        play.arena.match.wins[0] = 3;
+        play.arena.match_winner = 0;
+        play.arena.wins[0] = 3;
         play.arena.pause = 1;
         play.run(1);
-        ASSERT_TRUE(play.arena.match.match_over);
+        ASSERT_TRUE(play.arena.match_over);
         EXPECT_EQ(play.sounds[1], sound::kMatchOver);
         int restarted = 0;
         for (int frame = 1; frame <= 900 && restarted == 0; ++frame) {
             step(play.arena, play.machine, {});
-            if (!play.arena.match.match_over) restarted = frame;
+            if (!play.arena.match_over) restarted = frame;
         }
         EXPECT_EQ(restarted, kind == PlayerKind::Computer ? 781 : 0);
-        EXPECT_EQ(play.arena.match.wins[0], kind == PlayerKind::Computer ? 0 : 3);
+        EXPECT_EQ(play.arena.wins[0], kind == PlayerKind::Computer ? 0 : 3);
     }
 }
 
@@ -371,7 +371,7 @@ TEST(ArenaMatch, OnTheMatchOverScreenAPressSkipsThenChoosesAndConfirms) {
     StepPlay play;
     play.seat(0, 40, 160);
     play.seat(1, 80, 160, PlayerKind::Computer);
-    play.arena.match.match_winner = 1;
+    play.arena.match_winner = 1;
     play.arena.pause = 1;
     play.run(1);
     const auto press = [&](u8 pad) {
@@ -381,14 +381,14 @@ TEST(ArenaMatch, OnTheMatchOverScreenAPressSkipsThenChoosesAndConfirms) {
     play.run(5, {kButton1, 0, 0, 0});  // held since before the screen: not a press
     play.run(1);
     press(kButton1);  // frames 7 and 8: too early
-    EXPECT_EQ(play.arena.match.over_frame, 8);
+    EXPECT_EQ(play.arena.over_frame, 8);
     play.run(12);
     press(kButton1);
-    EXPECT_EQ(play.arena.match.over_frame, 181);
+    EXPECT_EQ(play.arena.over_frame, 181);
     press(pad::kRight);
-    EXPECT_EQ(play.arena.match.choice, kEndMatch);
+    EXPECT_EQ(play.arena.choice, kEndMatch);
     press(kButton2);
-    EXPECT_TRUE(play.arena.match.leave);
+    EXPECT_TRUE(play.arena.leave);
 }
 
 TEST(ArenaMatch, TheNextRoundTriesTheFourSeedsAfterThisOnesWithTheSameLineUp) {

@@ -277,7 +277,7 @@ void persona_moves(Think& think) {
     const Player& me = think.me;
     if (!think.chasing() || !me.on_foot() || me.bracelet != 0 || me.powder != 0 || me.fist != 0 || me.shield != 0)
         return;
-    const Persona persona = think.arena.match.personas[static_cast<std::size_t>(think.p)];
+    const Persona persona = think.arena.personas[static_cast<std::size_t>(think.p)];
     if (persona != Persona::Sneak && persona != Persona::Runner) return;
     const Player& target = think.target();
     if (target.hurt > 0) return;

@@ -129,7 +129,7 @@ void schedule(Arena& arena, int p, const Aim& aim, const Timing& timing, CpuLeve
 void cpu_shoot(Arena& arena, int index, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(index)];
     if (!may_shoot(me)) return;
-    const CpuLevel level = arena.settings.cpu_level;
+    const CpuLevel level = arena.cpu_level;
     if (level != CpuLevel::Hard) pad &= static_cast<u8>(~pad::kPunch);
     if (me.hurt > 0 || me.fly > 0 || arena.countdown > kGoCountdown || arena.pause > 0) return;
     const Timing& level_timing = timing(level);

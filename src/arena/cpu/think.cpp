@@ -11,10 +11,10 @@ bool armed(const Player& me) { return me.bracelet > 0 || !me.on_foot() || me.pow
 /// The player's character for this round, from a hash of the seed.
 void character(Think& think) {
     const u32 hash = think.arena.seed * 0x9E3779B1u + static_cast<u32>(think.p) * 0x9E37u + 7u;
-    think.level = think.arena.settings.cpu_level;
+    think.level = think.arena.cpu_level;
     think.skill = static_cast<float>((hash >> 3) % 5) * 0.1f + 0.55f;
     think.cunning = (hash >> 11) % 3 != 0;
-    switch (think.arena.match.personas[static_cast<std::size_t>(think.p)]) {
+    switch (think.arena.personas[static_cast<std::size_t>(think.p)]) {
         case Persona::Brawler:
             think.skill = std::max(0.95f, think.skill) * 1.25f;
             think.greedy = false;
@@ -43,7 +43,7 @@ float target_score(const Think& think, int other_index) {
     const Player& me = think.me;
     const Player& other = arena.players[static_cast<std::size_t>(other_index)];
     float score = std::abs(other.y - me.y) * 1.5f + std::abs(other.x - me.x) -
-                  static_cast<float>((arena.settings.lives_setting - other.lives) * 28);
+                  static_cast<float>((arena.lives_setting - other.lives) * 28);
     if (other_index == think.brain.target) score -= 30;
     if (other_index == me.last_toucher && arena.frame - me.touch_frame < 600) score -= 45;
     if (other.kind == PlayerKind::Human) score -= 20;
@@ -186,8 +186,7 @@ bool valid_target(const Arena& arena, int p, int other_index) {
     if (kDigSolo.present() || other_index < 0 || other_index >= kPlayers) return false;
     const Player& other = arena.players[static_cast<std::size_t>(other_index)];
     if (!other.present() || other.lives <= 0 || other.out != 0 || other.launch_frames != 0) return false;
-    if (arena.settings.teams != 0 && p >= 0 && p < kPlayers && arena.team_of(other_index) == arena.team_of(p))
-        return false;
+    if (arena.teams != 0 && p >= 0 && p < kPlayers && arena.team_of(other_index) == arena.team_of(p)) return false;
     if (other.safe != 0 || other.powder != 0) return false;
     return other.shield == 0;
 }

@@ -196,7 +196,7 @@ void draw_in_play(Pass& pass, int p) {
         pass.motion_y = 0;
     }
     const bool blink = base::within(player.safe, 1, kMarkerBlinkFrames - 1) && (arena.frame & 4) != 0 &&
-                       player.lives < arena.settings.lives_setting;
+                       player.lives < arena.lives_setting;
     if (!blink) put_markers(pass, p, player.x, trunc_px(label) - 6);
     pass.motion_y = motion_y;
 

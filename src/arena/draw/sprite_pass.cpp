@@ -43,7 +43,7 @@ void set_body_colours(Pass& pass) {
 int leader_wins(const Arena& arena) {
     int most = 0;
     for (int p = 0; p < kPlayers; ++p)
-        if (arena.players[p].present()) most = std::max(most, arena.match.wins[p]);
+        if (arena.players[p].present()) most = std::max(most, arena.wins[p]);
     return most;
 }
 
@@ -141,7 +141,7 @@ Layout put_layout(Pass& pass, u32 offset, int slot, int owner, float x, float y,
 }
 
 void put_crown(Pass& pass, int p, std::size_t first, float& label) {
-    if (pass.leader_wins <= 0 || pass.arena.match.wins[p] != pass.leader_wins || first >= pass.list.size()) return;
+    if (pass.leader_wins <= 0 || pass.arena.wins[p] != pass.leader_wins || first >= pass.list.size()) return;
     constexpr u8 kCrownMark = 2;  ///< the palette entry that a crown sits on
     const tss::Vdp& vdp = pass.machine.vdp;
     int mark_top = 1 << 20;

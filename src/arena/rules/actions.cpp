@@ -227,7 +227,7 @@ void shield_step(Arena& arena, int index) {
             std::abs(other.y - me.y) >= 22 || other.hurt != 0 || other.safe != 0 || other.powder != 0 ||
             other.shield != 0 || arena.pause != 0)
             continue;
-        ++arena.match.stats[index].shield_zaps;
+        ++arena.stats[index].shield_zaps;
         hit(arena, index, j, {.strength = 14, .dir = other.x > me.x ? 1.0f : -1.0f});
         queue_sound(arena, sound::kWave);
     }

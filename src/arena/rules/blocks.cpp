@@ -142,7 +142,7 @@ bool break_block(Arena& arena, tss::Machine& machine, float x, float y, int brea
     throw_debris(arena, middle, rubble);
 
     const std::optional<BoxKind> kind = box_kind(arena.field, top_left, top_right);
-    if (kind && breaker >= 0 && breaker < kPlayers) ++arena.match.stats[breaker].boxes_broken;
+    if (kind && breaker >= 0 && breaker < kPlayers) ++arena.stats[breaker].boxes_broken;
     cpu::note_broken_block(arena, middle, kind, breaker);
     if (!kind) return true;
     const Box box{middle.x, middle.y, *kind};

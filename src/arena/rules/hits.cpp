@@ -97,7 +97,7 @@ void hit(Arena& arena, int attacker, int victim, const Blow& blow) {
         player.touch_frame = arena.frame;
     }
     if (blow.push) {
-        if (attacker >= 0 && attacker < kPlayers) ++arena.match.stats[attacker].pit_pushes;
+        if (attacker >= 0 && attacker < kPlayers) ++arena.stats[attacker].pit_pushes;
     } else if (!blow.launch) {
         if (player.lives == 1) {
             knock_out(arena, victim, attacker);
@@ -116,7 +116,7 @@ void hit(Arena& arena, int attacker, int victim, const Blow& blow) {
 
 void knock_out(Arena& arena, int victim, int attacker) {
     Player& player = arena.players[victim];
-    const bool lives_match = !arena.settings.timed();
+    const bool lives_match = !arena.timed();
     if (lives_match) --player.lives;
     queue_sound(arena, sound::kHit);
     if (lives_match && player.lives <= 0) {
@@ -124,16 +124,16 @@ void knock_out(Arena& arena, int victim, int attacker) {
         arena.sound.last_out_frame = arena.frame;
         if (teams_with_lives(arena) > 1 && arena.sound.music != 0) arena.sound.music_pending = true;
     }
-    if (arena.settings.shake) arena.shake_step = 0;
+    if (arena.shake) arena.shake_step = 0;
 
     if (attacker < 0 && player.last_toucher >= 0 && arena.frame - player.touch_frame < kCreditFrames)
         attacker = player.last_toucher;
     if (attacker < 0 || attacker == victim || arena.teammates(attacker, victim)) {
         --player.score;
-        ++arena.match.stats[victim].falls;
+        ++arena.stats[victim].falls;
     } else {
         ++arena.players[attacker].score;
-        ++arena.match.stats[attacker].kos;
+        ++arena.stats[attacker].kos;
     }
 
     player.last_toucher = kNobody;

@@ -53,7 +53,7 @@ void take_ride(Arena& arena, int index, Item& item) {
     player.ride_knock = 0;
     drop_power_ups(player);
     item.timer = 0;
-    ++arena.match.stats[index].rides_taken;
+    ++arena.stats[index].rides_taken;
 }
 
 void burst_bag(Arena& arena, int index, std::size_t bag) {
@@ -69,7 +69,7 @@ void burst_bag(Arena& arena, int index, std::size_t bag) {
 
 void take_item(Arena& arena, int index, Item& item) {
     Player& player = arena.players[index];
-    const int most = arena.settings.lives_setting;
+    const int most = arena.lives_setting;
     if (is_power_up(item.kind)) drop_power_ups(player);
     switch (item.kind) {
         case ItemKind::Bracelet: player.bracelet = 720; break;
@@ -84,7 +84,7 @@ void take_item(Arena& arena, int index, Item& item) {
     }
     item.timer = 0;
     queue_sound(arena, sound::kPickUp);
-    ++arena.match.stats[index].items_taken;
+    ++arena.stats[index].items_taken;
 }
 
 Item test_item(ItemKind kind, float x, float y) {

@@ -59,7 +59,7 @@ void move_shot(Pass& pass, Item& shot) {
         hit(arena, shot.owner, j, {.strength = 8, .dir = towards(shot.vx)});
         const Player& after = arena.players[j];
         if (shot.kind == ItemKind::Wave && shot.owner >= 0 && (after.lives < lives || after.out != 0))
-            ++arena.match.stats[shot.owner].bracelet_hits;
+            ++arena.stats[shot.owner].bracelet_hits;
         ended = true;
     }
     if (ended) shot.timer = 0;
@@ -107,7 +107,7 @@ void move_ghost(Arena& arena, Item& ghost) {
         const Player& player = arena.players[j];
         if (ghost_proof(player) || std::abs(player.x - ghost.x) >= 9 || std::abs((player.y - 12) - ghost.y) >= 14)
             continue;
-        ++arena.match.stats[j].ghost_catches;
+        ++arena.stats[j].ghost_catches;
         const int owner = ghost.owner >= 0 && ghost.owner < kPlayers && ghost.owner != j ? ghost.owner : kNobody;
         ghost.timer = 0;
         if (arena.pause <= 0) knock_out(arena, j, owner);

@@ -244,7 +244,7 @@ void enter_player(Arena& arena, int index) {
     }
     player.vx = player.vy = 0;
     player.facing = player.x < 128 ? 1 : 0;
-    if (arena.settings.timed()) player.lives = arena.settings.lives_setting;
+    if (arena.timed()) player.lives = arena.lives_setting;
     player.safe = kEntrySafeFrames;
     player.ghost_guard = kEntrySafeFrames;
     player.punch = player.hurt = player.fly = 0;

@@ -17,7 +17,7 @@ bool knock_back(Body& body);
 void move_player(Arena& arena, Player& player);
 
 /// Passes a computer player's pad through its turn filter, which may take the left and right bits away.
-void turn_player(const Round& round, Body& body, u8& pad, CpuLevel level);
+void turn_player(const Arena& arena, Body& body, u8& pad, CpuLevel level);
 
 /// Places the player at a spot far from the others, picked by a draw among the farthest few, and gives it a fresh
 /// life's state. With no spots it comes in at the top of the screen and falls.

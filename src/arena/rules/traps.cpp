@@ -228,8 +228,7 @@ void step_shower(Arena& arena, tss::Machine& machine) {
             }
             field.shower_state = ShowerState::Warning;
             field.shower_timer = kShowerWarningFrames;
-            if (!kShowerSilent.present() && arena.pause == 0 && !arena.match.match_over)
-                start_shower_sound(arena, machine);
+            if (!kShowerSilent.present() && arena.pause == 0 && !arena.match_over) start_shower_sound(arena, machine);
             return;
         }
         case ShowerState::Warning:

@@ -24,10 +24,10 @@ bool allows(const TurnFilter& turn, int wanted, CpuLevel level, bool old_rule) {
 
 }  // namespace
 
-void turn_player(const Round& round, Body& body, u8& pad, CpuLevel level) {
+void turn_player(const Arena& arena, Body& body, u8& pad, CpuLevel level) {
     TurnFilter& turn = body.turn;
     const int wanted = pad & pad::kRight ? 1 : pad & pad::kLeft ? -1 : 0;
-    const int direction = allows(turn, wanted, level, arena_old_turn_filter(round.frame)) ? wanted : 0;
+    const int direction = allows(turn, wanted, level, arena_old_turn_filter(arena.frame)) ? wanted : 0;
 
     turn.move_frames = direction == turn.move_dir ? turn.move_frames + 1 : 0;
     turn.move_dir = direction;

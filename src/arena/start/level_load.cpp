@@ -49,7 +49,7 @@ bool patch_loader(Bytes& rom) {
 bool build_level(Arena& arena, RoundStart& start) {
     arena.rom = arena.base_rom;
     std::string error;
-    const stagegen::StageRequest request = stagegen::arena_request(arena.seed, arena.settings.narrow);
+    const stagegen::StageRequest request = stagegen::arena_request(arena.seed, arena.narrow);
     if (!stagegen::build_stage(arena.rom, request, &start.facts, error)) return start.fail(error);
     arena.field.level = start.facts.level_slot;
     return true;
