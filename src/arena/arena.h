@@ -22,6 +22,7 @@ inline constexpr int kFramesPerSecond = 60;
 inline constexpr int kCountdownFrames = 225;
 inline constexpr int kGoCountdown = 45;  ///< `countdown` at the start signal
 inline constexpr int kLivesRoundFrames = 180 * kFramesPerSecond;
+inline constexpr int kNoOutFrame = -1000;  ///< `last_out_frame` while nobody has gone out
 
 enum class CpuLevel { Easy, Normal, Hard };
 enum class Persona { AllRounder, Brawler, Sneak, Runner };
@@ -73,7 +74,8 @@ struct Arena {
     int round_winner = kNobody;
     int pause = 0;  ///< frames left after the round's end
     int item_timer = 0;
-    int shake_step = -1;  ///< -1 while the screen is still
+    int last_out_frame = kNoOutFrame;  ///< when a player last lost its last life, and the jingle began
+    int shake_step = -1;               ///< -1 while the screen is still
     int shake_x = 0, shake_y = 0;
     PerPlayer<Player> players{};
 
@@ -106,11 +108,16 @@ struct Arena {
     int bolt = 0;        ///< length in cells
     int bolt_depth = 0;  ///< what it grows to
 
+    bool shower_sound = false;
+    std::array<u8, 2> shower_chan{};  ///< the flags of the two channels that the shower's sound took over
+
     int countdown = 0;
-    Sound sound;
-    int time_left = 0;     ///< frames, in a time match
-    int sudden_clock = 0;  ///< frames played of a lives round, up to `kLivesRoundFrames`
-    int final_clock = 0;   ///< frames left after those
+    u8 music = 0;                  ///< the level's song, once it has begun
+    bool music_pending = false;    ///< a jingle has cut it off
+    u8 music_after_countdown = 0;  ///< the song until it has begun
+    int time_left = 0;             ///< frames, in a time match
+    int sudden_clock = 0;          ///< frames played of a lives round, up to `kLivesRoundFrames`
+    int final_clock = 0;           ///< frames left after those
     PerPlayer<Persona> personas{};
 
     Graphics graphics;
@@ -122,6 +129,7 @@ struct Arena {
     int high_wait = 0;
     int ghost_ready = 0;           ///< the frame from which a box may let the ghost out again
     PerPlayer<int> idle_counts{};  ///< frames in a row that a computer player has not moved; counted across rounds
+    std::vector<u8> sounds;        ///< the queue, oldest first; one reaches the driver each frame
 
     bool timed() const { return time_limit > 0; }
     bool started() const { return countdown <= kGoCountdown; }

@@ -61,9 +61,9 @@ bool lives_round_over(const Arena& arena, int& winner) {
 void end_round(Arena& arena, int winner) {
     arena.round_winner = winner;
     arena.pause = kRoundPause;
-    arena.sound.sounds.clear();
-    arena.sound.music_after_countdown = 0;
-    arena.sound.shower_sound = false;
+    arena.sounds.clear();
+    arena.music_after_countdown = 0;
+    arena.shower_sound = false;
     arena_pending_sound = sound::kRoundWon;
     if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x (the round won)\n", arena.frame, sound::kRoundWon);
     if (winner == kNobody) return;
@@ -150,7 +150,7 @@ bool end_pause(Arena& arena) {
     arena.choice = kPlayAgain;
     arena.over_frame = 0;
     arena.last_pads.fill(0xFF);  // nothing held counts as newly pressed
-    arena.sound.sounds.clear();
+    arena.sounds.clear();
     arena_pending_sound = sound::kMatchOver;
     return false;
 }

@@ -41,11 +41,10 @@ void countdown_and_machinery(Arena& arena, tss::Machine& machine) {
         if (!kNoCountSound.present() && left > kGoCountdown && (left - kGoCountdown) % kFramesPerSecond == 0)
             queue_sound(arena, sound::kTick);
         if (left == kGoCountdown) queue_sound(arena, sound::kBell);
-        Sound& sound = arena.sound;
-        if (sound.music_after_countdown != 0 && left == (kGoSongNow.present() ? kGoCountdown : 21)) {
-            sound.music = sound.music_after_countdown;
-            queue_sound(arena, sound.music);
-            sound.music_after_countdown = 0;
+        if (arena.music_after_countdown != 0 && left == (kGoSongNow.present() ? kGoCountdown : 21)) {
+            arena.music = arena.music_after_countdown;
+            queue_sound(arena, arena.music);
+            arena.music_after_countdown = 0;
         }
         --arena.countdown;
     }

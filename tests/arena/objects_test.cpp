@@ -97,8 +97,8 @@ TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {
         ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, 0));
         ASSERT_EQ(play.count(ItemKind::Debris), 4);
         for (const Item& item : play.arena.items) EXPECT_EQ(item.owner, c.picture) << std::hex << c.first_word;
-        ASSERT_FALSE(play.arena.sound.sounds.empty());
-        EXPECT_EQ(play.arena.sound.sounds.back(), c.sound) << std::hex << c.first_word;
+        ASSERT_FALSE(play.arena.sounds.empty());
+        EXPECT_EQ(play.arena.sounds.back(), c.sound) << std::hex << c.first_word;
     }
 }
 
@@ -416,8 +416,8 @@ TEST(ArenaTraps, TheShowerKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     EXPECT_GE(field.shower_timer, 600);
     EXPECT_LT(field.shower_timer, 1200);
     EXPECT_TRUE(play.machine.vdp.vram == before);
-    EXPECT_FALSE(play.arena.sound.shower_sound);
-    EXPECT_TRUE(play.arena.sound.sounds.empty()) << "the shower's sound was stopped while it waited";
+    EXPECT_FALSE(play.arena.shower_sound);
+    EXPECT_TRUE(play.arena.sounds.empty()) << "the shower's sound was stopped while it waited";
 }
 
 void drifting(Arena& arena, float x, int timer) {

@@ -192,7 +192,7 @@ TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEveryth
     const Grid solid = arena.field.solid;
     ASSERT_GT(frame, 0);
     arena.shake_step = 4;
-    arena.sound.last_out_frame = frame;
+    arena.last_out_frame = frame;
 
     const Bytes short_image(game.untouched_rom.begin(), game.untouched_rom.begin() + 0x20000);
     std::string reason;
@@ -213,7 +213,7 @@ TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEveryth
         << reason;
     EXPECT_EQ(arena.frame, 0);
     EXPECT_EQ(arena.shake_step, -1);
-    EXPECT_EQ(arena.sound.last_out_frame, -1000);
+    EXPECT_EQ(arena.last_out_frame, -1000);
 }
 
 TEST(ArenaRounds, OnlyTheMatchsOwnCopyOfTheImageGoesOnWithTheMatch) {

@@ -40,7 +40,7 @@ TEST(ArenaRecord, ANewRecordHoldsTheDefaults) {
     EXPECT_EQ(arena->pause, 0);
     EXPECT_EQ(arena->item_timer, 0);
     EXPECT_EQ(arena->shake_step, -1);
-    EXPECT_EQ(arena->sound.last_out_frame, -1000);
+    EXPECT_EQ(arena->last_out_frame, -1000);
     EXPECT_EQ(arena->high_frame, -1);
     EXPECT_EQ(arena->high_wait, 0);
     EXPECT_EQ(arena->ghost_ready, 0);

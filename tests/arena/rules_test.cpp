@@ -286,7 +286,7 @@ TEST(ArenaKnockOut, ATeammatesKnockOutIsAFallAndATimeMatchKeepsLives) {
     player.lives = 1;
     knock_out(timed.arena, 0, kNobody);
     EXPECT_EQ(player.lives, 1);
-    EXPECT_EQ(timed.arena.sound.sounds, std::vector<u8>{sound::kHit});  // no last-life jingle
+    EXPECT_EQ(timed.arena.sounds, std::vector<u8>{sound::kHit});  // no last-life jingle
 }
 
 TEST(ArenaKnockOut, ALaunchFliesAtLeastThreeFourAndKnocksOutAtTheEdge) {

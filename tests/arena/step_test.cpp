@@ -36,7 +36,7 @@ TEST(ArenaStep, TheCountdownTicksRingsAndStartsTheSong) {
     Player& walker = play.seat(0, 60, 160);
     play.seat(1, 200, 160);
     play.arena.countdown = kCountdownFrames;
-    play.arena.sound.music_after_countdown = 0x81;
+    play.arena.music_after_countdown = 0x81;
     int first_step = 0;
     for (int frame = 1; frame <= 230 && first_step == 0; ++frame) {
         play.run(1, {pad::kRight, 0, 0, 0});
@@ -55,10 +55,9 @@ TEST(ArenaStep, TheSongComesBackOnceTheJinglesAreOverAndNotAfterTheRound) {
     play.floor(100);
     play.seat(0, 60, 100);
     play.seat(1, 200, 100);
-    Sound& sound = play.arena.sound;
-    sound.music = 0x81;
-    sound.music_pending = true;
-    sound.last_out_frame = 0;
+    play.arena.music = 0x81;
+    play.arena.music_pending = true;
+    play.arena.last_out_frame = 0;
     play.machine.ram_at(tss::sound_channel::address(1)) = tss::sound_channel::kActive;
     play.run(30);
     EXPECT_TRUE(play.sounds.empty()) << "a song channel still plays";
@@ -70,18 +69,18 @@ TEST(ArenaStep, TheSongComesBackOnceTheJinglesAreOverAndNotAfterTheRound) {
     quick.floor(100);
     quick.seat(0, 60, 100);
     quick.seat(1, 200, 100);
-    quick.arena.sound.last_out_frame = 0;
-    quick.arena.sound.music = 0x81;
-    quick.arena.sound.music_pending = true;
+    quick.arena.last_out_frame = 0;
+    quick.arena.music = 0x81;
+    quick.arena.music_pending = true;
     quick.run(30);
     EXPECT_EQ(quick.sounds, (std::map<int, u8>{{22, 0x81}}));  // 21 frames after the last knock-out, at frame 0
 
     StepPlay over;
     over.arena.pause = 100;
-    over.arena.sound.music = 0x81;
-    over.arena.sound.music_pending = true;
+    over.arena.music = 0x81;
+    over.arena.music_pending = true;
     over.run(30);
-    EXPECT_FALSE(over.arena.sound.music_pending);
+    EXPECT_FALSE(over.arena.music_pending);
     EXPECT_TRUE(over.sounds.empty());
 }
 
@@ -317,9 +316,9 @@ TEST(ArenaMatch, TheThreeMinutesRingAndTickTenTimes) {
     EXPECT_EQ(play.arena.final_clock, kWarningFrames);
     int ticks = 0;
     while (play.arena.final_clock > 0) {
-        play.arena.sound.sounds.clear();
+        play.arena.sounds.clear();
         round_clocks(play.arena);
-        ticks += play.arena.sound.sounds == std::vector<u8>{sound::kTick};
+        ticks += play.arena.sounds == std::vector<u8>{sound::kTick};
     }
     EXPECT_EQ(ticks, 10);
 }

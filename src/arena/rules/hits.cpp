@@ -121,8 +121,8 @@ void knock_out(Arena& arena, int victim, int attacker) {
     queue_sound(arena, sound::kHit);
     if (lives_match && player.lives <= 0) {
         queue_sound(arena, sound::kLastLife);
-        arena.sound.last_out_frame = arena.frame;
-        if (teams_with_lives(arena) > 1 && arena.sound.music != 0) arena.sound.music_pending = true;
+        arena.last_out_frame = arena.frame;
+        if (teams_with_lives(arena) > 1 && arena.music != 0) arena.music_pending = true;
     }
     if (arena.shake) arena.shake_step = 0;
 

@@ -244,7 +244,7 @@ void step_shower(Arena& arena, tss::Machine& machine) {
             if (field.shower_fill >= kRows - 1) {
                 field.shower_state = ShowerState::Holding;
                 field.shower_timer = kShowerHoldFrames;
-                if (arena.sound.shower_sound) stop_shower_sound(arena, machine);
+                if (arena.shower_sound) stop_shower_sound(arena, machine);
             }
             return;
         case ShowerState::Holding:

@@ -90,22 +90,21 @@ bool load_level(Arena& arena, RoundStart& start) {
 void hold_game(Arena& arena, tss::Machine& machine) {
     machine.set_run_callback(arena_run_cpu);
     machine.psg.reset();
-    Sound& sound = arena.sound;
-    sound.sounds.clear();
+    arena.sounds.clear();
 
     const int level = machine.ram_at(ram::kLevel);
     const u8 song =
         level == 0 || kNoMusic.present() ? 0 : arena.rom_byte(rom_layout::kLevelSongs + static_cast<u32>(level));
     if (kNoCountdown.present()) {
-        sound.music_after_countdown = 0;
-        sound.music = song;
+        arena.music_after_countdown = 0;
+        arena.music = song;
         arena_pending_sound = song;
     } else {
-        sound.music_after_countdown = song;
-        sound.music = 0;
+        arena.music_after_countdown = song;
+        arena.music = 0;
         arena_pending_sound = sound::kCountdown;
     }
-    sound.music_pending = false;
+    arena.music_pending = false;
     arena_sound_request = false;
     machine.samples.clear();
     for (u16 address = ram::kEntities; address < ram::kEntitiesEnd; ++address) machine.ram_at(address) = 0;

@@ -240,7 +240,7 @@ void scan_level(Arena& arena, RoundStart& start) {
     field.backdrop = rom_block(arena, rom_layout::kPlainBackdrop);
     field.hazard = {};
     field.skull_blocks.clear();
-    arena.sound.shower_sound = false;
+    arena.shower_sound = false;
     field.shower_state = ShowerState::Waiting;
     field.shower_col0 = field.shower_col1 = -1;
     field.shower_timer = kShowerTimerBase + static_cast<int>(arena.draw() % kShowerTimerSpread);

@@ -149,8 +149,8 @@ void set_up_dangers(Arena& arena, RoundStart& start) {
 void settle_the_rest(Arena& arena) {
     arena.shake_step = -1;
     arena.shake_x = arena.shake_y = 0;
-    arena.sound.last_out_frame = Sound{}.last_out_frame;
-    arena.sound.shower_chan = {};
+    arena.last_out_frame = kNoOutFrame;
+    arena.shower_chan = {};
     Field& field = arena.field;
     field.shower_fill = field.shower_clear = 0;
 }
