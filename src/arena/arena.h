@@ -55,6 +55,8 @@ inline constexpr int kPlayAgain = 0, kEndMatch = 1;
 /// `leave`, `match_winner`, `personas`, `base_rom`) is set when the lobby starts a match; everything else is the
 /// round's, which each round start sets.
 struct Arena {
+    std::array<int, 3> food_piece_x{4, 2, 10};  ///< kept up to date by the owner
+
     // What the lobby chose.
     int lives_setting = 5;  ///< a player's lives at the start of a round; kept within 1 to 9 there
     bool shake = true;
@@ -74,6 +76,10 @@ struct Arena {
     int round_winner = kNobody;
     int pause = 0;  ///< frames left after the round's end
     int item_timer = 0;
+    PerPlayer<int> flash_index{kNoColour, kNoColour, kNoColour, kNoColour};  ///< a flashing body's colour this frame
+    std::array<u64, kSpriteTiles> flash_mask{};  ///< per tile, bit 8 x row + column where that colour shows
+    std::array<u8, kSpriteTiles> flash_colour{};
+    int darkest_colour = 1;            ///< the palette entry with the least light, which edges the markers
     int last_out_frame = kNoOutFrame;  ///< when a player last lost its last life, and the jingle began
     int shake_step = -1;               ///< -1 while the screen is still
     int shake_x = 0, shake_y = 0;
@@ -88,12 +94,17 @@ struct Arena {
     int over_frame = 0;          ///< since it began; -1 once play again was chosen
     int match_winner = kNobody;  ///< while the match goes on
     PerPlayer<u8> last_pads{};
+    PerPlayer<render::Portrait> pictures{};
 
     std::vector<Item> items;
+    std::vector<SpriteEntry> entries;  ///< this frame's pieces, front to back
+    std::vector<SpritePiece> sprites;  ///< the same, for the frame builder
 
-    Bytes rom;            ///< with the round's stage built into it; read it through `rom_byte` and `rom_word`
-    Bytes base_rom;       ///< the untouched image
-    bool narrow = false;  ///< stages are built for a 4:3 picture
+    Bytes rom;                    ///< with the round's stage built into it; read it through `rom_byte` and `rom_word`
+    Bytes base_rom;               ///< the untouched image
+    bool narrow = false;          ///< stages are built for a 4:3 picture
+    int hero_colour = kNoColour;  ///< the palette entry of the hero's clothes, which stays P1's
+    PerPlayer<u8> player_colours{};
 
     Field field;
     tss::RunCallback saved_run_cpu;  ///< the machine's own, while a round holds the game still
@@ -105,8 +116,16 @@ struct Arena {
     float storm_vx = 0;
     StormState storm_state = StormState::Away;
     int storm_timer = 0;
-    int bolt = 0;        ///< length in cells
-    int bolt_depth = 0;  ///< what it grows to
+    int bolt = 0;                      ///< length in cells
+    int bolt_depth = 0;                ///< what it grows to
+    std::array<int, 6> cloud_tiles{};  ///< row by row
+    int bolt_tile = 0;
+
+    std::array<u8, 16> sprite_palette{};  ///< as the level loaded it
+    std::array<int, 3> anim{};  ///< the animated tiles: frames since the last step (up to 17), the four-step phase, the
+                                ///< six-step phase; they run on from round to round
+    std::array<TilePixels, 8> tile_blocks{};  ///< the big fist's shade codes, facing right and then left
+    std::array<int, 2> fist_colours{3, 6};    ///< its fill and outline
 
     bool shower_sound = false;
     std::array<u8, 2> shower_chan{};  ///< the flags of the two channels that the shower's sound took over
@@ -119,8 +138,10 @@ struct Arena {
     int sudden_clock = 0;          ///< frames played of a lives round, up to `kLivesRoundFrames`
     int final_clock = 0;           ///< frames left after those
     PerPlayer<Persona> personas{};
+    Bytes sprite_vram;                           ///< the 8 KB of sprite patterns as the level left them
+    std::vector<TilePixels> level_tiles;         ///< the sprite tiles likewise
+    std::array<int, kSpriteTiles> enemy_tile{};  ///< where each of `level_tiles` was copied to, or `kNoTile`
 
-    Graphics graphics;
     /// A look-ahead is moving a copy of a player: the move leaves out what belongs to the real players.
     bool simulating = false;
     cpu::State cpu;

@@ -84,7 +84,7 @@ void step_arena(Game& game) {
     arena::Arena& arena = *game.match.arena;
     game.machine.pause = false;
     arena.narrow = !game.job.inputs.widescreen;
-    arena.graphics.food_piece_x = game.foods.chosen().x;
+    arena.food_piece_x = game.foods.chosen().x;
     arena::step(arena, game.machine, game.match.pads);
 
     if (arena.round_count != game.match.rounds_seen) {
@@ -105,7 +105,6 @@ void end_arena(Game& game) { game.match.arena->running = false; }
 void fill_arena_inputs(Game& game) {
     render::BuildInputs& inputs = game.job.inputs;
     const arena::Arena& arena = *game.match.arena;
-    const arena::Graphics& graphics = arena.graphics;
     inputs.arena = arena.running;
     inputs.arena_lines = arena.running ? arena::score_lines(arena) : std::vector<std::string>{};
     for (int tile = 0; tile < arena::kSpriteTiles; ++tile)
@@ -118,10 +117,10 @@ void fill_arena_inputs(Game& game) {
         inputs.arena_view_x = inputs.arena_view_y = 0;
         return;
     }
-    inputs.arena_sprites = graphics.sprites;
-    std::ranges::copy(graphics.flash_mask, inputs.arena_flash_masks.begin());
-    std::ranges::copy(graphics.flash_colour, inputs.arena_flash_values.begin());
-    inputs.arena_pair = graphics.fist_colours;
+    inputs.arena_sprites = arena.sprites;
+    std::ranges::copy(arena.flash_mask, inputs.arena_flash_masks.begin());
+    std::ranges::copy(arena.flash_colour, inputs.arena_flash_values.begin());
+    inputs.arena_pair = arena.fist_colours;
     inputs.arena_view_x = arena.shake_x;
     inputs.arena_view_y = arena.shake_y;
 }
@@ -152,7 +151,7 @@ void fill_arena_hud(Game& game) {
         hud.player_in[seat] = running && player.present();
         hud.wins[seat] = arena.wins[seat];
         hud.player_colour[seat] = rgba_of(running ? arena::player_colour(arena, game.machine, seat) : 0);
-        hud.player_picture[seat] = running ? &arena.graphics.pictures[seat] : nullptr;
+        hud.player_picture[seat] = running ? &arena.pictures[seat] : nullptr;
         hud.award[seat] = over ? arena::award_text(arena, seat) : "";
         hud.marker_on[seat] = running && !over && player.present() && player.lives > 0 && player.out == 0;
         hud.marker_x[seat] = player.x;

@@ -114,8 +114,8 @@ TEST(ArenaRounds, TheGhostShowsPatternsThatTheLevelLoaded) {
         ASSERT_FALSE(codes.empty()) << seed;
         for (const int code : codes) {
             const unsigned at = 32 * static_cast<unsigned>(tiles::kGhost + code);
-            ASSERT_LE(at + 32, arena.graphics.sprite_vram.size());
-            const auto level = std::span{arena.graphics.sprite_vram}.subspan(at, 32);
+            ASSERT_LE(at + 32, arena.sprite_vram.size());
+            const auto level = std::span{arena.sprite_vram}.subspan(at, 32);
             const auto shown = std::span{vdp.vram}.subspan(vdp.regs.sprite_patterns() + at, 32);
             EXPECT_TRUE(std::ranges::equal(shown, level)) << "seed " << seed << ", code " << code;
             EXPECT_TRUE(std::ranges::any_of(level, [](u8 byte) { return byte != 0; })) << seed << ", " << code;
@@ -274,12 +274,12 @@ TEST(ArenaRounds, TheStormNeverLooksAtAnEarlierMatchsEnemies) {
     Started round(500, {.stage = 5, .enemies = true});
     ASSERT_TRUE(round.ok) << round.error;
     EXPECT_EQ(round.arena().enemies.size(), 4u);  // two walkers and two bats
-    EXPECT_GT(round.arena().graphics.cloud_tiles[0], 76);
+    EXPECT_GT(round.arena().cloud_tiles[0], 76);
     round.game->leave_arena();
     ASSERT_TRUE(round.game->start_arena(500, kTwoHumans, {.stage = 5}, round.error)) << round.error;
     EXPECT_TRUE(round.arena().enemies.empty());
     EXPECT_TRUE(round.arena().storm);
-    EXPECT_EQ(round.arena().graphics.cloud_tiles[0], 76);
+    EXPECT_EQ(round.arena().cloud_tiles[0], 76);
 }
 
 TEST(ArenaRounds, ARoundIsNeitherRewoundNorSavedAndALoadedStateEndsIt) {
@@ -369,7 +369,7 @@ TEST(ArenaRounds, TheChosenFoodReachesTheArenasIcon) {
     const game::Food& chosen = game->foods.chosen();
     const unsigned icon = vdp.regs.sprite_patterns() + 112 * 32;
     EXPECT_TRUE(std::equal(chosen.tiles.begin(), chosen.tiles.end(), vdp.vram.begin() + icon));
-    EXPECT_EQ(game->match.arena->graphics.food_piece_x, chosen.x);
+    EXPECT_EQ(game->match.arena->food_piece_x, chosen.x);
 }
 
 /// The frames of the round on which each sound reached the game, from the sound trace.
@@ -435,9 +435,9 @@ TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
     ASSERT_GE(arena.match_winner, 0);
     EXPECT_EQ(arena.wins[static_cast<std::size_t>(arena.match_winner)], 2);
     EXPECT_GE(arena.round_count - first, 1);
-    EXPECT_FALSE(arena.graphics.sprites.empty());
+    EXPECT_FALSE(arena.sprites.empty());
     // The panel shows each player's portrait.
-    for (const render::Portrait& picture : arena.graphics.pictures)
+    for (const render::Portrait& picture : arena.pictures)
         EXPECT_TRUE(std::ranges::any_of(picture, [](u32 pixel) { return pixel != 0; }));
     // Each new round starts the wide view afresh.
     EXPECT_GT(game.job.resets.tracker_resets, resets);

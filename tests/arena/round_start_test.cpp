@@ -49,13 +49,11 @@ TEST(ArenaRecord, ANewRecordHoldsTheDefaults) {
     EXPECT_EQ(arena->field.shower_col1, -1);
     EXPECT_EQ(arena->field.button_x, -1000);
     EXPECT_EQ(arena->field.button_y, -1000);
-
-    const Graphics& graphics = arena->graphics;
-    EXPECT_EQ(graphics.food_piece_x, (std::array<int, 3>{4, 2, 10}));
-    EXPECT_EQ(graphics.flash_index, (std::array<int, 4>{-1, -1, -1, -1}));
-    EXPECT_EQ(graphics.darkest_colour, 1);
-    EXPECT_EQ(graphics.hero_colour, -1);
-    EXPECT_EQ(graphics.fist_colours, (std::array<int, 2>{3, 6}));
+    EXPECT_EQ(arena->food_piece_x, (std::array<int, 3>{4, 2, 10}));
+    EXPECT_EQ(arena->flash_index, (std::array<int, 4>{-1, -1, -1, -1}));
+    EXPECT_EQ(arena->darkest_colour, 1);
+    EXPECT_EQ(arena->hero_colour, -1);
+    EXPECT_EQ(arena->fist_colours, (std::array<int, 2>{3, 6}));
 
     const cpu::State& cpu = arena->cpu;
     EXPECT_TRUE(cpu.nav_checks);

@@ -31,12 +31,12 @@ unsigned pattern_address(const tss::Vdp& vdp, int tile) {
 }
 
 int next_free_tile(const Arena& arena) {
-    const auto& map = arena.graphics.enemy_tile;
+    const auto& map = arena.enemy_tile;
     return kFirstFreeTile + static_cast<int>(std::ranges::count_if(map, [](int tile) { return tile >= 0; }));
 }
 
 bool blank_in_level(const Arena& arena, int tile) {
-    const Bytes& vram = arena.graphics.sprite_vram;
+    const Bytes& vram = arena.sprite_vram;
     const auto first = static_cast<std::size_t>(tile) * kTileBytes;
     if (first + kTileBytes > vram.size()) return true;
     return std::all_of(vram.begin() + static_cast<std::ptrdiff_t>(first),
@@ -105,10 +105,9 @@ std::array<u8, 16> storm_colours(const Arena& arena, const tss::Vdp& vdp) {
         if (colour < kPlayerColours[0] || colour > kPlayerColours[1]) continue;
         int best = -1, best_distance = 0;
         for (int other = 1; other < 16; ++other) {
-            if (other == arena.graphics.hero_colour || (other >= kPlayerColours[0] && other <= kPlayerColours[1]))
-                continue;
+            if (other == arena.hero_colour || (other >= kPlayerColours[0] && other <= kPlayerColours[1])) continue;
             const int distance = channel_distance(vdp.cram[16 + static_cast<std::size_t>(other)],
-                                                  arena.graphics.sprite_palette[static_cast<std::size_t>(colour)]);
+                                                  arena.sprite_palette[static_cast<std::size_t>(colour)]);
             if (best < 0 || distance < best_distance) {
                 best = other;
                 best_distance = distance;
@@ -141,7 +140,7 @@ bool load_sprite_set(Arena& arena, tss::Vdp& vdp, u32 offset) {
     if (offset >= arena.rom.size() || arena.rom_byte(offset) == 0) return true;
     const std::vector<int> tiles = tiles_of_set(arena, offset);
     if (std::ranges::any_of(tiles, [&](int tile) { return blank_in_level(arena, tile); })) return false;
-    auto& map = arena.graphics.enemy_tile;
+    auto& map = arena.enemy_tile;
     for (const int tile : tiles) {
         if (map[static_cast<std::size_t>(tile)] >= 0) continue;
         const int free = next_free_tile(arena);
@@ -149,13 +148,13 @@ bool load_sprite_set(Arena& arena, tss::Vdp& vdp, u32 offset) {
         map[static_cast<std::size_t>(tile)] = free;
         const auto from = static_cast<std::size_t>(tile) * kTileBytes;
         for (unsigned byte = 0; byte < kTileBytes; ++byte)
-            vdp.vram[(pattern_address(vdp, free) + byte) % tss::kVramSize] = arena.graphics.sprite_vram[from + byte];
+            vdp.vram[(pattern_address(vdp, free) + byte) % tss::kVramSize] = arena.sprite_vram[from + byte];
     }
     return true;
 }
 
 void setup_enemies(Arena& arena, tss::Vdp& vdp, int walker_kind, bool bats) {
-    arena.graphics.enemy_tile.fill(kNoTile);
+    arena.enemy_tile.fill(kNoTile);
     std::vector<Enemy::Kind> kinds;
     if (walker_kind == 0 && load_sprite_set(arena, vdp, set::kWalkerLeft) &&
         load_sprite_set(arena, vdp, set::kWalkerRight))
@@ -218,7 +217,7 @@ u32 enemy_sprite_set(const Enemy& enemy) {
 }
 
 void setup_storm(Arena& arena, tss::Vdp& vdp) {
-    const auto& map = arena.graphics.enemy_tile;
+    const auto& map = arena.enemy_tile;
     const int lowest = std::max(kFirstFreeTile, *std::ranges::max_element(map) + 1);
     std::vector<int> tiles;
     for (const int tile : kStormTiles)
@@ -231,8 +230,8 @@ void setup_storm(Arena& arena, tss::Vdp& vdp) {
                                                        : rom_layout::kBoltTile;
         write_recoloured(arena, vdp, offset, tiles[piece], colours);
     }
-    std::copy_n(tiles.begin(), arena.graphics.cloud_tiles.size(), arena.graphics.cloud_tiles.begin());
-    arena.graphics.bolt_tile = tiles.back();
+    std::copy_n(tiles.begin(), arena.cloud_tiles.size(), arena.cloud_tiles.begin());
+    arena.bolt_tile = tiles.back();
     arena.storm = true;
     arena.storm_state = StormState::Away;
     arena.storm_timer = 240 + static_cast<int>(arena.draw() % 240);

@@ -134,7 +134,7 @@ void calm_storm(Arena& arena) {
 
 void set_up_dangers(Arena& arena, RoundStart& start) {
     // Another match may have copied enemies; a storm must not take their tiles for its own.
-    arena.graphics.enemy_tile.fill(kNoTile);
+    arena.enemy_tile.fill(kNoTile);
     const stagegen::ArenaFacts& facts = start.facts.arena;
     arena.enemies.clear();
     if (arena.enemies_on) setup_enemies(arena, start.machine.vdp, facts.top_mode, facts.has_fliers);
@@ -179,7 +179,7 @@ bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, 
     RoundStart start{machine, kinds, reason, {}};
     ++arena.round_count;
     arena.running = false;
-    clear_round_pictures(arena.graphics);
+    clear_round_pictures(arena);
 
     arena.seed = find_stage_seed(seed, arena.stage);
     arena.rng = round_rng(arena.seed);
