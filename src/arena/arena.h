@@ -71,6 +71,7 @@ struct Arena {
     u32 seed = 0;  ///< that this round's stage was built from
     u32 rng = 1;
     int round_count = 0;  ///< rounds ever started
+    int level = 0;        ///< the game's number of the level that holds the stage
 
     int frame = 0;
     int round_winner = kNobody;
@@ -100,14 +101,40 @@ struct Arena {
     std::vector<SpriteEntry> entries;  ///< this frame's pieces, front to back
     std::vector<SpritePiece> sprites;  ///< the same, for the frame builder
 
-    Bytes rom;                    ///< with the round's stage built into it; read it through `rom_byte` and `rom_word`
-    Bytes base_rom;               ///< the untouched image
+    Bytes rom;       ///< with the round's stage built into it; read it through `rom_byte` and `rom_word`
+    Bytes base_rom;  ///< the untouched image
+
+    // The level.
+    Grid solid;
+    Grid breakable;               ///< known on the screen only; a breakable cell is also solid
     bool narrow = false;          ///< stages are built for a 4:3 picture
     int hero_colour = kNoColour;  ///< the palette entry of the hero's clothes, which stays P1's
     PerPlayer<u8> player_colours{};
-
-    Field field;
+    float water_y = 160;             ///< where boats float
     tss::RunCallback saved_run_cpu;  ///< the machine's own, while a round holds the game still
+    int castle_level = 0;            ///< 11 or 16, else 0
+    std::vector<Spot> spots;         ///< where players may come in
+    bool under_water = false;
+    BlockWords plain_block{};  ///< the stage's backdrop, which a broken block leaves under water
+    BlockWords backdrop{};     ///< the game's empty block, which a broken block leaves above water
+    Grid hazard;               ///< spikes, lava and stakes
+    std::vector<SkullBlock> skull_blocks;
+
+    // The shower.
+    int shower_col0 = -1, shower_col1 = -1;  ///< the band's first and last grid column; -1 when the level has none
+    int shower_row = 0;                      ///< the grid row that it starts from
+    ShowerState shower_state = ShowerState::Waiting;
+    int shower_timer = 0;
+    int shower_fill = 0;   ///< the row being covered
+    int shower_clear = 0;  ///< the row being uncovered
+    bool shower_sound = false;
+    std::array<u8, 2> shower_chan{};  ///< the flags of the two channels that the shower's sound took over
+    Grid shower;                      ///< the covered cells
+    std::array<std::array<u16, kColumns>, kRows> shower_words{};  ///< what each covered cell showed before
+
+    std::vector<Crusher> crushers;
+    BlockWords crusher_shaft{}, crusher_head{};
+    std::array<int, kBlockColumns> crusher_reach{};  ///< by block column, one more than the lowest row a head comes to
     std::vector<Enemy> enemies;
 
     // The storm's cloud.
@@ -127,9 +154,6 @@ struct Arena {
     std::array<TilePixels, 8> tile_blocks{};  ///< the big fist's shade codes, facing right and then left
     std::array<int, 2> fist_colours{3, 6};    ///< its fill and outline
 
-    bool shower_sound = false;
-    std::array<u8, 2> shower_chan{};  ///< the flags of the two channels that the shower's sound took over
-
     int countdown = 0;
     u8 music = 0;                  ///< the level's song, once it has begun
     bool music_pending = false;    ///< a jingle has cut it off
@@ -142,15 +166,52 @@ struct Arena {
     std::vector<TilePixels> level_tiles;         ///< the sprite tiles likewise
     std::array<int, kSpriteTiles> enemy_tile{};  ///< where each of `level_tiles` was copied to, or `kNoTile`
 
+    // The trapdoor.
+    int trap_col = -1;   ///< its first block column; -1 when the level has none
+    int trap_width = 0;  ///< in blocks
+    int trap_row = 0;    ///< block row
+    TrapState trap_state = TrapState::Shut;
+    std::array<int, 2> trap_timer{};           ///< frames in the state, then the grid columns that have moved in it
+    float button_x = -1000, button_y = -1000;  ///< the top left corner of its 16 x 16 button
+    std::vector<u16> trap_words;               ///< of its cells as the level drew them, row by row from its top left
+    std::vector<u8> trap_solid;                ///< and whether each was solid
+
     /// A look-ahead is moving a copy of a player: the move leaves out what belongs to the real players.
     bool simulating = false;
     cpu::State cpu;
 
+    std::vector<Box> boxes;
     int high_frame = -1;  ///< when the high item was placed; -1 while none is
     int high_wait = 0;
-    int ghost_ready = 0;           ///< the frame from which a box may let the ghost out again
+    int ghost_ready = 0;  ///< the frame from which a box may let the ghost out again
+    std::vector<BoxReturn> box_returns;
+    std::array<BlockWords, 3> box_words{};  ///< by `BoxKind`
     PerPlayer<int> idle_counts{};  ///< frames in a row that a computer player has not moved; counted across rounds
     std::vector<u8> sounds;        ///< the queue, oldest first; one reaches the driver each frame
+
+    bool solid_at(float x, float y) const { return solid.at(x, y); }
+    bool breakable_at(float x, float y) const { return breakable.at(x, y); }
+    bool hazard_at(float x, float y) const { return hazard.at(x, y); }
+    bool shower_at(float x, float y) const { return shower.at(x, y); }
+    bool crusher_at(float x, float y) const {
+        for (const Crusher& crusher : crushers)
+            if (crusher.hurts(x, y)) return true;
+        return false;
+    }
+
+    /// The lowest block row that a crusher's head comes down to.
+    int crusher_lowest(const Crusher& crusher) const {
+        constexpr int kBeyondTheGrid = 10;
+        return crusher.col >= 0 && crusher.col < kBlockColumns
+                   ? crusher_reach[static_cast<std::size_t>(crusher.col)] - 1
+                   : kBeyondTheGrid;
+    }
+
+    bool has_shower() const { return shower_col0 >= 0; }
+    bool has_trap() const { return trap_col >= 0; }
+    float trap_left() const { return block_left(trap_col); }
+    float trap_right() const { return block_left(trap_col + trap_width); }
+    float trap_top() const { return block_top(trap_row); }
 
     bool timed() const { return time_limit > 0; }
     bool started() const { return countdown <= kGoCountdown; }

@@ -52,7 +52,7 @@ void resume_music(Arena& arena, const tss::Machine& machine) {
     queue_sound(arena, arena.music);
     arena.music_pending = false;
     if (arena.shower_sound &&
-        (arena.field.shower_state == ShowerState::Warning || arena.field.shower_state == ShowerState::Falling))
+        (arena.shower_state == ShowerState::Warning || arena.shower_state == ShowerState::Falling))
         queue_sound(arena, sound::kShower);
 }
 

@@ -25,7 +25,7 @@ struct Floor {
     }
     Player& player() { return arena->players[0]; }
     void solid(int row, int first, int last) {
-        for (int column = first; column <= last; ++column) arena->field.solid.set(row, column);
+        for (int column = first; column <= last; ++column) arena->solid.set(row, column);
     }
     /// The reflexes on `pad`, with no goal of their own to chase.
     u8 reflexes(u8 pad) {
@@ -122,7 +122,7 @@ TEST(Reflexes, AJumpTowardsAPitIsCalledOffUnlessItCrossesOrClimbs) {
                                 Case{"a climb onto the ledge", false, true, true}};
     for (const Case& c : kCases) {
         Floor level;
-        level.arena->field.solid = {};
+        level.arena->solid = {};
         level.solid(20, 20, 45);  // the floor ends at x 111, 11 pixels ahead
         level.solid(15, 46, 50);  // a ledge at y 120, 20 to 60 pixels ahead
         Player& me = level.player();

@@ -30,7 +30,6 @@ struct Level {
     std::unique_ptr<Arena> arena = std::make_unique<Arena>();
     std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
 
-    Field& field() { return arena->field; }
     Player& player(int p) { return arena->players[static_cast<std::size_t>(p)]; }
 
     /// Solid cells on `row` from `first` to `last` grid column.
@@ -38,8 +37,8 @@ struct Level {
         for (int column = first; column <= last; ++column) cell(row, column, word);
     }
     void cell(int row, int column, u16 word) {
-        field().solid.set(row, column, is_solid_word(word));
-        field().breakable.set(row, column, is_breakable_word(word));
+        arena->solid.set(row, column, is_solid_word(word));
+        arena->breakable.set(row, column, is_breakable_word(word));
         show_word(machine->vdp, {row, column}, word);
     }
     /// A 16 x 16 block by block row and column.
@@ -47,7 +46,7 @@ struct Level {
         for (int q = 0; q < 4; ++q) cell(2 * row + q / 2, 2 * column + q % 2, word);
     }
     void hazard(int row, int first, int last) {
-        for (int column = first; column <= last; ++column) field().hazard.set(row, column);
+        for (int column = first; column <= last; ++column) arena->hazard.set(row, column);
     }
 
     Player& computer(int p, float x, float y) {
@@ -65,12 +64,12 @@ struct Level {
         Player& me = player(p);
         const float x = me.x + 13.0f * me.ahead();
         for (const float y : {me.y - 14, me.y - 6}) {
-            if (!field().breakable_at(x, y)) continue;
+            if (!arena->breakable_at(x, y)) continue;
             const int row = row_of(y) & ~1, column = column_of(x) & ~1;
             for (int q = 0; q < 4; ++q) cell(row + q / 2, column + q % 2, 0);
             const Point middle{column_left(column) + 8, row_top(row) + 8};
             std::optional<BoxKind> kind;
-            std::erase_if(field().boxes, [&](const Box& box) {
+            std::erase_if(arena->boxes, [&](const Box& box) {
                 if (box.x != middle.x || box.y != middle.y) return false;
                 kind = box.kind;
                 return true;
@@ -112,8 +111,8 @@ struct Level {
             steer_player(me, pad, pressed);
             me.prev_pad = pad;
             move_player(a, me);
-            if (me.y > 200 && !a.field.spots.empty()) {  // back in at a spot
-                const Spot& spot = a.field.spots[static_cast<std::size_t>(p) % a.field.spots.size()];
+            if (me.y > 200 && !a.spots.empty()) {  // back in at a spot
+                const Spot& spot = a.spots[static_cast<std::size_t>(p) % a.spots.size()];
                 me.x = spot.x;
                 me.y = spot.y;
                 me.vx = me.vy = 0;
@@ -370,7 +369,7 @@ TEST(NavGraph, AChangedGridIsRebuiltOverFramesOnceTwentyHavePassedAndTheAimsFoll
     const Stretch& now = arena.cpu.nav.stretches[static_cast<std::size_t>(ledge)];
     EXPECT_EQ(now.row, old_ledge.row);
     EXPECT_EQ(now.first, old_ledge.first);
-    EXPECT_TRUE(arena.cpu.nav.solid == arena.field.solid);
+    EXPECT_TRUE(arena.cpu.nav.solid == arena.solid);
 }
 
 TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
@@ -585,8 +584,8 @@ TEST(Guard, CountsAWaitingCrusherAsFallingFromItsTimerOnARowEveryFourFrames) {
         Level level;
         level.floor(20, 20, 75);
         level.computer(0, 136, 160);
-        level.field().crushers = {{.col = 24, .pos = 1, .state = Crusher::State::Waiting, .timer = 10}};
-        level.field().crusher_reach[24] = 10;
+        level.arena->crushers = {{.col = 24, .pos = 1, .state = Crusher::State::Waiting, .timer = 10}};
+        level.arena->crusher_reach[24] = 10;
         u8 pad = 0;
         testing::internal::CaptureStderr();
         guard(*level.arena, 0, pad, cpu_level);
@@ -647,9 +646,9 @@ struct ShutInBox : Level {
         floor(20, 20, 75);
         floor(13, 20, 75);     // too low to jump onto what shuts the box in
         block(9, 24, kBrick);  // the box, its middle at 136,152
-        field().boxes.push_back({136, 152, BoxKind::Star});
+        arena->boxes.push_back({136, 152, BoxKind::Star});
         block(5, 17, kBrick);
-        field().spots.push_back({40, 160});
+        arena->spots.push_back({40, 160});
     }
 };
 
@@ -660,10 +659,10 @@ TEST(DigRig, ShutsTheBoxInWithCopiesOfABrick) {
     rig_dig_box(*level.arena, *level.machine);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "dig box: the star box at 136,152 shut in by 5 blocks\n");
     for (const auto& [row, column] : {std::pair{8, 23}, {8, 24}, {8, 25}, {9, 23}, {9, 25}}) {
-        EXPECT_TRUE(level.field().breakable.get(2 * row, 2 * column)) << row << "," << column;
+        EXPECT_TRUE(level.arena->breakable.get(2 * row, 2 * column)) << row << "," << column;
         EXPECT_EQ(name_word(level.machine->vdp, {2 * row, 2 * column - 32}), kBrick);
     }
-    EXPECT_FALSE(level.field().breakable.get(18, 52));
+    EXPECT_FALSE(level.arena->breakable.get(18, 52));
 }
 
 TEST(DigRig, ReachesOneToThreeBlocksEitherSideOfTheBox) {
@@ -687,7 +686,7 @@ TEST(DigRig, IsAskedAtEachRoundStart) {
         testing::internal::CaptureStderr();
         rig_dig_box(*level.arena, *level.machine);
         testing::internal::GetCapturedStderr();
-        return level.field().breakable.get(2 * 9, 2 * 23);
+        return level.arena->breakable.get(2 * 9, 2 * 23);
     };
     EXPECT_FALSE(shut_in());
     const test::InEnvironment rig{"VO_DIG_BOX", "1"};
@@ -797,7 +796,7 @@ TEST(DigCheck, ReportsABoxOpenFromOneSideAsOpenAndOnlyOnce) {
     const base::SwitchOverride check{"VO_DIG_CHECK"};
     ShutInBox level;
     level.block(9, 23, kBrick);                 // walls the box in on the left
-    level.field().spots.push_back({200, 160});  // and a way in on its right
+    level.arena->spots.push_back({200, 160});  // and a way in on its right
     level.computer(0, 40, 160);
     testing::internal::CaptureStderr();
     for (int frame = 0; frame < 15; ++frame) {
@@ -1042,7 +1041,7 @@ TEST(Goals, ABoxIsApproachedFromBesideItOrFromBehindABreakableBlock) {
         level.floor(20, 20, 60);
         level.computer(0, -40, 160);
         if (c.left_block != 0) level.block(c.box_row, 19, c.left_block);
-        level.field().boxes.push_back({72, static_cast<float>(c.box_row * 16 + 8), BoxKind::Question});
+        level.arena->boxes.push_back({72, static_cast<float>(c.box_row * 16 + 8), BoxKind::Question});
         const Goal goal = run_goal_stages(level, std::nullopt);
         EXPECT_EQ(goal.kind, c.kind) << c.what;
         EXPECT_FLOAT_EQ(goal.x, c.x) << c.what;
@@ -1064,12 +1063,12 @@ struct Melee : Level {
         for (const int column : {40, 56}) {
             block(10, column / 2, kBrick);
         }
-        field().boxes.push_back({88, 168, BoxKind::Question});
-        field().spots = {{-40, 176}, {40, 136}, {200, 176}, {136, 96}};
+        arena->boxes.push_back({88, 168, BoxKind::Question});
+        arena->spots = {{-40, 176}, {40, 136}, {200, 176}, {136, 96}};
         arena->rng = rng;
         arena->seed = rng;
         for (int p = 0; p < kPlayers; ++p) {
-            const Spot& spot = field().spots[static_cast<std::size_t>(p)];
+            const Spot& spot = arena->spots[static_cast<std::size_t>(p)];
             computer(p, spot.x, spot.y);
             arena->personas[static_cast<std::size_t>(p)] = static_cast<Persona>(p);
         }

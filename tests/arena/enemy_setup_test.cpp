@@ -21,7 +21,7 @@ struct EnemyFixture {
         arena->sprite_vram.assign(8192, 0x11);
         arena->enemy_tile.fill(kNoTile);
         vdp.regs[6] = 0x04;  // sprite patterns at 0x2000
-        test::lay_floor(arena->field, 20, 32, 63);
+        test::lay_floor(*arena, 20, 32, 63);
     }
 
     /// A set at `offset` of one frame whose pieces show `tiles`.
@@ -94,16 +94,16 @@ TEST(ArenaEnemySetup, TheFreePatternsRunOutAfterFortyEight) {
 
 TEST(ArenaEnemySetup, AWalkerWithoutASpotStandsOnTheLowestFloorOfItsColumn) {
     EnemyFixture f;
-    test::lay_floor(f.arena->field, 10, 38, 40);  // a ledge at y 80 above x 56
+    test::lay_floor(*f.arena, 10, 38, 40);  // a ledge at y 80 above x 56
     EXPECT_EQ(place_enemy(*f.arena, 56), (Point{56, 160}));
     EXPECT_FALSE(place_enemy(*f.arena, -100));  // no floor in that column
-    f.arena->field.spots = {{100, 160}, {20, 160}};
+    f.arena->spots = {{100, 160}, {20, 160}};
     EXPECT_EQ(place_enemy(*f.arena, 56), (Point{20, 160}));
 }
 
 TEST(ArenaEnemySetup, ADefeatedWalkerComesBackAtAFreshPlace) {
     EnemyFixture f;
-    f.arena->field.spots = {{120, 160}};
+    f.arena->spots = {{120, 160}};
     f.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 40, .y = 300, .vx = 0.5f, .dead = 2},
                         {.kind = Enemy::Kind::Flyer, .x = 40, .y = 300, .vx = 0.75f, .dead = 2}};
     step_enemies(*f.arena);

@@ -45,7 +45,7 @@ int solid_differences(const Started& round) {
     int differ = 0;
     for (int row = 0; row < kRows; ++row)
         for (int column = kFirstScreenColumn; column < kFirstScreenColumn + 32; ++column)
-            differ += round.arena().field.solid.get(row, column) != is_solid_word(shown_word(vdp, {row, column}));
+            differ += round.arena().solid.get(row, column) != is_solid_word(shown_word(vdp, {row, column}));
     return differ;
 }
 
@@ -55,7 +55,7 @@ TEST(ArenaRounds, StartOnEveryStageChoiceWideAndNarrow) {
             Started round(500, {.stage = stage}, wide);
             ASSERT_TRUE(round.ok) << "stage " << stage << ": " << round.error;
             const Arena& arena = round.arena();
-            EXPECT_EQ(stage_number_of(arena.field.level), stage);
+            EXPECT_EQ(stage_number_of(arena.level), stage);
             EXPECT_EQ(arena.narrow, !wide);
             EXPECT_TRUE(round.game->in_arena());
             EXPECT_EQ(round.game->machine.ram_at(ram::kGameState), ram::running(ram::Mode::Play));
@@ -74,11 +74,10 @@ TEST(ArenaRounds, SeedsTakeTheirLevels) {
                          Case{11, 9, 0, true}}) {
         Started round(c.seed);
         ASSERT_TRUE(round.ok) << c.seed << ": " << round.error;
-        const Field& field = round.arena().field;
         EXPECT_EQ(round.arena().seed, c.seed);
-        EXPECT_EQ(field.level, c.level) << c.seed;
-        EXPECT_EQ(field.castle_level, c.castle_level) << c.seed;
-        EXPECT_EQ(field.under_water, c.under_water) << c.seed;
+        EXPECT_EQ(round.arena().level, c.level) << c.seed;
+        EXPECT_EQ(round.arena().castle_level, c.castle_level) << c.seed;
+        EXPECT_EQ(round.arena().under_water, c.under_water) << c.seed;
     }
 }
 
@@ -128,18 +127,17 @@ TEST(ArenaRounds, ABrokenBlockLeavesTheEmptyBlockAboveWaterAndTheBackdropUnderWa
         Started round(seed);
         ASSERT_TRUE(round.ok) << round.error;
         Arena& arena = round.arena();
-        const Field& field = arena.field;
         BlockWords empty{};
         for (u32 k = 0; k < 4; ++k) empty[k] = arena.rom_word(rom_layout::kPlainBackdrop + 2 * k);
-        ASSERT_NE(empty, field.plain_block) << "the two must differ for the rule to show";
+        ASSERT_NE(empty, arena.plain_block) << "the two must differ for the rule to show";
         std::optional<Cell> found;
         for (int row = 0; row < kRows && !found; ++row)
             for (int column = kFirstScreenColumn; column < kFirstScreenColumn + 32 && !found; ++column)
-                if (field.breakable.get(row, column)) found = Cell{row, column};
+                if (arena.breakable.get(row, column)) found = Cell{row, column};
         ASSERT_TRUE(found) << seed;
         tss::Machine& machine = round.game->machine;
         ASSERT_TRUE(break_block(arena, machine, column_left(found->column) + 1, row_top(found->row) + 1, -1));
-        const BlockWords& left = field.under_water ? field.plain_block : empty;
+        const BlockWords& left = arena.under_water ? arena.plain_block : empty;
         EXPECT_TRUE(std::ranges::find(left, shown_word(machine.vdp, *found)) != left.end())
             << "seed " << seed << ": " << std::hex << shown_word(machine.vdp, *found);
     }
@@ -149,7 +147,7 @@ TEST(ArenaRounds, ASeedWhoseStateWouldBeZeroStartsFromOne) {
     Started round(0xAA2346F7);
     ASSERT_TRUE(round.ok) << round.error;
     // The shower's timer takes the round's first draw, which from a state of 1 is 270369.
-    EXPECT_EQ(round.arena().field.shower_timer, 420 + 270369 % 300);
+    EXPECT_EQ(round.arena().shower_timer, 420 + 270369 % 300);
 }
 
 TEST(ArenaRounds, AnImageThatNeverShowsTheLevelFails) {
@@ -189,7 +187,7 @@ TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEveryth
     Arena& arena = round.arena();
     const int frame = arena.frame, rounds = arena.round_count;
     const Player p1 = arena.players[0];
-    const Grid solid = arena.field.solid;
+    const Grid solid = arena.solid;
     ASSERT_GT(frame, 0);
     arena.shake_step = 4;
     arena.last_out_frame = frame;
@@ -206,7 +204,7 @@ TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEveryth
     EXPECT_EQ(arena.players[0].kind, p1.kind);
     EXPECT_EQ(arena.players[0].x, p1.x);
     EXPECT_EQ(arena.players[1].kind, PlayerKind::Human);
-    EXPECT_TRUE(arena.field.solid == solid);
+    EXPECT_TRUE(arena.solid == solid);
 
     ASSERT_TRUE(
         start_round(arena, game.machine, game.untouched_rom, 500, {PlayerKind::Human, PlayerKind::Human}, &reason))
@@ -390,7 +388,7 @@ TEST(ArenaRounds, TheCountdownSoundsAndThenTheSong) {
     Started round(500);
     ASSERT_TRUE(round.ok) << round.error;
     game::Game& game = *round.game;
-    const u8 song = game.untouched_rom[0xDC4 + static_cast<std::size_t>(round.arena().field.level)];
+    const u8 song = game.untouched_rom[0xDC4 + static_cast<std::size_t>(round.arena().level)];
     ASSERT_NE(song, 0);
 
     const tss::Z80State registers = game.machine.cpu;
@@ -489,8 +487,8 @@ Outcome play_match(game::Game& game, u32 seed, const game::ArenaOptions& options
     if (!game.start_arena(seed, kFourComputers, options, error)) return outcome;
     const Arena& arena = *game.match.arena;
     const int first_round = arena.round_count;
-    outcome.under_water = arena.field.under_water;
-    outcome.castle = arena.field.castle_level > 0;
+    outcome.under_water = arena.under_water;
+    outcome.castle = arena.castle_level > 0;
     while (outcome.frames < frame_limit && game.in_arena() && !arena.match_over) {
         test::hold(game, 0);
         ++outcome.frames;

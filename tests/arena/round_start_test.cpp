@@ -16,9 +16,9 @@ TEST(ArenaRecord, ANewRecordWaitsForItsFirstRound) {
     EXPECT_EQ(arena->rng, 1u);
     EXPECT_EQ(arena->round_winner, kNobody);
     EXPECT_EQ(arena->match_winner, kNobody);
-    EXPECT_FALSE(arena->field.has_trap());
-    EXPECT_FALSE(arena->field.has_shower());
-    EXPECT_EQ(arena->field.water_y, 160);
+    EXPECT_FALSE(arena->has_trap());
+    EXPECT_FALSE(arena->has_shower());
+    EXPECT_EQ(arena->water_y, 160);
     for (int player = 0; player < kPlayers; ++player) EXPECT_EQ(arena->team_of(player), player);
 }
 
@@ -46,9 +46,9 @@ TEST(ArenaRecord, ANewRecordHoldsTheDefaults) {
     EXPECT_EQ(arena->ghost_ready, 0);
     EXPECT_EQ(arena->storm_x, -40);
     EXPECT_EQ(arena->storm_y, 12);
-    EXPECT_EQ(arena->field.shower_col1, -1);
-    EXPECT_EQ(arena->field.button_x, -1000);
-    EXPECT_EQ(arena->field.button_y, -1000);
+    EXPECT_EQ(arena->shower_col1, -1);
+    EXPECT_EQ(arena->button_x, -1000);
+    EXPECT_EQ(arena->button_y, -1000);
     EXPECT_EQ(arena->food_piece_x, (std::array<int, 3>{4, 2, 10}));
     EXPECT_EQ(arena->flash_index, (std::array<int, 4>{-1, -1, -1, -1}));
     EXPECT_EQ(arena->darkest_colour, 1);
@@ -167,7 +167,7 @@ struct Loading {
         arena->rom.assign(0x8000, 0);
         arena->rom[0] = 0x18;  // jr $: nothing of the game runs
         arena->rom[1] = 0xFE;
-        arena->field.level = 9;
+        arena->level = 9;
         machine->before_frame = [this, state](tss::Machine& m) {
             m.ram_at(ram::kGameState) = state(static_cast<int>(pads.size()));
             pads.push_back(m.pad1);

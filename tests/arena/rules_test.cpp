@@ -80,7 +80,7 @@ TEST(ArenaPhysics, RotorsFlapCanesLiftAndBoatsFloat) {
     EXPECT_EQ(caned.y, 160 - 42 - 19 * 1.5f);
 
     Play water;
-    water.arena.field.water_y = 150;
+    water.arena.water_y = 150;
     Player boat;
     boat.ride = Ride::Boat;
     boat.y = 120;
@@ -166,7 +166,7 @@ TEST(ArenaTurnFilter, TheOldRuleReversesAtOnceAfterItsDelay) {
 TEST(ArenaEntry, ComesInFarFromOthersAndFallsInWithoutSpots) {
     Play play;
     play.floor(160);
-    play.arena.field.spots = {{-40, 160}, {20, 160}, {230, 160}};
+    play.arena.spots = {{-40, 160}, {20, 160}, {230, 160}};
     play.seat(1, 0, 160);
     Player& player = play.seat(0, 0, 0);
     player.lives = 2;
@@ -215,7 +215,7 @@ TEST(ArenaBlows, AFarBlowCapsTheSpeedAndFliesUnderLowGravity) {
     EXPECT_EQ(victim.fly, 14);
     EXPECT_EQ(victim.last_toucher, 0);
 
-    play.arena.field.solid = {};
+    play.arena.solid = {};
     Player flying = victim;
     flying.hang = false;
     move_player(play.arena, flying);
@@ -452,7 +452,7 @@ TEST(ArenaContacts, ShieldsZapOpponentsAndFastBikesRamThem) {
 TEST(ArenaContacts, ARideBreaksTheBlockItRunsIntoOrTakesAKnock) {
     for (const bool breakable : {true, false}) {
         Play play;
-        play.arena.field.backdrop = {1, 2, 3, 4};
+        play.arena.backdrop = {1, 2, 3, 4};
         const u16 flags = breakable ? 0xC000 : 0x8000;
         play.block(128, 144,
                    {static_cast<u16>(flags | 5), static_cast<u16>(flags | 6), static_cast<u16>(flags | 7),
@@ -465,7 +465,7 @@ TEST(ArenaContacts, ARideBreaksTheBlockItRunsIntoOrTakesAKnock) {
         rider.wall_hit_x = 128;
         rider.wall_hit_y = 156;
         ride_against_walls(play.arena, play.machine, 0);
-        EXPECT_EQ(play.arena.field.solid_at(130, 150), !breakable) << breakable;
+        EXPECT_EQ(play.arena.solid_at(130, 150), !breakable) << breakable;
         EXPECT_EQ(rider.ride_hits, breakable ? 3 : 2) << breakable;
         EXPECT_EQ(rider.vx, breakable ? 2 : -2.2f) << breakable;
     }

@@ -164,7 +164,7 @@ TEST(SpritePass, EntryBeamsInThenFadesIn) {
         Player& player = scene.seat(0);
         player.entry_delay = c.delay;
         scene.arena->countdown = c.countdown ? 100 : 0;
-        scene.arena->field.under_water = c.under_water;
+        scene.arena->under_water = c.under_water;
         const std::vector<SpriteEntry>& list = scene.draw();
         const auto body = std::ranges::find_if(list, [](const SpriteEntry& entry) { return entry.tile < 16; });
         EXPECT_EQ(body != list.end(), c.body) << c.delay;
@@ -219,7 +219,7 @@ TEST(SpritePass, SafePlayersAndBlinkingRidesAreDimmed) {
         player.ride_knock = c.ride_knock;
         player.ride_timer = c.ride_timer;
         scene.arena->frame = c.frame;
-        scene.arena->field.under_water = c.under_water;
+        scene.arena->under_water = c.under_water;
         const std::vector<SpriteEntry>& list = scene.draw();
         ASSERT_FALSE(list.empty());
         EXPECT_FLOAT_EQ(list[0].shade, c.shade) << static_cast<int>(c.ride) << " " << c.frame;

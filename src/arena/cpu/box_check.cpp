@@ -25,20 +25,19 @@ int blocks_to_dig(Arena& arena, const Box& box, int node, int side) {
 
 void report_boxes(Arena& arena) {
     State& cpu = arena.cpu;
-    const Field& field = arena.field;
     std::erase_if(cpu.dig_reported, [&](const BoxReport& report) {
-        return std::none_of(field.boxes.begin(), field.boxes.end(),
+        return std::none_of(arena.boxes.begin(), arena.boxes.end(),
                             [&](const Box& box) { return near_point(box.x, box.y, report.x, report.y, 4); });
     });
     std::vector<int>& nodes = cpu.scratch.cells;
     nodes.clear();
-    for (const Spot& spot : field.spots) {
+    for (const Spot& spot : arena.spots) {
         const int node = dig_node_at(cpu.dig, spot.x, spot.y);
         if (node >= 0) nodes.push_back(node);
     }
     std::vector<u8>& reached = cpu.scratch.reached;
     dig_reach(cpu.dig, nodes, nullptr, reached, cpu.scratch.stack);
-    for (const Box& box : field.boxes) {
+    for (const Box& box : arena.boxes) {
         if (box.kind == BoxKind::Skull) continue;
         if (std::any_of(cpu.dig_reported.begin(), cpu.dig_reported.end(),
                         [&](const BoxReport& report) { return near_point(box.x, box.y, report.x, report.y, 4); }))
@@ -73,19 +72,19 @@ void report_boxes(Arena& arena) {
 /// The rig works on the level's first screen: block rows 0 to 11 of block columns 16 to 31.
 constexpr int kViewLeft = 16, kViewRight = 31, kViewRows = 12;
 
-bool has_box(const Field& field, float x, float y) {
-    return std::any_of(field.boxes.begin(), field.boxes.end(),
+bool has_box(const Arena& arena, float x, float y) {
+    return std::any_of(arena.boxes.begin(), arena.boxes.end(),
                        [&](const Box& box) { return near_point(box.x, box.y, x, y, 4); });
 }
 
 /// The tile words of the first breakable block in view that holds no box.
-std::optional<BlockWords> brick_to_copy(const Field& field, const tss::Machine& machine) {
+std::optional<BlockWords> brick_to_copy(const Arena& arena, const tss::Machine& machine) {
     for (int row = 0; row < kViewRows; ++row)
         for (int column = kViewLeft; column <= kViewRight; ++column) {
             bool breakable = true;
-            for (int q = 0; q < 4; ++q) breakable &= field.breakable.get(2 * row + q / 2, 2 * column + q % 2);
+            for (int q = 0; q < 4; ++q) breakable &= arena.breakable.get(2 * row + q / 2, 2 * column + q % 2);
             if (!breakable ||
-                has_box(field, static_cast<float>((column - 16) * 16 + 8), static_cast<float>(row * 16 + 8)))
+                has_box(arena, static_cast<float>((column - 16) * 16 + 8), static_cast<float>(row * 16 + 8)))
                 continue;
             BlockWords found{};
             for (int q = 0; q < 4; ++q)
@@ -96,9 +95,9 @@ std::optional<BlockWords> brick_to_copy(const Field& field, const tss::Machine& 
 }
 
 /// The box nearest x `wanted` when one is asked for, else the lowest in view, nearest the middle among equals.
-const Box* box_to_shut_in(const Field& field, bool at, float wanted) {
+const Box* box_to_shut_in(const Arena& arena, bool at, float wanted) {
     const Box* chosen = nullptr;
-    for (const Box& box : field.boxes) {
+    for (const Box& box : arena.boxes) {
         if (box.kind == BoxKind::Skull || box.x < 24 || box.x > 232) continue;
         const bool better =
             !chosen ||
@@ -111,7 +110,7 @@ const Box* box_to_shut_in(const Field& field, bool at, float wanted) {
 
 /// Copies of the brick over the box and up to `reach` blocks either side of it, where the cells are free; returns
 /// how many were placed.
-int shut_in(Field& field, tss::Machine& machine, const Box& box, const BlockWords& words, int reach) {
+int shut_in(Arena& arena, tss::Machine& machine, const Box& box, const BlockWords& words, int reach) {
     const int box_column = floor_to_int((box.x - 8 + 256) / 16);
     const int box_row = static_cast<int>((box.y - 8) / 16);
     int placed = 0;
@@ -119,13 +118,13 @@ int shut_in(Field& field, tss::Machine& machine, const Box& box, const BlockWord
         if (row < 2 || row >= kViewRows || column < kViewLeft || column > kViewRight) return;
         for (int q = 0; q < 4; ++q) {
             const int cell_row = 2 * row + q / 2, cell_column = 2 * column + q % 2;
-            if (field.solid.get(cell_row, cell_column) || field.hazard.get(cell_row, cell_column)) return;
+            if (arena.solid.get(cell_row, cell_column) || arena.hazard.get(cell_row, cell_column)) return;
         }
         put_block_tiles(machine.vdp, row, column, words);
         for (int q = 0; q < 4; ++q) {
             const u16 word = words[static_cast<std::size_t>(q)];
-            field.solid.set(2 * row + q / 2, 2 * column + q % 2, is_solid_word(word));
-            field.breakable.set(2 * row + q / 2, 2 * column + q % 2, is_breakable_word(word));
+            arena.solid.set(2 * row + q / 2, 2 * column + q % 2, is_solid_word(word));
+            arena.breakable.set(2 * row + q / 2, 2 * column + q % 2, is_breakable_word(word));
         }
         ++placed;
     };
@@ -137,7 +136,7 @@ int shut_in(Field& field, tss::Machine& machine, const Box& box, const BlockWord
 
 void check_boxes(Arena& arena) {
     State& cpu = arena.cpu;
-    cpu.dig_solid = arena.field.solid;
+    cpu.dig_solid = arena.solid;
     cpu.dig_ready = true;
     ++cpu.dig_checks;
     cpu.dig_check_frame = arena.frame;
@@ -152,7 +151,7 @@ void update_dig_check(Arena& arena) {
     State& cpu = arena.cpu;
     if (!cpu.dig_ready) return check_boxes(arena);
     if (arena.frame - cpu.dig_check_frame <= 9) return;
-    if (!(arena.field.solid == cpu.dig_solid) || cpu.nav_serial != cpu.dig_nav_serial) check_boxes(arena);
+    if (!(arena.solid == cpu.dig_solid) || cpu.nav_serial != cpu.dig_nav_serial) check_boxes(arena);
 }
 
 }  // namespace
@@ -211,18 +210,17 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
 
 void rig_dig_box(Arena& arena, tss::Machine& machine) {
     if (!kDigBox.present()) return;
-    Field& field = arena.field;
-    const std::optional<BlockWords> words = brick_to_copy(field, machine);
+    const std::optional<BlockWords> words = brick_to_copy(arena, machine);
     if (!words) {
         base::trace("dig box: %s\n", "no block that breaks to copy");
         return;
     }
-    const Box* chosen = box_to_shut_in(field, kDigAt.present(), static_cast<float>(kDigAt.real()));
+    const Box* chosen = box_to_shut_in(arena, kDigAt.present(), static_cast<float>(kDigAt.real()));
     if (!chosen) {
         base::trace("dig box: %s\n", "no box in view");
         return;
     }
-    const int placed = shut_in(field, machine, *chosen, *words, std::clamp(kDigBox.number(), 1, 3));
+    const int placed = shut_in(arena, machine, *chosen, *words, std::clamp(kDigBox.number(), 1, 3));
     base::trace("dig box: the %s box at %.0f,%.0f shut in by %d blocks\n", box_name(chosen->kind),
                 static_cast<double>(chosen->x), static_cast<double>(chosen->y), placed);
 }

@@ -260,7 +260,7 @@ void plan_dig(Arena& arena, int p, CpuLevel level) {
     dig_reach(cpu.dig, std::span(&start, 1), nullptr, reached, cpu.scratch.stack);
     int count = 0;
     for (const u8 mark : reached) count += mark;
-    if (arena.field.boxes.empty()) {
+    if (arena.boxes.empty()) {
         plan.next_row = plan.next_col = -1;
         return;
     }
@@ -280,7 +280,7 @@ void plan_dig(Arena& arena, int p, CpuLevel level) {
     planning.had_box = had_box;
     planning.old_x = old_x;
     planning.old_y = old_y;
-    for (const Box& box : arena.field.boxes)
+    for (const Box& box : arena.boxes)
         if (box.kind != BoxKind::Skull) look_at_box(planning, box);
     choose(planning);
 }

@@ -184,11 +184,11 @@ struct SafeRange {
     float lo, hi;
 };
 
-SafeRange safe_range(const Field& field, const Stretch& stretch) {
+SafeRange safe_range(const Arena& arena, const Stretch& stretch) {
     const float y = row_top(stretch.row);
     const auto unsafe = [&](float x) {
-        return field.hazard_at(x, y - 2) || field.hazard_at(x, y - 9) || field.solid_at(x, y - 4) ||
-               on_skull_block(field, x, y);
+        return arena.hazard_at(x, y - 2) || arena.hazard_at(x, y - 9) || arena.solid_at(x, y - 4) ||
+               on_skull_block(arena, x, y);
     };
     SafeRange range{stretch.left - 4, stretch.right + 4};
     if (unsafe(range.lo)) range.lo = stretch.left + 2;
@@ -234,7 +234,7 @@ bool approach(Follow& follow, const Link& link, int here, float ahead, bool look
             go = dir;
         }
     }
-    const SafeRange range = safe_range(follow.arena.field, stretch);
+    const SafeRange range = safe_range(follow.arena, stretch);
     const auto within = [&](float x) { return x >= range.lo && x <= range.hi; };
     if (go != 0) {
         Player step = follow.me;

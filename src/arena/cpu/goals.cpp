@@ -106,37 +106,36 @@ bool listed_open(const DigPlan& plan, const Box& box, int side) {
 
 /// Where to stand beside a box on one side: 18 pixels off, or 34 past a breakable block, on a floor no more than 44
 /// below it and under no hazard. False when there is no such place.
-bool stand_beside(const Field& field, const Box& box, int side, Point& stand) {
+bool stand_beside(const Arena& arena, const Box& box, int side, Point& stand) {
     float x = box.x + 18.0f * static_cast<float>(side);
-    if (field.solid_at(x, box.y)) {
-        if (!field.breakable_at(x, box.y)) return false;
+    if (arena.solid_at(x, box.y)) {
+        if (!arena.breakable_at(x, box.y)) return false;
         x = box.x + 34.0f * static_cast<float>(side);
-        if (field.solid_at(x, box.y)) return false;
+        if (arena.solid_at(x, box.y)) return false;
     }
     float floor = -1;
     for (float y = box.y + 8; y < tss::kScreenHeight; y += 8)
-        if (field.solid_at(x, y)) {
+        if (arena.solid_at(x, y)) {
             floor = cell_top(y);
             break;
         }
     if (floor < 0 || floor - box.y > 44) return false;
-    if (!guard_off() && (field.hazard_at(x - 4, floor - 6) || field.hazard_at(x + 4, floor - 6))) return false;
+    if (!guard_off() && (arena.hazard_at(x - 4, floor - 6) || arena.hazard_at(x + 4, floor - 6))) return false;
     stand = {x, floor};
     return true;
 }
 
 void boxes(Think& think, FrameBox& chosen) {
     const Player& me = think.me;
-    const Field& field = think.arena.field;
     const DigPlan& plan = think.dig_plan;
-    if (think.kind == GoalKind::Item || !me.on_foot() || me.bracelet != 0 || field.boxes.empty()) return;
+    if (think.kind == GoalKind::Item || !me.on_foot() || me.bracelet != 0 || think.arena.boxes.empty()) return;
     const bool dig = think.dig_mode();
-    for (const Box& box : field.boxes) {
+    for (const Box& box : think.arena.boxes) {
         bool listed = false;
         if (box.kind == BoxKind::Skull || box_skipped(think, box, dig, listed)) continue;
         for (const int side : {-1, 1}) {
             Point stand;
-            if ((listed && !listed_open(plan, box, side)) || !stand_beside(field, box, side, stand)) continue;
+            if ((listed && !listed_open(plan, box, side)) || !stand_beside(think.arena, box, side, stand)) continue;
             float cost = std::abs(stand.x - me.x) + std::abs(stand.y - me.y);
             if (dig) {
                 if (plan.broken > 0 && same_box(box.x, box.y, plan.box_x, plan.box_y)) cost *= 0.5f;
@@ -186,7 +185,7 @@ void write_dig_trace(const Think& think) {
     if (kDigTrace.number() != think.p + 1) return;
     const DigPlan& plan = think.dig_plan;
     const Player& me = think.me;
-    const int cell = plan.next_row < 0 ? -1 : think.arena.field.breakable.get(plan.next_row, plan.next_col);
+    const int cell = plan.next_row < 0 ? -1 : think.arena.breakable.get(plan.next_row, plan.next_col);
     base::trace(
         "digtr f%d P%d at %.1f,%.1f g %d right %d t %d goal %.0f,%.0f plan %d box %.0f,%.0f next %d,%d (%d) "
         "from %.0f,%.0f side %d t %d shut %zu open %zu\n",
@@ -225,10 +224,9 @@ void nearest_player(Think& think) {
 /// Away from a danger at `from`: 72 pixels off, or the other way when there is no floor there.
 void flee_from(Think& think, float from, float reach) {
     const Player& me = think.me;
-    const Field& field = think.arena.field;
     const float away = me.x >= from ? me.x + reach : me.x - reach;
     const float back = me.x >= from ? me.x - reach : me.x + reach;
-    const bool floor = field.solid_at(away, me.y + 4) || field.solid_at(away, me.y + 20);
+    const bool floor = think.arena.solid_at(away, me.y + 4) || think.arena.solid_at(away, me.y + 20);
     set_goal(think, floor ? away : back, me.y, GoalKind::Flee);
 }
 
@@ -242,7 +240,7 @@ void ghost(Think& think) {
         float best = -1e9f;
         bool found = false;
         Point spot_found;
-        for (const Spot& spot : think.arena.field.spots) {
+        for (const Spot& spot : think.arena.spots) {
             const float from_player = length(spot.x - me.x, spot.y - me.y);
             const float from_ghost = length(spot.x - item.x, spot.y - 12 - item.y);
             const bool this_side =
@@ -281,7 +279,6 @@ void persona_moves(Think& think) {
     if (persona != Persona::Sneak && persona != Persona::Runner) return;
     const Player& target = think.target();
     if (target.hurt > 0) return;
-    const Field& field = think.arena.field;
     const float dx = target.x - me.x;
     const float distance = std::abs(target.y - me.y) + std::abs(dx);
     const bool back_turned = (target.facing == 0 && target.x < me.x) || (target.facing > 0 && target.x > me.x);
@@ -289,29 +286,28 @@ void persona_moves(Think& think) {
         if (target.punch != 0 || !target.on_ground || target.lives < 2 || (target.on_foot() && back_turned)) return;
         if (distance <= 22 || distance >= 140) return;
         float beside_x = dx > 0 ? target.x - 44 : target.x + 44;
-        if (!field.solid_at(beside_x, target.y + 4) && !field.solid_at(beside_x, target.y + 20))
+        if (!think.arena.solid_at(beside_x, target.y + 4) && !think.arena.solid_at(beside_x, target.y + 20))
             beside_x = dx > 0 ? target.x + 44 : target.x - 44;
         set_goal(think, beside_x, target.y, GoalKind::Roam);
         return;
     }
     if (distance < 72 && target.lives >= 2 && (!back_turned || std::abs(dx) >= 24)) {
         const float away_x = dx > 0 ? me.x - 80 : me.x + 80;
-        if (field.solid_at(away_x, me.y + 4) || field.solid_at(away_x, me.y + 20))
+        if (think.arena.solid_at(away_x, me.y + 4) || think.arena.solid_at(away_x, me.y + 20))
             set_goal(think, away_x, me.y, GoalKind::Flee);
     }
 }
 
 void find_lost(Think& think) {
     const Player& me = think.me;
-    const Field& field = think.arena.field;
     if (me.ride == Ride::Boat && me.on_ground) {
         think.lost = false;
         return;
     }
     bool found = false;
     for (float y = std::max(me.y, 0.0f); y < tss::kScreenHeight && !found; y += 8) {
-        found = field.solid_at(me.x, y);
-        if (me.on_ground) found = found || field.solid_at(me.x - 6, y) || field.solid_at(me.x + 6, y);
+        found = think.arena.solid_at(me.x, y);
+        if (me.on_ground) found = found || think.arena.solid_at(me.x - 6, y) || think.arena.solid_at(me.x + 6, y);
     }
     think.lost = !found || (me.y > 170 && !me.on_ground);
 }
@@ -325,11 +321,10 @@ void keep_out_of(Think& think, float lo, float hi, float margin) {
 
 void danger_zones(Think& think) {
     const Arena& arena = think.arena;
-    const Field& field = arena.field;
-    if (field.shower_state != ShowerState::Waiting && field.shower_col0 >= 0)
-        keep_out_of(think, static_cast<float>(field.shower_col0 * 8 - 270),
-                    static_cast<float>(field.shower_col1 * 8 - 234), 10);
-    for (const Crusher& crusher : arena.field.crushers)
+    if (arena.shower_state != ShowerState::Waiting && arena.shower_col0 >= 0)
+        keep_out_of(think, static_cast<float>(arena.shower_col0 * 8 - 270),
+                    static_cast<float>(arena.shower_col1 * 8 - 234), 10);
+    for (const Crusher& crusher : arena.crushers)
         if (crusher.state == Crusher::State::Falling || crusher.state == Crusher::State::Down)
             keep_out_of(think, crusher.left() - 12, crusher.left() + 28, 8);
     const bool lit = arena.storm_state == StormState::Charging || arena.storm_state == StormState::Striking ||
@@ -341,20 +336,19 @@ void danger_zones(Think& think) {
 /// Every place worth wandering to, for the grids as they are; worked out again when they change.
 const std::vector<Point>& wander_candidates(Arena& arena) {
     Scratch& scratch = arena.cpu.scratch;
-    const Field& field = arena.field;
-    if (scratch.candidates_ready && scratch.solid == field.solid && scratch.hazard == field.hazard)
+    if (scratch.candidates_ready && scratch.solid == arena.solid && scratch.hazard == arena.hazard)
         return scratch.candidates;
-    scratch.solid = field.solid;
-    scratch.hazard = field.hazard;
+    scratch.solid = arena.solid;
+    scratch.hazard = arena.hazard;
     scratch.candidates_ready = true;
     scratch.candidates.clear();
     for (int row = 4; row < kRows; ++row)
         for (int column = 1; column < kColumns - 1; ++column) {
-            if (!field.solid.get(row, column) || field.solid.get(row - 1, column) || field.solid.get(row - 2, column) ||
-                field.hazard.get(row - 1, column))
+            if (!arena.solid.get(row, column) || arena.solid.get(row - 1, column) || arena.solid.get(row - 2, column) ||
+                arena.hazard.get(row - 1, column))
                 continue;
             const Point place{cell_middle(column), row_top(row)};
-            if (!field.hazard_at(place.x, place.y - 6)) scratch.candidates.push_back(place);
+            if (!arena.hazard_at(place.x, place.y - 6)) scratch.candidates.push_back(place);
         }
     return scratch.candidates;
 }
@@ -478,12 +472,11 @@ bool lure(Think& think, float lo, float hi, float button_x, float button_y) {
 
 void trapdoor_button(Think& think) {
     const Player& me = think.me;
-    const Field& field = think.arena.field;
-    if (!think.cunning || !me.on_ground || think.lost || !field.has_trap() || field.trap_state != TrapState::Shut)
+    if (!think.cunning || !me.on_ground || think.lost || !think.arena.has_trap() || think.arena.trap_state != TrapState::Shut)
         return;
-    const float lo = field.trap_left(), hi = field.trap_right();
-    const float floor_y = field.trap_top();
-    const float button_x = field.button_x + 8, button_y = field.button_y + 16;
+    const float lo = think.arena.trap_left(), hi = think.arena.trap_right();
+    const float floor_y = think.arena.trap_top();
+    const float button_x = think.arena.button_x + 8, button_y = think.arena.button_y + 16;
     bool victim = false;
     for (int other_index = 0; other_index < kPlayers && !victim; ++other_index) {
         if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;

@@ -23,8 +23,8 @@ struct Sim {
 using CrusherMemory = std::array<int, 8>;
 
 Danger crusher_danger(const Arena& arena, const Body& body, int frame, CrusherMemory& memory) {
-    for (std::size_t index = 0; index < arena.field.crushers.size(); ++index) {
-        const Crusher& crusher = arena.field.crushers[index];
+    for (std::size_t index = 0; index < arena.crushers.size(); ++index) {
+        const Crusher& crusher = arena.crushers[index];
         const bool over = body.x > crusher.left() - 4 && body.x < crusher.left() + 20;
         int head = crusher.pos;
         if (crusher.state == Crusher::State::Falling) {
@@ -43,7 +43,7 @@ Danger crusher_danger(const Arena& arena, const Body& body, int frame, CrusherMe
                 head = (frame - memory[index]) / 4 + 1;
             }
         }
-        const int lowest = arena.field.crusher_lowest(crusher);
+        const int lowest = arena.crusher_lowest(crusher);
         head = std::min(head, lowest);
         const float top = static_cast<float>(head * 16);
         if (over && top + 16 > body.y - 24 && body.y > top) return Danger::Deadly;
@@ -100,23 +100,22 @@ bool caught(const Sim& sim, const Body& body, int frame) {
 
 Danger deadly_at(const Sim& sim, const Player& copy, int frame, CrusherMemory& memory) {
     const Arena& arena = sim.arena;
-    const Field& field = arena.field;
     const Body& body = copy;
     if (body.y > kLostBelow || body.x < kLostLeft || body.x > kLostRight) return Danger::Deadly;
     if (frame < copy.safe || frame < copy.powder || frame < copy.shield) return Danger::None;
-    if (field.hazard_at(body.x, body.y - 2) || field.hazard_at(body.x, body.y - 9) ||
-        field.shower_at(body.x, body.y - 4) || field.shower_at(body.x, body.y - 20) || in_shower_band(field, body.x))
+    if (arena.hazard_at(body.x, body.y - 2) || arena.hazard_at(body.x, body.y - 9) ||
+        arena.shower_at(body.x, body.y - 4) || arena.shower_at(body.x, body.y - 20) || in_shower_band(arena, body.x))
         return Danger::Deadly;
     if (crusher_danger(arena, body, frame, memory) == Danger::Deadly) return Danger::Deadly;
     const bool lit = arena.storm_state == StormState::Charging || arena.storm_state == StormState::Striking ||
                      arena.storm_state == StormState::Fading;
     if (arena.storm && lit && std::abs(body.x - (arena.storm_x + 12)) < 14 && body.y > arena.storm_y)
         return Danger::Deadly;
-    if (sim.button_threat && field.has_trap() && field.trap_state == TrapState::Shut && body.on_ground &&
-        body.x > field.trap_left() - 4 && body.x < field.trap_right() + 4 && std::abs(body.y - field.trap_top()) < 4)
+    if (sim.button_threat && arena.has_trap() && arena.trap_state == TrapState::Shut && body.on_ground &&
+        body.x > arena.trap_left() - 4 && body.x < arena.trap_right() + 4 && std::abs(body.y - arena.trap_top()) < 4)
         return Danger::Deadly;
     if (body.on_ground && body.on_foot())
-        for (const SkullBlock& block : field.skull_blocks)
+        for (const SkullBlock& block : arena.skull_blocks)
             if (block.timer <= frame && body.x >= block.x && body.x < block.x + 16 && std::abs(body.y - block.y) < 3)
                 return Danger::Deadly;
     return caught(sim, body, frame) ? Danger::Caught : Danger::None;
@@ -229,12 +228,11 @@ int guard_sim(const Sim& sim, u8 pad) {
 }
 
 bool button_threat(const Arena& arena, int p) {
-    const Field& field = arena.field;
-    if (!field.has_trap() || field.trap_state != TrapState::Shut) return false;
+    if (!arena.has_trap() || arena.trap_state != TrapState::Shut) return false;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
         const Player& other = arena.players[static_cast<std::size_t>(other_index)];
         if (other_index == p || arena.teammates(p, other_index) || !other.in_play()) continue;
-        if (std::abs(other.x - (field.button_x + 8)) < 48 && std::abs(other.y - (field.button_y + 16)) < 24)
+        if (std::abs(other.x - (arena.button_x + 8)) < 48 && std::abs(other.y - (arena.button_y + 16)) < 24)
             return true;
     }
     return false;

@@ -169,15 +169,14 @@ int link_stretch(Arena& arena, int from, int& pos, int budget) {
 }
 
 bool standable(const Arena& arena, int row, int column) {
-    const Field& field = arena.field;
     if (row < 4 || row >= kRows || column < 0 || column >= kColumns) return false;
-    if (!field.solid.get(row, column) || field.hazard.get(row - 1, column) || field.solid.get(row - 1, column) ||
-        field.solid.get(row - 2, column) || field.solid.get(row - 3, column))
+    if (!arena.solid.get(row, column) || arena.hazard.get(row - 1, column) || arena.solid.get(row - 1, column) ||
+        arena.solid.get(row - 2, column) || arena.solid.get(row - 3, column))
         return false;
     const float x = cell_middle(column);
     if (x < kStandLeft || x > kStandRight) return false;
     const float y = row_top(row);
-    return !field.hazard_at(x, y - 2) && !field.hazard_at(x, y - 9) && !on_skull_block(field, x, y);
+    return !arena.hazard_at(x, y - 2) && !arena.hazard_at(x, y - 9) && !on_skull_block(arena, x, y);
 }
 
 void begin_nav(Arena& arena) {
@@ -186,7 +185,7 @@ void begin_nav(Arena& arena) {
     graph.stretches.clear();
     graph.links.clear();
     graph.cells.assign(kCells, -1);
-    graph.solid = arena.field.solid;
+    graph.solid = arena.solid;
     cpu.nav_start_frame = arena.frame;
     cpu.nav_next = cpu.nav_pos = 0;
     cpu.nav_total_ms = cpu.nav_longest_ms = 0;
@@ -247,7 +246,7 @@ void update_nav(Arena& arena) {
     if (cpu.nav_built) {
         if (cpu.nav_next >= 0) {
             build_nav(arena, kBuildBudget);
-        } else if (arena.frame - cpu.nav_start_frame >= 20 && !(arena.field.solid == cpu.nav.solid)) {
+        } else if (arena.frame - cpu.nav_start_frame >= 20 && !(arena.solid == cpu.nav.solid)) {
             begin_nav(arena);
             build_nav(arena, kBuildBudget);
         }
@@ -275,13 +274,12 @@ void sim_step(Arena& arena, Player& copy, u8 pad, CpuLevel level) {
 namespace {
 
 bool deadly_in_flight(const Arena& arena, const Body& body) {
-    const Field& field = arena.field;
     if (body.x < kLostLeft || body.x > kLostRight || body.y > kLostBelow) return true;
-    if (field.hazard_at(body.x, body.y - 2) || field.hazard_at(body.x, body.y - 9)) return true;
+    if (arena.hazard_at(body.x, body.y - 2) || arena.hazard_at(body.x, body.y - 9)) return true;
     if (!arena.cpu.nav_checks) return false;
-    if (field.shower_at(body.x, body.y - 4) || field.shower_at(body.x, body.y - 20)) return true;
-    if (field.crusher_at(body.x, body.y - 4) || field.crusher_at(body.x, body.y - 22)) return true;
-    return in_shower_band(field, body.x);
+    if (arena.shower_at(body.x, body.y - 4) || arena.shower_at(body.x, body.y - 20)) return true;
+    if (arena.crusher_at(body.x, body.y - 4) || arena.crusher_at(body.x, body.y - 22)) return true;
+    return in_shower_band(arena, body.x);
 }
 
 }  // namespace
@@ -319,7 +317,7 @@ int sim_jump(Arena& arena, Player copy, CpuLevel level, int first, int hold, int
     if (stretch < 0) return kNowhere;
     for (int settle = 0; settle < kMostSettleFrames && std::abs(copy.vx) > 0.05f; ++settle) {
         sim_step(arena, copy, 0, level);
-        if (!copy.on_ground || arena.field.hazard_at(copy.x, copy.y - 2)) return -1;
+        if (!copy.on_ground || arena.hazard_at(copy.x, copy.y - 2)) return -1;
     }
     return stretch;
 }
@@ -349,7 +347,7 @@ int stretch_below(const Arena& arena, float x, float y) {
             const int owner = graph.cells[static_cast<std::size_t>(cell_index(row, column))];
             if (owner >= 0) return owner;
         }
-        if (arena.field.solid.get(row, column_of(x))) return -1;
+        if (arena.solid.get(row, column_of(x))) return -1;
     }
     return -1;
 }

@@ -34,7 +34,7 @@ bool shot_hits(const Arena& arena, int shooter, int target, int direction, float
     const float vx = std::clamp(other.vx, -2.0f, 2.0f) * (other.on_ground ? 0.5f : 1.0f);
     for (int frame = 0; frame < frames; ++frame) {
         shot += ahead * speed;
-        if (shot < -256 || shot > 512 || arena.field.solid_at(shot, height)) return false;
+        if (shot < -256 || shot > 512 || arena.solid_at(shot, height)) return false;
         x += vx;
         if (falls) {
             vy = std::min(vy + 0.25f, 4.0f);
@@ -154,16 +154,15 @@ void cpu_shoot(Arena& arena, int index, u8& pad) {
 float shooting_spot(const Arena& arena, int shooter, int target, float distance) {
     const Player& me = arena.players[static_cast<std::size_t>(shooter)];
     const Player& other = arena.players[static_cast<std::size_t>(target)];
-    const Field& field = arena.field;
     const float first = me.x >= other.x ? 1.0f : -1.0f;
     for (const float offset : {distance, distance - 20, distance + 20, distance - 40})
         for (const float side : {first, -first}) {
             const float spot = other.x + side * offset;
             if (spot < kStandLeft || spot > kStandRight) continue;
             const float floor = other.y + 2;
-            if (field.solid_at(spot, floor) && field.solid_at(spot - 4, floor) && field.solid_at(spot + 4, floor) &&
-                !field.solid_at(spot, other.y - 6) && !field.solid_at(spot, other.y - 20) &&
-                !field.hazard_at(spot, other.y - 6))
+            if (arena.solid_at(spot, floor) && arena.solid_at(spot - 4, floor) && arena.solid_at(spot + 4, floor) &&
+                !arena.solid_at(spot, other.y - 6) && !arena.solid_at(spot, other.y - 20) &&
+                !arena.hazard_at(spot, other.y - 6))
                 return spot;
         }
     return other.x;

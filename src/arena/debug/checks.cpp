@@ -24,12 +24,12 @@ constexpr float kStill = 0.05f;
 int seat(int index) { return index + 1; }
 
 /// The solid cells around the player, its own column marked.
-void print_map(const Field& field, const Player& player) {
+void print_map(const Arena& arena, const Player& player) {
     const int centre_row = row_of(player.y), centre = column_of(player.x);
     for (int row = centre_row - 4; row <= centre_row + 1; ++row) {
         std::fprintf(stderr, "   r%2d ", row);
         for (int column = centre - 4; column <= centre + 4; ++column) {
-            const bool solid = field.solid_at(column_left(column), row_top(row));
+            const bool solid = arena.solid_at(column_left(column), row_top(row));
             std::fprintf(stderr, "%c", column == centre ? (solid ? 0x40 : 0x7C) : (solid ? 0x23 : 0x2E));
         }
         std::fprintf(stderr, "\n");
@@ -60,7 +60,7 @@ void check_idle(Arena& arena, int index, u8 pad, Point before) {
                          "%.2f vy %.2f jt %d\n",
                          arena.frame, seat(index), p.x, p.y, pad, p.crouch ? 1 : 0, static_cast<int>(p.brain.plan),
                          p.brain.wander_timer, p.brain.idle_frames, p.on_ground ? 1 : 0, p.vx, p.vy, p.jump);
-            print_map(arena.field, p);
+            print_map(arena, p);
         }
         return;
     }
@@ -88,24 +88,23 @@ void check_climb(Arena& arena, int index) {
 void check_through(const Arena& arena, int index, float y_before) {
     const Player& p = arena.players[index];
     if (!kThroughCheck.present() || p.vy < 0) return;
-    const Field& field = arena.field;
     const int ride = static_cast<int>(p.ride);
     for (float line = cell_top(y_before) + 8; line <= p.y - 1; line += 8)
-        if (field.solid_at(p.x - 4, line) || field.solid_at(p.x + 4, line))
+        if (arena.solid_at(p.x - 4, line) || arena.solid_at(p.x + 4, line))
             std::fprintf(
                 stderr, "through check: f%d P%d fell through the top of %.0f,%.0f (y %.1f to %.1f, ride %d, hurt %d)\n",
                 arena.frame, seat(index), p.x, line, y_before, p.y, ride, p.hurt);
-    if (field.solid_at(p.x, p.y - 4) && field.solid_at(p.x, p.y - 12))
+    if (arena.solid_at(p.x, p.y - 4) && arena.solid_at(p.x, p.y - 12))
         std::fprintf(stderr, "through check: f%d P%d inside a block at %.0f,%.0f (ride %d, hurt %d)\n", arena.frame,
                      seat(index), p.x, p.y, ride, p.hurt);
     if (!p.on_ground) {
         for (const float side : {-5.5f, 5.5f})
-            if (field.solid_at(p.x + side, p.y - 1) && field.solid_at(p.x + side, p.y - 7) && p.hurt == 0)
+            if (arena.solid_at(p.x + side, p.y - 1) && arena.solid_at(p.x + side, p.y - 7) && p.hurt == 0)
                 std::fprintf(stderr, "through check: f%d P%d sinking in a block at %.1f,%.1f (side %+.0f, vy %.2f)\n",
                              arena.frame, seat(index), p.x, p.y, side, p.vy);
     } else {
         for (const float side : {-5.0f, 5.0f})
-            if (field.solid_at(p.x + side, p.y - 4) || field.solid_at(p.x + side, p.y - 12))
+            if (arena.solid_at(p.x + side, p.y - 4) || arena.solid_at(p.x + side, p.y - 12))
                 std::fprintf(stderr,
                              "through check: f%d P%d lodged in a block's side at %.1f,%.1f (side %+.0f, ride %d)\n",
                              arena.frame, seat(index), p.x, p.y, side, ride);

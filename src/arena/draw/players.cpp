@@ -109,7 +109,7 @@ void draw_entering(Pass& pass, int p) {
         const std::size_t first = pass.list.size();
         const u32 layout = right_or_left(player, art::kStandRight, art::kStandLeft);
         put_layout(pass, layout, p, p, player.x, player.y, false, false, 0, false);
-        const float cap = arena.countdown > 0 || arena.field.under_water ? 1.0f : kSafe;
+        const float cap = arena.countdown > 0 || arena.under_water ? 1.0f : kSafe;
         const float shade = std::clamp((kBodyShows - d) / 22.0f, kFaintest, cap);
         for (std::size_t i = first; i < pass.list.size(); ++i) pass.list[i].shade = shade;
         float label = player.y - 26;
@@ -140,7 +140,7 @@ void log_draw(const Arena& arena, int p, float motion_x, u32 layout) {
 
 float shade_in_play(const Arena& arena, const Player& player) {
     float shade = 1;
-    if (player.safe > 0 && player.powder == 0) shade = arena.field.under_water ? kSafeUnderWater : kSafe;
+    if (player.safe > 0 && player.powder == 0) shade = arena.under_water ? kSafeUnderWater : kSafe;
     if (!player.on_foot()) {
         const bool knocked = player.ride_knock > 0 && arena.frame / 3 % 2 == 1;
         if (knocked || (player.ride_timer <= 120 && arena.frame / 6 % 2 == 1)) shade = kDim;

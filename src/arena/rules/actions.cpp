@@ -29,17 +29,17 @@ Item thrown(const Player& player, ItemKind kind, Point offset, Point speed, int 
     return item;
 }
 
-bool has_head_room(const Field& field, const Player& player) {
-    return !field.solid_at(player.x - 4, player.y - 20) && !field.solid_at(player.x + 4, player.y - 20);
+bool has_head_room(const Arena& arena, const Player& player) {
+    return !arena.solid_at(player.x - 4, player.y - 20) && !arena.solid_at(player.x + 4, player.y - 20);
 }
 
 /// Whether the player moves crouched this frame, which it then does.
-bool crouch_step(const Field& field, Player& player, u8 pad) {
+bool crouch_step(const Arena& arena, Player& player, u8 pad) {
     if (!player.on_ground) {
         player.crouch = false;
         return false;
     }
-    const bool head_room = has_head_room(field, player);
+    const bool head_room = has_head_room(arena, player);
     if (player.on_foot() && (pad & pad::kDown)) {
         if (player.punch == 0) player.crouch = true;
         if (!player.crouch) return false;
@@ -128,7 +128,7 @@ void act(Arena& arena, int index, u8 pad) {
         return;
     }
     if (knock_back(player)) return;
-    if (crouch_step(arena.field, player, pad)) return;
+    if (crouch_step(arena, player, pad)) return;
 
     const u8 pressed = pad & ~old;
     if (steer_player(player, pad, pressed) && player.kind == PlayerKind::Human) queue_sound(arena, sound::kJump);
@@ -234,7 +234,7 @@ void shield_step(Arena& arena, int index) {
 }
 
 void push_apart(Arena& arena) {
-    const Grid& solid = arena.field.solid;
+    const Grid& solid = arena.solid;
     const auto shove = [&](Player& player, float amount) {
         const float x = player.x + amount;
         const float edge = x + (amount > 0 ? 6.0f : -6.0f);

@@ -119,7 +119,7 @@ void move_item(Arena& arena, Item& item) {
     if (!item.landed) {
         item.vy = std::min(item.vy + 0.25f, 4.0f);
         item.y += item.vy;
-        if (arena.field.solid_at(item.x, item.y)) {
+        if (arena.solid_at(item.x, item.y)) {
             item.y = cell_top(item.y);
             item.landed = true;
             item.vy = 0;
@@ -195,7 +195,7 @@ void place_high_item(Arena& arena) {
         return;
     }
     if (arena.high_wait > 0 && --arena.high_wait > 0) return;
-    const std::vector<Spot>& spots = arena.field.spots;
+    const std::vector<Spot>& spots = arena.spots;
     if (arena.frame < 60 || spots.empty()) return;
 
     // The floor is the height that most spots share; the first met wins a tie.

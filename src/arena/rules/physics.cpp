@@ -77,13 +77,13 @@ void land(Body& body, float y) {
     body.on_ground = true;
 }
 
-void descend(const Field& field, Body& body) {
+void descend(const Arena& arena, Body& body) {
     const float y = body.y + body.vy;
-    const bool floor = field.solid_at(body.x - kHalfWidth, y) || field.solid_at(body.x + kHalfWidth, y);
+    const bool floor = arena.solid_at(body.x - kHalfWidth, y) || arena.solid_at(body.x + kHalfWidth, y);
     if (floor && body.y <= cell_top(y) + 0.01f)
         land(body, cell_top(y));
-    else if (body.ride == Ride::Boat && y >= field.water_y)
-        land(body, field.water_y);
+    else if (body.ride == Ride::Boat && y >= arena.water_y)
+        land(body, arena.water_y);
     else
         body.y = y;
 }
@@ -204,11 +204,10 @@ struct Candidate {
 
 /// The spots where the player may come in, each with the distance to the nearest other player in play.
 std::vector<Candidate> entry_candidates(const Arena& arena, int index) {
-    const Field& field = arena.field;
     std::vector<Candidate> candidates;
-    for (const Spot& spot : field.spots) {
-        if (!field.solid_at(spot.x, spot.y + 2) || field.shower_at(spot.x, spot.y - 4) ||
-            field.crusher_at(spot.x, spot.y - 12))
+    for (const Spot& spot : arena.spots) {
+        if (!arena.solid_at(spot.x, spot.y + 2) || arena.shower_at(spot.x, spot.y - 4) ||
+            arena.crusher_at(spot.x, spot.y - 12))
             continue;
         float nearest = 1e9f;
         for (int j = 0; j < kPlayers; ++j) {
@@ -219,7 +218,7 @@ std::vector<Candidate> entry_candidates(const Arena& arena, int index) {
         candidates.push_back({spot, nearest});
     }
     if (candidates.empty())
-        for (const Spot& spot : field.spots) candidates.push_back({spot, 0});
+        for (const Spot& spot : arena.spots) candidates.push_back({spot, 0});
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.distance > b.distance; });
     return candidates;
@@ -231,7 +230,7 @@ void enter_player(Arena& arena, int index) {
     Player& player = arena.players[index];
     player.x = 128;
     player.y = 8;
-    if (!arena.field.spots.empty()) {
+    if (!arena.spots.empty()) {
         const std::vector<Candidate> candidates = entry_candidates(arena, index);
         std::size_t among = 1;
         while (among < 4 && among < candidates.size() && candidates[among].distance > 0.85f * candidates[0].distance)
@@ -289,7 +288,7 @@ bool steer_player(Body& body, u8 pad, u8 pressed) {
 void move_player(Arena& arena, Player& player) {
     if (!arena.simulating) note_jitter(arena, player);
     Body& body = player;
-    const Grid& solid = arena.field.solid;
+    const Grid& solid = arena.solid;
     const float old_x = body.x;
     fall(body);
     move_sideways(solid, body);
@@ -297,7 +296,7 @@ void move_player(Arena& arena, Player& player) {
     if (!bounced) step_up(solid, body);
     body.on_ground = false;
     if (body.vy >= 0)
-        descend(arena.field, body);
+        descend(arena, body);
     else
         ascend(solid, body);
     push_out_of_walls(solid, body, arena_old_push(arena.frame));

@@ -41,7 +41,7 @@ int advance(int& phase, int length) { return phase = phase + 1 < length ? phase 
 void animate_tiles(Arena& arena, tss::Machine& machine) {
     if (++arena.anim[0] < kStepFrames) return;
     arena.anim[0] = 0;
-    const int level = arena.field.level;
+    const int level = arena.level;
     if (level < 1 || level > kLastAnimatedLevel) return;
     const u16 address = base::word_at(arena.rom, rom::kTileAnimators + 2 * static_cast<u32>(level - 1));
     for (const Routine& routine : kRoutines) {

@@ -57,25 +57,25 @@ std::vector<int> tiles_of_set(const Arena& arena, u32 offset) {
     return tiles;
 }
 
-bool column_clear(const Field& field, float x, float height) {
+bool column_clear(const Arena& arena, float x, float height) {
     for (float y = height - 26; y <= height + 16; y += 4)
-        if (field.solid_at(x - 6, y) || field.solid_at(x + 6, y)) return false;
+        if (arena.solid_at(x - 6, y) || arena.solid_at(x + 6, y)) return false;
     return true;
 }
 
-float clear_flyer_x(const Field& field, float wanted, float height) {
+float clear_flyer_x(const Arena& arena, float wanted, float height) {
     for (int offset = 0; offset < 120; offset += 4)
         for (const float x : {wanted + static_cast<float>(offset), wanted - static_cast<float>(offset)})
-            if (column_clear(field, x, height)) return x;
+            if (column_clear(arena, x, height)) return x;
     return wanted;
 }
 
 std::optional<Enemy> make_enemy(const Arena& arena, Enemy::Kind kind, Start start, u32 draw) {
     Enemy enemy{.kind = kind};
     if (kind == Enemy::Kind::Flyer) {
-        const float height = flyer_height(arena.field, start.x);
+        const float height = flyer_height(arena, start.x);
         enemy.vx = start.direction * kFlyerSpeed;
-        enemy.x = clear_flyer_x(arena.field, start.x, height);
+        enemy.x = clear_flyer_x(arena, start.x, height);
         enemy.y = enemy.base_y = height;
     } else {
         const std::optional<Point> place = place_enemy(arena, start.x);
@@ -173,32 +173,31 @@ void setup_enemies(Arena& arena, tss::Vdp& vdp, int walker_kind, bool bats) {
 }
 
 std::optional<Point> place_enemy(const Arena& arena, float wanted_x) {
-    const Field& field = arena.field;
     const Spot* best = nullptr;
-    for (const Spot& spot : field.spots) {
-        if (!field.solid_at(spot.x, spot.y + 2) || field.solid_at(spot.x, spot.y - 8) ||
-            field.solid_at(spot.x, spot.y - 16) || field.hazard_at(spot.x, spot.y + 2) ||
-            field.shower_at(spot.x, spot.y - 4))
+    for (const Spot& spot : arena.spots) {
+        if (!arena.solid_at(spot.x, spot.y + 2) || arena.solid_at(spot.x, spot.y - 8) ||
+            arena.solid_at(spot.x, spot.y - 16) || arena.hazard_at(spot.x, spot.y + 2) ||
+            arena.shower_at(spot.x, spot.y - 4))
             continue;
         if (!best || std::abs(spot.x - wanted_x) < std::abs(best->x - wanted_x)) best = &spot;
     }
     if (best) return *best;
     for (int y = 188; y >= 17; --y) {
         const auto fy = static_cast<float>(y);
-        if (field.solid_at(wanted_x, fy) && !field.solid_at(wanted_x, fy - 1) && !field.solid_at(wanted_x, fy - 16))
+        if (arena.solid_at(wanted_x, fy) && !arena.solid_at(wanted_x, fy - 1) && !arena.solid_at(wanted_x, fy - 16))
             return Point{wanted_x, fy};
     }
     return std::nullopt;
 }
 
-float flyer_height(const Field& field, float x) {
+float flyer_height(const Arena& arena, float x) {
     float best_y = 0, best_score = 0;
     for (int y = 40; y <= 128; y += 4) {
         const auto fy = static_cast<float>(y);
         int solid = 0;
         for (int a = -32; a <= 32; a += 8)
             for (int b = -24; b <= 12; b += 6)
-                solid += field.solid_at(x + static_cast<float>(a), fy + static_cast<float>(b));
+                solid += arena.solid_at(x + static_cast<float>(a), fy + static_cast<float>(b));
         const float score = static_cast<float>(solid) + 0.01f * std::abs(fy - 80);
         if (y == 40 || score < best_score) {
             best_y = fy;

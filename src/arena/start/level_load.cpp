@@ -51,7 +51,7 @@ bool build_level(Arena& arena, RoundStart& start) {
     std::string error;
     const stagegen::StageRequest request = stagegen::arena_request(arena.seed, arena.narrow);
     if (!stagegen::build_stage(arena.rom, request, &start.facts, error)) return start.fail(error);
-    arena.field.level = start.facts.level_slot;
+    arena.level = start.facts.level_slot;
     return true;
 }
 
@@ -76,7 +76,7 @@ bool load_level(Arena& arena, RoundStart& start) {
         machine.pad2 = 0;
         machine.pause = false;
         if (choosing_level(machine.ram_at(ram::kGameState)))
-            machine.ram_at(ram::kLevel) = static_cast<u8>(arena.field.level);
+            machine.ram_at(ram::kLevel) = static_cast<u8>(arena.level);
         machine.quiet = frame != kLoadingFrames - 1 && shown != kShownFrames - 1;
         machine.run_frame();
         machine.samples.clear();

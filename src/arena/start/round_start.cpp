@@ -139,8 +139,7 @@ void set_up_dangers(Arena& arena, RoundStart& start) {
     arena.enemies.clear();
     if (arena.enemies_on) setup_enemies(arena, start.machine.vdp, facts.top_mode, facts.has_fliers);
     calm_storm(arena);
-    const Field& field = arena.field;
-    if (field.level == kStormLevel && field.castle_level == 0 && !field.under_water)
+    if (arena.level == kStormLevel && arena.castle_level == 0 && !arena.under_water)
         setup_storm(arena, start.machine.vdp);
 }
 
@@ -151,8 +150,7 @@ void settle_the_rest(Arena& arena) {
     arena.shake_x = arena.shake_y = 0;
     arena.last_out_frame = kNoOutFrame;
     arena.shower_chan = {};
-    Field& field = arena.field;
-    field.shower_fill = field.shower_clear = 0;
+    arena.shower_fill = arena.shower_clear = 0;
 }
 
 }  // namespace
