@@ -176,9 +176,36 @@ struct Arena {
     std::vector<u16> trap_words;               ///< of its cells as the level drew them, row by row from its top left
     std::vector<u8> trap_solid;                ///< and whether each was solid
 
+    // The computer players' map of jumps and drops.
+    cpu::Nav nav;            ///< the live one
+    bool nav_built = false;  ///< in this round
     /// A look-ahead is moving a copy of a player: the move leaves out what belongs to the real players.
     bool simulating = false;
-    cpu::State cpu;
+    /// Whether a flight also dies under the shower, in its band and under a crusher: those come and go, so a build
+    /// step, which makes the graph for the whole round, leaves them out.
+    bool nav_checks = true;
+    int nav_start_frame = -1000;  ///< when the last build began
+    int nav_serial = 0;           ///< rises with each new graph
+    // The build, which runs over several frames.
+    cpu::Nav nav_build;
+    int nav_next = -1;  ///< stretch whose links are being found; -1 while idle
+    int nav_pos = 0;    ///< its next take-off point
+    double nav_total_ms = 0, nav_longest_ms = 0;
+    int nav_steps = 0, nav_tries = 0;
+
+    // The computer players' dig map.
+    cpu::DigMap dig;
+    Grid dig_solid;
+    bool dig_ready = false;
+    int dig_checks = 0;
+    int dig_check_frame = -1000;
+    int dig_nav_serial = -1;
+    std::vector<cpu::DigSearch> dig_searches;  ///< a search dies at the next one
+    std::vector<cpu::BoxReport> dig_reported;
+    PerPlayer<cpu::DigPlan> dig_plans{};
+
+    cpu::RouteTables route;
+    cpu::Scratch scratch;
 
     std::vector<Box> boxes;
     int high_frame = -1;  ///< when the high item was placed; -1 while none is

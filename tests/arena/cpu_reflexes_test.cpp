@@ -30,7 +30,7 @@ struct Floor {
     /// The reflexes on `pad`, with no goal of their own to chase.
     u8 reflexes(u8 pad) {
         Player& me = player();
-        Think think{*arena, 0, me, me.brain, pad, arena->cpu.dig_plans[0]};
+        Think think{*arena, 0, me, me.brain, pad, arena->dig_plans[0]};
         think.gx = me.x;
         think.gy = me.y;
         run_reflexes(think);
@@ -127,7 +127,7 @@ TEST(Reflexes, AJumpTowardsAPitIsCalledOffUnlessItCrossesOrClimbs) {
         level.solid(15, 46, 50);  // a ledge at y 120, 20 to 60 pixels ahead
         Player& me = level.player();
         u8 pad = pad::kRight | pad::kJump;
-        Think think{*level.arena, 0, me, me.brain, pad, level.arena->cpu.dig_plans[0]};
+        Think think{*level.arena, 0, me, me.brain, pad, level.arena->dig_plans[0]};
         think.gx = 120;
         think.gy = 120;
         think.gap_jump = c.gap_jump;

@@ -147,7 +147,7 @@ TEST(NavGraph, FindsTheJumpOntoTheLedgeAndTheDropFromIt) {
     ledge_and_pit(level);
     begin_nav(*level.arena);
     ASSERT_TRUE(build_nav(*level.arena, kWholeBuild));
-    const Nav& nav = level.arena->cpu.nav;
+    const Nav& nav = level.arena->nav;
     ASSERT_EQ(nav.stretches.size(), 3u);
     const int floor = stretch_at(*level.arena, 0, 160), ledge = stretch_at(*level.arena, 64, 120),
               beyond = stretch_at(*level.arena, 200, 160);
@@ -161,7 +161,7 @@ TEST(NavGraph, FindsTheJumpOntoTheLedgeAndTheDropFromIt) {
     EXPECT_TRUE(has_link(nav, floor, beyond, false));
     EXPECT_FALSE(has_link(nav, floor, ledge, true));  // nobody drops upwards
     for (const Link& link : nav.links) EXPECT_NE(link.from, link.to);
-    EXPECT_EQ(level.arena->cpu.nav_serial, 1);
+    EXPECT_EQ(level.arena->nav_serial, 1);
 }
 
 TEST(NavGraph, ALookAheadMovesItsCopyWithoutTheRealPlayersBookkeeping) {
@@ -203,9 +203,9 @@ struct Landing {
 
 OneByOne build_one_by_one(Arena& arena, int budget) {
     // As in a build, the flights land on the graph under construction and meet only the level's fixed dangers.
-    const Nav& graph = arena.cpu.nav_build;
-    std::swap(arena.cpu.nav.cells, arena.cpu.nav_build.cells);
-    arena.cpu.nav_checks = false;
+    const Nav& graph = arena.nav_build;
+    std::swap(arena.nav.cells, arena.nav_build.cells);
+    arena.nav_checks = false;
     OneByOne out;
     const auto add = [&](const Link& link) {
         for (const Link& o : out.links)
@@ -268,8 +268,8 @@ OneByOne build_one_by_one(Arena& arena, int budget) {
                         add({from, to, x, landing.x, dir, speed, 0, steer, landing.frames, true});
                 }
     }
-    std::swap(arena.cpu.nav.cells, arena.cpu.nav_build.cells);
-    arena.cpu.nav_checks = true;
+    std::swap(arena.nav.cells, arena.nav_build.cells);
+    arena.nav_checks = true;
     return out;
 }
 
@@ -290,12 +290,12 @@ TEST(NavGraph, EachShareOfABuildStopsAndLinksAsTriesFlownOneByOneWould) {
         begin_nav(arena);
         const OneByOne expected = build_one_by_one(arena, budget);
         std::vector<std::pair<int, int>> stops;
-        while (!build_nav(arena, budget)) stops.emplace_back(arena.cpu.nav_next, arena.cpu.nav_pos);
+        while (!build_nav(arena, budget)) stops.emplace_back(arena.nav_next, arena.nav_pos);
         EXPECT_EQ(stops, expected.stops) << "budget " << budget;
-        EXPECT_TRUE(same_links(arena.cpu.nav.links, expected.links)) << "budget " << budget;
+        EXPECT_TRUE(same_links(arena.nav.links, expected.links)) << "budget " << budget;
     }
     // The jump onto the ledge is checked from nearby, so some shares count more tries than their take-off points.
-    EXPECT_GT(arena.cpu.nav.links.size(), 10u);
+    EXPECT_GT(arena.nav.links.size(), 10u);
 }
 
 TEST(NavGraph, ARoundStartForgetsTheLastLevelsGraph) {
@@ -307,8 +307,8 @@ TEST(NavGraph, ARoundStartForgetsTheLastLevelsGraph) {
     ASSERT_GE(stretch_at(*level.arena, 0, 160), 0);
     start_round(*level.arena);
     EXPECT_EQ(stretch_at(*level.arena, 0, 160), -1);
-    EXPECT_TRUE(level.arena->cpu.nav.links.empty());
-    EXPECT_FALSE(level.arena->cpu.nav_built);
+    EXPECT_TRUE(level.arena->nav.links.empty());
+    EXPECT_FALSE(level.arena->nav_built);
 }
 
 TEST(NavGraph, ALinkMuchLikeOneAlreadyThereIsLeftOut) {
@@ -327,7 +327,7 @@ TEST(NavGraph, ALinkMuchLikeOneAlreadyThereIsLeftOut) {
               {100, 0, false, true},
               {100, 2, true, true}};
     for (const auto& c : cases) {
-        const std::size_t before = arena.cpu.nav_build.links.size();
+        const std::size_t before = arena.nav_build.links.size();
         Link link = first;
         link.take_off = c.take_off;
         link.speed = c.speed;
@@ -335,7 +335,7 @@ TEST(NavGraph, ALinkMuchLikeOneAlreadyThereIsLeftOut) {
         link.hold = 8;  // neither the hold nor the steering tells two links apart
         link.steer = 0;
         add_link(arena, link);
-        EXPECT_EQ(arena.cpu.nav_build.links.size() - before, c.added ? 1u : 0u) << c.take_off << " " << c.speed;
+        EXPECT_EQ(arena.nav_build.links.size() - before, c.added ? 1u : 0u) << c.take_off << " " << c.speed;
     }
 }
 
@@ -344,32 +344,32 @@ TEST(NavGraph, AChangedGridIsRebuiltOverFramesOnceTwentyHavePassedAndTheAimsFoll
     ledge_and_pit(level);
     Arena& arena = *level.arena;
     update_nav(arena);  // no countdown: the first build runs whole
-    ASSERT_TRUE(arena.cpu.nav_built);
-    ASSERT_EQ(arena.cpu.nav_serial, 1);
+    ASSERT_TRUE(arena.nav_built);
+    ASSERT_EQ(arena.nav_serial, 1);
     Player& me = level.computer(0, 200, 160);
     me.brain.nav_aim = stretch_at(arena, 64, 120);
-    const Stretch old_ledge = arena.cpu.nav.stretches[static_cast<std::size_t>(me.brain.nav_aim)];
+    const Stretch old_ledge = arena.nav.stretches[static_cast<std::size_t>(me.brain.nav_aim)];
 
     level.floor(10, 20, 23);  // a stretch high up, which comes first in the new graph
-    arena.frame = arena.cpu.nav_start_frame + 19;
+    arena.frame = arena.nav_start_frame + 19;
     update_nav(arena);
-    EXPECT_EQ(arena.cpu.nav_next, -1);
+    EXPECT_EQ(arena.nav_next, -1);
     arena.frame += 1;
     int steps = 0;
-    while (arena.cpu.nav_serial == 1 && steps < 100) {
+    while (arena.nav_serial == 1 && steps < 100) {
         update_nav(arena);
         ++steps;
         ++arena.frame;
     }
-    EXPECT_EQ(arena.cpu.nav_serial, 2);
+    EXPECT_EQ(arena.nav_serial, 2);
     EXPECT_GT(steps, 1);  // 300 tries a frame
     const int ledge = stretch_at(arena, 64, 120);
     EXPECT_EQ(me.brain.nav_aim, ledge);
     EXPECT_NE(ledge, -1);
-    const Stretch& now = arena.cpu.nav.stretches[static_cast<std::size_t>(ledge)];
+    const Stretch& now = arena.nav.stretches[static_cast<std::size_t>(ledge)];
     EXPECT_EQ(now.row, old_ledge.row);
     EXPECT_EQ(now.first, old_ledge.first);
-    EXPECT_TRUE(arena.cpu.nav.solid == arena.solid);
+    EXPECT_TRUE(arena.nav.solid == arena.solid);
 }
 
 TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
@@ -378,7 +378,7 @@ TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
     level.floor(17, 34, 34);  // two free cells above column 34
     level.hazard(19, 40, 40);
     begin_nav(*level.arena);
-    const Nav& nav = level.arena->cpu.nav_build;
+    const Nav& nav = level.arena->nav_build;
     // The single cell up on row 17 stands alone; the floor below breaks into three: 30-33, 35-39 and 41-45.
     ASSERT_EQ(nav.stretches.size(), 4u);
     EXPECT_EQ(nav.stretches[0].row, 17);
@@ -398,7 +398,7 @@ TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
     Arena& arena = *level.arena;
     begin_nav(arena);
     ASSERT_TRUE(build_nav(arena, kWholeBuild));
-    Nav& nav = arena.cpu.nav;
+    Nav& nav = arena.nav;
     const int floor = stretch_at(*level.arena, 0, 160), ledge = stretch_at(*level.arena, 64, 120),
               beyond = stretch_at(*level.arena, 250, 160);
     ASSERT_GE(floor, 0);
@@ -414,7 +414,7 @@ TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
     nav.stretches[static_cast<std::size_t>(floor)].out = {1};
     nav.stretches[static_cast<std::size_t>(beyond)].in = {0, 1};
     Player& me = level.computer(0, 90, 160);
-    me.brain.nav_serial_seen = arena.cpu.nav_serial;
+    me.brain.nav_serial_seen = arena.nav_serial;
     me.brain.nav_link = 0;  // rates 54 + the way on, the floor's link 60.7 + the same
     u8 pad = 0;
     follow_nav(arena, 0, CpuLevel::Normal, 250, 160, -1, pad);
@@ -430,13 +430,13 @@ TEST(Follower, RemembersFailedClimbsAndGivesTheGoalUpAfterThreeOrFourAtHard) {
         Arena& arena = *level.arena;
         begin_nav(arena);
         ASSERT_TRUE(build_nav(arena, kWholeBuild));
-        const Nav& nav = arena.cpu.nav;
+        const Nav& nav = arena.nav;
         const int ledge = stretch_at(*level.arena, 64, 120);
         ASSERT_GE(ledge, 0);
         ASSERT_GE(nav.links.size(), 7u);
         Player& me = level.computer(0, 200, 160);
         Brain& brain = me.brain;
-        brain.nav_serial_seen = arena.cpu.nav_serial;
+        brain.nav_serial_seen = arena.nav_serial;
         brain.climb_goal = ledge;
         brain.target = 1;
         int flights = 0;
@@ -725,7 +725,7 @@ TEST(ComputerPlayer, AtTheDigStandPointPunchesStepsUpToTheBlockOrJumps) {
         Player& me = level.computer(0, 100, 160);
         me.facing = 1;
         me.brain.dig_side = -1;
-        DigPlan& plan = level.arena->cpu.dig_plans[0];
+        DigPlan& plan = level.arena->dig_plans[0];
         plan.stand_x = 105;
         plan.stand_y = 160;
         if (c.block_column >= 0) {
@@ -760,7 +760,7 @@ TEST(DigPlan, AnEasyPlayerDigsThroughTwoBlocksOnlyForOneBoxInThree) {
         level.computer(0, 40, 160);
         update_maps(*level.arena);
         plan_dig(*level.arena, 0, c.level);
-        const DigPlan& plan = level.arena->cpu.dig_plans[0];
+        const DigPlan& plan = level.arena->dig_plans[0];
         EXPECT_EQ(plan.active, c.digs) << "seed " << c.seed;
         ASSERT_EQ(plan.dig_boxes.size(), 1u);
         if (!c.digs) continue;
@@ -774,16 +774,15 @@ TEST(DigPlan, AnEasyPlayerDigsThroughTwoBlocksOnlyForOneBoxInThree) {
 TEST(DigCheck, RebuildsAtOnceThenForABrokenBlockOrANewGraphAtMostEveryTenFrames) {
     ShutInBox level;
     level.computer(0, 40, 160);
-    const State& cpu = level.arena->cpu;
     std::vector<int> checks, graphs;
     for (int frame = 0; frame < 120; ++frame) {
         level.arena->frame = frame;
         if (frame == 3)
             for (int q = 0; q < 4; ++q) level.cell(10 + q / 2, 34 + q % 2, 0);  // the loose brick breaks
-        const int serial = cpu.nav_serial, count = cpu.dig_checks;
+        const int serial = level.arena->nav_serial, count = level.arena->dig_checks;
         update_maps(*level.arena);
-        if (cpu.nav_serial != serial) graphs.push_back(frame);
-        if (cpu.dig_checks != count) checks.push_back(frame);
+        if (level.arena->nav_serial != serial) graphs.push_back(frame);
+        if (level.arena->dig_checks != count) checks.push_back(frame);
     }
     // The first graph comes whole in the first frame; the one for the broken block is built in pieces from frame 20.
     ASSERT_EQ(graphs.size(), 2u);
@@ -795,7 +794,7 @@ TEST(DigCheck, RebuildsAtOnceThenForABrokenBlockOrANewGraphAtMostEveryTenFrames)
 TEST(DigCheck, ReportsABoxOpenFromOneSideAsOpenAndOnlyOnce) {
     const base::SwitchOverride check{"VO_DIG_CHECK"};
     ShutInBox level;
-    level.block(9, 23, kBrick);                 // walls the box in on the left
+    level.block(9, 23, kBrick);                // walls the box in on the left
     level.arena->spots.push_back({200, 160});  // and a way in on its right
     level.computer(0, 40, 160);
     testing::internal::CaptureStderr();
@@ -806,7 +805,7 @@ TEST(DigCheck, ReportsABoxOpenFromOneSideAsOpenAndOnlyOnce) {
         update_maps(*level.arena);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "dig check f0: star box at 136,152 open\n");
-    EXPECT_EQ(level.arena->cpu.dig_checks, 2);
+    EXPECT_EQ(level.arena->dig_checks, 2);
 }
 
 TEST(DigPlan, NeverDigsToABoxThatOneSideReachesWithoutDigging) {
@@ -820,7 +819,7 @@ TEST(DigPlan, NeverDigsToABoxThatOneSideReachesWithoutDigging) {
         level.computer(0, c.x, 160);
         update_maps(*level.arena);
         plan_dig(*level.arena, 0, CpuLevel::Hard);
-        const DigPlan& plan = level.arena->cpu.dig_plans[0];
+        const DigPlan& plan = level.arena->dig_plans[0];
         EXPECT_EQ(plan.active, !c.open) << "from x " << c.x;
         EXPECT_EQ(plan.dig_boxes.size(), c.open ? 0u : 1u) << "from x " << c.x;
         ASSERT_EQ(plan.open_sides.size(), c.open ? 1u : 0u) << "from x " << c.x;
@@ -839,21 +838,21 @@ TEST(DigSearch, CountsTheBlocksBesideTheBox) {
     build_dig_map(*level.arena);
     const DigSearch& right = dig_search(*level.arena, 136, 152, 1);
     ASSERT_FALSE(right.goals.empty());
-    const int start = dig_node_at(level.arena->cpu.dig, 40, 160);
+    const int start = dig_node_at(level.arena->dig, 40, 160);
     ASSERT_GE(start, 0);
     EXPECT_LT(right.dist[static_cast<std::size_t>(start)], 1e8f);
     std::vector<int> blocks;
-    dig_route(level.arena->cpu.dig, right, start, blocks, nullptr);
+    dig_route(level.arena->dig, right, start, blocks, nullptr);
     const float right_frames = right.dist[static_cast<std::size_t>(start)];  // `right` dies at the next search
     // From the left the way goes through the left brick; round to the right it needs more.
     EXPECT_GE(blocks.size(), 2u);
     const DigSearch& left = dig_search(*level.arena, 136, 152, -1);
     std::vector<int> left_blocks;
-    dig_route(level.arena->cpu.dig, left, start, left_blocks, nullptr);
+    dig_route(level.arena->dig, left, start, left_blocks, nullptr);
     EXPECT_EQ(left_blocks, std::vector<int>{block_id(18, 46)});
     EXPECT_LT(left.dist[static_cast<std::size_t>(start)], right_frames);
     // The same box and side again comes from the cache.
-    EXPECT_EQ(&dig_search(*level.arena, 136.5f, 152, -1), &level.arena->cpu.dig_searches[1]);
+    EXPECT_EQ(&dig_search(*level.arena, 136.5f, 152, -1), &level.arena->dig_searches[1]);
 }
 
 TEST(DigMap, ListsTheBlocksOfAWalkOrADropFromTheFeetUp) {
@@ -872,7 +871,7 @@ TEST(DigMap, ListsTheBlocksOfAWalkOrADropFromTheFeetUp) {
         level.block(c.low_brick, 15, kBrick);
         level.block(c.high_brick, 15, kBrick);
         build_dig_map(*level.arena);
-        const DigMap& map = level.arena->cpu.dig;
+        const DigMap& map = level.arena->dig;
         const int from = dig_node_at(map, cell_middle(29), row_top(c.from_row));
         const int to = dig_node_at(map, cell_middle(30), 160);
         ASSERT_GE(from, 0) << c.what;
@@ -968,7 +967,7 @@ Goal run_goal_stages(Level& level, std::optional<float> distance) {
     Arena& arena = *level.arena;
     Player& me = level.player(0);
     u8 pad = 0;
-    Think think{arena, 0, me, me.brain, pad, arena.cpu.dig_plans[0]};
+    Think think{arena, 0, me, me.brain, pad, arena.dig_plans[0]};
     think.gx = 128;
     think.gy = me.y;
     if (distance) {

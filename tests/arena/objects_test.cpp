@@ -189,8 +189,8 @@ TEST(ArenaBoxes, BlocksBrokenNearADiggersBoxCountAndTheBoxItselfStartsItsDiggers
     play.block(64, 112, kRock);   // under the box, broken by the idle one
     play.seat(0, 40, 110, PlayerKind::Computer);
     play.seat(1, 200, 110, PlayerKind::Computer);
-    cpu::DigPlan& digger = play.arena.cpu.dig_plans[0];
-    cpu::DigPlan& idle = play.arena.cpu.dig_plans[1];
+    cpu::DigPlan& digger = play.arena.dig_plans[0];
+    cpu::DigPlan& idle = play.arena.dig_plans[1];
     for (cpu::DigPlan* plan : {&digger, &idle}) {
         plan->box_x = 72;
         plan->box_y = 88;
@@ -393,7 +393,8 @@ TEST(ArenaTraps, TheShowerKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     std::vector<std::pair<ShowerState, int>> states;
     for (int frame = 0; frame < 600; ++frame) {
         step_shower(play.arena, play.machine);
-        if (states.empty() || states.back().first != play.arena.shower_state) states.push_back({play.arena.shower_state, 0});
+        if (states.empty() || states.back().first != play.arena.shower_state)
+            states.push_back({play.arena.shower_state, 0});
         ++states.back().second;
         if (play.arena.shower_state == ShowerState::Holding) {
             EXPECT_TRUE(play.arena.shower_at(64, 100));

@@ -54,13 +54,11 @@ TEST(ArenaRecord, ANewRecordHoldsTheDefaults) {
     EXPECT_EQ(arena->darkest_colour, 1);
     EXPECT_EQ(arena->hero_colour, -1);
     EXPECT_EQ(arena->fist_colours, (std::array<int, 2>{3, 6}));
-
-    const cpu::State& cpu = arena->cpu;
-    EXPECT_TRUE(cpu.nav_checks);
-    EXPECT_EQ(cpu.nav_start_frame, -1000);
-    EXPECT_EQ(cpu.nav_next, -1);
-    EXPECT_EQ(cpu.dig_check_frame, -1000);
-    EXPECT_EQ(cpu.dig_nav_serial, -1);
+    EXPECT_TRUE(arena->nav_checks);
+    EXPECT_EQ(arena->nav_start_frame, -1000);
+    EXPECT_EQ(arena->nav_next, -1);
+    EXPECT_EQ(arena->dig_check_frame, -1000);
+    EXPECT_EQ(arena->dig_nav_serial, -1);
 
     // Every seat starts empty, with 3 lives, facing right.
     for (const Player& player : arena->players) {

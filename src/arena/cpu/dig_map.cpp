@@ -295,11 +295,11 @@ int node_by_link(const DigMap& map, int row, float x) {
     return -1;
 }
 
-void link_moves(DigMap& map, const State& cpu, const Arena& arena) {
-    if (!cpu.nav_built || !(cpu.nav.solid == arena.solid)) return;
-    for (const Link& link : cpu.nav.links) {
-        const int from = node_by_link(map, cpu.nav.stretches[static_cast<std::size_t>(link.from)].row, link.take_off);
-        const int to = node_by_link(map, cpu.nav.stretches[static_cast<std::size_t>(link.to)].row, link.landing);
+void link_moves(DigMap& map, const Arena& arena) {
+    if (!arena.nav_built || !(arena.nav.solid == arena.solid)) return;
+    for (const Link& link : arena.nav.links) {
+        const int from = node_by_link(map, arena.nav.stretches[static_cast<std::size_t>(link.from)].row, link.take_off);
+        const int to = node_by_link(map, arena.nav.stretches[static_cast<std::size_t>(link.to)].row, link.landing);
         if (from < 0 || to < 0 || from == to) continue;
         const float cost = static_cast<float>(link.frames) + kLinkPrice + (link.speed != 0 ? kRunUpPrice : 0.0f);
         map.dig_edges[static_cast<std::size_t>(from)].push_back({to, cost, 0, link.dir, {}});
@@ -370,14 +370,14 @@ void run_search(const DigMap& map, DigSearch& search, std::vector<std::pair<floa
 }  // namespace
 
 void build_dig_map(Arena& arena) {
-    DigMap& map = arena.cpu.dig;
+    DigMap& map = arena.dig;
     build_grid(map, arena);
     find_nodes(map, arena);
     find_punch_places(map);
     map.dig_edges.assign(map.dig_nodes.size(), {});
     map.dig_in.assign(map.dig_nodes.size(), {});
     for (std::size_t node = 0; node < map.dig_nodes.size(); ++node) grid_moves(map, arena, static_cast<int>(node));
-    link_moves(map, arena.cpu, arena);
+    link_moves(map, arena);
     for (std::size_t node = 0; node < map.dig_nodes.size(); ++node)
         for (std::size_t k = 0; k < map.dig_edges[node].size(); ++k)
             map.dig_in[static_cast<std::size_t>(map.dig_edges[node][k].to)].push_back(
@@ -396,10 +396,10 @@ int dig_node_at(const DigMap& map, float x, float y) {
 }
 
 const DigSearch& dig_search(Arena& arena, float x, float y, int side) {
-    std::vector<DigSearch>& cache = arena.cpu.dig_searches;
+    std::vector<DigSearch>& cache = arena.dig_searches;
     for (const DigSearch& search : cache)
         if (search.side == side && std::abs(search.x - x) < 1 && std::abs(search.y - y) < 1) return search;
-    const DigMap& map = arena.cpu.dig;
+    const DigMap& map = arena.dig;
     DigSearch& search = cache.emplace_back();
     search.x = x;
     search.y = y;
@@ -407,7 +407,7 @@ const DigSearch& dig_search(Arena& arena, float x, float y, int side) {
     search.dist.assign(map.dig_nodes.size(), kFar);
     search.pred.assign(map.dig_nodes.size(), -1);
     search_goals(map, search);
-    run_search(map, search, arena.cpu.scratch.heap);
+    run_search(map, search, arena.scratch.heap);
     return search;
 }
 

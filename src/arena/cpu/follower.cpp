@@ -49,7 +49,7 @@ void nav_costs(Follow& follow) {
     const Nav& nav = follow.nav;
     std::vector<float>& cost = follow.costs;
     cost.assign(nav.links.size(), kFar);
-    auto& heap = follow.arena.cpu.scratch.heap;
+    auto& heap = follow.arena.scratch.heap;
     heap.clear();
     // The smallest cost first; among equal ones the larger link.
     const auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
@@ -435,9 +435,9 @@ bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y,
         brain.nav_flying = brain.nav_leaving = false;
         return false;
     }
-    if (!arena.cpu.nav_built) update_nav(arena);
-    if (arena.cpu.nav_serial != brain.nav_serial_seen) {
-        brain.nav_serial_seen = arena.cpu.nav_serial;
+    if (!arena.nav_built) update_nav(arena);
+    if (arena.nav_serial != brain.nav_serial_seen) {
+        brain.nav_serial_seen = arena.nav_serial;
         brain.nav_link = -1;
         brain.bad_links.fill(-1);
     }
@@ -446,8 +446,7 @@ bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y,
     if (brain.climb_skip_timer > 0) --brain.climb_skip_timer;
 
     u8 mine = 0;
-    Follow follow{
-        arena, p, level, goal_x, goal_y, opponent, mine, me, brain, arena.cpu.nav, arena.cpu.scratch.link_costs};
+    Follow follow{arena, p, level, goal_x, goal_y, opponent, mine, me, brain, arena.nav, arena.scratch.link_costs};
     follow.costs.clear();
     follow.goal = stretch_below(arena, goal_x, goal_y);
     bool steered;

@@ -69,7 +69,7 @@ void refresh_dig_plan(Think& think) {
     DigPlan& plan = think.dig_plan;
     if (plan.cooldown > 0) --plan.cooldown;
     if (!think.dig_mode() || !think.me.on_ground || !think.me.on_foot()) return;
-    if (plan.check != think.arena.cpu.dig_checks || think.arena.frame - plan.frame > 14)
+    if (plan.check != think.arena.dig_checks || think.arena.frame - plan.frame > 14)
         plan_dig(think.arena, think.p, think.level);
 }
 
@@ -335,7 +335,7 @@ void danger_zones(Think& think) {
 
 /// Every place worth wandering to, for the grids as they are; worked out again when they change.
 const std::vector<Point>& wander_candidates(Arena& arena) {
-    Scratch& scratch = arena.cpu.scratch;
+    Scratch& scratch = arena.scratch;
     if (scratch.candidates_ready && scratch.solid == arena.solid && scratch.hazard == arena.hazard)
         return scratch.candidates;
     scratch.solid = arena.solid;
@@ -377,7 +377,7 @@ void wandering(Think& think) {
     if (!idle) {
         brain.idle_frames = 0;
     } else if (++brain.idle_frames >= 25 && brain.wander_timer <= 0) {
-        Scratch& scratch = think.arena.cpu.scratch;
+        Scratch& scratch = think.arena.scratch;
         const std::vector<Point>& candidates = wander_candidates(think.arena);
         scratch.near.clear();
         scratch.all.clear();
@@ -472,7 +472,8 @@ bool lure(Think& think, float lo, float hi, float button_x, float button_y) {
 
 void trapdoor_button(Think& think) {
     const Player& me = think.me;
-    if (!think.cunning || !me.on_ground || think.lost || !think.arena.has_trap() || think.arena.trap_state != TrapState::Shut)
+    if (!think.cunning || !me.on_ground || think.lost || !think.arena.has_trap() ||
+        think.arena.trap_state != TrapState::Shut)
         return;
     const float lo = think.arena.trap_left(), hi = think.arena.trap_right();
     const float floor_y = think.arena.trap_top();

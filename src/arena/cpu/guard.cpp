@@ -249,7 +249,7 @@ void guard_give_up(Arena& arena, int p, u8 wanted) {
         brain.avoid_x = brain.item_goal_x;
         brain.avoid_y = brain.item_goal_y;
         brain.avoid_timer = 300;
-    } else if (const DigPlan& dig = arena.cpu.dig_plans[static_cast<std::size_t>(p)]; dig.last_box_x > kNoPlace + 1) {
+    } else if (const DigPlan& dig = arena.dig_plans[static_cast<std::size_t>(p)]; dig.last_box_x > kNoPlace + 1) {
         brain.avoid_x = dig.last_box_x;
         brain.avoid_y = dig.last_box_y;
         brain.avoid_timer = 300;

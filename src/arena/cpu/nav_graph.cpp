@@ -55,7 +55,7 @@ bool near_enough(const Stretch& stretch, float x) { return x >= stretch.left - 5
 /// The sixteen jumps from take-off point `x`, each kept only when it also lands there from 4 pixels either side.
 /// Returns the tries counted: every jump, and every point nearby that lies close enough to the stretch to be tried.
 int jump_tries(Arena& arena, int from, float x) {
-    const Stretch& stretch = arena.cpu.nav_build.stretches[static_cast<std::size_t>(from)];
+    const Stretch& stretch = arena.nav_build.stretches[static_cast<std::size_t>(from)];
     int tries = 0;
     for (const int dir : {-1, 1})
         for (const int speed : {0, 2})
@@ -80,7 +80,7 @@ int jump_tries(Arena& arena, int from, float x) {
 
 /// The twelve ways of walking off either end of the stretch. Returns the tries counted.
 int drop_tries(Arena& arena, int from) {
-    const Stretch& stretch = arena.cpu.nav_build.stretches[static_cast<std::size_t>(from)];
+    const Stretch& stretch = arena.nav_build.stretches[static_cast<std::size_t>(from)];
     int tries = 0;
     for (const int dir : {-1, 1}) {
         const float x = dir < 0 ? stretch.left + 4 : stretch.right - 4;
@@ -109,11 +109,10 @@ int remap(const Nav& old_graph, const Nav& new_graph, int aim) {
 
 void write_log(const Arena& arena) {
     if (!kNavLog.present()) return;
-    const State& cpu = arena.cpu;
-    const Nav& graph = cpu.nav;
+    const Nav& graph = arena.nav;
     base::trace("nav f%d: %zu stretches, %zu links, %.2f ms in %d steps, the longest %.2f ms, %d tries\n", arena.frame,
-                graph.stretches.size(), graph.links.size(), cpu.nav_total_ms, cpu.nav_steps, cpu.nav_longest_ms,
-                cpu.nav_tries);
+                graph.stretches.size(), graph.links.size(), arena.nav_total_ms, arena.nav_steps, arena.nav_longest_ms,
+                arena.nav_tries);
     if (kNavLog.number() <= 1) return;
     for (const Link& link : graph.links) {
         const Stretch& from = graph.stretches[static_cast<std::size_t>(link.from)];
@@ -128,27 +127,26 @@ void write_log(const Arena& arena) {
 }
 
 void finish_build(Arena& arena) {
-    State& cpu = arena.cpu;
-    Nav& next = cpu.nav_build;
+    Nav& next = arena.nav_build;
     for (std::size_t i = 0; i < next.links.size(); ++i) {
         next.stretches[static_cast<std::size_t>(next.links[i].from)].out.push_back(static_cast<int>(i));
         next.stretches[static_cast<std::size_t>(next.links[i].to)].in.push_back(static_cast<int>(i));
     }
-    for (Player& player : arena.players) player.brain.nav_aim = remap(cpu.nav, next, player.brain.nav_aim);
-    std::swap(cpu.nav.stretches, next.stretches);
-    std::swap(cpu.nav.links, next.links);
-    std::swap(cpu.nav.cells, next.cells);
-    cpu.nav.solid = next.solid;
-    ++cpu.nav_serial;
-    cpu.nav_built = true;
-    cpu.nav_next = -1;
+    for (Player& player : arena.players) player.brain.nav_aim = remap(arena.nav, next, player.brain.nav_aim);
+    std::swap(arena.nav.stretches, next.stretches);
+    std::swap(arena.nav.links, next.links);
+    std::swap(arena.nav.cells, next.cells);
+    arena.nav.solid = next.solid;
+    ++arena.nav_serial;
+    arena.nav_built = true;
+    arena.nav_next = -1;
     write_log(arena);
 }
 
 }  // namespace
 
 void add_link(Arena& arena, const Link& link) {
-    Nav& graph = arena.cpu.nav_build;
+    Nav& graph = arena.nav_build;
     for (const Link& other : graph.links)
         if (other.from == link.from && other.to == link.to && other.dir == link.dir && other.speed == link.speed &&
             other.drop == link.drop && std::abs(other.take_off - link.take_off) < 12)
@@ -157,7 +155,7 @@ void add_link(Arena& arena, const Link& link) {
 }
 
 int link_stretch(Arena& arena, int from, int& pos, int budget) {
-    const Stretch& stretch = arena.cpu.nav_build.stretches[static_cast<std::size_t>(from)];
+    const Stretch& stretch = arena.nav_build.stretches[static_cast<std::size_t>(from)];
     int tries = 0;
     for (; pos < take_off_points(stretch); ++pos) {
         if (tries >= budget) return tries;
@@ -180,16 +178,15 @@ bool standable(const Arena& arena, int row, int column) {
 }
 
 void begin_nav(Arena& arena) {
-    State& cpu = arena.cpu;
-    Nav& graph = cpu.nav_build;
+    Nav& graph = arena.nav_build;
     graph.stretches.clear();
     graph.links.clear();
     graph.cells.assign(kCells, -1);
     graph.solid = arena.solid;
-    cpu.nav_start_frame = arena.frame;
-    cpu.nav_next = cpu.nav_pos = 0;
-    cpu.nav_total_ms = cpu.nav_longest_ms = 0;
-    cpu.nav_steps = cpu.nav_tries = 0;
+    arena.nav_start_frame = arena.frame;
+    arena.nav_next = arena.nav_pos = 0;
+    arena.nav_total_ms = arena.nav_longest_ms = 0;
+    arena.nav_steps = arena.nav_tries = 0;
     for (int row = 4; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) {
             if (!standable(arena, row, column)) continue;
@@ -215,44 +212,42 @@ void begin_nav(Arena& arena) {
 
 bool build_nav(Arena& arena, int budget) {
     const auto started = std::chrono::steady_clock::now();
-    State& cpu = arena.cpu;
     // The flights land on the graph under construction, and only its fixed dangers count.
-    std::swap(cpu.nav.cells, cpu.nav_build.cells);
-    cpu.nav_checks = false;
+    std::swap(arena.nav.cells, arena.nav_build.cells);
+    arena.nav_checks = false;
     int tries = 0;
-    while (cpu.nav_next < static_cast<int>(cpu.nav_build.stretches.size()) && tries < budget) {
-        tries += link_stretch(arena, cpu.nav_next, cpu.nav_pos, budget - tries);
-        if (cpu.nav_pos == -1) {
-            cpu.nav_pos = 0;
-            ++cpu.nav_next;
+    while (arena.nav_next < static_cast<int>(arena.nav_build.stretches.size()) && tries < budget) {
+        tries += link_stretch(arena, arena.nav_next, arena.nav_pos, budget - tries);
+        if (arena.nav_pos == -1) {
+            arena.nav_pos = 0;
+            ++arena.nav_next;
         }
     }
-    std::swap(cpu.nav.cells, cpu.nav_build.cells);
-    cpu.nav_checks = true;
+    std::swap(arena.nav.cells, arena.nav_build.cells);
+    arena.nav_checks = true;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    cpu.nav_total_ms += ms;
-    ++cpu.nav_steps;
+    arena.nav_total_ms += ms;
+    ++arena.nav_steps;
     if (budget <= kWholeBuild - 1) {
-        cpu.nav_longest_ms = std::max(cpu.nav_longest_ms, ms);
-        cpu.nav_tries = std::max(cpu.nav_tries, tries);
+        arena.nav_longest_ms = std::max(arena.nav_longest_ms, ms);
+        arena.nav_tries = std::max(arena.nav_tries, tries);
     }
-    if (cpu.nav_next < static_cast<int>(cpu.nav_build.stretches.size())) return false;
+    if (arena.nav_next < static_cast<int>(arena.nav_build.stretches.size())) return false;
     finish_build(arena);
     return true;
 }
 
 void update_nav(Arena& arena) {
-    State& cpu = arena.cpu;
-    if (cpu.nav_built) {
-        if (cpu.nav_next >= 0) {
+    if (arena.nav_built) {
+        if (arena.nav_next >= 0) {
             build_nav(arena, kBuildBudget);
-        } else if (arena.frame - cpu.nav_start_frame >= 20 && !(arena.solid == cpu.nav.solid)) {
+        } else if (arena.frame - arena.nav_start_frame >= 20 && !(arena.solid == arena.nav.solid)) {
             begin_nav(arena);
             build_nav(arena, kBuildBudget);
         }
         return;
     }
-    if (cpu.nav_next < 0) begin_nav(arena);
+    if (arena.nav_next < 0) begin_nav(arena);
     build_nav(arena, arena.countdown > kGoCountdown ? kBuildBudget : kWholeBuild);
 }
 
@@ -276,7 +271,7 @@ namespace {
 bool deadly_in_flight(const Arena& arena, const Body& body) {
     if (body.x < kLostLeft || body.x > kLostRight || body.y > kLostBelow) return true;
     if (arena.hazard_at(body.x, body.y - 2) || arena.hazard_at(body.x, body.y - 9)) return true;
-    if (!arena.cpu.nav_checks) return false;
+    if (!arena.nav_checks) return false;
     if (arena.shower_at(body.x, body.y - 4) || arena.shower_at(body.x, body.y - 20)) return true;
     if (arena.crusher_at(body.x, body.y - 4) || arena.crusher_at(body.x, body.y - 22)) return true;
     return in_shower_band(arena, body.x);
@@ -323,7 +318,7 @@ int sim_jump(Arena& arena, Player copy, CpuLevel level, int first, int hold, int
 }
 
 int stretch_at(const Arena& arena, float x, float y) {
-    const Nav& graph = arena.cpu.nav;
+    const Nav& graph = arena.nav;
     if (graph.cells.empty()) return -1;
     const int row = static_cast<int>(std::round(y / 8));
     if (row < 0 || row >= kRows || std::abs(y - row_top(row)) > 1) return -1;
@@ -337,7 +332,7 @@ int stretch_at(const Arena& arena, float x, float y) {
 }
 
 int stretch_below(const Arena& arena, float x, float y) {
-    const Nav& graph = arena.cpu.nav;
+    const Nav& graph = arena.nav;
     if (graph.cells.empty()) return -1;
     const int start = std::max(row_of(y + 2), 0);
     for (int row = start; row < kRows; ++row) {

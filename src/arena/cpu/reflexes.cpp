@@ -149,7 +149,8 @@ bool lands_safely(const Think& think, int direction, bool jump_held) {
         x += vx;
         if (think.arena.solid_at(vx > 0 ? x + 6 : x - 6, y - 8)) vx = 0;
         y += vy;
-        if (vy >= 0 && (think.arena.solid_at(x - 4, y) || think.arena.solid_at(x + 4, y))) return !think.arena.hazard_at(x, y - 8);
+        if (vy >= 0 && (think.arena.solid_at(x - 4, y) || think.arena.solid_at(x + 4, y)))
+            return !think.arena.hazard_at(x, y - 8);
         if (y > 200) return false;
     }
     return true;

@@ -123,7 +123,7 @@ Waypoint read_route(const RouteTables& tables, int start, int goal) {
 }  // namespace
 
 bool route_step(Arena& arena, float from_x, float from_y, float to_x, float to_y, Waypoint& out) {
-    RouteTables& tables = arena.cpu.route;
+    RouteTables& tables = arena.route;
     refresh(tables, arena);
     const int start = floor_cell(tables, from_x, from_y);
     const int goal = floor_cell(tables, to_x, to_y);

@@ -89,7 +89,8 @@ void shooting_stance(Think& think, const Player& target) {
     float stand = me.x;
     if (gap >= 60) {
         if (gap > 140) stand = target.x + 110 * away;
-    } else if (!think.arena.solid_at(me.x + 10 * away, me.y - 8) && !think.arena.solid_at(me.x + 10 * away, me.y - 18)) {
+    } else if (!think.arena.solid_at(me.x + 10 * away, me.y - 8) &&
+               !think.arena.solid_at(me.x + 10 * away, me.y - 18)) {
         stand = target.x + 90 * away;
     }
     stand_at(think, target, stand);

@@ -175,7 +175,7 @@ Next hand_to_follower(Think& think) {
 
 }  // namespace
 
-bool Think::dig_mode() const { return !kNavOld.present() && !kDigOff.present() && arena.cpu.dig_ready; }
+bool Think::dig_mode() const { return !kNavOld.present() && !kDigOff.present() && arena.dig_ready; }
 
 bool Think::punch_chance() {
     const float chance = level == CpuLevel::Hard ? 0.9f : skill * 0.5f;
@@ -194,7 +194,7 @@ bool valid_target(const Arena& arena, int p, int other_index) {
 void cpu_think(Arena& arena, int index, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(index)];
     pad = 0;
-    Think think{arena, index, me, me.brain, pad, arena.cpu.dig_plans[static_cast<std::size_t>(index)]};
+    Think think{arena, index, me, me.brain, pad, arena.dig_plans[static_cast<std::size_t>(index)]};
     me.brain.nav_steered = false;
     character(think);
     Brain& brain = me.brain;

@@ -64,9 +64,8 @@ void trace(const Arena& arena) {
     for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead != 0) continue;
         const float body = enemy.kind == Enemy::Kind::Flyer ? enemy.y - 4 : enemy.y - 8;
-        std::fprintf(stderr, "enemy f%d level %d kind %d at %.0f,%.0f body_in_block %d\n", arena.frame,
-                     arena.level, static_cast<int>(enemy.kind), enemy.x, enemy.y,
-                     arena.solid_at(enemy.x, body) ? 1 : 0);
+        std::fprintf(stderr, "enemy f%d level %d kind %d at %.0f,%.0f body_in_block %d\n", arena.frame, arena.level,
+                     static_cast<int>(enemy.kind), enemy.x, enemy.y, arena.solid_at(enemy.x, body) ? 1 : 0);
     }
 }
 

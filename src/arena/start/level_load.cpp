@@ -75,8 +75,7 @@ bool load_level(Arena& arena, RoundStart& start) {
         machine.pad1 = loading_pad(frame);
         machine.pad2 = 0;
         machine.pause = false;
-        if (choosing_level(machine.ram_at(ram::kGameState)))
-            machine.ram_at(ram::kLevel) = static_cast<u8>(arena.level);
+        if (choosing_level(machine.ram_at(ram::kGameState))) machine.ram_at(ram::kLevel) = static_cast<u8>(arena.level);
         machine.quiet = frame != kLoadingFrames - 1 && shown != kShownFrames - 1;
         machine.run_frame();
         machine.samples.clear();
