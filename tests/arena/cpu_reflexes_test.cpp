@@ -30,7 +30,7 @@ struct Floor {
     /// The reflexes on `pad`, with no goal of their own to chase.
     u8 reflexes(u8 pad) {
         Player& me = player();
-        Think think{*arena, 0, me, me.brain, pad, arena->dig_plans[0]};
+        Think think{*arena, 0, me, pad, arena->dig_plans[0]};
         think.gx = me.x;
         think.gy = me.y;
         run_reflexes(think);
@@ -102,13 +102,13 @@ TEST(Reflexes, PressingIntoAWallJumpsEveryTwentyFramesThenWandersBack) {
             const u8 pad = level.reflexes(pad::kRight);
             if (pad & pad::kJump) jumps.push_back(frame);
             if (pad & pad::kDown) crawls.push_back(frame);
-            EXPECT_EQ(level.player().brain.wander_timer, frame == 61 ? 45 : 0) << c.what << ", frame " << frame;
+            EXPECT_EQ(level.player().wander_timer, frame == 61 ? 45 : 0) << c.what << ", frame " << frame;
         }
         const std::vector<int> every_twenty{13, 33, 53};
         EXPECT_EQ(jumps, c.crawls ? std::vector<int>() : every_twenty) << c.what;
         EXPECT_EQ(crawls.size(), c.crawls ? 49u : 0u) << c.what;
-        EXPECT_FLOAT_EQ(level.player().brain.wander_x, 52) << c.what;
-        EXPECT_EQ(level.player().brain.stuck_frames, 0) << c.what;
+        EXPECT_FLOAT_EQ(level.player().wander_x, 52) << c.what;
+        EXPECT_EQ(level.player().stuck_frames, 0) << c.what;
     }
 }
 
@@ -127,7 +127,7 @@ TEST(Reflexes, AJumpTowardsAPitIsCalledOffUnlessItCrossesOrClimbs) {
         level.solid(15, 46, 50);  // a ledge at y 120, 20 to 60 pixels ahead
         Player& me = level.player();
         u8 pad = pad::kRight | pad::kJump;
-        Think think{*level.arena, 0, me, me.brain, pad, level.arena->dig_plans[0]};
+        Think think{*level.arena, 0, me, pad, level.arena->dig_plans[0]};
         think.gx = 120;
         think.gy = 120;
         think.gap_jump = c.gap_jump;

@@ -89,16 +89,15 @@ struct Level {
             u8 pad = make_pad(a, p);
             const CpuLevel level = a.cpu_level;
             turn_player(a, me, pad, level);
-            Brain& brain = me.brain;
-            if (me.ride != Ride::Whirlskiff && !brain.cane_jump && !brain.air_rescue && !brain.nav_steered) {
-                if (brain.jump_hold > 0) {
+            if (me.ride != Ride::Whirlskiff && !me.cane_jump && !me.air_rescue && !me.nav_steered) {
+                if (me.jump_hold > 0) {
                     pad |= pad::kJump;
-                    brain.jump_hold = brain.jump_hold == 2 ? -1 : brain.jump_hold - 1;
-                } else if (brain.jump_hold == 0 && (pad & pad::kJump) && me.on_ground) {
-                    brain.jump_hold = 20;
-                } else if (brain.jump_hold < 0) {
+                    me.jump_hold = me.jump_hold == 2 ? -1 : me.jump_hold - 1;
+                } else if (me.jump_hold == 0 && (pad & pad::kJump) && me.on_ground) {
+                    me.jump_hold = 20;
+                } else if (me.jump_hold < 0) {
                     pad &= static_cast<u8>(~pad::kJump);
-                    brain.jump_hold = 0;
+                    me.jump_hold = 0;
                 }
             }
             guard(a, p, pad, level);
@@ -116,7 +115,7 @@ struct Level {
                 me.x = spot.x;
                 me.y = spot.y;
                 me.vx = me.vy = 0;
-                note_entry(me.brain);
+                note_entry(me);
                 ++falls;
             }
             if (me.punch > 0) --me.punch;
@@ -347,8 +346,8 @@ TEST(NavGraph, AChangedGridIsRebuiltOverFramesOnceTwentyHavePassedAndTheAimsFoll
     ASSERT_TRUE(arena.nav_built);
     ASSERT_EQ(arena.nav_serial, 1);
     Player& me = level.computer(0, 200, 160);
-    me.brain.nav_aim = stretch_at(arena, 64, 120);
-    const Stretch old_ledge = arena.nav.stretches[static_cast<std::size_t>(me.brain.nav_aim)];
+    me.nav_aim = stretch_at(arena, 64, 120);
+    const Stretch old_ledge = arena.nav.stretches[static_cast<std::size_t>(me.nav_aim)];
 
     level.floor(10, 20, 23);  // a stretch high up, which comes first in the new graph
     arena.frame = arena.nav_start_frame + 19;
@@ -364,7 +363,7 @@ TEST(NavGraph, AChangedGridIsRebuiltOverFramesOnceTwentyHavePassedAndTheAimsFoll
     EXPECT_EQ(arena.nav_serial, 2);
     EXPECT_GT(steps, 1);  // 300 tries a frame
     const int ledge = stretch_at(arena, 64, 120);
-    EXPECT_EQ(me.brain.nav_aim, ledge);
+    EXPECT_EQ(me.nav_aim, ledge);
     EXPECT_NE(ledge, -1);
     const Stretch& now = arena.nav.stretches[static_cast<std::size_t>(ledge)];
     EXPECT_EQ(now.row, old_ledge.row);
@@ -414,11 +413,11 @@ TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
     nav.stretches[static_cast<std::size_t>(floor)].out = {1};
     nav.stretches[static_cast<std::size_t>(beyond)].in = {0, 1};
     Player& me = level.computer(0, 90, 160);
-    me.brain.nav_serial_seen = arena.nav_serial;
-    me.brain.nav_link = 0;  // rates 54 + the way on, the floor's link 60.7 + the same
+    me.nav_serial_seen = arena.nav_serial;
+    me.nav_link = 0;  // rates 54 + the way on, the floor's link 60.7 + the same
     u8 pad = 0;
     follow_nav(arena, 0, CpuLevel::Normal, 250, 160, -1, pad);
-    EXPECT_EQ(me.brain.nav_link, 1);
+    EXPECT_EQ(me.nav_link, 1);
 }
 
 TEST(Follower, RemembersFailedClimbsAndGivesTheGoalUpAfterThreeOrFourAtHard) {
@@ -435,50 +434,49 @@ TEST(Follower, RemembersFailedClimbsAndGivesTheGoalUpAfterThreeOrFourAtHard) {
         ASSERT_GE(ledge, 0);
         ASSERT_GE(nav.links.size(), 7u);
         Player& me = level.computer(0, 200, 160);
-        Brain& brain = me.brain;
-        brain.nav_serial_seen = arena.nav_serial;
-        brain.climb_goal = ledge;
-        brain.target = 1;
+        me.nav_serial_seen = arena.nav_serial;
+        me.climb_goal = ledge;
+        me.target = 1;
         int flights = 0;
         const auto land = [&](float x, float y, int frames_up) {
             me.x = x;
             me.y = y;
             me.vx = me.vy = 0;
             me.on_ground = true;
-            brain.nav_flying = true;
-            brain.nav_leaving = false;
-            brain.nav_aim = ledge;
-            brain.nav_link = flights++;
+            me.nav_flying = true;
+            me.nav_leaving = false;
+            me.nav_aim = ledge;
+            me.nav_link = flights++;
             arena.frame += 50;
-            brain.nav_take_off_frame = arena.frame - frames_up;
+            me.nav_take_off_frame = arena.frame - frames_up;
             u8 pad = 0;
             follow_nav(arena, 0, cpu_level, 64, 120, 1, pad);
         };
         land(200, 160, 30);
         land(200, 160, 30);
-        EXPECT_EQ(brain.climb_fails, 2);
+        EXPECT_EQ(me.climb_fails, 2);
         land(200, 160, 1);
-        EXPECT_EQ(brain.climb_fails, 2) << "not judged";
+        EXPECT_EQ(me.climb_fails, 2) << "not judged";
         land(64, 120, 30);
-        EXPECT_EQ(brain.climb_fails, 1) << "landed where it aimed";
+        EXPECT_EQ(me.climb_fails, 1) << "landed where it aimed";
         land(200, 160, 30);
-        EXPECT_EQ(brain.climb_fails, 2);
-        EXPECT_EQ(brain.bad_links, (std::array{0, 1, 4, -1}));
+        EXPECT_EQ(me.climb_fails, 2);
+        EXPECT_EQ(me.bad_links, (std::array{0, 1, 4, -1}));
         land(200, 160, 30);
         if (cpu_level == CpuLevel::Hard) {
-            EXPECT_EQ(brain.climb_fails, 3);
-            EXPECT_EQ(brain.target, 1);
+            EXPECT_EQ(me.climb_fails, 3);
+            EXPECT_EQ(me.target, 1);
             land(200, 160, 30);
             // The fifth failed link takes the place of the one that failed first.
-            EXPECT_EQ(brain.bad_links, (std::array{6, 1, 4, 5}));
+            EXPECT_EQ(me.bad_links, (std::array{6, 1, 4, 5}));
         }
-        EXPECT_EQ(brain.climb_fails, 0);
-        EXPECT_EQ(brain.climb_skip_timer, 300);
-        EXPECT_FLOAT_EQ(brain.climb_skip_x, 64);
-        EXPECT_FLOAT_EQ(brain.climb_skip_y, 120);
-        EXPECT_EQ(brain.target, -1);
-        EXPECT_EQ(brain.give_up_target, 1);
-        EXPECT_EQ(brain.give_up_timer, 300);
+        EXPECT_EQ(me.climb_fails, 0);
+        EXPECT_EQ(me.climb_skip_timer, 300);
+        EXPECT_FLOAT_EQ(me.climb_skip_x, 64);
+        EXPECT_FLOAT_EQ(me.climb_skip_y, 120);
+        EXPECT_EQ(me.target, -1);
+        EXPECT_EQ(me.give_up_target, 1);
+        EXPECT_EQ(me.give_up_timer, 300);
     }
 }
 
@@ -510,13 +508,13 @@ TEST(ComputerPlayer, OnTheBikeHandsItsGoalToTheRouteFollowerPastAWalkerUnlessThe
         ledge_and_pit(level);
         Player& me = level.computer(0, 0, 160);
         me.ride = Ride::Bike;
-        me.brain.nav_leaving = true;
+        me.nav_leaving = true;
         level.arena->items.push_back({ItemKind::RiceBall, 64, 120});
         level.arena->items.back().landed = true;
         level.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 40, .y = 160}};  // within 44 pixels
         level.step();
-        EXPECT_EQ(me.brain.nav_leaving, old_rule);
-        EXPECT_FALSE(me.brain.nav_steered);
+        EXPECT_EQ(me.nav_leaving, old_rule);
+        EXPECT_FALSE(me.nav_steered);
     }
 }
 
@@ -543,8 +541,8 @@ TEST(Guard, SwapsAWalkIntoAPitUnlessTheWindowIsShort) {
         EXPECT_EQ(pad == pad::kRight, kept) << "level " << static_cast<int>(cpu_level);
         if (!kept) {
             EXPECT_EQ(pad & pad::kRight, 0);
-            EXPECT_EQ(level.player(0).brain.guard_hold, 10);
-            EXPECT_EQ(level.player(0).brain.guard_pad, pad);
+            EXPECT_EQ(level.player(0).guard_hold, 10);
+            EXPECT_EQ(level.player(0).guard_pad, pad);
         }
     }
 }
@@ -554,7 +552,7 @@ TEST(Guard, LeavesASafePadAlone) {
     u8 pad = pad::kLeft;
     guard(*level.arena, 0, pad, CpuLevel::Hard);
     EXPECT_EQ(pad, pad::kLeft);
-    EXPECT_EQ(level.player(0).brain.guard_hold, 0);
+    EXPECT_EQ(level.player(0).guard_hold, 0);
 }
 
 TEST(Guard, OnTheBikeRidesAtAWalkerUnlessTheEarlierRuleFearsIt) {
@@ -572,7 +570,7 @@ TEST(Guard, OnTheBikeRidesAtAWalkerUnlessTheEarlierRuleFearsIt) {
         u8 pad = pad::kRight;
         guard(*level.arena, 0, pad, CpuLevel::Hard);
         EXPECT_EQ(pad, old_rule ? pad::kLeft : pad::kRight) << "a walker 40 pixels ahead, coming on";
-        EXPECT_EQ(me.brain.guard_hold, old_rule ? 10 : 0);
+        EXPECT_EQ(me.guard_hold, old_rule ? 10 : 0);
     }
 }
 
@@ -599,17 +597,16 @@ TEST(Guard, CountsAWaitingCrusherAsFallingFromItsTimerOnARowEveryFourFrames) {
 
 TEST(Guard, GivesUpAfterMoreThanTwentySwapsInARow) {
     LavaEdge level;
-    Brain& brain = level.player(0).brain;
     for (int call = 1; call <= 21; ++call) {
         u8 pad = pad::kRight;
         guard(*level.arena, 0, pad, CpuLevel::Hard);
         ASSERT_EQ(pad & pad::kRight, 0) << "call " << call;
-        EXPECT_EQ(brain.wander_timer, call == 21 ? 45 : 0) << "call " << call;
-        EXPECT_EQ(brain.guard_swaps, call == 21 ? 0 : call) << "call " << call;
+        EXPECT_EQ(level.player(0).wander_timer, call == 21 ? 45 : 0) << "call " << call;
+        EXPECT_EQ(level.player(0).guard_swaps, call == 21 ? 0 : call) << "call " << call;
         level.arena->frame += 29;  // each swap within 30 frames of the one before
     }
-    EXPECT_FLOAT_EQ(brain.wander_x, 105 - 40);  // back behind a player that wanted to go right
-    EXPECT_FLOAT_EQ(brain.wander_y, 160);
+    EXPECT_FLOAT_EQ(level.player(0).wander_x, 105 - 40);  // back behind a player that wanted to go right
+    EXPECT_FLOAT_EQ(level.player(0).wander_y, 160);
 }
 
 TEST(RouteProbe, JumpsGapsAndDropsByTheGrid) {
@@ -724,7 +721,7 @@ TEST(ComputerPlayer, AtTheDigStandPointPunchesStepsUpToTheBlockOrJumps) {
         level.floor(20, 20, 75);
         Player& me = level.computer(0, 100, 160);
         me.facing = 1;
-        me.brain.dig_side = -1;
+        me.dig_side = -1;
         DigPlan& plan = level.arena->dig_plans[0];
         plan.stand_x = 105;
         plan.stand_y = 160;
@@ -734,7 +731,7 @@ TEST(ComputerPlayer, AtTheDigStandPointPunchesStepsUpToTheBlockOrJumps) {
             plan.next_col = 2 * c.block_column;
         }
         u8 pad = 0;
-        Think t{*level.arena, 0, me, me.brain, pad, plan};
+        Think t{*level.arena, 0, me, pad, plan};
         t.gx = plan.stand_x;
         t.gy = plan.stand_y;
         t.kind = GoalKind::Box;
@@ -906,9 +903,9 @@ TEST(Targets, OnTheWhirlskiffAimsForAPlace110PixelsBesideTheTargetOnTheFieldsSid
         level.computer(1, c.target_x, 160);
         u8 pad = 0;
         cpu_think(*level.arena, 0, pad);
-        EXPECT_EQ(me.brain.target, 1) << c.what;
-        EXPECT_FLOAT_EQ(me.brain.goal_x, c.goal_x) << c.what;
-        EXPECT_FLOAT_EQ(me.brain.goal_y, 168) << c.what;
+        EXPECT_EQ(me.target, 1) << c.what;
+        EXPECT_FLOAT_EQ(me.goal_x, c.goal_x) << c.what;
+        EXPECT_FLOAT_EQ(me.goal_y, 168) << c.what;
     }
 }
 
@@ -934,7 +931,7 @@ TEST(Targets, EqualScoresGoToTheLowerIndexAndTeammatesAreSpared) {
         level.arena->teams = teams;
         u8 pad = 0;
         cpu_think(*level.arena, 0, pad);
-        EXPECT_EQ(level.player(0).brain.target, expected) << "teams " << teams;
+        EXPECT_EQ(level.player(0).target, expected) << "teams " << teams;
     }
 }
 
@@ -942,18 +939,17 @@ TEST(Targets, OneThatIsNeverCloserIsGivenUpOnThe121stFrame) {
     Crowd level;
     level.player(2).kind = PlayerKind::None;
     level.player(1).x = 300;  // and it never comes nearer, nor does P1 move
-    const Brain& brain = level.player(0).brain;
     int calls = 0;
     do {
         u8 pad = 0;
         cpu_think(*level.arena, 0, pad);
         ++calls;
         ++level.arena->frame;
-    } while (brain.target == 1 && calls < 200);
+    } while (level.player(0).target == 1 && calls < 200);
     // The first frame sets the closest distance; 121 more without getting 6 pixels closer.
     EXPECT_EQ(calls, 122);
-    EXPECT_EQ(brain.give_up_target, 1);
-    EXPECT_EQ(brain.give_up_timer, 300);
+    EXPECT_EQ(level.player(0).give_up_target, 1);
+    EXPECT_EQ(level.player(0).give_up_timer, 300);
 }
 
 struct Goal {
@@ -967,12 +963,12 @@ Goal run_goal_stages(Level& level, std::optional<float> distance) {
     Arena& arena = *level.arena;
     Player& me = level.player(0);
     u8 pad = 0;
-    Think think{arena, 0, me, me.brain, pad, arena.dig_plans[0]};
+    Think think{arena, 0, me, pad, arena.dig_plans[0]};
     think.gx = 128;
     think.gy = me.y;
     if (distance) {
         const Player& target = level.player(1);
-        me.brain.target = think.opponent = 1;
+        me.target = think.opponent = 1;
         think.kind = GoalKind::Player;
         think.cost = *distance;
         think.gx = target.x;
@@ -1046,7 +1042,7 @@ TEST(Goals, ABoxIsApproachedFromBesideItOrFromBehindABreakableBlock) {
         EXPECT_FLOAT_EQ(goal.x, c.x) << c.what;
         if (c.kind == GoalKind::Box) {
             EXPECT_FLOAT_EQ(goal.y, 160) << c.what;
-            EXPECT_EQ(level.player(0).brain.dig_side, c.side) << c.what;
+            EXPECT_EQ(level.player(0).dig_side, c.side) << c.what;
         }
     }
 }
@@ -1167,8 +1163,8 @@ TEST(Shooting, TurnsToAnOpponentBehind) {
 TEST(Shooting, LetsGoOfFireForAFrameBeforeFiring) {
     Duel duel(false);
     duel.player(0).prev_pad = pad::kPunch;
-    duel.player(0).brain.fire_at = 0;
-    duel.player(0).brain.shot_target = 1;
+    duel.player(0).fire_at = 0;
+    duel.player(0).shot_target = 1;
     u8 pad = pad::kPunch;
     cpu_shoot(*duel.arena, 0, pad);
     EXPECT_EQ(pad & pad::kPunch, 0);

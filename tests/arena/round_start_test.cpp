@@ -70,23 +70,22 @@ TEST(ArenaRecord, ANewRecordHoldsTheDefaults) {
         EXPECT_EQ(player.last_toucher, -1);
         EXPECT_EQ(player.touch_frame, -1000);
         EXPECT_EQ(player.launcher, -1);
-        const cpu::Brain& brain = player.brain;
-        EXPECT_EQ(brain.turn_frames, 99);
-        EXPECT_EQ(brain.fire_at, -1);
-        EXPECT_EQ(brain.shot_target, -1);
-        EXPECT_EQ(brain.last_shot, -100000);
-        EXPECT_EQ(brain.target, -1);
-        EXPECT_EQ(brain.give_up_target, -1);
-        EXPECT_EQ(brain.closest, 1.0e9f);
-        EXPECT_EQ(brain.guard_swap_frame, -1000);
-        EXPECT_EQ(brain.nav_link, -1);
-        EXPECT_EQ(brain.nav_aim, -1);
-        EXPECT_EQ(brain.climb_goal, -1);
-        EXPECT_EQ(brain.nav_delay, -1);
-        EXPECT_EQ(brain.nav_serial_seen, -1);
-        EXPECT_EQ(brain.bad_links, (std::array<int, 4>{-1, -1, -1, -1}));
-        EXPECT_EQ(brain.item_goal_x, -1000);
-        EXPECT_EQ(brain.item_goal_y, 0);
+        EXPECT_EQ(player.turn_frames, 99);
+        EXPECT_EQ(player.fire_at, -1);
+        EXPECT_EQ(player.shot_target, -1);
+        EXPECT_EQ(player.last_shot, -100000);
+        EXPECT_EQ(player.target, -1);
+        EXPECT_EQ(player.give_up_target, -1);
+        EXPECT_EQ(player.closest, 1.0e9f);
+        EXPECT_EQ(player.guard_swap_frame, -1000);
+        EXPECT_EQ(player.nav_link, -1);
+        EXPECT_EQ(player.nav_aim, -1);
+        EXPECT_EQ(player.climb_goal, -1);
+        EXPECT_EQ(player.nav_delay, -1);
+        EXPECT_EQ(player.nav_serial_seen, -1);
+        EXPECT_EQ(player.bad_links, (std::array<int, 4>{-1, -1, -1, -1}));
+        EXPECT_EQ(player.item_goal_x, -1000);
+        EXPECT_EQ(player.item_goal_y, 0);
     }
 }
 

@@ -107,30 +107,30 @@ TEST(ArenaStep, AComputersJumpIsHeldNineteenMoreFramesThenReleasedOnce) {
     EXPECT_EQ(held, 19);
     player.on_ground = true;
     EXPECT_EQ(computer_pad(play.arena, 0, pad::kJump, player.facing) & pad::kJump, 0);
-    EXPECT_EQ(player.brain.jump_hold, 0);
+    EXPECT_EQ(player.jump_hold, 0);
 }
 
 TEST(ArenaStep, AComputerTurnedAgainWithinTenFramesKeepsItsFacing) {
     Play play;
     Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
-    player.brain.turn_frames = 5;
+    player.turn_frames = 5;
     player.facing = 0;  // as its thinking turned it
     computer_pad(play.arena, 0, 0, 1);
     EXPECT_EQ(player.facing, 1);
-    EXPECT_EQ(player.brain.turn_frames, 6);
+    EXPECT_EQ(player.turn_frames, 6);
 
-    player.brain.turn_frames = 10;
+    player.turn_frames = 10;
     player.facing = 0;
     computer_pad(play.arena, 0, 0, 1);
     EXPECT_EQ(player.facing, 0);
-    EXPECT_EQ(player.brain.turn_frames, 0);
+    EXPECT_EQ(player.turn_frames, 0);
 }
 
 TEST(ArenaStep, TheOldTurnLimitIsAskedAtEveryTurnAndTheOldTurnFilterOnce) {
     Play play;
     Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
     const auto turn_soon_after_another = [&] {
-        player.brain.turn_frames = 5;
+        player.turn_frames = 5;
         player.facing = 0;  // as its thinking turned it
         computer_pad(play.arena, 0, 0, 1);
         return player.facing == 0;
@@ -173,7 +173,7 @@ TEST(ArenaStep, AComputerAskingBackSoonAfterATurnIsHeldUnlessTheOldRulesLetItGo)
                        .move_frames = 20,
                        .want_dir = -1,
                        .want_frames = 20};  // already walking left: the turn filter lets it by
-        player.brain.turn_frames = c.turn_frames;
+        player.turn_frames = c.turn_frames;
         EXPECT_EQ(computer_pad(play.arena, 0, pad::kLeft, 1) & pad::kSideways, c.sideways);
     }
 }

@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "arena/cpu/brain.h"
+#include "arena/cpu/plan.h"
 #include "arena/field.h"
 #include "arena/player.h"
 #include "core/machine.h"
@@ -61,7 +61,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level);
 u8 make_pad(Arena& arena, int index);
 
 /// The player comes in on a new life.
-void note_entry(Brain& brain);
+void note_entry(Player& player);
 
 /// `breaker`, or nobody, has broken the block with this middle; `box` is what it held.
 void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, int breaker);

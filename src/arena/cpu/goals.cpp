@@ -23,13 +23,12 @@ bool is_power_up(ItemKind kind) {
 /// given up lately.
 bool worth_going_for(const Think& think, const Item& item) {
     const Player& me = think.me;
-    const Brain& brain = think.brain;
     if (!item.landed || !is_pickup(item.kind)) return false;
     if (!me.on_foot() && (is_ride(item.kind) || is_power_up(item.kind))) return false;
-    if (brain.climb_skip_timer > 0 && std::abs(item.x - brain.climb_skip_x) < 24 &&
-        std::abs(item.y - brain.climb_skip_y) < 16)
+    if (think.me.climb_skip_timer > 0 && std::abs(item.x - think.me.climb_skip_x) < 24 &&
+        std::abs(item.y - think.me.climb_skip_y) < 16)
         return false;
-    return !(brain.avoid_timer > 0 && near_point(item.x, item.y, brain.avoid_x, brain.avoid_y, 24));
+    return !(think.me.avoid_timer > 0 && near_point(item.x, item.y, think.me.avoid_x, think.me.avoid_y, 24));
 }
 
 /// The distance to an item, weighted by how much the player wants it.
@@ -45,12 +44,11 @@ float item_cost(const Think& think, const Item& item, bool nav_old) {
         if (think.greedy) cost *= 0.6f;
         if (!nav_old && (item.kind == ItemKind::Bracelet || item.kind == ItemKind::BigFist)) cost *= 0.75f;
     }
-    if (!nav_old && near_point(item.x, item.y, think.brain.item_goal_x, think.brain.item_goal_y, 4)) cost *= 0.6f;
+    if (!nav_old && near_point(item.x, item.y, think.me.item_goal_x, think.me.item_goal_y, 4)) cost *= 0.6f;
     return cost;
 }
 
 void items(Think& think) {
-    Brain& brain = think.brain;
     if (think.arena.items.empty()) return;
     const bool nav_old = kNavOld.present();
     for (const Item& item : think.arena.items) {
@@ -61,8 +59,8 @@ void items(Think& think) {
             think.cost = cost;
         }
     }
-    brain.item_goal_x = think.kind == GoalKind::Item ? think.gx : kNoPlace;
-    brain.item_goal_y = think.gy;
+    think.me.item_goal_x = think.kind == GoalKind::Item ? think.gx : kNoPlace;
+    think.me.item_goal_y = think.gy;
 }
 
 void refresh_dig_plan(Think& think) {
@@ -86,8 +84,7 @@ struct FrameBox {
 bool box_skipped(const Think& think, const Box& box, bool dig, bool& listed) {
     const DigPlan& plan = think.dig_plan;
     listed = false;
-    if (think.brain.avoid_timer > 0 && near_point(box.x, box.y, think.brain.avoid_x, think.brain.avoid_y, 24))
-        return true;
+    if (think.me.avoid_timer > 0 && near_point(box.x, box.y, think.me.avoid_x, think.me.avoid_y, 24)) return true;
     if (!dig) return false;
     if (plan.active && same_box(box.x, box.y, plan.box_x, plan.box_y)) return true;
     bool shut = false;
@@ -143,7 +140,7 @@ void boxes(Think& think, FrameBox& chosen) {
             }
             if (cost < think.cost * 0.6f) {
                 set_goal(think, stand.x, stand.y, GoalKind::Box);
-                think.brain.dig_side = side;
+                think.me.dig_side = side;
                 think.cost = cost;
                 chosen = {true, box.x, box.y};
             }
@@ -159,7 +156,7 @@ void dig_plan_goal(Think& think, FrameBox& chosen) {
     if (think.dig_mode() && plan.active && think.kind != GoalKind::Item && me.on_foot() && me.bracelet == 0 &&
         cost < think.cost * 0.6f) {
         set_goal(think, plan.stand_x, plan.stand_y, GoalKind::Box);
-        think.brain.dig_side = plan.side;
+        think.me.dig_side = plan.side;
         think.digging = true;
         chosen = {true, plan.box_x, plan.box_y};
         if (think.arena.countdown < 46) ++plan.frames;
@@ -363,8 +360,8 @@ bool pick_wander(Think& think, std::vector<Point>& list, int tries, bool near_on
         Waypoint way;
         if (!route_step(think.arena, me.x, me.y, place.x, place.y, way)) continue;
         if (near_only && way.jump && std::abs(way.x - me.x) >= 40) continue;
-        think.brain.wander_x = place.x;
-        think.brain.wander_y = place.y;
+        think.me.wander_x = place.x;
+        think.me.wander_y = place.y;
         return true;
     }
     return false;
@@ -372,11 +369,10 @@ bool pick_wander(Think& think, std::vector<Point>& list, int tries, bool near_on
 
 void wandering(Think& think) {
     const Player& me = think.me;
-    Brain& brain = think.brain;
     const bool idle = me.on_ground && std::abs(me.vx) < 0.05f && me.punch == 0 && think.kind != GoalKind::Button;
     if (!idle) {
-        brain.idle_frames = 0;
-    } else if (++brain.idle_frames >= 25 && brain.wander_timer <= 0) {
+        think.me.idle_frames = 0;
+    } else if (++think.me.idle_frames >= 25 && think.me.wander_timer <= 0) {
         Scratch& scratch = think.arena.scratch;
         const std::vector<Point>& candidates = wander_candidates(think.arena);
         scratch.near.clear();
@@ -387,36 +383,36 @@ void wandering(Think& think) {
             if (std::abs(place.x - me.x) < 72 && std::abs(place.y - me.y) < 20) scratch.near.push_back(place);
         }
         if (pick_wander(think, scratch.near, 12, true) || pick_wander(think, scratch.all, 16, false)) {
-            brain.idle_frames = 0;
-            brain.wander_timer = static_cast<int>(draw(think.arena) % 60) + 60;
-        } else if (brain.idle_frames > 60) {
-            brain.wander_x = me.facing == 0 ? me.x + 40 : me.x - 40;
-            brain.wander_y = me.y;
-            brain.idle_frames = 0;
-            brain.wander_timer = 30;
+            think.me.idle_frames = 0;
+            think.me.wander_timer = static_cast<int>(draw(think.arena) % 60) + 60;
+        } else if (think.me.idle_frames > 60) {
+            think.me.wander_x = me.facing == 0 ? me.x + 40 : me.x - 40;
+            think.me.wander_y = me.y;
+            think.me.idle_frames = 0;
+            think.me.wander_timer = 30;
         }
     }
-    if (brain.wander_timer <= 0) return;
-    --brain.wander_timer;
-    if (std::abs(me.x - brain.wander_x) >= 6 || std::abs(me.y - brain.wander_y) >= 6) {
-        if (think.kind != GoalKind::Flee) set_goal(think, brain.wander_x, brain.wander_y, GoalKind::Roam);
+    if (think.me.wander_timer <= 0) return;
+    --think.me.wander_timer;
+    if (std::abs(me.x - think.me.wander_x) >= 6 || std::abs(me.y - think.me.wander_y) >= 6) {
+        if (think.kind != GoalKind::Flee) set_goal(think, think.me.wander_x, think.me.wander_y, GoalKind::Roam);
     } else {
-        brain.wander_timer = 0;
+        think.me.wander_timer = 0;
     }
 }
 
 void choose_plan(Think& think) {
     if (think.lost) {
         if (think.kind != GoalKind::Flee) set_goal(think, 128, 120, think.kind);
-        think.brain.plan = Plan::Middle;
+        think.me.plan = Plan::Middle;
         return;
     }
-    think.brain.plan = think.kind == GoalKind::Item ? Plan::Item : Plan::Chase;
+    think.me.plan = think.kind == GoalKind::Item ? Plan::Item : Plan::Chase;
 }
 
 Next duck(Think& think) {
     const Player& me = think.me;
-    if ((think.brain.plan != Plan::Chase && think.brain.plan != Plan::Item) || !me.on_ground || !me.on_foot())
+    if ((think.me.plan != Plan::Chase && think.me.plan != Plan::Item) || !me.on_ground || !me.on_foot())
         return Next::GoOn;
     for (const Item& item : think.arena.items) {
         if (item.kind != ItemKind::Shot && item.kind != ItemKind::Wave && item.kind != ItemKind::TurretShot) continue;
@@ -430,26 +426,25 @@ Next duck(Think& think) {
     return Next::GoOn;
 }
 
-void decay_lure(Brain& brain) {
-    if (brain.lure_frames > 0)
-        brain.lure_frames = 0;
-    else if (brain.lure_frames < 0)
-        ++brain.lure_frames;
+void decay_lure(Player& me) {
+    if (me.lure_frames > 0)
+        me.lure_frames = 0;
+    else if (me.lure_frames < 0)
+        ++me.lure_frames;
 }
 
 /// Luring beside the button; false when it did not run to its end.
 bool lure(Think& think, float lo, float hi, float button_x, float button_y) {
-    Brain& brain = think.brain;
     const Player& me = think.me;
     if (think.kind == GoalKind::Flee || think.kind == GoalKind::Item) return false;
-    if (brain.lure_frames < 0) {
-        ++brain.lure_frames;
+    if (think.me.lure_frames < 0) {
+        ++think.me.lure_frames;
         return true;
     }
-    if (brain.target >= 0) {
-        const Player& target = think.arena.players[static_cast<std::size_t>(brain.target)];
+    if (think.me.target >= 0) {
+        const Player& target = think.arena.players[static_cast<std::size_t>(think.me.target)];
         if (std::abs(target.x - me.x) + std::abs(target.y - me.y) < 110 || std::abs(me.y - button_y) >= 40) {
-            brain.lure_frames = 0;
+            think.me.lure_frames = 0;
             return true;
         }
     } else if (std::abs(me.y - button_y) >= 40) {
@@ -465,7 +460,7 @@ bool lure(Think& think, float lo, float hi, float button_x, float button_y) {
     const float wait_x = left_half ? button_x - 15 : button_x + 15;
     if (!(wait_x > -246 && wait_x < 502)) return false;
     think.button_side = left_half ? 1 : -1;
-    brain.lure_frames = brain.lure_frames + 1 >= 181 ? -360 : brain.lure_frames + 1;
+    think.me.lure_frames = think.me.lure_frames + 1 >= 181 ? -360 : think.me.lure_frames + 1;
     set_goal(think, wait_x, button_y, GoalKind::Lure);
     return true;
 }
@@ -495,10 +490,10 @@ void trapdoor_button(Think& think) {
             set_goal(think, button_x - 15, me.y, GoalKind::Button);
             think.button_side = 1;
         }
-        decay_lure(think.brain);
+        decay_lure(think.me);
         return;
     }
-    if (!lure(think, lo, hi, button_x, button_y)) decay_lure(think.brain);
+    if (!lure(think, lo, hi, button_x, button_y)) decay_lure(think.me);
 }
 
 }  // namespace

@@ -240,36 +240,35 @@ bool button_threat(const Arena& arena, int p) {
 
 void guard_give_up(Arena& arena, int p, u8 wanted) {
     Player& me = arena.players[static_cast<std::size_t>(p)];
-    Brain& brain = me.brain;
-    brain.guard_swaps = arena.frame - brain.guard_swap_frame > 30 ? 1 : brain.guard_swaps + 1;
-    brain.guard_swap_frame = arena.frame;
-    if (brain.guard_swaps <= 20) return;
-    brain.guard_swaps = 0;
-    if (brain.plan == Plan::Item && brain.item_goal_x > kNoPlace + 1) {
-        brain.avoid_x = brain.item_goal_x;
-        brain.avoid_y = brain.item_goal_y;
-        brain.avoid_timer = 300;
+    me.guard_swaps = arena.frame - me.guard_swap_frame > 30 ? 1 : me.guard_swaps + 1;
+    me.guard_swap_frame = arena.frame;
+    if (me.guard_swaps <= 20) return;
+    me.guard_swaps = 0;
+    if (me.plan == Plan::Item && me.item_goal_x > kNoPlace + 1) {
+        me.avoid_x = me.item_goal_x;
+        me.avoid_y = me.item_goal_y;
+        me.avoid_timer = 300;
     } else if (const DigPlan& dig = arena.dig_plans[static_cast<std::size_t>(p)]; dig.last_box_x > kNoPlace + 1) {
-        brain.avoid_x = dig.last_box_x;
-        brain.avoid_y = dig.last_box_y;
-        brain.avoid_timer = 300;
-    } else if (brain.target >= 0) {
-        brain.give_up_target = brain.target;
-        brain.give_up_timer = 180;
-        brain.target = -1;
+        me.avoid_x = dig.last_box_x;
+        me.avoid_y = dig.last_box_y;
+        me.avoid_timer = 300;
+    } else if (me.target >= 0) {
+        me.give_up_target = me.target;
+        me.give_up_timer = 180;
+        me.target = -1;
     }
-    if (brain.nav_link >= 0) {
+    if (me.nav_link >= 0) {
         std::size_t slot = 0;
-        for (std::size_t i = 1; i < brain.bad_links.size(); ++i)
-            if (brain.bad_link_timers[i] < brain.bad_link_timers[slot]) slot = i;
-        brain.bad_links[slot] = brain.nav_link;
-        brain.bad_link_timers[slot] = 600;
-        brain.nav_link = -1;
+        for (std::size_t i = 1; i < me.bad_links.size(); ++i)
+            if (me.bad_link_timers[i] < me.bad_link_timers[slot]) slot = i;
+        me.bad_links[slot] = me.nav_link;
+        me.bad_link_timers[slot] = 600;
+        me.nav_link = -1;
     }
     const bool left = (wanted & pad::kRight) || (!(wanted & pad::kLeft) && me.facing > 0);
-    brain.wander_x = left ? me.x - 40 : me.x + 40;
-    brain.wander_y = me.y;
-    brain.wander_timer = 45;
+    me.wander_x = left ? me.x - 40 : me.x + 40;
+    me.wander_y = me.y;
+    me.wander_timer = 45;
 }
 
 /// The other pads worth trying, in the order of trying.
@@ -312,18 +311,19 @@ struct Held {
 
 /// Goes on with a pad held from an earlier swap while it stays safe; true when it did.
 bool go_on_holding(const Sim& sim, u8& pad, Held& held) {
-    Brain& brain = sim.arena.players[static_cast<std::size_t>(sim.p)].brain;
-    --brain.guard_hold;
-    held.pad = static_cast<u8>((pad & pad::kPunch) | (brain.guard_pad & ~pad::kJump));
-    if (!sim.me.on_ground && sim.me.jump > 0) held.pad |= brain.guard_pad & pad::kJump;
+    --sim.arena.players[static_cast<std::size_t>(sim.p)].guard_hold;
+    held.pad = static_cast<u8>((pad & pad::kPunch) |
+                               (sim.arena.players[static_cast<std::size_t>(sim.p)].guard_pad & ~pad::kJump));
+    if (!sim.me.on_ground && sim.me.jump > 0)
+        held.pad |= sim.arena.players[static_cast<std::size_t>(sim.p)].guard_pad & pad::kJump;
     held.rating = guard_sim(sim, held.pad);
     if (held.rating < 2 * sim.horizon) {
-        brain.guard_hold = 0;
+        sim.arena.players[static_cast<std::size_t>(sim.p)].guard_hold = 0;
         return false;
     }
     if ((held.pad & pad::kSideways) != (pad & pad::kSideways)) guard_give_up(sim.arena, sim.p, pad);
     pad = held.pad;
-    if (!(pad & pad::kJump)) brain.jump_hold = 0;
+    if (!(pad & pad::kJump)) sim.arena.players[static_cast<std::size_t>(sim.p)].jump_hold = 0;
     return true;
 }
 
@@ -361,7 +361,6 @@ u8 better_pad(const Sim& sim, u8 pad, int own_rating, int& best_rating) {
 
 void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     Player& me = arena.players[static_cast<std::size_t>(index)];
-    Brain& brain = me.brain;
     if (guard_off() || me.ride == Ride::Whirlskiff || me.hurt > 0 || me.launch_frames != 0 || me.stun > 0 ||
         arena.countdown > kGoCountdown || arena.pause > 0)
         return;
@@ -370,7 +369,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     const Sim sim{arena, index, me, button_threat(arena, index), horizon};
 
     Held held;
-    if (brain.guard_hold > 0 && go_on_holding(sim, pad, held)) return;
+    if (me.guard_hold > 0 && go_on_holding(sim, pad, held)) return;
     const int own_rating = guard_sim(sim, pad);
     if (kGuardTrace.number() == index + 1)
         base::trace("guardtr f%d P%d at %.1f,%.1f ground %d pad %02x prev %02x t0 %d\n", arena.frame, index + 1,
@@ -385,9 +384,9 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
         if (kGuardLog.present())
             base::trace("guard f%d P%d at %.0f,%.0f pad %02x kept %02x (deadly in %d)\n", arena.frame, index + 1,
                         static_cast<double>(me.x), static_cast<double>(me.y), pad, held.pad, held.rating);
-        pad = brain.guard_pad = held.pad;
-        brain.guard_hold = kSwapFrames;
-        if (!(pad & pad::kJump)) brain.jump_hold = 0;
+        pad = me.guard_pad = held.pad;
+        me.guard_hold = kSwapFrames;
+        if (!(pad & pad::kJump)) me.jump_hold = 0;
         return;
     }
     if (safe_enough || best == pad) return;
@@ -395,12 +394,12 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     if (kGuardLog.present())
         base::trace("guard f%d P%d at %.0f,%.0f pad %02x -> %02x (deadly in %d -> %d)\n", arena.frame, index + 1,
                     static_cast<double>(me.x), static_cast<double>(me.y), pad, best, own_rating, best_rating);
-    pad = brain.guard_pad = best;
-    brain.guard_hold = kSwapFrames;
+    pad = me.guard_pad = best;
+    me.guard_hold = kSwapFrames;
     if (!(best & pad::kJump))
-        brain.jump_hold = 0;
-    else if (me.on_ground && brain.jump_hold <= 0)
-        brain.jump_hold = 20;
+        me.jump_hold = 0;
+    else if (me.on_ground && me.jump_hold <= 0)
+        me.jump_hold = 20;
 }
 
 }  // namespace arena::cpu

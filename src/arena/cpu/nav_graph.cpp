@@ -132,7 +132,7 @@ void finish_build(Arena& arena) {
         next.stretches[static_cast<std::size_t>(next.links[i].from)].out.push_back(static_cast<int>(i));
         next.stretches[static_cast<std::size_t>(next.links[i].to)].in.push_back(static_cast<int>(i));
     }
-    for (Player& player : arena.players) player.brain.nav_aim = remap(arena.nav, next, player.brain.nav_aim);
+    for (Player& player : arena.players) player.nav_aim = remap(arena.nav, next, player.nav_aim);
     std::swap(arena.nav.stretches, next.stretches);
     std::swap(arena.nav.links, next.links);
     std::swap(arena.nav.cells, next.cells);

@@ -158,7 +158,7 @@ bool lands_safely(const Think& think, int direction, bool jump_held) {
 
 void landing(Think& think) {
     const Player& me = think.me;
-    think.brain.air_rescue = false;
+    think.me.air_rescue = false;
     if (me.on_ground || !me.on_foot() || me.hurt != 0 || me.fly != 0) return;
     const int direction = pad_direction(think.pad);
     if (lands_safely(think, direction, think.pad & pad::kJump)) return;
@@ -166,7 +166,7 @@ void landing(Think& think) {
         for (const bool jump : {true, false})
             if (lands_safely(think, steer, jump)) {
                 think.pad = static_cast<u8>((with_direction(think.pad, steer) & ~pad::kJump) | (jump ? pad::kJump : 0));
-                think.brain.air_rescue = true;
+                think.me.air_rescue = true;
                 return;
             }
     if (me.cane > 0) think.pad |= pad::kJump;
@@ -174,35 +174,34 @@ void landing(Think& think) {
 
 void unstuck(Think& think) {
     const Player& me = think.me;
-    Brain& brain = think.brain;
     const int direction = pad_direction(think.pad);
     if (!me.on_ground || !me.on_foot() || direction == 0 || std::abs(me.vx) >= 0.05f || me.punch != 0) {
-        if (!me.crouch) brain.stuck_frames = 0;
+        if (!me.crouch) think.me.stuck_frames = 0;
         return;
     }
     const float wall_x = me.x + static_cast<float>(7 * direction);
     const auto jump_now = [&] {
-        if (brain.stuck_frames >= 13 && (brain.stuck_frames - 13) % 20 == 0) think.pad |= pad::kJump;
+        if (think.me.stuck_frames >= 13 && (think.me.stuck_frames - 13) % 20 == 0) think.pad |= pad::kJump;
     };
     if (think.arena.solid_at(wall_x, me.y - 4)) {
-        ++brain.stuck_frames;
+        ++think.me.stuck_frames;
         jump_now();
     } else if (think.arena.solid_at(wall_x, me.y - 18)) {
-        ++brain.stuck_frames;
-        if (brain.stuck_frames >= 13) {
+        ++think.me.stuck_frames;
+        if (think.me.stuck_frames >= 13) {
             if (think.arena.solid_at(wall_x, me.y - 10))
                 jump_now();
             else
                 think.pad |= pad::kDown;
         }
     } else {
-        brain.stuck_frames = 0;
+        think.me.stuck_frames = 0;
     }
-    if (brain.stuck_frames > 60) {
-        brain.wander_x = me.x - static_cast<float>(48 * direction);
-        brain.wander_y = me.y;
-        brain.wander_timer = 45;
-        brain.stuck_frames = 0;
+    if (think.me.stuck_frames > 60) {
+        think.me.wander_x = me.x - static_cast<float>(48 * direction);
+        think.me.wander_y = me.y;
+        think.me.wander_timer = 45;
+        think.me.stuck_frames = 0;
     }
 }
 

@@ -86,13 +86,12 @@ void turn_round(Arena& arena, const Player& me, const Aim& aim, CpuLevel level, 
 
 void fire_test(Arena& arena, int p, const Aim& aim, CpuLevel level, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(p)];
-    Brain& brain = me.brain;
     if (me.cooldown > 0 || me.punch > 0) return turn_round(arena, me, aim, level, pad);
     if (aim.in_line < 0) {
-        const Player& other = arena.players[static_cast<std::size_t>(std::clamp(brain.shot_target, 0, kPlayers - 1))];
+        const Player& other = arena.players[static_cast<std::size_t>(std::clamp(me.shot_target, 0, kPlayers - 1))];
         const bool in_front = me.facing > 0 ? other.x > me.x : other.x < me.x;
         bool fire = false;
-        if (level == CpuLevel::Hard || other.out != 0 || brain.shot_target < 0) {
+        if (level == CpuLevel::Hard || other.out != 0 || me.shot_target < 0) {
             fire = false;
         } else if (level == CpuLevel::Normal) {
             if (other.lives > 0 && in_front) fire = std::abs(other.y - me.y) < 28 || (draw(arena) & 1) == 0;
@@ -100,7 +99,7 @@ void fire_test(Arena& arena, int p, const Aim& aim, CpuLevel level, u8& pad) {
             fire = other.lives > 0;
         }
         if (!fire) {
-            brain.fire_at = -1;
+            me.fire_at = -1;
             return turn_round(arena, me, aim, level, pad);
         }
     }
@@ -110,17 +109,16 @@ void fire_test(Arena& arena, int p, const Aim& aim, CpuLevel level, u8& pad) {
     }
     pad |= pad::kPunch;
     if (me.on_ground && me.ride != Ride::Whirlskiff) pad = with_direction(pad, 0);
-    brain.fire_at = -1;
-    brain.last_shot = arena.frame;
+    me.fire_at = -1;
+    me.last_shot = arena.frame;
 }
 
 void schedule(Arena& arena, int p, const Aim& aim, const Timing& timing, CpuLevel level, u8& pad) {
-    Brain& brain = arena.players[static_cast<std::size_t>(p)].brain;
-    if (arena.frame - brain.last_shot < timing.gap) return;
+    if (arena.frame - arena.players[static_cast<std::size_t>(p)].last_shot < timing.gap) return;
     const u32 drawn = draw(arena);
-    brain.shot_target = aim.in_line;
+    arena.players[static_cast<std::size_t>(p)].shot_target = aim.in_line;
     const int delay = timing.low + static_cast<int>(drawn % static_cast<u32>(timing.high - timing.low + 1));
-    brain.fire_at = arena.frame + delay;
+    arena.players[static_cast<std::size_t>(p)].fire_at = arena.frame + delay;
     if (delay == 0) fire_test(arena, p, aim, level, pad);
 }
 
@@ -134,17 +132,16 @@ void cpu_shoot(Arena& arena, int index, u8& pad) {
     if (me.hurt > 0 || me.fly > 0 || arena.countdown > kGoCountdown || arena.pause > 0) return;
     const Timing& level_timing = timing(level);
     const Aim aim = find_targets(arena, index, level_timing);
-    Brain& brain = me.brain;
-    const bool due = brain.fire_at >= 0 && arena.frame >= brain.fire_at;
+    const bool due = me.fire_at >= 0 && arena.frame >= me.fire_at;
     if (me.punch > 0) {
-        brain.fire_at = -1;
+        me.fire_at = -1;
         if (aim.in_line >= 0) schedule(arena, index, aim, level_timing, level, pad);
     } else if (aim.in_line < 0) {
         if (due)
             fire_test(arena, index, aim, level, pad);
         else
             turn_round(arena, me, aim, level, pad);
-    } else if (brain.fire_at < 0) {
+    } else if (me.fire_at < 0) {
         schedule(arena, index, aim, level_timing, level, pad);
     } else if (due) {
         fire_test(arena, index, aim, level, pad);

@@ -31,10 +31,10 @@ void route_probe(Think& think) {
     think.gx = way.x;
     think.gy = way.y;
     if (!way.jump || std::abs(way.x - me.x) >= 64) {
-        if (way.y > me.y + 4) think.brain.plan = Plan::Drop;
+        if (way.y > me.y + 4) think.me.plan = Plan::Drop;
         return;
     }
-    think.brain.plan = Plan::Jump;
+    think.me.plan = Plan::Jump;
     think.climb = true;
     think.dx = way.x - me.x;
 }
@@ -126,9 +126,8 @@ void write_trace(const Think& think) {
         "%02x lost %d\n",
         think.arena.frame, think.p + 1, static_cast<double>(me.x), static_cast<double>(me.y), think.goal_number(),
         static_cast<double>(think.gx), static_cast<double>(think.gy), static_cast<double>(think.dx),
-        think.climb ? 1 : 0, think.over ? 1 : 0, static_cast<int>(think.brain.plan), think.brain.wander_timer,
-        static_cast<double>(think.brain.wander_x), static_cast<double>(think.brain.wander_y), think.pad,
-        think.lost ? 1 : 0);
+        think.climb ? 1 : 0, think.over ? 1 : 0, static_cast<int>(think.me.plan), think.me.wander_timer,
+        static_cast<double>(think.me.wander_x), static_cast<double>(think.me.wander_y), think.pad, think.lost ? 1 : 0);
 }
 
 void brake(Think& think) {
@@ -171,7 +170,7 @@ void footing_at_edges(Think& think, int direction) {
     const float ahead = static_cast<float>(direction);
     const float speed = ahead * me.vx;
     const float extra = speed > 0 ? 2 * me.vx * me.vx : 0;
-    const bool walk_off = think.brain.plan == Plan::Drop && safe(think, think.gx) && (think.gx - me.x) * ahead > 0 &&
+    const bool walk_off = think.me.plan == Plan::Drop && safe(think, think.gx) && (think.gx - me.x) * ahead > 0 &&
                           safe(think, me.x + 10 * ahead) &&
                           (safe(think, me.x + 18 * ahead) || std::abs(think.gx - me.x) < 18) && speed < 1.2f;
     if (!safe(think, me.x) && safe(think, me.x + 16 * ahead) && safe(think, me.x + 24 * ahead)) return;
@@ -231,7 +230,7 @@ bool block_at(const Think& think, float x, float y1, float y2) {
 }
 
 bool dig_block(const Think& think) {
-    const float fist = think.brain.dig_side < 0 ? think.me.x + kFistReach : think.me.x - kFistReach;
+    const float fist = think.me.dig_side < 0 ? think.me.x + kFistReach : think.me.x - kFistReach;
     return block_at(think, fist, think.me.y - 14, think.me.y - 6);
 }
 
@@ -253,7 +252,7 @@ Next dig_here(Think& think) {
     if (std::abs(plan.stand_x - me.x) >= kNearStand || rise <= -4 || rise >= 60 || !me.on_foot() || me.hurt != 0)
         return Next::GoOn;
     think.pad &= static_cast<u8>(~kMoves);
-    const int wanted = think.brain.dig_side < 0 ? 1 : -1;
+    const int wanted = think.me.dig_side < 0 ? 1 : -1;
     if (me.direction() != wanted) {
         think.pad = with_direction(think.pad, wanted);
         return Next::Finish;
@@ -286,7 +285,7 @@ Next approach_box(Think& think) {
         }
     }
     if (gap >= 8 || std::abs(think.gy - me.y) >= 48) return Next::GoOn;
-    think.pad = with_direction(think.pad, think.brain.dig_side < 0 ? 1 : -1);
+    think.pad = with_direction(think.pad, think.me.dig_side < 0 ? 1 : -1);
     if (dig_block(think)) {
         if (!(me.prev_pad & pad::kPunch)) think.pad |= pad::kPunch;
         return Next::Finish;
@@ -331,11 +330,11 @@ void whirlskiff(Think& think) {
 
 void cane(Think& think) {
     const Player& me = think.me;
-    think.brain.cane_jump = false;
+    think.me.cane_jump = false;
     if (!me.on_foot() || me.cane <= 0 || me.hurt != 0) return;
     if ((think.gy - me.y < -12 || think.lost) && me.y > 40) {
         think.pad |= pad::kJump;
-        if (!me.on_ground) think.brain.cane_jump = true;
+        if (!me.on_ground) think.me.cane_jump = true;
     }
 }
 

@@ -43,7 +43,7 @@ void trace_player(const Arena& arena, int index, u8 pad) {
     const Player& p = arena.players[index];
     std::fprintf(stderr, "trace f%d P%d x %.1f y %.1f vx %.2f vy %.2f ground %d pad %02x hurt %d plan %d target %d\n",
                  arena.frame, seat(index), p.x, p.y, p.vx, p.vy, p.on_ground ? 1 : 0, pad, p.hurt,
-                 static_cast<int>(p.brain.plan), p.brain.target);
+                 static_cast<int>(p.plan), p.target);
 }
 
 void check_idle(Arena& arena, int index, u8 pad, Point before) {
@@ -58,16 +58,15 @@ void check_idle(Arena& arena, int index, u8 pad, Point before) {
             std::fprintf(stderr,
                          "idle f%d: P%d STUCK at %.2f,%.2f pad %02x crouch %d plan %d wander %d still %d ground %d vx "
                          "%.2f vy %.2f jt %d\n",
-                         arena.frame, seat(index), p.x, p.y, pad, p.crouch ? 1 : 0, static_cast<int>(p.brain.plan),
-                         p.brain.wander_timer, p.brain.idle_frames, p.on_ground ? 1 : 0, p.vx, p.vy, p.jump);
+                         arena.frame, seat(index), p.x, p.y, pad, p.crouch ? 1 : 0, static_cast<int>(p.plan),
+                         p.wander_timer, p.idle_frames, p.on_ground ? 1 : 0, p.vx, p.vy, p.jump);
             print_map(arena, p);
         }
         return;
     }
     if (count >= kIdleReport)
         std::fprintf(stderr, "idle f%d: P%d %d frames at %.0f,%.0f pad %02x crouch %d plan %d wander %d\n", arena.frame,
-                     seat(index), count, p.x, p.y, pad, p.crouch ? 1 : 0, static_cast<int>(p.brain.plan),
-                     p.brain.wander_timer);
+                     seat(index), count, p.x, p.y, pad, p.crouch ? 1 : 0, static_cast<int>(p.plan), p.wander_timer);
     count = 0;
 }
 
@@ -75,11 +74,11 @@ void check_climb(Arena& arena, int index) {
     Player& p = arena.players[index];
     if (!kClimbCheck.present() || !p.is_computer() || arena.countdown > kClimbCountdown || arena.pause != 0) return;
     const bool waiting =
-        p.on_foot() && p.brain.goal_y <= p.y - 20 && std::abs(p.x - p.climb_x) <= 16 && std::abs(p.y - p.climb_y) <= 12;
+        p.on_foot() && p.goal_y <= p.y - 20 && std::abs(p.x - p.climb_x) <= 16 && std::abs(p.y - p.climb_y) <= 12;
     if (waiting && ++p.climb_frames < kClimbWait) return;
     if (waiting)
         std::fprintf(stderr, "arena f%d: P%d stuck under at %.0f,%.0f making for %.0f,%.0f\n", arena.frame, seat(index),
-                     p.x, p.y, p.brain.goal_x, p.brain.goal_y);
+                     p.x, p.y, p.goal_x, p.goal_y);
     p.climb_frames = 0;
     p.climb_x = p.x;
     p.climb_y = p.y;

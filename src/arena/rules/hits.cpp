@@ -20,7 +20,7 @@ constexpr float kLaunchSpeed = 9.5f;
 
 void forget_target(Arena& arena, int attacker) {
     if (attacker >= 0 && attacker < kPlayers && arena.players[attacker].is_computer())
-        arena.players[attacker].brain.target = kNobody;
+        arena.players[attacker].target = kNobody;
 }
 
 void knock_back(Arena& arena, int victim, const Blow& blow) {

@@ -252,7 +252,7 @@ void enter_player(Arena& arena, int index) {
     player.capsule = 0;
     player.stun = player.powder = player.cane = player.shield = player.fist = 0;
     player.launcher = kNobody;
-    cpu::note_entry(player.brain);
+    cpu::note_entry(player);
 }
 
 bool knock_back(Body& body) {
