@@ -114,20 +114,19 @@ u8 computer_pad(Arena& arena, int index, u8 pad, u8 facing_before) {
     return pad;
 }
 
-void follow_guard(Body& body, u8 before, u8 after) {
+void follow_guard(Player& body, u8 before, u8 after) {
     if (arena_wobble_old() || (before & pad::kSideways) == (after & pad::kSideways)) return;
-    TurnFilter& turn = body.turn;
     const int direction = after & pad::kRight ? 1 : after & pad::kLeft ? -1 : 0;
     if (direction == 0) {
-        turn.move_dir = 0;
-        turn.move_frames = 0;
+        body.move_dir = 0;
+        body.move_frames = 0;
         return;
     }
-    if (turn.move_dir != direction) turn.move_frames = 0;
-    turn.move_dir = direction;
-    if (turn.want_dir != direction) {
-        turn.want_dir = direction;
-        turn.want_frames = 0;
+    if (body.move_dir != direction) body.move_frames = 0;
+    body.move_dir = direction;
+    if (body.want_dir != direction) {
+        body.want_dir = direction;
+        body.want_frames = 0;
     }
 }
 

@@ -13,6 +13,6 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad);
 u8 computer_pad(Arena& arena, int index, u8 pad, u8 facing_before);
 
 /// After the guard changed the left or right bits, the turn filter follows at once.
-void follow_guard(Body& body, u8 before, u8 after);
+void follow_guard(Player& body, u8 before, u8 after);
 
 }  // namespace arena

@@ -219,7 +219,10 @@ OneByOne build_one_by_one(Arena& arena, int budget) {
         body.kind = PlayerKind::Computer;
         body.on_ground = true;
         body.turn_to(dir);
-        body.turn = {moving ? dir : 0, 40, dir, 40};
+        body.move_dir = moving ? dir : 0;
+        body.move_frames = 40;
+        body.want_dir = dir;
+        body.want_frames = 40;
         body.x = x;
         body.y = static_cast<float>(s.row * 8);
         body.vx = static_cast<float>(speed * dir);

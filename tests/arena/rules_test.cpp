@@ -137,7 +137,10 @@ TEST(ArenaTurnFilter, EasyPlayerReversesOnTheTwentyFirstFrameOfAsking) {
     Play play;
     Player& player = play.seat(0, 100, 160, PlayerKind::Computer);
     // It set off to the right from a stand, and has walked right for five frames.
-    player.turn = {.move_dir = 1, .move_frames = 4, .want_dir = 1, .want_frames = 4};
+    player.move_dir = 1;
+    player.move_frames = 4;
+    player.want_dir = 1;
+    player.want_frames = 4;
     int frames = 0;
     u8 pad = 0;
     do {
@@ -145,19 +148,22 @@ TEST(ArenaTurnFilter, EasyPlayerReversesOnTheTwentyFirstFrameOfAsking) {
         turn_player(play.arena, player, pad, CpuLevel::Easy);
         ++frames;
         if (frames == 1) {
-            EXPECT_EQ(player.turn.move_dir, 0);
+            EXPECT_EQ(player.move_dir, 0);
         }
     } while (pad == 0 && frames < 100);
     EXPECT_EQ(frames, 21);
     EXPECT_EQ(pad, pad::kLeft);
-    EXPECT_EQ(player.turn.move_dir, -1);
+    EXPECT_EQ(player.move_dir, -1);
 }
 
 TEST(ArenaTurnFilter, TheOldRuleReversesAtOnceAfterItsDelay) {
     base::SwitchOverride old{"VO_ARENA_OLD_TURNS", "0"};
     Play play;
     Player& player = play.seat(0, 100, 160, PlayerKind::Computer);
-    player.turn = {.move_dir = 1, .move_frames = 20, .want_dir = 1, .want_frames = 0};
+    player.move_dir = 1;
+    player.move_frames = 20;
+    player.want_dir = 1;
+    player.want_frames = 0;
     u8 pad = pad::kLeft;
     turn_player(play.arena, player, pad, CpuLevel::Easy);
     EXPECT_EQ(pad, pad::kLeft);

@@ -13,6 +13,18 @@
 namespace arena {
 namespace {
 
+/// A computer player's turn filter.
+struct Filter {
+    int move_dir = 0, move_frames = 0, want_dir = 0, want_frames = 0;
+};
+
+void set_filter(Player& player, const Filter& filter) {
+    player.move_dir = filter.move_dir;
+    player.move_frames = filter.move_frames;
+    player.want_dir = filter.want_dir;
+    player.want_frames = filter.want_frames;
+}
+
 using testing::Play;
 
 constexpr u8 kButton1 = 0x10, kButton2 = 0x20;  // as the seats deliver them
@@ -137,7 +149,7 @@ TEST(ArenaStep, TheOldTurnLimitIsAskedAtEveryTurnAndTheOldTurnFilterOnce) {
     };
     // Walking right for 20 frames: short of the 24 that an easy player keeps to its way, but past the older 20.
     const auto filtered_left = [&] {
-        player.turn = {.move_dir = 1, .move_frames = 20, .want_dir = 1, .want_frames = 0};
+        set_filter(player, {.move_dir = 1, .move_frames = 20, .want_dir = 1, .want_frames = 0});
         u8 pad = pad::kLeft;
         turn_player(play.arena, player, pad, CpuLevel::Easy);
         return pad;
@@ -169,10 +181,10 @@ TEST(ArenaStep, AComputerAskingBackSoonAfterATurnIsHeldUnlessTheOldRulesLetItGo)
         Play play;
         Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
         player.facing = 1;
-        player.turn = {.move_dir = -1,
-                       .move_frames = 20,
-                       .want_dir = -1,
-                       .want_frames = 20};  // already walking left: the turn filter lets it by
+        set_filter(player, {.move_dir = -1,
+                            .move_frames = 20,
+                            .want_dir = -1,
+                            .want_frames = 20});  // already walking left: the turn filter lets it by
         player.turn_frames = c.turn_frames;
         EXPECT_EQ(computer_pad(play.arena, 0, pad::kLeft, 1) & pad::kSideways, c.sideways);
     }
@@ -199,9 +211,9 @@ TEST(ArenaStep, TheTurnFilterFollowsTheGuardAtOnce) {
     struct Case {
         const char* what;
         u8 before, after;
-        TurnFilter expected;
+        Filter expected;
     };
-    const TurnFilter start{.move_dir = 1, .move_frames = 7, .want_dir = 1, .want_frames = 9};
+    const Filter start{.move_dir = 1, .move_frames = 7, .want_dir = 1, .want_frames = 9};
     const Case cases[] = {
         {"left for right",
          pad::kRight,
@@ -211,19 +223,19 @@ TEST(ArenaStep, TheTurnFilterFollowsTheGuardAtOnce) {
         {"right kept", pad::kRight, pad::kRight | pad::kJump, start},
     };
     for (const Case& c : cases) {
-        Body body;
-        body.turn = start;
-        follow_guard(body, c.before, c.after);
-        EXPECT_EQ(body.turn.move_dir, c.expected.move_dir) << c.what;
-        EXPECT_EQ(body.turn.move_frames, c.expected.move_frames) << c.what;
-        EXPECT_EQ(body.turn.want_dir, c.expected.want_dir) << c.what;
-        EXPECT_EQ(body.turn.want_frames, c.expected.want_frames) << c.what;
+        Player player;
+        set_filter(player, start);
+        follow_guard(player, c.before, c.after);
+        EXPECT_EQ(player.move_dir, c.expected.move_dir) << c.what;
+        EXPECT_EQ(player.move_frames, c.expected.move_frames) << c.what;
+        EXPECT_EQ(player.want_dir, c.expected.want_dir) << c.what;
+        EXPECT_EQ(player.want_frames, c.expected.want_frames) << c.what;
     }
     base::SwitchOverride old{"VO_ARENA_WOBBLE_OLD"};
-    Body body;
-    body.turn = start;
-    follow_guard(body, pad::kRight, pad::kLeft);
-    EXPECT_EQ(body.turn.move_dir, 1);
+    Player player;
+    set_filter(player, start);
+    follow_guard(player, pad::kRight, pad::kLeft);
+    EXPECT_EQ(player.move_dir, 1);
 }
 
 TEST(ArenaStep, TheTrapRigCreditsPlayerOneWithPlayerThreesFall) {

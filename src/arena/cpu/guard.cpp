@@ -22,7 +22,7 @@ struct Sim {
 
 using CrusherMemory = std::array<int, 8>;
 
-Danger crusher_danger(const Arena& arena, const Body& body, int frame, CrusherMemory& memory) {
+Danger crusher_danger(const Arena& arena, const Player& body, int frame, CrusherMemory& memory) {
     for (std::size_t index = 0; index < arena.crushers.size(); ++index) {
         const Crusher& crusher = arena.crushers[index];
         const bool over = body.x > crusher.left() - 4 && body.x < crusher.left() + 20;
@@ -66,7 +66,7 @@ bool ghost_follows(const Sim& sim, const Item& ghost, float own) {
 }
 
 /// Whether an enemy or the ghost catches the copy on this frame of the look-ahead.
-bool caught(const Sim& sim, const Body& body, int frame) {
+bool caught(const Sim& sim, const Player& body, int frame) {
     const Arena& arena = sim.arena;
     for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead > frame) continue;
@@ -100,7 +100,7 @@ bool caught(const Sim& sim, const Body& body, int frame) {
 
 Danger deadly_at(const Sim& sim, const Player& copy, int frame, CrusherMemory& memory) {
     const Arena& arena = sim.arena;
-    const Body& body = copy;
+    const Player& body = copy;
     if (body.y > kLostBelow || body.x < kLostLeft || body.x > kLostRight) return Danger::Deadly;
     if (frame < copy.safe || frame < copy.powder || frame < copy.shield) return Danger::None;
     if (arena.hazard_at(body.x, body.y - 2) || arena.hazard_at(body.x, body.y - 9) ||
@@ -138,7 +138,7 @@ struct Flown {
 /// The pad of frame `frame`: `pad` itself at first, then a release, or a jump held for 21 frames.
 u8 continuation_pad(u8 pad, const Continuation& continuation, int frame, Flown& flown) {
     if (frame < continuation.frames) return pad;
-    Body& body = flown.copy;
+    Player& body = flown.copy;
     const u8 sideways = pad & pad::kSideways;
     const u8 hold = (pad & pad::kJump) && body.jump > 0 ? pad::kJump : 0;
     if (!continuation.jump) return static_cast<u8>((body.on_ground ? 0 : sideways) | hold);
@@ -154,7 +154,7 @@ u8 continuation_pad(u8 pad, const Continuation& continuation, int frame, Flown& 
 /// One frame of the copy's physics; a stunned copy stands still.
 void fly_frame(const Sim& sim, Flown& flown, u8 now) {
     Player& copy = flown.copy;
-    Body& body = copy;
+    Player& body = copy;
     const u8 pressed = now & static_cast<u8>(~body.prev_pad);
     body.prev_pad = now;
     if (copy.stun > 0) {
@@ -178,7 +178,7 @@ void fly_frame(const Sim& sim, Flown& flown, u8 now) {
 /// Whether the copy has come to rest once the continuation is under way: standing still after a release, or
 /// landed from its own jump.
 void note_rest(const Continuation& continuation, int frame, Flown& flown) {
-    const Body& body = flown.copy;
+    const Player& body = flown.copy;
     if (!continuation.jump) {
         flown.resting = body.on_ground && std::abs(body.vx) < 0.05f;
     } else if (flown.press_frame >= 0 && !flown.landed) {

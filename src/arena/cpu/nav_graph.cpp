@@ -20,7 +20,10 @@ Player runner(float x, int row, int dir, int speed) {
     copy.kind = PlayerKind::Computer;
     copy.on_ground = true;
     copy.turn_to(dir);
-    copy.turn = {speed != 0 ? dir : 0, 40, dir, 40};
+    copy.move_dir = speed != 0 ? dir : 0;
+    copy.move_frames = 40;
+    copy.want_dir = dir;
+    copy.want_frames = 40;
     copy.x = x;
     copy.y = row_top(row);
     copy.vx = static_cast<float>(speed * dir);
@@ -268,7 +271,7 @@ void sim_step(Arena& arena, Player& copy, u8 pad, CpuLevel level) {
 
 namespace {
 
-bool deadly_in_flight(const Arena& arena, const Body& body) {
+bool deadly_in_flight(const Arena& arena, const Player& body) {
     if (body.x < kLostLeft || body.x > kLostRight || body.y > kLostBelow) return true;
     if (arena.hazard_at(body.x, body.y - 2) || arena.hazard_at(body.x, body.y - 9)) return true;
     if (!arena.nav_checks) return false;

@@ -16,7 +16,7 @@ constexpr float kHalfWidth = 6;
 constexpr float kStepHeight = 4;
 constexpr int kJumpFrames = 21;
 
-void fall(Body& body) {
+void fall(Player& body) {
     if (body.ride == Ride::Whirlskiff) {
         if (!body.hang && body.lift <= 0) body.vy += 0.125f;
         body.vy = std::min(body.vy, 2.0f);
@@ -27,13 +27,13 @@ void fall(Body& body) {
 }
 
 /// Whether anything solid stands at `x` beside the body's knees, chest or head.
-bool blocked_at(const Grid& solid, const Body& body, float x) {
+bool blocked_at(const Grid& solid, const Player& body, float x) {
     if (solid.at(x, body.y - 4)) return true;
     if (body.crouch) return solid.at(x, body.y - 10);
     return solid.at(x, body.y - 18) || (body.on_foot() && solid.at(x, body.y - 23));
 }
 
-void meet_wall(const Grid& solid, Body& body, float edge) {
+void meet_wall(const Grid& solid, Player& body, float edge) {
     const float speed = std::abs(body.vx);
     if (!body.on_foot() && speed > 0.6f) {
         body.wall_hit = true;
@@ -48,7 +48,7 @@ void meet_wall(const Grid& solid, Body& body, float edge) {
     }
 }
 
-void move_sideways(const Grid& solid, Body& body) {
+void move_sideways(const Grid& solid, Player& body) {
     if (body.vx == 0) return;
     const float x = body.x + body.vx;
     const float edge = body.vx > 0 ? x + kHalfWidth : x - kHalfWidth;
@@ -59,7 +59,7 @@ void move_sideways(const Grid& solid, Body& body) {
 }
 
 /// Lifts feet that have sunk a little below the top of a cell.
-void step_up(const Grid& solid, Body& body) {
+void step_up(const Grid& solid, Player& body) {
     const float top = cell_top(body.y - 0.5f);
     if (body.y - top > kStepHeight || body.vy < -0.5f) return;
     for (const float foot : {body.x - kHalfWidth, body.x + kHalfWidth}) {
@@ -71,13 +71,13 @@ void step_up(const Grid& solid, Body& body) {
     }
 }
 
-void land(Body& body, float y) {
+void land(Player& body, float y) {
     body.y = y;
     body.vy = 0;
     body.on_ground = true;
 }
 
-void descend(const Arena& arena, Body& body) {
+void descend(const Arena& arena, Player& body) {
     const float y = body.y + body.vy;
     const bool floor = arena.solid_at(body.x - kHalfWidth, y) || arena.solid_at(body.x + kHalfWidth, y);
     if (floor && body.y <= cell_top(y) + 0.01f)
@@ -89,7 +89,7 @@ void descend(const Arena& arena, Body& body) {
 }
 
 /// Moves the body one or two pixels `away` from a corner that its head has grazed, if that frees it.
-bool slide_past_corner(const Grid& solid, Body& body, float head, float away) {
+bool slide_past_corner(const Grid& solid, Player& body, float head, float away) {
     const float corner = body.x - 5 * away;
     for (const float shift : {1.0f, 2.0f}) {
         if (solid.at(corner + shift * away, head)) continue;
@@ -101,7 +101,7 @@ bool slide_past_corner(const Grid& solid, Body& body, float head, float away) {
     return false;
 }
 
-void ascend(const Grid& solid, Body& body) {
+void ascend(const Grid& solid, Player& body) {
     const bool rotor = body.ride == Ride::Whirlskiff;
     const float y = body.y + body.vy;
     const float head = y - (rotor ? 30.0f : 24.0f);
@@ -117,7 +117,7 @@ void ascend(const Grid& solid, Body& body) {
     if (ceiling && rotor) body.ceiling_hit = true;
 }
 
-void push_out_of_walls(const Grid& solid, Body& body, bool old_probes) {
+void push_out_of_walls(const Grid& solid, Player& body, bool old_probes) {
     const auto blocked = [&](float x) {
         if (!old_probes) return blocked_at(solid, body, x);
         return solid.at(x, body.y - 4) || solid.at(x, body.y - 12) || solid.at(x, body.y - 20);
@@ -126,7 +126,7 @@ void push_out_of_walls(const Grid& solid, Body& body, bool old_probes) {
         if (blocked(body.x + 5.9f * side) && !blocked(body.x - 5.9f * side)) body.x -= 2 * side;
 }
 
-void run(Body& body, u8 pad) {
+void run(Player& body, u8 pad) {
     if (body.on_ground && body.on_foot() && body.punch > 0) {
         body.vx = slowed(body.vx, 0.125f);
         return;
@@ -144,12 +144,12 @@ void run(Body& body, u8 pad) {
         body.vx = body.ahead() * std::min(std::abs(body.vx) + acceleration, top_speed);
 }
 
-void thrust(Body& body, float force, float top_speed) {
+void thrust(Player& body, float force, float top_speed) {
     body.vy = std::max(body.vy - force, -top_speed);
     body.hang = true;
 }
 
-void flap_rotor(Body& body, bool pressed) {
+void flap_rotor(Player& body, bool pressed) {
     if (pressed) {
         body.flap = 2;
         body.lift = 6;
@@ -162,7 +162,7 @@ void flap_rotor(Body& body, bool pressed) {
     thrust(body, 0.25f, 2);
 }
 
-void rise(Body& body, bool held) {
+void rise(Player& body, bool held) {
     if (!held) {
         body.jump = 0;
     } else if (body.jump > 0) {
@@ -194,7 +194,7 @@ void note_jitter(const Arena& arena, Player& player) {
     if (std::popcount(player.facing_flips & 0xFFFFFFu) > 3 && (player.facing_flips & 1))
         std::fprintf(stderr, "jitter f%d P%d x %.1f y %.1f ground %d ride %d punch %d cdir %d\n", arena.frame, seat,
                      player.x, player.y, player.on_ground, static_cast<int>(player.ride), player.punch,
-                     player.turn.move_dir);
+                     player.move_dir);
 }
 
 struct Candidate {
@@ -255,7 +255,7 @@ void enter_player(Arena& arena, int index) {
     cpu::note_entry(player);
 }
 
-bool knock_back(Body& body) {
+bool knock_back(Player& body) {
     if (body.hurt <= 0) return false;
     --body.hurt;
     if (body.fly > 0) {
@@ -269,7 +269,7 @@ bool knock_back(Body& body) {
     return true;
 }
 
-bool steer_player(Body& body, u8 pad, u8 pressed) {
+bool steer_player(Player& body, u8 pad, u8 pressed) {
     run(body, pad);
     body.hang = false;
     if (body.ride == Ride::Whirlskiff) {
@@ -287,7 +287,7 @@ bool steer_player(Body& body, u8 pad, u8 pressed) {
 
 void move_player(Arena& arena, Player& player) {
     if (!arena.simulating) note_jitter(arena, player);
-    Body& body = player;
+    Player& body = player;
     const Grid& solid = arena.solid;
     const float old_x = body.x;
     fall(body);
