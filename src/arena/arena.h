@@ -213,8 +213,7 @@ struct Arena {
     int ghost_ready = 0;  ///< the frame from which a box may let the ghost out again
     std::vector<BoxReturn> box_returns;
     std::array<BlockWords, 3> box_words{};  ///< by `BoxKind`
-    PerPlayer<int> idle_counts{};  ///< frames in a row that a computer player has not moved; counted across rounds
-    std::vector<u8> sounds;        ///< the queue, oldest first; one reaches the driver each frame
+    std::vector<u8> sounds;                 ///< the queue, oldest first; one reaches the driver each frame
 
     bool solid_at(float x, float y) const { return solid.at(x, y); }
     bool breakable_at(float x, float y) const { return breakable.at(x, y); }

@@ -1,5 +1,6 @@
 #include "arena/debug/checks.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -20,6 +21,10 @@ constexpr int kClimbWait = 180;
 constexpr int kClimbCountdown = 45;  ///< the check starts this many frames before the countdown ends
 
 constexpr float kStill = 0.05f;
+
+/// Per seat, frames in a row that a computer player has not moved. They belong to the one running machine and go on
+/// from round to round and from match to match.
+std::array<int, kPlayers> idle_counts{};
 
 int seat(int index) { return index + 1; }
 
@@ -50,7 +55,7 @@ void check_idle(Arena& arena, int index, u8 pad, Point before) {
     if (!kIdleCheck.present() || arena.countdown != 0 || arena.pause != 0) return;
     const Player& p = arena.players[index];
     if (!p.is_computer()) return;
-    int& count = arena.idle_counts[index];
+    int& count = idle_counts[static_cast<std::size_t>(index)];
     const bool still = std::abs(p.x - before.x) < kStill && std::abs(p.y - before.y) < kStill && p.hurt == 0;
     if (still) {
         ++count;
