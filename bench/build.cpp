@@ -3,7 +3,7 @@
 #include <chrono>
 
 #include "render/builder.h"
-#include "render/picture_stream.h"
+#include "support/picture_stream.h"
 #include "support/player.h"
 #include "support/route.h"
 #include "support/sample_art.h"
@@ -28,8 +28,8 @@ bool play(
     const auto machine = test::playing_level(kLevel);
     machine->quiet = false;
     const render::ArtPack art = test::sample_art(*machine);
-    render::PictureStream stream;
-    render::BuildJob job;
+    test::PictureStream stream;
+    test::BuildJob job;
     job.inputs.art = with_art ? &art : nullptr;
     render::set_view_width(job.inputs, render::kCanvasWidth);
     stream.run_job(*machine, job);

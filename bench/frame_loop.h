@@ -3,8 +3,8 @@
 
 #include <chrono>
 
+#include "game/build_worker.h"
 #include "game/game.h"
-#include "render/worker.h"
 
 namespace bench {
 
@@ -16,7 +16,7 @@ public:
     explicit FrameLoop(game::Game& game) : game_(game) {
         game.build_in_step = false;
         game.view_width = render::kCanvasWidth;
-        game.job.inputs.widescreen = true;
+        game.inputs.widescreen = true;
         game.machine.quiet = false;
     }
 
@@ -28,7 +28,8 @@ public:
         const Clock::time_point stepped = Clock::now();
         game_.machine.samples.clear();
         game_.keep_edits();
-        worker_.submit(game_.machine, game_.prepare_job());
+        game_.refresh_inputs();
+        worker_.submit(game_);
         handover_ += std::chrono::duration<double>(Clock::now() - stepped).count();
         ++frames_;
         worker_.wait_idle();
@@ -40,7 +41,7 @@ public:
 
 private:
     game::Game& game_;
-    render::BuildWorker worker_;
+    game::BuildWorker worker_;
     double handover_ = 0;
     int frames_ = 0;
 };

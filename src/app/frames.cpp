@@ -81,7 +81,7 @@ void pass_settings(App& app) {
     const int view_width = gfx::picture_width(true, picture_aspect(app));
     if (std::exchange(game.view_width, view_width) != view_width) app.pictures.new_frame = true;
 
-    render::BuildInputs& inputs = game.job.inputs;
+    render::BuildInputs& inputs = game.inputs;
     inputs.widescreen = settings.picture.widescreen != 0;
     inputs.art = pack_for(app.packs, settings.picture.art);
     inputs.fx3d = settings.picture.fx3d != 0;
@@ -116,7 +116,7 @@ void step_frames(App& app) {
         run_frame(app, rewinding);
         // A new arena round runs hundreds of the console's frames in one step.
         if (was_in_arena && app.game.machine.frame != frame_before + 1) forget_lost_time(frames);
-        const render::BuildWorker* worker = app.pictures.worker.get();
+        const game::BuildWorker* worker = app.pictures.worker.get();
         if (frames.fast_forward && left > 1 && worker && worker->timing().last_ms < kQuickBuildMs) {
             wait_for_worker(app.pictures);
             take_picture(app);

@@ -47,21 +47,22 @@ void begin_picture(App& app) {
     game::Game& game = app.game;
     pass_settings(app);
     game.keep_edits();  // the language or the food may have changed while the game stood still
-    const render::BuildJob& job = game.prepare_job();
+    game.refresh_inputs();
     pictures.new_frame = false;
     pictures.building = app.frames.run;
-    pictures.building_needs_canvas = needs_canvas(pictures, job.inputs, game.machine);
+    pictures.building_needs_canvas = needs_canvas(pictures, game.inputs, game.machine);
     if (pictures.worker) {
-        pictures.worker->submit(game.machine, job);
+        pictures.worker->submit(game);
     } else {
-        show(app, game.pictures.run_job(game.machine, job), game.machine.vdp.picture.data());
+        game.build_frame();
+        show(app, *game.current, game.machine.vdp.picture.data());
     }
 }
 
 /// Shows what the worker has finished, and says whether it is free.
 bool collect(App& app) {
     if (!app.pictures.worker) return true;
-    const render::BuildWorker::Look look = app.pictures.worker->look();
+    const game::BuildWorker::Look look = app.pictures.worker->look();
     if (look.frame) show(app, *look.frame, look.picture);
     return look.idle;
 }
@@ -74,7 +75,7 @@ void exchange_pictures(App& app) {
 
 void start_pictures(Pictures& pictures) {
     if (SDL_GetNumLogicalCPUCores() >= 2 && !kOneCore.present()) {
-        pictures.worker = std::make_unique<render::BuildWorker>(
+        pictures.worker = std::make_unique<game::BuildWorker>(
             [] { platform::set_thread_scheduling(platform::Priority::AboveNormal); });
         base::log("pictures built on a second core");
     }

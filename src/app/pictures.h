@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "base/file.h"
-#include "render/worker.h"
+#include "game/build_worker.h"
 
 namespace app {
 
 struct App;
 
 struct Pictures {
-    std::unique_ptr<render::BuildWorker> worker;
+    std::unique_ptr<game::BuildWorker> worker;
     bool new_frame = false;  ///< the game or a setting has changed since the last picture was begun
     bool fresh = false;      ///< the renderer has a picture that was not drawn yet
 

@@ -4,13 +4,16 @@
 
 namespace tss {
 
-bool fire_hook(Hook hook, const HookSite& site, Z80State& regs) {
-    Machine& machine = *current_machine;
-    const HookHandler handler = machine.hooks.handler(hook);
-    if (!machine.hooks.is_on(site.patch) || !handler) return false;
-    const EngineContext context{&machine, &regs};
+bool fire_hook(Hook hook, const HookSite& site, const EngineContext& context) {
+    Hooks& hooks = context.machine->hooks;
+    const HookHandler handler = hooks.handler(hook);
+    if (!hooks.is_on(site.patch) || !handler) return false;
     handler(&context, &site);
     return true;
+}
+
+bool fire_hook(Hook hook, const HookSite& site, Z80State& regs) {
+    return fire_hook(hook, site, EngineContext{current_machine, &regs});
 }
 
 void hook_interpret_range(const EngineContext* context, const HookSite* site) {

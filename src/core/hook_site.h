@@ -3,17 +3,9 @@
 
 #include <array>
 
-#include "core/z80_state.h"
+#include "core/engine/context.h"
 
 namespace tss {
-
-struct Machine;
-
-/// What a hook handler works on. Handlers may change registers and RAM, but must not rely on PC or change it.
-struct EngineContext {
-    Machine* machine;
-    Z80State* regs;
-};
 
 /// The index of a patch's name in the game's list, and of its enable byte.
 enum class Patch : u32 { BoatDive, Coins, FlameScroll, MsgText, Observe, ShaftCam, Spawn };
@@ -71,8 +63,10 @@ struct Hooks {
     HookHandler& handler(Hook hook) { return handlers[static_cast<std::size_t>(hook)]; }
 };
 
-/// Calls `hook`'s handler on `regs` and `current_machine`, whose registers they are, if the site's patch is on; says
-/// whether it did.
+/// Calls `hook`'s handler with `context` if the site's patch is on; says whether it did.
+bool fire_hook(Hook hook, const HookSite& site, const EngineContext& context);
+
+/// The same on `regs` and `current_machine`, whose registers they are.
 bool fire_hook(Hook hook, const HookSite& site, Z80State& regs);
 
 /// The handler for `Hook::InterpretRange`: interprets for as long as PC stays inside the site's range.

@@ -47,7 +47,9 @@ struct Z80State {
     void set_de(unsigned word) { d = high_byte(word), e = low_byte(word); }
     void set_hl(unsigned word) { h = high_byte(word), l = low_byte(word); }
 
-    void count_fetches(unsigned fetches) { r = static_cast<u8>((r & 0x80) | ((r + fetches) & 0x7F)); }
+    [[gnu::always_inline]] void count_fetches(unsigned fetches) {
+        r = static_cast<u8>((r & 0x80) | ((r + fetches) & 0x7F));
+    }
 
     void reset() { *this = {}; }
 

@@ -61,8 +61,8 @@ bool Game::start_arena(u32 seed, const SeatKinds& kinds, const ArenaOptions& opt
     reset();
     arena::Arena& arena = *match.arena;
     choose_arena_settings(arena, options);
-    arena.shake = job.inputs.shake;
-    arena.narrow = !job.inputs.widescreen;
+    arena.shake = inputs.shake;
+    arena.narrow = !inputs.widescreen;
 
     const bool started = arena::start_round(arena, machine, untouched_rom, seed, arena_kinds(kinds), &error);
     if (!started) {
@@ -71,7 +71,7 @@ bool Game::start_arena(u32 seed, const SeatKinds& kinds, const ArenaOptions& opt
     }
     match.rounds_seen = arena.round_count;
     rewind.clear();
-    ++job.resets.builder_remakes;  // the round's pictures owe nothing to those of the title
+    remake_builder();  // the round's pictures owe nothing to those of the title
     return true;
 }
 
@@ -83,14 +83,14 @@ void Game::leave_arena() {
 void step_arena(Game& game) {
     arena::Arena& arena = *game.match.arena;
     game.machine.pause = false;
-    arena.narrow = !game.job.inputs.widescreen;
+    arena.narrow = !game.inputs.widescreen;
     arena.food_piece_x = game.foods.chosen().x;
     arena::step(arena, game.machine, game.match.pads);
 
     if (arena.round_count != game.match.rounds_seen) {
         game.match.rounds_seen = arena.round_count;
         // Another stage stands behind the same addresses.
-        if (!kRoundWideOld.present()) ++game.job.resets.tracker_resets;
+        if (!kRoundWideOld.present()) game.reset_tracker();
     }
     if (arena.leave) {
         game.leave_arena();
@@ -103,7 +103,7 @@ void step_arena(Game& game) {
 void end_arena(Game& game) { game.match.arena->running = false; }
 
 void fill_arena_inputs(Game& game) {
-    render::BuildInputs& inputs = game.job.inputs;
+    render::BuildInputs& inputs = game.inputs;
     const arena::Arena& arena = *game.match.arena;
     inputs.arena = arena.running;
     inputs.arena_lines = arena.running ? arena::score_lines(arena) : std::vector<std::string>{};
@@ -125,8 +125,7 @@ void fill_arena_inputs(Game& game) {
     inputs.arena_view_y = arena.shake_y;
 }
 
-void fill_arena_hud(Game& game) {
-    render::HudInfo& hud = game.job.hud;
+void fill_arena_hud(const Game& game, render::HudInfo& hud) {
     const arena::Arena& arena = *game.match.arena;
     const bool running = arena.running;
     const bool over = running && arena.match_over;

@@ -44,6 +44,6 @@ void end_arena(Game& game);
 
 /// The arena's part of the builder's inputs and of the HUD; cleared while no round runs.
 void fill_arena_inputs(Game& game);
-void fill_arena_hud(Game& game);
+void fill_arena_hud(const Game& game, render::HudInfo& hud);
 
 }  // namespace game

@@ -47,9 +47,9 @@ bool Game::install_rom(ByteSpan image, std::string& error) {
     install_foods(foods, untouched_rom);
     ui::build_icons(icons, untouched_rom);
     make_food_icons();
-    job.inputs.keys = &render::art_keys_for(program.sha1);
+    inputs.keys = &render::art_keys_for(program.sha1);
     if (std::string why; !ui::load_icon_pack(icon_pack, image, why)) base::log("%s", why.c_str());
-    job.inputs.icon_pack = ui::icon_pack(icon_pack);
+    inputs.icon_pack = ui::icon_pack(icon_pack);
 
     choose_patch(tss::Patch::Coins, true);
     reset();
@@ -75,14 +75,14 @@ void Game::reset() {
     rewind.clear();
     rewind_mark = 0;
     timer = {};
-    job.inputs.sub_valid = false;
-    ++job.resets.builder_remakes;
+    inputs.sub_valid = false;
+    remake_builder();
 }
 
 void Game::replace_image(ByteSpan image) {
     std::ranges::copy(image, machine.rom.begin());
     keep_edits();
-    ++job.resets.tracker_resets;
+    reset_tracker();
 }
 
 void Game::keep_edits() {
@@ -106,7 +106,10 @@ void Game::step_frame(u8 pad1, u8 pad2, bool pause) {
 
     if (in_arena()) step_arena(*this);
     play_frame(input);
-    if (build_in_step) build_frame();
+    if (build_in_step) {
+        refresh_inputs();
+        build_frame();
+    }
 }
 
 bool Game::rewind_step() {
@@ -120,7 +123,10 @@ bool Game::rewind_step() {
     const std::size_t heard = machine.samples.size();
     play_frame(entry->input);
     machine.samples.resize(heard);
-    if (build_in_step) build_frame();
+    if (build_in_step) {
+        refresh_inputs();
+        build_frame();
+    }
     return true;
 }
 
@@ -132,12 +138,12 @@ void Game::play_frame(const FrameInput& input) {
 
     // Once it has placed entities the patch stays on until the game has loaded them, or they would come twice.
     SpawnState& spawn = patches.state.spawn;
-    patches.spawn_reach = spawn_reach(job.inputs.widescreen ? view_width : 0);
+    patches.spawn_reach = spawn_reach(inputs.widescreen ? view_width : 0);
     choose_patch(tss::Patch::Spawn, patches.spawn_reach > 0 || spawn.active);
 
-    job.inputs.sub_words = {machine.ram_word(ram::kScrollX), machine.ram_word(ram::kHero + ram::entity::kXFraction)};
-    job.inputs.sub_number = static_cast<u32>(machine.frame);
-    job.inputs.sub_valid = true;
+    inputs.sub_words = {machine.ram_word(ram::kScrollX), machine.ram_word(ram::kHero + ram::entity::kXFraction)};
+    inputs.sub_number = static_cast<u32>(machine.frame);
+    inputs.sub_valid = true;
 
     machine.run_frame();
 

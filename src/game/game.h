@@ -7,8 +7,8 @@
 #include "game/patches.h"
 #include "game/rewind.h"
 #include "recomp/program.h"
+#include "render/builder.h"
 #include "render/icons.h"
-#include "render/picture_stream.h"
 #include "render/title/picture_pack.h"
 #include "text/endtext.h"
 
@@ -21,7 +21,7 @@ struct Game {
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
-    // What its owner chooses, at any time. So are `foods.choice` and the settings in `job.inputs`.
+    // What its owner chooses, at any time. So are `foods.choice` and the settings in `inputs`.
     recomp::Runner wanted_runner = recomp::Runner::Routines;  ///< from the next reset on
     bool rewind_on = true;
     bool fm_on = false;
@@ -29,8 +29,9 @@ struct Game {
     bool build_in_step = true;  ///< `step_frame` builds a picture; clear it when a worker does, or nobody looks
     int view_width = 0;         ///< 256 to 688 pixels; 0 for no view
 
-    tss::Machine machine;  ///< its ROM is the working image, with stages, texts and food written into it
-    Bytes untouched_rom;   ///< extended like the working image
+    tss::Machine machine;     ///< its ROM is the working image, with stages, texts and food written into it
+    render::Builder builder;  ///< for the pictures built on this thread
+    Bytes untouched_rom;      ///< extended like the working image
     recomp::Program program;
     recomp::Runner runner = recomp::Runner::Interpreter;
     Patches patches;
@@ -46,8 +47,17 @@ struct Game {
     Run run;
     ArenaMatch match;
 
-    render::BuildJob job;  ///< for the next picture
-    render::PictureStream pictures;
+    render::BuildInputs inputs;  ///< for the next picture, over the whole canvas: each build narrows a copy to the view
+    const render::ArtPack* built_pack = nullptr;  ///< what `builder` was made for
+    u64 built_pack_serial = 0;                    ///< a pack can be loaded anew in place
+    bool built_wide = true;
+    std::unique_ptr<render::Frame> current = std::make_unique<render::Frame>();  ///< the picture built last
+    std::unique_ptr<render::Frame> previous = std::make_unique<render::Frame>();
+
+    // Each is raised as this record does the same to its own builder, so that a builder elsewhere can follow.
+    int tracker_resets = 0;
+    int builder_remakes = 0;
+    int frame_invalidations = 0;
 
     bool has_rom() const { return !untouched_rom.empty(); }
 
@@ -63,11 +73,21 @@ struct Game {
     /// Goes back one frame, silently. False when the history is used up.
     bool rewind_step();
 
-    /// Brings `job` up to date with the frame, the HUD and the owner's choices, and gives it.
-    const render::BuildJob& prepare_job();
+    /// Brings `inputs` up to date with the frame and the owner's choices.
+    void refresh_inputs();
 
-    /// Builds the next picture on this thread.
-    const render::Frame& build_frame() { return pictures.run_job(machine, prepare_job()); }
+    /// The HUD values of this frame, and the run timer's text when `timer_text` is set and the timer runs.
+    void fill_hud(render::Overlay& overlay, bool timer_text) const;
+
+    /// Builds the next picture on this thread into `current`.
+    void build_frame();
+
+    /// Starts the tracker afresh: the level may have changed behind the same addresses.
+    void reset_tracker();
+    /// Replaces the builder by a fresh one, and the frames by frames that are not valid.
+    void remake_builder();
+    /// The next picture does not follow from the last.
+    void invalidate_frames();
 
     /// The run begins when the game is next started from its title.
     void start_run(u32 seed, bool reset_machine, const RunOptions& options);
@@ -92,9 +112,8 @@ private:
     void play_frame(const FrameInput& input);
     void refresh_texts();
     void fill_inputs();
-    void fill_hud();
 
-    /// What the texts in `job` were made for.
+    /// What the texts in `inputs` were made for.
     std::optional<std::pair<lang::Language, int>> texts_made_for_;
     bool just_rewound_ = false;
 };

@@ -34,18 +34,12 @@ void fill_run_inputs(render::BuildInputs& inputs, const Run& run) {
 
 }  // namespace
 
-const render::BuildJob& Game::prepare_job() {
+void Game::refresh_inputs() {
     fill_inputs();
     refresh_texts();
-    fill_hud();
-    return job;
 }
 
 void Game::fill_inputs() {
-    render::BuildInputs& inputs = job.inputs;
-    inputs.view_left = render::kWideLeft;  // the whole canvas while there is no view
-    inputs.view_right = render::kWideRight;
-    render::set_view_width(inputs, view_width);
     inputs.time_override = kTimeOfDay.number();
 
     inputs.messages = &patches.messages;
@@ -64,7 +58,6 @@ void Game::fill_inputs() {
 }
 
 void Game::refresh_texts() {
-    render::BuildInputs& inputs = job.inputs;
     const std::pair wanted{lang::current(), inputs.run_final ? RunRecord::kLongest : inputs.run_stage};
     if (std::exchange(texts_made_for_, wanted) == wanted) return;
 
@@ -75,10 +68,35 @@ void Game::refresh_texts() {
     inputs.final_label = lang::tr(lang::Id::RUN_FINAL);
 }
 
-void Game::fill_hud() {
-    job.hud.rewind_mark = rewind_mark;
-    job.timer_text = timer_on && timer.state != RunTimer::kWaiting ? timer_text(timer) : "";
-    fill_arena_hud(*this);
+void Game::fill_hud(render::Overlay& overlay, bool timer_text) const {
+    overlay.hud.rewind_mark = rewind_mark;
+    overlay.timer = timer_text && timer_on && timer.state != RunTimer::kWaiting ? game::timer_text(timer) : "";
+    fill_arena_hud(*this, overlay.hud);
+}
+
+void Game::build_frame() {
+    render::follow_settings(builder, *current, built_pack, built_pack_serial, built_wide, inputs);
+    render::BuildInputs narrowed = inputs;
+    render::set_view_width(narrowed, view_width);
+    render::build_next(builder, current, previous, machine, narrowed);
+    fill_hud(current->overlay, current->overlay.lives_on);
+}
+
+void Game::reset_tracker() {
+    ++tracker_resets;
+    builder.tracker.reset();
+}
+
+void Game::remake_builder() {
+    ++builder_remakes;
+    render::renew(builder);
+    current = std::make_unique<render::Frame>();
+    previous = std::make_unique<render::Frame>();
+}
+
+void Game::invalidate_frames() {
+    ++frame_invalidations;
+    current->valid = previous->valid = false;
 }
 
 }  // namespace game

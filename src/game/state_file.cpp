@@ -77,10 +77,9 @@ StateResult restore_state_bytes(Game& game, ByteSpan file) {
     restore_snapshot(game, snapshot);
     game.rewind.clear();
 
-    render::ResetCounts& resets = game.job.resets;
-    ++resets.tracker_resets;
-    ++resets.frame_invalidations;
-    if (!kKeepBuilder.present()) ++resets.builder_remakes;
+    if (!kKeepBuilder.present()) game.remake_builder();
+    game.invalidate_frames();
+    game.reset_tracker();
     return StateResult::Ok;
 }
 

@@ -1,5 +1,6 @@
 #include "render/builder.h"
 
+#include <memory>
 #include <utility>
 
 #include "base/bytes.h"
@@ -18,16 +19,19 @@ const base::Switch kLateMaskOld{"VO_LATE_MASK_OLD"};
 
 constexpr int kLongestStep = 8;
 
-/// Works out the step, after going back in time if the game has.
-void count_frames(Builder& builder, Build& build) {
+/// The view's shift before any shake, and the step, after going back in time if the game has.
+void enter(Builder& builder, Build& build) {
+    const BuildInputs& inputs = build.inputs;
+    build.out.view_x = inputs.arena ? inputs.arena_view_x : 0;
+    build.out.view_y = inputs.arena ? inputs.arena_view_y : 0;
+    build.out.slot_kind3 = false;
+
     // A restore leaves `has_last` and `last_number` as they are, so the difference stands.
     const s32 passed = builder.has_last ? static_cast<s32>(build.number - builder.last_number) : 1;
     if (passed < 0 && !kRewindWingsOld.present()) build.restored = restore(builder, build.number);
     build.step = passed >= 0 && passed <= kLongestStep ? passed : 1;
     builder.has_last = true;
     builder.last_number = build.number;
-    build.out.number = build.number;
-    build.out.valid = true;
 }
 
 void take_position(WideTracker& tracker, Build& build) {
@@ -68,41 +72,41 @@ const tss::Vram& with_money_digit_mended(const tss::Vdp& vdp, tss::Vram& patched
     return patched;
 }
 
-/// A text box takes over patterns that the map still needs. Returns the video memory from before it, or null.
-const tss::Vram* keep_play_patterns(Builder& builder, const Build& build) {
+/// A text box or an interlude takes over patterns that the map still needs: keeps the video memory of play, and
+/// gives it while one of them follows play of the same level; else null.
+const u8* keep_play_patterns(Builder& builder, const Build& build) {
     const Scene& scene = build.scene;
-    Carried& carried = builder.carried;
-    const bool talking = scene.mode == ram::Mode::TextBox || scene.mode == ram::Mode::Interlude;
-    if (!talking) {
-        carried.kept_vram.reset();
-        carried.kept_level = scene.mode == ram::Mode::Play ? scene.level : -1;
-        if (scene.mode == ram::Mode::Play) builder.play_vram = build.machine.vdp.frame_vram;
+    std::vector<u8>& kept = builder.kept_vram;
+    int& kept_level = builder.carried.kept_level;
+    if (scene.mode == ram::Mode::Play) {
+        kept.assign(build.machine.vdp.frame_vram.begin(), build.machine.vdp.frame_vram.end());
+        kept_level = scene.level;
+        return nullptr;
     }
-    if (!talking || carried.kept_level != scene.level) return nullptr;
-    if (!carried.kept_vram) {
-        // Only the last picture of play can be followed by a text box, so no other entry of the history needs a copy.
-        carried.kept_vram = std::make_shared<const tss::Vram>(builder.play_vram);
-        if (!builder.history.empty()) builder.history.back().carried.kept_vram = carried.kept_vram;
-    }
-    return carried.kept_vram.get();
+    if (scene.mode == ram::Mode::TextBox || scene.mode == ram::Mode::Interlude)
+        return kept_level == scene.level && kept.size() == tss::kVramSize ? kept.data() : nullptr;
+    kept_level = -1;
+    return nullptr;
 }
 
 void decode(Builder& builder, Build& build) {
     const tss::Vdp& vdp = build.machine.vdp;
     Scene& scene = build.scene;
-    scene.own_art = shows_item_screen(build);
-    if (!scene.own_art && build.inputs.art && !build.inputs.art->empty()) scene.art = build.inputs.art;
     scene.masked_column = !kLateMaskOld.nonzero() && std::ranges::any_of(vdp.lines, [](const auto& line) {
         return line.regs.left_column_blank();
     });
+    build.out.valid = true;
+    build.out.number = build.number;
+    scene.own_art = shows_item_screen(build);
+    if (!scene.own_art && build.inputs.art && !build.inputs.art->empty()) scene.art = build.inputs.art;
 
     auto& [shown_tiles, kept_tiles] = builder.tile_sets;
     const tss::Vram& vram = scene.own_art ? with_money_digit_mended(vdp, builder.patched_vram) : vdp.frame_vram;
     decode_tiles(shown_tiles, vram, builder.tile_version);
     scene.video = {vram.data(), vdp.lines.data(), &shown_tiles};
     scene.map_tiles = &shown_tiles;
-    if (const tss::Vram* kept = keep_play_patterns(builder, build)) {
-        decode_tiles(kept_tiles, *kept, builder.tile_version);
+    if (const u8* kept = keep_play_patterns(builder, build)) {
+        decode_tiles(kept_tiles, std::span<const u8, tss::kVramSize>{kept, tss::kVramSize}, builder.tile_version);
         scene.map_tiles = &kept_tiles;
     }
 
@@ -133,7 +137,7 @@ void analyse_scene(Builder& builder, Build& build) {
     find_wall_blocks(build, builder.wall_blocks);
     plan_castle_water(build.scene);
     find_stale_columns(build);
-    prepare_row_cache(build, builder.paint.rows);
+    prepare_row_cache(build, builder);
 }
 
 /// Canvas edge finishing, the title, texts, the HUD's values and the screen shake.
@@ -167,26 +171,16 @@ void settle_picture(Carried& carried, Build& build) {
     tint_picture(build, carried.tint);
 }
 
-}  // namespace
-
-void build(Builder& builder, const tss::Machine& machine, const BuildInputs& inputs, const Frame* previous,
-           Frame& out) {
-    builder.tracker.dive_across = inputs.dive_across;
-    timed(builder.phase_times, Phase::Following, [&] { builder.tracker.update(machine); });
-    compose(builder, machine, inputs, previous, out);
-}
-
-void compose(Builder& builder, const tss::Machine& machine, const BuildInputs& inputs, const Frame* previous,
-             Frame& out) {
-    Build build{machine, inputs, builder.tracker, previous, out, builder.planes, machine.vdp.frame_number};
+/// The phases from "decode" on.
+void build_from_decode(Builder& builder, Build& build) {
     PhaseTimes& times = builder.phase_times;
+    Frame& out = build.out;
     timed(times, Phase::Decode, [&] {
-        count_frames(builder, build);
         take_position(builder.tracker, build);
         decode(builder, build);
     });
     timed(times, Phase::Setup, [&] { analyse_scene(builder, build); });
-    timed(times, Phase::Canvas, [&] { paint_canvas(build, builder.cells, builder.paint); });
+    timed(times, Phase::Canvas, [&] { paint_canvas(build, builder.cells, builder.paint, builder); });
     timed(times, Phase::WaterWords, [&] { finish_water_and_words(builder, build); });
     timed(times, Phase::Materials, [&] { restore_material_details(build, builder.materials); });
     timed(times, Phase::HiLines, [&] { finish_hi_and_lines(builder, build); });
@@ -202,6 +196,28 @@ void compose(Builder& builder, const tss::Machine& machine, const BuildInputs& i
     });
 }
 
+}  // namespace
+
+void build(Builder& builder, const tss::Machine& machine, const BuildInputs& inputs, const Frame* previous,
+           Frame& out) {
+    Build build{machine, inputs, builder.tracker, previous, out, builder.planes, machine.vdp.frame_number};
+    timed(builder.phase_times, Phase::Following, [&] {
+        enter(builder, build);
+        builder.tracker.dive_across = inputs.dive_across;
+        builder.tracker.update(machine);
+    });
+    build_from_decode(builder, build);
+}
+
+void compose(Builder& builder, const tss::Machine& machine, const BuildInputs& inputs, const Frame* previous,
+             Frame& out) {
+    Build build{machine, inputs, builder.tracker, previous, out, builder.planes, machine.vdp.frame_number};
+    timed(builder.phase_times, Phase::Following, [&] { enter(builder, build); });
+    build_from_decode(builder, build);
+}
+
+void renew(Builder& builder) { builder = std::move(*std::make_unique<Builder>()); }
+
 void carry_over(Builder& builder) {
     const auto fresh = std::make_unique<Builder>();
     fresh->tracker = std::move(builder.tracker);
@@ -211,6 +227,23 @@ void carry_over(Builder& builder) {
     fresh->carried.title = builder.carried.title;
     fresh->carried.banner_on = builder.carried.banner_on;
     builder = std::move(*fresh);
+}
+
+void follow_settings(Builder& builder, Frame& newest, const ArtPack*& built_pack, u64& built_pack_serial,
+                     bool& built_wide, const BuildInputs& inputs) {
+    const u64 pack_serial = inputs.art ? inputs.art->serial : 0;
+    if (inputs.art == built_pack && pack_serial == built_pack_serial && inputs.widescreen == built_wide) return;
+    carry_over(builder);
+    newest.valid = false;
+    built_pack = inputs.art;
+    built_pack_serial = pack_serial;
+    built_wide = inputs.widescreen;
+}
+
+void build_next(Builder& builder, std::unique_ptr<Frame>& current, std::unique_ptr<Frame>& previous,
+                const tss::Machine& machine, const BuildInputs& inputs) {
+    std::swap(current, previous);
+    build(builder, machine, inputs, previous->valid ? previous.get() : nullptr, *current);
 }
 
 }  // namespace render

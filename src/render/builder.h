@@ -16,8 +16,8 @@
 namespace render {
 
 /// What the phases keep between pictures. One thread uses it at a time. It is large, so keep it on the heap; it takes
-/// further memory only as it builds.
-struct Builder {
+/// further memory only as it builds. The put cache's members are its own.
+struct Builder : PutCache {
     using Past = render::Past;
     using CellChange = render::CellChange;
     using CellsAll = render::CellsAll;
@@ -26,6 +26,7 @@ struct Builder {
 
     // Rewound.
     Carried carried;
+    std::vector<u8> kept_vram;  ///< the video memory of the last picture of play, once there was one
     EntityState entities;
     CellStore cells;
     base::Ring<Past> history;
@@ -34,12 +35,12 @@ struct Builder {
     bool has_last = false;  ///< `last_number` is that of a picture
     u32 last_number = 0;
     Glow glow;
-    tss::Vram play_vram{};  ///< the video memory of the last picture of play
 
     // Caches and scratch, which never change what a picture looks like.
     std::array<TileSet, 2> tile_sets;  ///< of the picture's video memory, and of the kept one
     u32 tile_version = 0;
     tss::Vram patched_vram{};
+    std::vector<std::shared_ptr<tss::Vram>> spare_vram;  ///< copies of `kept_vram` that the history let go of
     int rom_font_state = 0;  ///< 0 not tried yet, 1 unpacked, -1 the image holds no whole font
     std::optional<RomFont> rom_font;
     Planes planes;
@@ -66,5 +67,18 @@ void compose(Builder& builder, const tss::Machine& machine, const BuildInputs& i
 /// For another art pack or widescreen setting: forgets all but the level, its objects and the state of the screen.
 /// The next build must be given no previous picture.
 void carry_over(Builder& builder);
+
+/// Starts `builder` afresh.
+void renew(Builder& builder);
+
+/// When the inputs' art pack or widescreen setting is not what `builder` was made for, carries it over to them and
+/// marks `newest`, the picture built last, not valid.
+void follow_settings(Builder& builder, Frame& newest, const ArtPack*& built_pack, u64& built_pack_serial,
+                     bool& built_wide, const BuildInputs& inputs);
+
+/// Builds the next picture of a pair of frames: they change places, and `current` is built after `previous` (the
+/// one built last) when that is valid.
+void build_next(Builder& builder, std::unique_ptr<Frame>& current, std::unique_ptr<Frame>& previous,
+                const tss::Machine& machine, const BuildInputs& inputs);
 
 }  // namespace render

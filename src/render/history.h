@@ -26,8 +26,7 @@ struct Builder;
 
 /// What one picture hands to the next, and a rewind takes back.
 struct Carried {
-    int kept_level = -1;                         ///< the level whose play the builder saw last; -1 after other screens
-    std::shared_ptr<const tss::Vram> kept_vram;  ///< its video memory, while a text box has taken over patterns
+    int kept_level = -1;  ///< the level of `Builder::kept_vram`; -1 after screens other than play and its boxes
 
     SceneCounters counters;
     WaterMemory water;
@@ -46,6 +45,7 @@ struct Carried {
 struct Past {
     u32 number = 0;
     Carried carried;
+    std::shared_ptr<tss::Vram> kept_vram;  ///< a copy of the builder's, shared with the entry before when equal
     EntityPast entities;
     SubPixel sub_pixel;
 };

@@ -4,7 +4,7 @@
 
 namespace render {
 
-void decode_tiles(TileSet& set, const tss::Vram& vram, u32& tile_version) {
+void decode_tiles(TileSet& set, std::span<const u8, tss::kVramSize> vram, u32& tile_version) {
     const bool first_use = set.patterns.empty();
     if (first_use) {
         set.patterns.resize(kVramBytes);

@@ -42,6 +42,6 @@ struct TileSet {
 };
 
 /// Decodes the tiles that differ from the set's copy, giving each the next value of `tile_version`.
-void decode_tiles(TileSet& set, const tss::Vram& vram, u32& tile_version);
+void decode_tiles(TileSet& set, std::span<const u8, tss::kVramSize> vram, u32& tile_version);
 
 }  // namespace render

@@ -21,6 +21,7 @@ struct Placement {
     u8 raise = 0;
     char32_t code = 0;
 };
+static_assert(sizeof(Placement) == 8, "a placement is one 64-bit word");
 
 /// A member of the game record.
 struct State {

@@ -33,7 +33,7 @@ struct Started {
 
     explicit Started(u32 seed, game::ArenaOptions options = {}, bool wide = true,
                      const game::SeatKinds& kinds = kTwoHumans) {
-        game->job.inputs.widescreen = wide;
+        game->inputs.widescreen = wide;
         ok = game->start_arena(seed, kinds, options, error);
     }
     Arena& arena() const { return *game->match.arena; }
@@ -425,7 +425,7 @@ TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
     ASSERT_TRUE(round.ok) << round.error;
     game::Game& game = *round.game;
     const int first = round.arena().round_count;
-    const int resets = game.job.resets.tracker_resets;
+    const int resets = game.tracker_resets;
     int frames = 0;
     for (; frames < 30000 && game.in_arena() && !round.arena().match_over; ++frames) test::hold(game, 0);
     const Arena& arena = round.arena();
@@ -438,7 +438,7 @@ TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
     for (const render::Portrait& picture : arena.pictures)
         EXPECT_TRUE(std::ranges::any_of(picture, [](u32 pixel) { return pixel != 0; }));
     // Each new round starts the wide view afresh.
-    EXPECT_GT(game.job.resets.tracker_resets, resets);
+    EXPECT_GT(game.tracker_resets, resets);
 }
 
 TEST(ArenaRounds, ANewRoundStartsTheWideViewAfreshUnlessTheOldRuleKeepsIt) {
@@ -452,14 +452,13 @@ TEST(ArenaRounds, ANewRoundStartsTheWideViewAfreshUnlessTheOldRuleKeepsIt) {
         ASSERT_TRUE(round.ok) << round.error;
         game::Game& game = *round.game;
         const int first = round.arena().round_count;
-        const render::ResetCounts before = game.job.resets;
+        const std::array before{game.tracker_resets, game.builder_remakes, game.frame_invalidations};
         for (int frames = 0; frames < 30000 && round.arena().round_count == first; ++frames) test::hold(game, 0);
         ASSERT_NE(round.arena().round_count, first);
-        const render::ResetCounts& after = game.job.resets;
-        EXPECT_EQ(after.tracker_resets - before.tracker_resets, old_rule ? 0 : 1);
+        EXPECT_EQ(game.tracker_resets - before[0], old_rule ? 0 : 1);
         // The builder and its last pictures go on: only the level behind them is new.
-        EXPECT_EQ(after.builder_remakes, before.builder_remakes);
-        EXPECT_EQ(after.frame_invalidations, before.frame_invalidations);
+        EXPECT_EQ(game.builder_remakes, before[1]);
+        EXPECT_EQ(game.frame_invalidations, before[2]);
     }
 }
 

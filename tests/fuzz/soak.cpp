@@ -48,6 +48,7 @@ struct Soak {
             case 2:
                 for (int step = below(400); step > 0 && game->rewind_step(); --step) {
                 }
+                game->refresh_inputs();
                 game->build_frame();
                 break;
             case 3: game->view_width = 256 + below(433); break;
@@ -87,7 +88,10 @@ struct Soak {
         if (below(12) == 0) pads[below(2)] = static_cast<u8>(random());
         game->step_frame(pads[0], pads[1], below(200) == 0);
         game->machine.samples.clear();
-        if (number % 3 == 0) game->build_frame();
+        if (number % 3 == 0) {
+            game->refresh_inputs();
+            game->build_frame();
+        }
     }
 };
 

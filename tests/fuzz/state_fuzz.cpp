@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const u8* data, std::size_t size) {
         if (sealed) seal(file);
         if (game::restore_state_bytes(game, file) != game::StateResult::Ok) continue;
         test::hold(game, test::restless_pads(0), 2);
+        game.refresh_inputs();
         game.build_frame();
         if (game::restore_state_bytes(game, clean_state()) != game::StateResult::Ok) __builtin_trap();
     }

@@ -9,7 +9,8 @@
 TEST(Food, ChangesInVideoMemoryAtOnceAndChangesBackExactly) {
     const auto game = test::game_in_level(2);
     const tss::Vram before = game->machine.vdp.vram;
-    EXPECT_EQ(game->prepare_job().inputs.food_tiles, nullptr);
+    game->refresh_inputs();
+    EXPECT_EQ(game->inputs.food_tiles, nullptr);
 
     game->foods.choice = game::kHamburger;
     game->keep_edits();
@@ -18,7 +19,8 @@ TEST(Food, ChangesInVideoMemoryAtOnceAndChangesBackExactly) {
     const tss::Vram& shown = game->machine.vdp.frame_vram;
     EXPECT_NE(std::search(shown.begin(), shown.end(), tiles.begin(), tiles.end()), shown.end());
     EXPECT_TRUE(std::equal(tiles.begin(), tiles.end(), &game->machine.rom[rom::kFoodTiles]));
-    EXPECT_EQ(game->prepare_job().inputs.food_tiles, tiles.data());
+    game->refresh_inputs();
+    EXPECT_EQ(game->inputs.food_tiles, tiles.data());
 
     game->foods.choice = game::kRiceBall;
     game->keep_edits();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "render/canvas.h"
 #include "support/allocations.h"
 #include "support/game.h"
 
@@ -7,7 +8,7 @@
 TEST(FrameStep, AllocatesNothingOnceWarm) {
     const auto game = test::game_in_level(2);
     game->view_width = 688;
-    game->job.inputs.widescreen = true;
+    game->inputs.widescreen = true;
     game->machine.samples.reserve(4096);
     int frame = 0;
     for (; frame < 1500; ++frame) test::hold(*game, test::restless_pads(frame));  // the rewind ring is full by then
@@ -18,16 +19,20 @@ TEST(FrameStep, AllocatesNothingOnceWarm) {
     EXPECT_GT(game->patches.state.spawn.screen, 0);  // the wide view's patch was at work
 }
 
-// The builder is told the part of the canvas that is seen, with a margin on each side, or the whole canvas.
-TEST(FrameStep, TheViewIsNarrowedFromTheWholeCanvasForEachWidth) {
+// The game record keeps the whole canvas in its inputs; each of its builds paints what is seen, with a margin.
+TEST(FrameStep, EachBuildNarrowsTheWholeCanvasToTheView) {
     const auto game = test::game_in_level(2);
+    game->inputs.widescreen = true;
+    game->build_in_step = true;
     struct Case {
-        int width, left, right;
+        int width;
+        bool painted_at_minus_100;  ///< game x -100 lies beyond the view's margin of 24 at 256, within it at 688
     };
-    for (const Case c : {Case{688, -240, 496}, Case{256, -24, 280}, Case{0, -216, 472}}) {
+    for (const Case c : {Case{688, true}, Case{256, false}, Case{0, true}}) {
         game->view_width = c.width;
-        const render::BuildInputs& inputs = game->prepare_job().inputs;
-        EXPECT_EQ(inputs.view_left, c.left) << c.width;
-        EXPECT_EQ(inputs.view_right, c.right) << c.width;
+        test::hold(*game, 0, 30);
+        EXPECT_EQ(std::pair(game->inputs.view_left, game->inputs.view_right), std::pair(-216, 472)) << c.width;
+        const u32 word = game->current->canvas[render::game_index(-100, 100)];
+        EXPECT_EQ((word & render::kPainted) != 0, c.painted_at_minus_100) << c.width;
     }
 }

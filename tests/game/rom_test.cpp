@@ -45,11 +45,11 @@ TEST(RomIntake, AnUntranslatedImageOfTheGamesShapeRunsOnTheSteppingRunner) {
 
 TEST(RomIntake, TheTitlesPicturesOpenOnlyWithTheImagesTheyWereMadeFor) {
     const auto game = test::new_game();
-    ASSERT_NE(game->job.inputs.icon_pack, nullptr);
-    EXPECT_EQ(game->job.inputs.icon_pack, ui::icon_pack(game->icon_pack));
+    ASSERT_NE(game->inputs.icon_pack, nullptr);
+    EXPECT_EQ(game->inputs.icon_pack, ui::icon_pack(game->icon_pack));
     std::string error;
     ASSERT_TRUE(game->install_rom(test::synthetic_image(), error)) << error;
-    EXPECT_EQ(game->job.inputs.icon_pack, nullptr) << "the game keeps its own title pictures";
+    EXPECT_EQ(game->inputs.icon_pack, nullptr) << "the game keeps its own title pictures";
 }
 
 #ifndef _WIN32

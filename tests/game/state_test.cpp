@@ -26,6 +26,13 @@ std::pair<u64, tss::Samples> play_on(game::Game& game, int frames) {
 }
 
 /// Gives an edited state file the check that it now needs.
+/// The HUD values that a picture of the game as it stands would carry.
+render::Overlay hud_of(const game::Game& game) {
+    render::Overlay overlay;
+    game.fill_hud(overlay, true);
+    return overlay;
+}
+
 void seal(Bytes& file) {
     u64 check = base::fnv1a(ByteSpan(file).first(file.size() - 16));
     for (std::size_t at = file.size() - 8; at < file.size(); ++at, check >>= 8) file[at] = static_cast<u8>(check);
@@ -98,28 +105,28 @@ TEST(Rewind, RetracesEveryFrameOfItsWholeDepth) {
         ASSERT_EQ(game->machine.vdp.frame_number, shown - 1);
     }
     EXPECT_TRUE(game->machine.samples.empty());
-    EXPECT_EQ(game->prepare_job().hud.rewind_mark, 1);
+    EXPECT_EQ(hud_of(*game).hud.rewind_mark, 1);
     EXPECT_FALSE(game->rewind_step());
-    EXPECT_EQ(game->prepare_job().hud.rewind_mark, 2);
+    EXPECT_EQ(hud_of(*game).hud.rewind_mark, 2);
 
     for (int frame = 60; frame < 300; ++frame) test::hold(*game, test::restless_pads(frame));
     EXPECT_EQ(fingerprint(*game), history[299]);
-    EXPECT_EQ(game->prepare_job().hud.rewind_mark, 0);
+    EXPECT_EQ(hud_of(*game).hud.rewind_mark, 0);
 }
 
 TEST(Timer, CountsFramesOfPlayAndFollowsRewindAndStates) {
     const auto title = test::new_game(), game = test::game_in_level(2);
     title->timer_on = game->timer_on = true;
     test::hold(*title, 0, 100);
-    EXPECT_EQ(title->prepare_job().timer_text, "");
+    EXPECT_EQ(hud_of(*title).timer, "");
 
     test::hold(*game, 0, 120);
     const Bytes state = game::state_bytes(*game);
-    EXPECT_EQ(game->prepare_job().timer_text, "0:02.00");
+    EXPECT_EQ(hud_of(*game).timer, "0:02.00");
     for (int frame = 0; frame < 30; ++frame) game->rewind_step();
-    EXPECT_EQ(game->prepare_job().timer_text, "0:01.50");
+    EXPECT_EQ(hud_of(*game).timer, "0:01.50");
     game::restore_state_bytes(*game, state);
-    EXPECT_EQ(game->prepare_job().timer_text, "0:02.00");
+    EXPECT_EQ(hud_of(*game).timer, "0:02.00");
     EXPECT_EQ(game::timer_text({.frames = 216'000}), "60:04.64");  // 216,000 / 59.922743 = 3,604.641 s
 }
 
@@ -128,14 +135,13 @@ TEST(States, ARestoreTellsThePicturesWhatToForget) {
     const Bytes file = game::state_bytes(*game);
     for (const bool keep_builder : {false, true}) {
         const base::SwitchOverride keep("VO_LOAD_KEEP_BUILDER", keep_builder ? std::optional{"1"} : std::nullopt);
-        const render::ResetCounts before = game->job.resets;
+        const std::array before{game->tracker_resets, game->builder_remakes, game->frame_invalidations};
         ASSERT_EQ(game::restore_state_bytes(*game, file), StateResult::Ok);
-        const render::ResetCounts& after = game->job.resets;
-        EXPECT_GT(after.tracker_resets, before.tracker_resets);
-        EXPECT_EQ(after.frame_invalidations, before.frame_invalidations + 1);
-        EXPECT_EQ(after.builder_remakes, before.builder_remakes + (keep_builder ? 0 : 1));
+        EXPECT_GT(game->tracker_resets, before[0]);
+        EXPECT_EQ(game->builder_remakes, before[1] + (keep_builder ? 0 : 1));
+        EXPECT_EQ(game->frame_invalidations, before[2] + 1);
     }
-    const int remakes = game->job.resets.builder_remakes;
+    const int remakes = game->builder_remakes;
     game->reset();
-    EXPECT_EQ(game->job.resets.builder_remakes, remakes + 1);
+    EXPECT_EQ(game->builder_remakes, remakes + 1);
 }

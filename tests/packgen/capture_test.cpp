@@ -311,7 +311,7 @@ TEST(HeadlessRun, TheRecordDependsOnTheImageAlone) {
     EXPECT_EQ(game->machine.hooks.patch_on, only_coins);
     EXPECT_TRUE(game->machine.quiet);
     EXPECT_FALSE(game->build_in_step || game->rewind_on);
-    EXPECT_EQ(std::pair(game->job.inputs.view_left, game->job.inputs.view_right), std::pair(0, 0));
+    EXPECT_EQ(std::pair(game->inputs.view_left, game->inputs.view_right), std::pair(0, 0));
 }
 
 }  // namespace

@@ -16,11 +16,11 @@
 #include "render/art_pack.h"
 #include "render/canvas.h"
 #include "render/colour.h"
-#include "render/picture_stream.h"
 #include "render/title/pictures.h"
 #include "support/files.h"
 #include "support/game.h"
 #include "support/language.h"
+#include "support/picture_stream.h"
 #include "support/player.h"
 
 namespace {
@@ -159,7 +159,7 @@ TEST_F(CartridgePack, LogsEachStageWithTheSecondsSinceItsStart) {
 TEST_F(CartridgePack, DependsOnTheImageAlone) {
     ASSERT_TRUE(ok_) << error_;
     const auto player = test::new_game();
-    player->job.inputs.widescreen = true;
+    player->inputs.widescreen = true;
     player->view_width = 688;
     player->start_run(7, true, {});
     test::hold(*player, 0, 30);
@@ -217,8 +217,8 @@ TEST_F(CartridgePack, TheTitlesFramesShowTheirOwnPictureAndNotTheScenery) {
     ASSERT_TRUE(pack.parse(bytes_));
     const auto machine = test::power_on();
     machine->quiet = false;  // for the console's own picture
-    render::PictureStream stream;
-    render::BuildJob job;
+    test::PictureStream stream;
+    test::BuildJob job;
     job.inputs.art = &pack;
     job.inputs.title_cursor = 0;
     for (int frame = 0; frame < 250; ++frame) {

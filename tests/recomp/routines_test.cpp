@@ -1,3 +1,5 @@
+#include <regex>
+
 #include "base/switch.h"
 #include "core/engine/run.h"
 #include "recomp/hook_sites.h"
@@ -43,31 +45,33 @@ struct Pair {
         return state_of(*machine) == state_of(*reference);
     }
 
-    /// A run that is at the start of a line, for calling a routine function by hand.
-    engine::Run make_run() { return {{machine.get(), &machine->cpu}, *engine, memory_map, {kCyclesPerLine, 0}}; }
+    /// Starts a run at the start of a line, for calling a routine function by hand.
+    EngineContext begin_run() {
+        engine::begin_run(*engine, kCyclesPerLine);
+        return {machine.get(), &machine->cpu};
+    }
 };
 
 void as_it_is(Machine&) {}
 
 TEST(Routines, EachKindOfEdgeUsesItsServices) {
     const std::pair<u16, const char*> cases[]{
-        {kRunsOn, "check jump"},
-        {kReturnsIfClear, "next_line_boundary check next_line_boundary"},
+        {kRunsOn, "checkpoint jump"},
+        {kReturnsIfClear, "next_line_boundary checkpoint next_line_boundary"},
         {kRestartsOntoRow, "call jump"},
         {kJumpsThroughHl, "next_line_boundary jump"},
-        {kCallsIf, "check call next_line_boundary"},
-        {kPortCopy, "check check next_line_boundary"},
+        {kCallsIf, "checkpoint call next_line_boundary"},
+        {kPortCopy, "checkpoint checkpoint next_line_boundary"},
     };
+    const std::regex service{R"(\b(checkpoint|context->(\w+))\()"};
     for (const auto& [entry, expected] : cases) {
         recomp::RoutineSites sites;
         const std::string text =
             recomp::emit_routine(code_map(), entry, recomp::routine_extent(code_map(), entry), sites);
         std::string services;
-        for (auto at = text.find("run.", text.find("at_")); at != text.npos; at = text.find("run.", at)) {
-            at += std::size("run");
-            services += text.substr(at, text.find('(', at) - at) + ' ';
-        }
-        EXPECT_EQ(services, expected + std::string{" "}) << text;
+        for (std::sregex_iterator at{text.begin(), text.end(), service}, end; at != end; ++at)
+            services += std::string{services.empty() ? "" : " "} + ((*at)[2].matched ? (*at)[2] : (*at)[1]).str();
+        EXPECT_EQ(services, expected) << text;
     }
 }
 
@@ -81,11 +85,11 @@ TEST(Routines, StopAtTheirFirstCheckOnceGivenUp) {
     };
     for (const Case& c : {Case{kRunsOn, 0, 7, 1, kRunsOn + 2}, Case{kReturnsIfClear, 0x00, 19, 3, kIdle},
                           Case{kReturnsIfClear, 0x80, 13, 3, kReturnsIfClear + 3}, Case{kPortCopy, 0, 21, 2, kPortCopy},
-                          Case{kRestartsOntoRow, 0, 11, 1, 0x0008}}) {
+                          Case{kRestartsOntoRow, 0, 11, 1, kRestartsOntoRow}}) {
         Pair pair{c.entry, [&](Machine& m) { m.cpu.a = c.a; }};
-        engine::Run run = pair.make_run();
-        run.give_up_flag = true;
-        pair.routine->entry->function(run);
+        EngineContext context = pair.begin_run();
+        engine::give_up_flag = 1;
+        pair.routine->entry->function(&context);
         const Z80State& cpu = pair.machine->cpu;
         EXPECT_EQ(std::tuple(cpu.tstates, cpu.r, cpu.pc), std::tuple(c.cycles, c.fetches, c.pc)) << c.entry;
     }
@@ -102,31 +106,31 @@ TEST(Routines, HoldSharedTailsAndTheirOwnLoops) {
 
 TEST(Routines, ADroppedReturnAddressEndsTheRunWithoutGivingUp) {
     Pair pair{kDropsItsReturn, as_it_is};
-    engine::Run run = pair.make_run();
-    run.clock.lines = 1, run.port_touched = true;  // Asked, `should_give_up` would say yes.
-    pair.routine->entry->function(run);
+    EngineContext context = pair.begin_run();
+    engine::line_clock.lines = 1, engine::port_touched = true;  // Asked, `should_give_up` would say yes.
+    pair.routine->entry->function(&context);
     EXPECT_EQ(pair.machine->cpu.pc, kDropsItsReturn + 3);
-    EXPECT_FALSE(run.give_up_flag);
+    EXPECT_FALSE(engine::give_up_flag);
 
     Pair deep{kThreeDeep, as_it_is};
-    engine::Run outer = deep.make_run();
-    deep.routine->entry->function(outer);
+    EngineContext outer = deep.begin_run();
+    deep.routine->entry->function(&outer);
     const Z80State& cpu = deep.machine->cpu;
     EXPECT_EQ(std::tuple(cpu.b, cpu.c, cpu.pc, cpu.sp), std::tuple(1, 0, +kIdle, test::kStackTop));
 
     // The outer routine's own call comes back as calls do, and the rest of it is left to that routine.
     Pair called{kThreeDeep, as_it_is};
-    engine::Run run_of_outer = called.make_run();
-    EXPECT_FALSE(run_of_outer.call(0x0378, kThreeDeep + 3, test::kStackTop - 2));
+    const EngineContext context_of_outer = called.begin_run();
+    EXPECT_FALSE(context_of_outer.call(0x0378, kThreeDeep + 3, test::kStackTop - 2));
     const Z80State& after = called.machine->cpu;
     EXPECT_EQ(std::tuple(after.b, after.c, after.pc, after.sp), std::tuple(0, 0, kThreeDeep + 3, test::kStackTop - 2));
-    EXPECT_FALSE(run_of_outer.give_up_flag);
+    EXPECT_FALSE(engine::give_up_flag);
 }
 
 TEST(Routines, OtirCountsEachPass) {
     Pair pair{kPortCopy, [](Machine& m) { m.cpu.set_bc(0x04BE); }};
-    engine::Run run = pair.make_run();
-    pair.routine->entry->function(run);
+    EngineContext context = pair.begin_run();
+    pair.routine->entry->function(&context);
     EXPECT_EQ(pair.machine->cpu.tstates, 79u + 10);
     EXPECT_EQ(pair.machine->vdp.address, 4);
 
@@ -139,12 +143,12 @@ TEST(Routines, OtirCountsEachPass) {
     for (const Case& c : {Case{1, 21, 3, kPortCopy}, Case{22, 42, 2, kPortCopy}, Case{43, 63, 1, kPortCopy},
                           Case{64, 79, 0, kPortCopy + 2}}) {
         Pair cut{kPortCopy, [](Machine& m) { m.cpu.set_bc(0x04BE); }};
-        engine::Run cut_run = cut.make_run();
-        cut_run.clock.next_boundary = c.line_end, cut_run.port_touched = true;
-        cut.routine->entry->function(cut_run);
+        EngineContext cut_context = cut.begin_run();
+        engine::line_clock.next_boundary = c.line_end, engine::port_touched = true;
+        cut.routine->entry->function(&cut_context);
         const Z80State& cpu = cut.machine->cpu;
         EXPECT_EQ(std::tuple(cpu.tstates, cpu.b, cpu.pc), std::tuple(c.cycles, c.b, c.pc)) << c.line_end;
-        EXPECT_TRUE(cut_run.give_up_flag);
+        EXPECT_TRUE(engine::give_up_flag);
     }
 }
 
@@ -227,21 +231,47 @@ TEST(Engine, AStateSavedWithLinesToSkipResumes) {
 }
 
 TEST(Routines, AHookHandsARecordOfTheRoutinesOwn) {
+    // The handler is not told where the routine has got to: PC stays as the routine's entry left it.
     static const HookSite* seen;
+    static u16 seen_pc;
     for (const auto& [hook, site] : recomp::kHookedPlaces) {
         if (site.address != 0x278D && site.address != 0x984F && site.address != kHoldsASite + 1) continue;
         const u16 entry = site.address == kHoldsASite + 1 ? +kHoldsASite : site.address;
         Pair pair{entry, [&](Machine& m) {
                       m.hooks.set_on(site.patch, true);
-                      m.hooks.handler(hook) = [](const EngineContext*, const HookSite* at) { seen = at; };
+                      m.hooks.handler(hook) = [](const EngineContext* context, const HookSite* at) {
+                          seen = at, seen_pc = context->regs->pc;
+                      };
                   }};
         seen = nullptr;
-        engine::Run run = pair.make_run();
-        pair.routine->entry->function(run);
+        EngineContext context = pair.begin_run();
+        pair.routine->entry->function(&context);
         ASSERT_NE(seen, nullptr) << entry;
+        EXPECT_EQ(seen_pc, entry);
         EXPECT_FALSE(seen >= recomp::block_hook_sites.begin() && seen < recomp::block_hook_sites.end()) << entry;
         EXPECT_EQ(std::tuple(seen->patch, seen->address, seen->end, seen->argument, seen->reserved),
                   std::tuple(site.patch, site.address, site.address, 0u, 0u));
+    }
+}
+
+TEST(Engine, RunsUntilTheFrameReturnsOnRoutinesOrOnBlocksAlone) {
+    // The hooked code hands a block's record where it runs on blocks, and the routine's own where the routine runs.
+    static const HookSite* seen;
+    const auto& [hook, site] =
+        *std::ranges::find_if(recomp::kHookedPlaces, [](const auto& place) { return place.site.address == 0x278D; });
+    for (const bool routines : {true, false}) {
+        Pair pair{0x278D, [&](Machine& m) {
+                      m.hooks.set_on(site.patch, true);
+                      m.hooks.handler(hook) = [](const EngineContext*, const HookSite* at) { seen = at; };
+                  }};
+        seen = nullptr;
+        pair.begin_run();
+        engine::run_until_return(*pair.machine, 0x278D, routines, std::nullopt);
+        const Z80State& cpu = pair.machine->cpu;
+        EXPECT_EQ(std::tuple(cpu.pc, cpu.sp), std::tuple(u16{kIdle}, test::kStackTop)) << routines;
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen >= recomp::block_hook_sites.begin() && seen < recomp::block_hook_sites.end(), !routines);
+        EXPECT_FALSE(engine::give_up_flag);
     }
 }
 

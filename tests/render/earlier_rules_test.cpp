@@ -6,7 +6,7 @@
 #include "base/fnv.h"
 #include "base/switch.h"
 #include "render/builder.h"
-#include "render/picture_stream.h"
+#include "support/picture_stream.h"
 #include "support/player.h"
 #include "support/route.h"
 #include "support/sample_art.h"

@@ -4,7 +4,7 @@
 #include "base/strings.h"
 #include "game_view.h"
 #include "render/builder.h"
-#include "render/picture_stream.h"
+#include "support/picture_stream.h"
 #include "support/player.h"
 #include "support/route.h"
 

@@ -3,7 +3,20 @@
 #include "core/engine/engine.h"
 #include "core/z80/operations.h"
 
-namespace tss::engine {
+namespace tss {
+namespace engine {
+
+constinit thread_local LineClock line_clock;
+constinit thread_local u8 give_up_flag = 0;
+constinit thread_local bool port_touched = false;
+constinit thread_local Engine* running_engine = nullptr;
+
+void begin_run(Engine& engine, u64 line_end) {
+    running_engine = &engine;
+    line_clock = {line_end, 0};
+    give_up_flag = 0;
+    port_touched = false;
+}
 
 bool lines_allowed(const Machine& machine, u32 lines, bool port_touched) {
     if (lines == 0) return true;
@@ -16,52 +29,49 @@ bool lines_allowed(const Machine& machine, u32 lines, bool port_touched) {
     return machine.line + lines <= limit;
 }
 
-void Run::next_line_boundary() {
-    if (regs->tstates < clock.next_boundary) return;
-    ++clock.lines;
-    clock.next_boundary = line_boundary_after(regs->tstates);
-}
-
-bool Run::should_give_up() {
-    if (machine->irq_due() || !lines_allowed(*machine, clock.lines, port_touched)) give_up_flag = true;
-    return give_up_flag;
-}
-
-bool Run::check(u16 entry_sp) {
-    next_line_boundary();
-    return regs->sp > entry_sp || should_give_up();
-}
-
-bool Run::lost_bank() {
-    if (!in_home_bank(*machine, regs->pc)) give_up_flag = true;
-    return give_up_flag;
-}
-
-bool Run::call(u16 target, u16 return_address, u16 entry_sp) {
-    const u16 caller_sp = regs->sp;
-    z80::push16(*regs, bus, return_address);
-    next_line_boundary();
-    run_until_return(target, regs->sp);
-    // The caller goes on without a check, yet the callee's RET ended a block.
-    if (machine->irq_due() || regs->halted) give_up_flag = true;
-    if (give_up_flag) return true;
-    if (regs->sp == caller_sp && regs->pc == return_address) return false;
-    run_until_return(regs->pc, entry_sp);
-    return true;
-}
-
-void Run::run_until_return(u16 start, u16 limit) {
-    regs->pc = start;
-    while (regs->sp <= limit) {
-        if (regs->halted) give_up_flag = true;
-        if (should_give_up()) return;
-        if (const Routine* routine = engine.routine_at(*machine)) {
-            routine->entry->function(*this);
+void run_until_return(Machine& machine, u16 start, bool routines, std::optional<u16> limit) {
+    Z80State& cpu = machine.cpu;
+    cpu.pc = start;
+    const u16 highest = limit.value_or(cpu.sp);
+    EngineContext context{&machine, &cpu};
+    while (cpu.sp <= highest) {
+        if (cpu.halted) give_up_flag = 1;
+        if (context.should_give_up()) return;
+        if (const Routine* routine = routines ? running_engine->routine_at(machine) : nullptr) {
+            routine->entry->function(&context);
         } else {
-            run_block(*machine, *engine.blocks);
-            next_line_boundary();
+            run_block(machine, *running_engine->blocks);
+            context.next_line_boundary();
         }
     }
 }
 
-}  // namespace tss::engine
+}  // namespace engine
+
+bool EngineContext::should_give_up() const {
+    using namespace engine;
+    if (give_up_flag) return true;
+    if (machine->irq_due() || !lines_allowed(*machine, line_clock.lines, port_touched)) give_up_flag = 1;
+    return give_up_flag != 0;
+}
+
+bool EngineContext::call(u16 target, u16 return_address, u16 entry_sp) const {
+    using namespace engine;
+    if (give_up_flag) return true;
+    const u16 caller_sp = regs->sp;
+    z80::push16(*regs, memory_map, return_address);
+    next_line_boundary();
+    run_until_return(*machine, target, true, regs->sp);
+    // The caller goes on without a check, yet the callee's RET ended a block.
+    if (machine->irq_due() || regs->halted) give_up_flag = 1;
+    if (give_up_flag) return true;
+    if (regs->sp == caller_sp && regs->pc == return_address) return false;
+    run_until_return(*machine, regs->pc, true, entry_sp);
+    return true;
+}
+
+void EngineContext::jump(u16 target, u16 entry_sp) const {
+    if (!engine::give_up_flag) engine::run_until_return(*machine, target, true, entry_sp);
+}
+
+}  // namespace tss

@@ -4,13 +4,10 @@
 
 #include <span>
 
+#include "core/engine/context.h"
 #include "core/memory_map.h"
 
 namespace tss {
-
-namespace engine {
-struct Run;
-}
 
 /// Runs one block whole, from PC at its start, on the registers of the machine that `memory_map` serves, and leaves
 /// PC where execution goes on.
@@ -22,8 +19,8 @@ struct BlockEntry {
     BlockFunction function;  ///< Null where the image was not translated.
 };
 
-/// Runs one routine, from PC at its entry, until control leaves its code. See `engine::Run`.
-using RoutineFunction = void (*)(engine::Run& run);
+/// Runs one routine, from PC at its entry, until control leaves its code. See `EngineContext`.
+using RoutineFunction = void (*)(EngineContext* context);
 
 struct RoutineEntry {
     const char* name;

@@ -18,7 +18,7 @@ struct Devices {
 };
 
 struct Trial {
-    Run run;
+    Machine& machine;
     Z80State cpu;
     Ram ram;
     Slots slots;
@@ -27,8 +27,8 @@ struct Trial {
     u8 (*port_in)(u16);
     void (*port_out)(u16, u8);
 
-    Trial(Machine& machine, Engine& engine, u64 target)
-        : run{{&machine, &machine.cpu}, engine, memory_map, {target, 0}},
+    explicit Trial(Machine& machine)
+        : machine{machine},
           cpu{machine.cpu},
           ram{machine.ram},
           slots{machine.slots},
@@ -41,8 +41,8 @@ constinit thread_local Trial* current_trial = nullptr;
 
 Trial& note_port_access() {
     Trial& trial = *current_trial;
-    if (!trial.devices) trial.devices.emplace(*trial.run.machine);
-    trial.run.port_touched = true;
+    if (!trial.devices) trial.devices.emplace(trial.machine);
+    port_touched = true;
     return trial;
 }
 
@@ -54,7 +54,8 @@ void run_watched(Trial& trial, RoutineFunction function) {
     current_trial = &trial;
     bus.on_port_in = port_in_hook;
     bus.on_port_out = port_out_hook;
-    function(trial.run);
+    EngineContext context{&trial.machine, &trial.machine.cpu};
+    function(&context);
     bus.on_port_in = trial.port_in;
     bus.on_port_out = trial.port_out;
     current_trial = nullptr;
@@ -79,13 +80,15 @@ void roll_back(const Trial& trial, Machine& machine) {
 [[gnu::noinline]] bool try_routine(Machine& machine, Engine& engine, Routine& routine, u64 target) {
     const Hooks& hooks = machine.hooks;
     if (hooks.begin_trial) hooks.begin_trial(hooks.owner);
-    Trial trial{machine, engine, target};
+    begin_run(engine, target);
+    Trial trial{machine};
+    machine.cpu.ei_shadow = 0;
     run_watched(trial, routine.entry->function);
 
-    const Run& run = trial.run;
-    const bool kept = !run.give_up_flag && lines_allowed(machine, run.clock.lines, run.port_touched);
+    const u32 lines = line_clock.lines;
+    const bool kept = !give_up_flag && lines_allowed(machine, lines, port_touched);
     if (!kept) roll_back(trial, machine);
-    if (kept && run.clock.lines > 0) machine.lines_to_skip = run.clock.lines - 1;
+    if (kept && lines > 0) machine.lines_to_skip = lines - 1;
     if (hooks.end_trial) hooks.end_trial(hooks.owner, kept);
     count_result(engine, routine, kept);
     return kept;

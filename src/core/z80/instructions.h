@@ -342,6 +342,13 @@ template <Exit exit, Pointer pointer, u8 opcode>
 
 }  // namespace detail
 
+/// One pass of a repeating block instruction, and whether it goes on. PC is left alone, and so is WZ where the pass
+/// itself does not set it.
+template <u8 opcode>
+[[gnu::always_inline]] inline bool repeat_pass(Z80State& z, const MemoryMap& bus) {
+    return detail::block_step<opcode>(z, bus);
+}
+
 /// Does an instruction's work, and returns whether it transferred control. Counting R (before) and T-states (after) is
 /// the caller's business. Only control transfers use PC, and they expect it to hold the address that follows them.
 template <Prefix prefix, u8 opcode>

@@ -29,9 +29,9 @@ std::unique_ptr<game::Game> capture_game(ByteSpan rom) {
     game->rewind_on = false;
     game->fm_on = false;
     game->view_width = 0;
-    game->job.inputs.widescreen = false;
-    // Nothing is built from this record, so it has no view; no picture is prepared to widen it again.
-    game->job.inputs.view_left = game->job.inputs.view_right = 0;
+    game->inputs.widescreen = false;
+    // Nothing is built from this record, so it has no view.
+    game->inputs.view_left = game->inputs.view_right = 0;
     game->machine.quiet = true;
     std::string refusal;
     if (!game->install_rom(rom, refusal)) return nullptr;

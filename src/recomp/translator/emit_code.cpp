@@ -58,7 +58,8 @@ void emit_hook(Code& code, u16 address, RoutineSites* routine_sites) {
             routine_sites->rows +=
                 base::format("    {Patch{%u}, 0x%04X},\n", static_cast<unsigned>(site.patch), address);
         }
-        const std::string call = base::format("fire_hook(recomp::kBlockHooks[%u], %s, z)", number, record.c_str());
+        const std::string call = base::format("fire_hook(recomp::kBlockHooks[%u], %s, %s)", number, record.c_str(),
+                                              routine_sites ? "*context" : "z");
         const auto patch = static_cast<unsigned>(site.patch);
         if (!site.replaces_block()) {
             code.line("if (patch_on(Patch{%u})) [[unlikely]] %s;", patch, call.c_str());
@@ -80,12 +81,12 @@ void emit_straight_code(Code& code, const Block& block) {
     }
 }
 
-void emit_exit(Code& code, const Block& block, bool tell_taken) {
+void emit_exit(Code& code, const Block& block) {
     const Instruction& last = block.last();
     code.line("z.pc = 0x%04X;", block.end());
     if (transfers_control(last)) {
         const int surcharge = last.form.taken_cycles - last.form.cycles;
-        const char* result = tell_taken || surcharge != 0 ? "const bool taken = " : "";
+        const char* result = surcharge != 0 ? "const bool taken = " : "";
         code.line("%s%s;  // %04X", result, begin_instruction(code, last).c_str(), last.address);
         if (surcharge != 0) code.line("if (taken) z.tstates += %d;", surcharge);
         code.owed_cycles += last.form.cycles;

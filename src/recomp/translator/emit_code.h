@@ -31,14 +31,13 @@ struct RoutineSites {
 
 /// Emits the test and call of the hook at `address`, if there is one. In a block, the hook hands the block's own
 /// record, and one whose handler stands in for the block returns. In a routine (`routine_sites` given), the hook hands
-/// a record of the routine's own, and no handler stands in for the code.
+/// the routine's context and a record of the routine's own, and no handler stands in for the code.
 void emit_hook(Code& code, u16 address, RoutineSites* routine_sites = nullptr);
 
 /// Emits all instructions but a last one that transfers control.
 void emit_straight_code(Code& code, const tss::z80::Block& block);
 
-/// Emits the rest of the block, after which PC is where execution goes on and nothing is owed. If `tell_taken`, the
-/// variable `taken` then says whether control was transferred.
-void emit_exit(Code& code, const tss::z80::Block& block, bool tell_taken);
+/// Emits the rest of the block, after which PC is where execution goes on and nothing is owed.
+void emit_exit(Code& code, const tss::z80::Block& block);
 
 }  // namespace recomp

@@ -75,9 +75,7 @@ void fill_run_values(Build& build) {
 
 void shift_view(Build& build, HudState& state) {
     Frame& out = build.out;
-    out.view_x = build.inputs.arena ? build.inputs.arena_view_x : 0;
-    out.view_y = build.inputs.arena ? build.inputs.arena_view_y : 0;
-    if (build.inputs.arena) return;
+    if (build.inputs.arena) return;  // the arena's own shift, set as the build began
 
     const int hero = build.ram(ram::kHero + ram::entity::kState);
     if (build.inputs.shake && hero == kExploding && state.shake_trigger != kExploding) state.shake_step = 0;

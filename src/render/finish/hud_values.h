@@ -11,7 +11,7 @@ struct HudState {
     int shake_trigger = 0;  ///< the hero's state at the previous picture
 };
 
-/// The arena's camera, or the shake of an explosion.
+/// The shake of an explosion, outside the arena; the shift the build began with stands otherwise.
 void shift_view(Build& build, HudState& state);
 
 void fill_hud_values(Build& build, HudState& state);

@@ -1,45 +1,56 @@
 #include "render/paint/canvas_pass.h"
 
+#include <memory>
+
 #include "base/numbers.h"
 #include "base/switch.h"
 #include "render/paint/edges.h"
 #include "render/paint/fallbacks.h"
 #include "render/paint/walls.h"
 #include "render/scene/backdrops.h"
+#include "render/switches.h"
 
 namespace render {
 namespace {
 
 const base::Switch kRoomAboveOld{"VO_ROOM_ABOVE_OLD"};
+const base::Switch kWingOpenOld{"VO_WING_OPEN_OLD"};
 
 /// A row, with the sources that a followed map gives it.
 struct LevelRow : CanvasRow {
     const CellStore& cells;
     const TileClass& tiles;
-    WallFill& walls;
+    WallFill* walls;  ///< only beside shafts and castle rooms
     EdgeExtension& edges;
+    bool wall_runs;  ///< the open air beside a shaft's rock may be cleared a run at a time
     bool under_water = scene.water_backdrop && y >= build.out.water_y;
+    /// With art: the row's marks of the pixels that show a known cell of the map, from game x 0.
+    u8* map_marks = scene.art ? &build.planes.map_marks[game_index(0, y)] : nullptr;
 };
 
-/// The pixels of a cell, which may stand in for another place, as the painter takes them.
-TileRun piece_run(const LevelRow& row, int x, const MapPiece& piece) {
+/// Tells the painter the cell that a piece's pixels come from, which may stand in for another place.
+void use_piece_cell(const LevelRow& row, const MapPiece& piece) {
     const int cell = row.scene.map.index(piece.x >> 3, piece.y >> 3);
-    const Pattern* kept = cell_record(row.cells, cell, piece.word);
-    return {piece.word,  piece.x & 7, piece.y & 7,     piece.length, true, x + row.scene.camera_x,
-            row.level_y, kept,        kept ? cell : -1};
+    row.painter.use_cell(cell, cell_record(row.cells, cell, piece.word));
 }
 
 void paint_piece(const LevelRow& row, int x, const MapPiece& piece) {
-    const TileRun run = piece_run(row, x, piece);
+    use_piece_cell(row, piece);
+    u32* dst = row.at(x);
+    const int level_x = x + row.scene.camera_x;
     // Without redrawn tiles, each column of the one-colour tile that a spread piece shows looks like the others.
-    if (piece.spread >= 0 && row.scene.art_has_tiles) [[unlikely]]
-        return row.painter.paint_spread(x, run, piece.spread);
-    row.painter.paint_run(x, run);
+    if (piece.spread >= 0 && row.scene.art_has_tiles) [[unlikely]] {
+        return row.painter.paint_spread(dst, piece.word, piece.x & 7, piece.length, piece.y & 7, true, level_x,
+                                        row.level_y, piece.spread);
+    }
+    if (piece.length == 1)
+        return row.painter.paint_pixel(dst, piece.word, piece.x & 7, piece.y & 7, true, level_x, row.level_y);
+    row.painter.paint_run(dst, piece.word, piece.x & 7, piece.length, piece.y & 7, true, level_x, row.level_y);
 }
 
 /// Fills `count` pixels of one cell with the level's own water tiles, or failing those with the backdrop's water.
 void paint_fill_row(const LevelRow& row, int x, int count) {
-    row.painter.paint_fill_row(x, count, x + row.scene.camera_x, row.level_y);
+    row.painter.paint_fill_row(row.at(x), count, x, x + row.scene.camera_x, row.level_y);
 }
 
 void paint_nothing(const LevelRow& row, int x, int count) {
@@ -47,38 +58,85 @@ void paint_nothing(const LevelRow& row, int x, int count) {
     row.fill(x, x + count, 0);
 }
 
-/// Below the water line, whatever a piece leaves open is water too.
-void flood(const LevelRow& row, int x, int length) {
-    if (!row.under_water) return;
+constexpr std::array<u8, 8> kAllSet{1, 1, 1, 1, 1, 1, 1, 1};
+
+/// Marks `length` pixels from game x `x` on as the map's.
+void mark_map(const LevelRow& row, int x, int length) {
+    if (length == 8) {
+        std::memcpy(row.map_marks + x, kAllSet.data(), 8);  // the usual length, without a call
+    } else {
+        std::fill_n(row.map_marks + x, length, u8{1});
+    }
+}
+
+[[gnu::noinline]] void flood_water(const LevelRow& row, int x, int length, bool marked) {
     const int at = game_index(x, row.y);
-    constexpr std::array<u8, 8> kAllWet{1, 1, 1, 1, 1, 1, 1, 1};
-    if (length == 8 && std::memcmp(&row.build.planes.water_marks[at], kAllWet.data(), 8) == 0) return;
-    const auto dry = [&](int i) {
-        return (row.build.canvas[at + i] & kBackdrop) && !row.build.planes.water_marks[at + i];
-    };
+    const u8* wet = &row.build.planes.water_marks[at];
+    if (length == 8 && std::memcmp(wet, kAllSet.data(), 8) == 0) {
+        if (marked) mark_map(row, x, length);
+        return;
+    }
+    const auto dry = [&](int i) { return (row.build.canvas[at + i] & kBackdrop) && !wet[i]; };
     for (int first = 0; first < length; ++first) {
         int end = first;
         while (end < length && dry(end)) ++end;
         if (end > first) paint_fill_row(row, x + first, end - first);
+        if (end < length && marked) row.map_marks[x + end] = 1;
         first = end;
     }
 }
 
+/// Below the water line, whatever a piece leaves open is water too. With art, the pixels of a run from a known cell
+/// of the map that keep its drawing are marked as the map's.
+[[gnu::always_inline]] inline void flood(const LevelRow& row, int x, int length, bool from_cell) {
+    const bool marked = from_cell && row.map_marks;
+    if (row.under_water) return flood_water(row, x, length, marked);
+    if (marked) mark_map(row, x, length);
+}
+
+/// A piece that stands in for a place the map does not hold.
 void paint_flooded(const LevelRow& row, int x, const MapPiece& piece) {
     paint_piece(row, x, piece);
-    flood(row, x, piece.length);
+    flood(row, x, piece.length, false);
+}
+
+/// A run of one known cell, painted where it lies in the level.
+void paint_known(const LevelRow& row, int x, const MapPiece& piece) {
+    paint_piece(row, x, piece);
+    flood(row, x, piece.length, true);
 }
 
 /// A run of one known cell beside the screen, which is usually the row it was in the picture before.
 void paint_cell(const LevelRow& row, int x, const MapPiece& piece) {
-    const TileRun run = piece_run(row, x, piece);
-    if (!row.painter.copy_painted_row(x, run)) row.painter.paint_run(x, run);
-    flood(row, x, piece.length);
+    use_piece_cell(row, piece);
+    u32* dst = row.at(x);
+    const int level_x = x + row.scene.camera_x;
+    if (!row.painter.copy_painted_row(dst, piece.word, piece.x & 7, piece.length, piece.y & 7, true, level_x,
+                                      row.level_y)) {
+        row.painter.paint_run(dst, piece.word, piece.x & 7, piece.length, piece.y & 7, true, level_x, row.level_y);
+    }
+    flood(row, x, piece.length, true);
 }
 
-void paint_wall(const LevelRow& row, int x, const WallPiece& piece) {
-    paint_piece(row, x, piece);
-    draw_rim(row.build.canvas, game_index(x, row.y), piece);
+/// Paints the wall tile `word` that the walls' last query gave for game x `x`, at its source pixel: the rest of its
+/// tile, `length` pixels, when the painter can take them at once, else the one pixel with the rock's outline drawn.
+/// Returns the pixels painted.
+int paint_wall(const LevelRow& row, int x, int length, int word, int source_x, int source_y) {
+    if (row.painter.paint_wing_run(x, *row.walls, row.cells, word, source_x, source_y, length)) return length;
+    paint_piece(row, x, {.word = static_cast<u16>(word), .x = source_x, .y = source_y, .length = 1});
+    row.walls->rim(row.build.canvas, game_index(x, row.y));
+    return 1;
+}
+
+/// After the walls gave no tile for level x `level_x`: how many of the `length` pixels from there on have none either.
+/// Past the rock every pixel farther out is open, and a row without rock has no wall at all; left of the range the
+/// pixels that follow lie nearer, and only those beyond the rock's farthest reach are sure to be open.
+int without_wall(WallFill& walls, int level_x, int level_y, int length) {
+    const bool left_side = level_x < walls.left();
+    const WallFill::Row& wall = walls.row(level_y, left_side);
+    if (!left_side || wall.kind != WallFill::Kind::Rock) return length;
+    const int out = walls.left() - 1 - level_x;
+    return std::clamp(out - walls.rock_limit(wall) + 1, 1, length);
 }
 
 bool page_known(const MapView& map, int page_left, int level_y) {
@@ -98,39 +156,73 @@ u32 air_beside_room(const LevelRow& row, int level_x, int room_left) {
                : 0;
 }
 
-/// Paints where a castle has no room, from the room next to it on the camera's side. Returns the pixels painted.
-int paint_beside_room(const LevelRow& row, int x, int count) {
+/// Paints where a castle has no room, from the room next to it on the camera's side, up to `end` at most. Returns
+/// the pixels painted.
+int paint_beside_room(const LevelRow& row, int x, int end) {
     constexpr int kMiddle = kGameWidth / 2;
     const int level_x = x + row.scene.camera_x;
     const int room_left = (level_x & ~(kGameWidth - 1)) + (x < kMiddle ? kGameWidth : -kGameWidth);
-    WallPiece piece;
-    piece.length = x < kMiddle ? std::min(count, kMiddle - x) : count;
-    if (page_known(row.scene.map, room_left, row.level_y))
-        piece = row.walls.tile(level_x, row.level_y, room_left, piece.length);
-    if (!piece) {
-        row.fill(x, x + piece.length, air_beside_room(row, level_x, room_left));
-        return piece.length;
+    const int length = std::min(8 - (level_x & 7), end - x);
+    // The part of the tile on this side of the middle, which one room's wall covers.
+    const int alike = x < kMiddle ? std::min(length, kMiddle - x) : length;
+    if (!page_known(row.scene.map, room_left, row.level_y)) {
+        row.fill(x, x + alike, air_beside_room(row, level_x, room_left));
+        return alike;
     }
-    paint_wall(row, x, piece);
-    if (row.on_screen || kRoomAboveOld.present()) return piece.length;
+    WallFill& walls = *row.walls;
+    walls.set_range(room_left, room_left + kGameWidth);
+    int source_x = 0, source_y = 0;
+    const int word = walls.query(level_x, row.level_y, source_x, source_y);
+    if (word < 0) {
+        const int open = without_wall(walls, level_x, row.level_y, alike);
+        row.fill(x, x + open, air_beside_room(row, level_x, room_left));
+        return open;
+    }
+    const int painted = paint_wall(row, x, alike == length ? length : 1, word, source_x, source_y);
+    if (row.on_screen || kRoomAboveOld.present()) return painted;
     // A wall that the player cannot see must not throw its shadow into the room.
-    for (u32& word : std::span{&row.build.out.canvas[game_index(x, row.y)], static_cast<std::size_t>(piece.length)}) {
-        word = (word | kNoShadow) & ~(word & kBackdrop ? kSolid : kSolid | kSecondBackdrop);
+    for (u32& wall : std::span{&row.build.out.canvas[game_index(x, row.y)], static_cast<std::size_t>(painted)}) {
+        if (wall & kPainted) wall = (wall | kNoShadow) & ~(wall & kBackdrop ? kSolid : kSolid | kSecondBackdrop);
     }
-    return piece.length;
+    return painted;
+}
+
+/// Beside a shaft, from game x `x` on and up to `end` at most: clears the open air beyond the rock at once where
+/// it may, else paints what the walls give for one pixel, or the rest of its tile. Returns the next x.
+int paint_wing(const LevelRow& row, int x, int end) {
+    const Frame& out = row.build.out;
+    const int level_x = x + row.scene.camera_x, level_y = row.level_y;
+    const bool left_side = level_x < out.page_left;
+    WallFill& walls = *row.walls;
+    walls.set_range(out.page_left, out.page_right);
+    const int run = left_side ? std::min(end - x, out.page_left - level_x) : end - x;
+    if (row.wall_runs && row.scene.put_cache && !row.under_water && (x < 0 || x >= kGameWidth) && run >= 2) {
+        using enum WallFill::Kind;
+        const WallFill::Row& wall = walls.row(level_y, left_side);
+        const int reach = wall.blocks * 16 + (row.scene.wall_round ? 16 : 0);
+        // Pixels from here on lie at least this far out; on the left side the run ends at the range.
+        const int beyond = left_side ? std::min(run, out.page_left - reach - level_x) : run;
+        if (wall.kind == Open || (wall.kind == Rock && (left_side ? beyond >= 2 : level_x - out.page_right >= reach))) {
+            const int open = wall.kind == Open ? run : beyond;
+            row.fill(x, x + open, 0);
+            return x + open;
+        }
+    }
+    int source_x = 0, source_y = 0;
+    const int word = walls.query(level_x, level_y, source_x, source_y);
+    const int length = std::min(8 - (level_x & 7), end - x);
+    if (word < 0) {
+        const int open = without_wall(walls, level_x, level_y, length);
+        paint_nothing(row, x, open);
+        return x + open;
+    }
+    return x + paint_wall(row, x, length, word, source_x, source_y);
 }
 
 /// Paints at most `count` pixels of one cell that the map does not hold, and returns how many.
-int paint_outside_map(const LevelRow& row, int x, int count, bool wing) {
-    const Scene& scene = row.scene;
-    const int level_x = x + scene.camera_x;
-    if (wing) {
-        const WallPiece piece = row.walls.tile(level_x, row.level_y, row.build.out.page_left, count);
-        if (row.painter.paint_wing_run(x, row.walls, row.cells, piece, count)) return count;
-        piece ? paint_wall(row, x, piece) : paint_nothing(row, x, piece.length);
-        return piece.length;
-    }
-    const bool gap = level_x >= 0 && level_x < scene.map.width * 8;
+int paint_outside_map(const LevelRow& row, int x, int count) {
+    const int level_x = x + row.scene.camera_x;
+    const bool gap = level_x >= 0 && level_x < row.scene.map.width * 8;
     const MapPiece piece = gap ? MapPiece{.length = count} : row.edges.edge_tile(level_x, row.level_y, count);
     piece ? paint_flooded(row, x, piece) : paint_nothing(row, x, piece.length);
     return piece.length;
@@ -147,9 +239,11 @@ void paint_level(const LevelRow& row, int x, int end) {
         const u16 word = scene.map.cell_at(level_x, row.level_y);
         const bool wing = has_wings && (level_x < out.page_left || level_x >= out.page_right);
         if (scene.room_walls && !page_known(scene.map, level_x & ~(kGameWidth - 1), row.level_y)) {
-            x += paint_beside_room(row, x, count);
-        } else if (wing || word == kUnknownCell) {
-            x += paint_outside_map(row, x, count, wing);
+            x += paint_beside_room(row, x, end);
+        } else if (wing) {
+            x = paint_wing(row, x, end);
+        } else if (word == kUnknownCell) {
+            x += paint_outside_map(row, x, count);
         } else {
             paint_cell(row, x, {.word = word, .x = level_x, .y = row.level_y, .length = count});
             x += count;
@@ -175,7 +269,7 @@ void paint_followed_screen(const LevelRow& row, int x, int end) {
         if (hidden) {
             paint_level(row, x, next);  // as beside the screen: a gap in the map stays open, its ends go on
         } else if (word != kUnknownCell && (x >= partial || scene.is_stale(level_x >> 3))) {
-            paint_flooded(row, x, {.word = word, .x = level_x, .y = row.level_y, .length = next - x});
+            paint_known(row, x, {.word = word, .x = level_x, .y = row.level_y, .length = next - x});
         } else {
             row.paint_game_area(x, next);
         }
@@ -215,14 +309,16 @@ void paint_row(const LevelRow& row) {
 
 }  // namespace
 
-void paint_canvas(Build& build, const CellStore& cells, PaintCaches& caches) {
+void paint_canvas(Build& build, const CellStore& cells, PaintCaches& caches, PutCache& cache) {
     const Scene& scene = build.scene;
-    TilePainter painter{build, caches};
+    TilePainter painter{build, caches, cache};
     const TileClass tiles{scene, *scene.map_tiles};
-    WallFill walls{build, tiles};
+    // Most pictures have no walls, and the walls' tables are large.
+    const auto walls = scene.page_walls || scene.room_walls ? std::make_unique<WallFill>(build, tiles) : nullptr;
     EdgeExtension edges{scene, tiles};
+    const bool wall_runs = !kWingOpenOld.nonzero() && !kDescentPerfOld.nonzero();
     for (int y = -kGameTop; y < kCanvasHeight - kGameTop; ++y)
-        paint_row({{build, painter, y}, cells, tiles, walls, edges});
+        paint_row({{build, painter, y}, cells, tiles, walls.get(), edges, wall_runs});
 }
 
 }  // namespace render

@@ -6,6 +6,6 @@
 
 namespace render {
 
-void paint_canvas(Build& build, const CellStore& cells, PaintCaches& caches);
+void paint_canvas(Build& build, const CellStore& cells, PaintCaches& caches, PutCache& cache);
 
 }  // namespace render

@@ -19,8 +19,10 @@ struct CanvasRow {
     /// The first column that the console shows properly. Some games hide the leftmost ones a line late.
     int shown_left() const { return scene.video.hides_left_column(line) ? 8 : scene.masked_column ? hscroll & 7 : 0; }
 
+    u32* at(int x) const { return build.out.canvas.data() + game_index(x, y); }
+
     void fill(int x, int end, u32 word) const {
-        u32* words = build.out.canvas.data() + game_index(x, y);
+        u32* words = at(x);
         if (end - x == 8) {
             std::fill_n(words, 8, word);  // the usual length, without a call
         } else {
@@ -41,14 +43,12 @@ struct CanvasRow {
             end = std::min(end, Video::kLockedColumnsLeft);
         const int row = name_y(x);
         const int count = std::min(8 - (name_x & 7), end - x);
-        const TileRun run{scene.video.word(name_x >> 3, row >> 3, line),
-                          name_x & 7,
-                          row & 7,
-                          count,
-                          false,
-                          scene.following ? x + scene.camera_x : name_x,
-                          scene.following ? level_y : row};
-        if (!copy || !painter.copy_painted_row(x, run)) painter.paint_run(x, run);
+        const u16 word = scene.video.word(name_x >> 3, row >> 3, line);
+        const int painter_x = scene.following ? x + scene.camera_x : name_x;
+        const int painter_y = scene.following ? level_y : row;
+        u32* dst = at(x);
+        if (!copy || !painter.copy_painted_row(dst, word, name_x & 7, count, row & 7, false, painter_x, painter_y))
+            painter.paint_run(dst, word, name_x & 7, count, row & 7, false, painter_x, painter_y);
         return x + count;
     }
 

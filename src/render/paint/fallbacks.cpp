@@ -19,7 +19,7 @@ void paint_gold_wall(const CanvasRow& row, int x, int end) {
     while (down >= 0 && down < kGoldDoorHeight && x < std::min(end, kGoldDoorLeft + kGoldDoorWidth)) {
         const u16 word = gold_door_word(row.build.rom(), x - kGoldDoorLeft, down) & ~kPriority;
         const int count = std::min(8 - (x & 7), end - x);
-        row.painter.paint_run(x, {word, x & 7, down & 7, count, false, x + kGameWidth, row.y});
+        row.painter.paint_run(row.at(x), word, x & 7, count, down & 7, false, x + kGameWidth, row.y);
         x += count;
     }
     repeat_block(row, x, end, 0);
@@ -78,7 +78,7 @@ void paint_hidden_columns(const CanvasRow& row, int x, int end) {
         const int count = std::min(8 - (level_x & 7), end - x);
         const u16 word = row.build.tracker.map->cell(level_x >> 3, row.level_y >> 3);
         if (word != kUnknownCell) {
-            row.painter.paint_run(x, {word, level_x & 7, row.name_y(x) & 7, count, true, level_x, row.level_y});
+            row.painter.paint_run(row.at(x), word, level_x & 7, count, row.name_y(x) & 7, true, level_x, row.level_y);
         }
         x += count;
     }

@@ -10,10 +10,6 @@
 namespace render {
 namespace {
 
-int sway_offset(u32 number, int x, int y) {
-    return static_cast<int>(std::lround(std::sin(number * 0.07 - y * 0.18 + (x >> 4) * 0.9) * 1.1));
-}
-
 std::array<u32, StoreRow::kKeyWords> store_key(const TileRow& entry) {
     const TileRowKey& key = entry.key;
     return {key.tile,
@@ -37,12 +33,31 @@ bool same_material(const RowVersion& entry, const PixelInfo& info, s32 generatio
 
 }  // namespace
 
-TilePainter::TilePainter(Build& build, PaintCaches& caches)
+int SwayOffsets::offset(u32 counter, int x, int y) {
+    constexpr int kRows = 256, kColumns = 64;
+    if (offsets_.empty()) offsets_.resize(kRows * kColumns);
+    const int column = x >> 4;
+    Offset& known = offsets_[(y & (kRows - 1)) * kColumns + (column & (kColumns - 1))];
+    if (!known.made || known.counter != counter || known.y != y || known.column != column) {
+        const int offset = static_cast<int>(std::lround(std::sin(counter * 0.07 - y * 0.18 + column * 0.9) * 1.1));
+        known = {counter, y, column, offset, true};
+    }
+    return known.offset;
+}
+
+TilePainter::TilePainter(Build& build, PaintCaches& caches, PutCache& cache)
     : build_(build),
       scene_(build.scene),
       sources_(PaintSources::of(build.scene)),
       caches_(caches),
-      castle_(build, caches.depths) {}
+      cache_(cache),
+      castle_(build, caches.depths) {
+    // A page that was counted while the map held only part of it would miss the tiles found since.
+    const LevelMap* map = build.tracker.map.get();
+    const u64 serial = map ? map->serial : 0, edits = map ? map->edits : 0;
+    if (serial != caches.pages.map_serial || edits != caches.pages.map_edits)
+        caches.pages = {.map_serial = serial, .map_edits = edits};
+}
 
 /// Rows are keyed by the id of their palette, so that a palette seen again finds its rows.
 void TilePainter::choose_palette(int line) {
@@ -71,7 +86,7 @@ void TilePainter::begin_row(int game_y) {
     const int line = std::clamp(game_y, 0, kGameHeight - 1);
     if (line_ < 0 || scene_.video.lines[line].cram != scene_.video.lines[line_].cram) {
         line_ = line;
-        caches_.looks.use_palette(build_, line, caches_.rows.settings_key);
+        caches_.looks.use_palette(build_, line, cache_.settings_key);
         page_entries_.reset();
     }
     reached_ = 0;
@@ -91,25 +106,22 @@ void TilePainter::begin_row(int game_y) {
 
 [[gnu::noinline]] ColourSet TilePainter::page_colours(int x, int y) {
     const MapView& map = scene_.map;
-    Page page{x >> 8, base::floor_div(y, kGameHeight)};
-    if (map.cell(page.column * kScreenColumns, page.row * kScreenRows) == kUnknownCell) {
-        page.column += x < scene_.camera_x + kGameWidth / 2 ? 1 : -1;
-        page.column = std::clamp(page.column, 0, std::max(map.width / kScreenColumns - 1, 0));
-        page.row = std::clamp(page.row, 0, std::max(map.height / kScreenRows - 1, 0));
+    int column = x >> 8, row = base::floor_div(y, kGameHeight);
+    if (map.cell(column * kScreenColumns, row * kScreenRows) == kUnknownCell) {
+        column += x < scene_.camera_x + kGameWidth / 2 ? 1 : -1;
+        if (scene_.following) {
+            column = std::clamp(column, 0, std::max(map.width / kScreenColumns - 1, 0));
+            row = std::clamp(row, 0, std::max(map.height / kScreenRows - 1, 0));
+        }
     }
-    for (const Page& known : pages_) {
-        if (known.column == page.column && known.row == page.row) return known.colours;
-    }
-    u32 flat_entries = 0;
-    for (int at = 0; at < kScreenColumns * kScreenRows; ++at) {
+    const auto [page, made] = caches_.pages.pages.try_emplace(row + column * 256, 0);
+    for (int at = 0; made && at < kScreenColumns * kScreenRows; ++at) {
         const u16 word =
-            map.cell(page.column * kScreenColumns + at % kScreenColumns, page.row * kScreenRows + at / kScreenColumns);
+            map.cell(column * kScreenColumns + at % kScreenColumns, row * kScreenRows + at / kScreenColumns);
         const u32 entries = word == kUnknownCell ? 0 : tile_entries(*sources_.map_patterns, word);
-        if ((entries & (entries - 1)) == 0) flat_entries |= entries;
+        if ((entries & (entries - 1)) == 0) page->second |= entries;
     }
-    page.colours = scene_.video.colours_of(flat_entries);
-    pages_.push_back(page);
-    return page.colours;
+    return scene_.video.colours_of(page->second);
 }
 
 u32 TilePainter::page_entries(int x, int y) {
@@ -133,7 +145,14 @@ RowPlace TilePainter::place_of(const TileRun& run, const TileLook& look) {
         place.over_water = game_y_ <= build_.out.water_y + 7;
     }
     if (is_solid(run.word)) return place;
-    if (look.sways) place.sway = sway_offset(build_.number, run.x, run.y);
+    if (look.sways) {
+        const int last = run.x + run.count - 1;
+        place.sway = caches_.sway.offset(build_.number, run.x, run.y);
+        if (last >> 4 != run.x >> 4) {
+            place.next_sway = caches_.sway.offset(build_.number, last, run.y);
+            place.next_from = 16 - (run.x & 15);
+        }
+    }
     if (castle_.active()) {
         place.pocket = look.all_backdrop && !look.has_water && castle_.pocket(run.x >> 3, run.y >> 3);
         place.castle = place.pocket || look.has_water || is_boiling_tile(run.word);
@@ -144,37 +163,37 @@ RowPlace TilePainter::place_of(const TileRun& run, const TileLook& look) {
 }
 
 /// The entry of a tile row at its place. Made anew, empty, when it was made for another key.
-TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const RowPlace& place) {
+TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const RowPlace& place, int column) {
     const int left = run.x - run.column;
-    // Only the pixels of one row painted one at a time ask for the same entry twice in a row.
+    // The pixels of one row painted one at a time ask for the same entry in turn.
     Memo& memo = memo_;
-    const bool single = run.count == 1;
-    if (single && memo.entry && memo.tile == run.word && memo.row == run.row && memo.x == left && memo.y == run.y &&
-        memo.kept == run.kept_cell && memo.from_map == run.from_map) {
+    if (memo.entry && memo.tile == run.word && memo.row == run.row && memo.x == left && memo.y == run.y &&
+        memo.kept == run.kept_cell && memo.from_map == run.from_map && memo.column == column) {
         return *memo.entry;
     }
-    const RowCache& cache = caches_.rows;
-    const TileRowKey key = row_key(run, look.used, place.reached, run_place(run));
-    const std::size_t index = cache.index_of(cache.slot_of(run.from_map, left), run.y);
-    TileRow& entry = caches_.rows.put_entries[index];
+    const PutCache& cache = cache_;
+    const TileRowKey key = row_key(run, look.used, place.reached, run_place(run), column);
+    // An entry of one column lies in the slot of the cell that its pixel falls in.
+    const std::size_t index = cache.index_of(cache.slot_of(run.from_map, column < 0 ? left : run.x), run.y);
+    TileRow& entry = cache_.put_entries[index];
     const auto fits = [&](const RowVersion& version) {
         return std::memcmp(&version.key, &key, sizeof key) == 0 &&
                (!version.depth_dependent || version.depth_gen == cache.depth_generation);
     };
-    if (!fits(entry)) {
-        OldRows& versions = caches_.rows.put_old[index];
-        auto old = std::ranges::find_if(versions.old, fits);
-        if (old != versions.old.end()) {
+    const bool found = fits(entry);
+    if (!found) {
+        auto old = std::ranges::find_if(entry.old, fits);
+        if (old != entry.old.end()) {
             std::swap(static_cast<RowVersion&>(entry), *old);
         } else {
-            versions.old[versions.next_old] = entry;
-            versions.next_old ^= 1;
+            entry.old[entry.next_old] = entry;
+            entry.next_old ^= 1;
             make_entry(entry, key, run, look, place);
         }
     }
-    note_look(entry, run, look);
-    memo.entry = nullptr;  // another call may have made the entry over
-    if (single) memo = {run.word, run.row, left, run.y, run.kept_cell, run.from_map, &entry};
+    // What may change where the key does not is asked once a picture.
+    if (!found || entry.checked != cache.put_pictures) note_look(entry, run, look);
+    memo = {run.word, run.row, left, run.y, run.kept_cell, column, run.from_map, &entry};
     return entry;
 }
 
@@ -184,7 +203,7 @@ TileRow& TilePainter::row_entry(const TileRun& run, const TileLook& look, const 
 void TilePainter::note_look(TileRow& entry, const TileRun& run, const TileLook& look) const {
     const bool uncacheable = (look.sways && !is_solid(run.word)) || look.kept_pattern;
     const bool backdrop_look = look.all_backdrop && !look.has_water;
-    const s32 picture = caches_.rows.put_pictures;
+    const s32 picture = cache_.put_pictures;
     if (entry.uncacheable != uncacheable || entry.checked != picture || entry.used != look.used ||
         entry.backdrop_look != backdrop_look || entry.water_look != look.has_water) {
         entry.uncacheable = uncacheable;
@@ -206,10 +225,10 @@ bool TilePainter::check_row(TileRow& entry, const TileRun& run) {
 void TilePainter::make_entry(TileRow& entry, const TileRowKey& key, const TileRun& run, const TileLook& look,
                              const RowPlace& place) {
     entry.key = key;
-    entry.depth_gen = caches_.rows.depth_generation;
+    entry.depth_gen = cache_.depth_generation;
     entry.empty();
     const ArtPack::Tile& art = look.art;
-    if (key.column_key != 0 || place.castle || art.material) {
+    if (key.column_key != 0 || (key.x & 7) != 0 || place.castle || art.material) {
         entry.store_slot = -1;
     } else if (art.count > 1) {
         entry.store_slot = key.x >= 0 && key.x % 8 == 0 ? scene_.art->variant(art, key.x, run.y) : -1;
@@ -221,7 +240,7 @@ void TilePainter::make_entry(TileRow& entry, const TileRowKey& key, const TileRu
 
 void TilePainter::take_from_store(TileRow& entry) {
     const auto key = store_key(entry);
-    const StoreRow& stored = caches_.rows.put_rows[store_index(key)];
+    const StoreRow& stored = cache_.put_rows[store_index(key)];
     if (stored.key != key || stored.settings_gen != entry.key.settings_gen) return;
     if (stored.material_kind == MaterialKind::ByTopsRow && stored.y != entry.key.y) return;
     entry.words = stored.words;
@@ -237,7 +256,7 @@ void TilePainter::take_from_store(TileRow& entry) {
 
 void TilePainter::put_in_store(const TileRow& entry) {
     const auto key = store_key(entry);
-    caches_.rows.put_rows[store_index(key)] = {
+    cache_.put_rows[store_index(key)] = {
         .key = key,
         .settings_gen = entry.key.settings_gen,
         .y = entry.key.y,
@@ -255,7 +274,7 @@ void TilePainter::put_in_store(const TileRow& entry) {
 bool TilePainter::complete(const TileRow& entry) const {
     if (entry.known != 0xFF || entry.uncacheable || entry.volatile_pixels) return false;
     return entry.material_kind != MaterialKind::ByTopsRow ||
-           entry.material_gen == caches_.rows.tops_gen[entry.material_entry];
+           entry.material_gen == cache_.tops_gen[entry.material_entry];
 }
 
 /// The stored word of a known pixel, its sampled colour taken anew; none when it must be painted again.
@@ -264,12 +283,13 @@ std::optional<u32> TilePainter::replayed(const TileRow& entry, int column, int c
     if (!(entry.material >> column & 1)) return word;
     const ArtPack::Layer& layer = *entry.material_layer;
     if (entry.material_kind == MaterialKind::ByCanvasRow) return recoloured(word, layer_rgb(layer, canvas_x, game_y_));
-    if (entry.material_gen != caches_.rows.tops_gen[entry.material_entry]) return std::nullopt;
+    if (entry.material_gen != cache_.tops_gen[entry.material_entry]) return std::nullopt;
     return recoloured(word, layer_rgb(layer, canvas_x, entry.material_row));
 }
 
 /// Paints pixel `index` of a run with the painter itself, and keeps what it gave in `entry` when there is one.
-void TilePainter::pixel(const RunPainting& painting, int game_x, int index, TileRow* entry) {
+/// `column` is the pixel's place in `entry`.
+void TilePainter::pixel(const RunPainting& painting, int game_x, int index, TileRow* entry, int column) {
     const int at = game_index(game_x + index, game_y_);
     const TilePixel pixel = tile_pixel(painting, index, game_x + kGameLeft, game_y_);
     build_.canvas.put(at, pixel.flags | pixel.rgb);
@@ -285,15 +305,13 @@ void TilePainter::pixel(const RunPainting& painting, int game_x, int index, Tile
     if (!entry) return;
 
     const PixelInfo& info = pixel.info;
-    const int column = painting.run.column + index;
     const u8 bit = static_cast<u8>(1 << column);
     if (info.is_volatile) {
         entry->volatile_pixels |= bit;
         return;
     }
     if (info.material_kind != MaterialKind::None) {
-        const s32 generation =
-            info.material_kind == MaterialKind::ByTopsRow ? caches_.rows.tops_gen[info.palette_entry] : 0;
+        const s32 generation = info.material_kind == MaterialKind::ByTopsRow ? cache_.tops_gen[info.palette_entry] : 0;
         if (!entry->material) {
             entry->material_layer = info.layer;
             entry->material_kind = info.material_kind;
@@ -310,17 +328,16 @@ void TilePainter::pixel(const RunPainting& painting, int game_x, int index, Tile
     entry->known |= bit;
     if (info.water_mark) entry->water |= bit;
     if (info.depth_dependent) {
-        if (!entry->depth_dependent) entry->depth_gen = caches_.rows.depth_generation;
+        if (!entry->depth_dependent) entry->depth_gen = cache_.depth_generation;
         entry->depth_dependent |= bit;
     }
     if (info.tinted) entry->tinted |= bit;
     if (entry->known == 0xFF && entry->store_slot >= 0) put_in_store(*entry);
 }
 
-void TilePainter::cached_pixel(TileRow& entry, const RunPainting& painting, int game_x, int index) {
-    const int column = painting.run.column + index;
+void TilePainter::cached_pixel(TileRow& entry, const RunPainting& painting, int game_x, int index, int column) {
     if (entry.uncacheable) return pixel(painting, game_x, index, nullptr);
-    if (!(entry.known >> column & 1)) return pixel(painting, game_x, index, &entry);
+    if (!(entry.known >> column & 1)) return pixel(painting, game_x, index, &entry, column);
     const int at = game_index(game_x + index, game_y_);
     const std::optional<u32> word = replayed(entry, column, game_x + index + kGameLeft);
     if (!word) return pixel(painting, game_x, index, nullptr);
@@ -353,34 +370,39 @@ void TilePainter::copy_row(int game_x, const TileRun& run, const TileRow& entry)
 }
 
 /// Runs some twenty thousand times a picture. Inlining all but the rare paths keeps a row's key in registers.
-[[gnu::flatten]] void TilePainter::paint_run(int game_x, const TileRun& run) {
+[[gnu::flatten]] void TilePainter::paint_tile_run(int game_x, const TileRun& run) {
     const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
     const RowPlace place = place_of(run, look);
     const RunPainting painting{build_, castle_, run, look, place, sources_, line_};
     // The castle's water is only cached where the depth key tells its changes; a hole in it is always painted.
-    if (!scene_.put_cache || (place.castle && !scene_.castle_fill) || place.pocket) {
+    if (painted_directly(place)) {
         for (int i = 0; i < run.count; ++i) pixel(painting, game_x, i, nullptr);
         return;
     }
-    TileRow& entry = row_entry(run, look, place);
+    TileRow& entry = row_entry(run, look, place, -1);
     if (complete(entry)) return copy_row(game_x, run, entry);
-    for (int i = 0; i < run.count; ++i) cached_pixel(entry, painting, game_x, i);
+    for (int i = 0; i < run.count; ++i) cached_pixel(entry, painting, game_x, i, run.column + i);
 }
 
-void TilePainter::paint_pixel(int game_x, const TileRun& run) {
-    TileRun one = run;
-    one.count = 1;
-    paint_run(game_x, one);
+void TilePainter::paint_pixel(u32* dst, u16 tile, int column, int row, bool from_map, int x, int y) {
+    const TileRun run = take_run(tile, column, 1, row, from_map, x, y);
+    const int game_x = game_x_of(dst);
+    if (!from_map || ((x - column) & 7) == 0) return paint_tile_run(game_x, run);
+    const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
+    const RowPlace place = place_of(run, look);
+    const RunPainting painting{build_, castle_, run, look, place, sources_, line_};
+    if (painted_directly(place)) return pixel(painting, game_x, 0, nullptr);
+    cached_pixel(row_entry(run, look, place, column), painting, game_x, 0, x & 7);
 }
 
-void TilePainter::paint_fill_row(int game_x, int count, int x, int y) {
+void TilePainter::paint_fill_row(u32* dst, int count, int game_x, int x, int y) {
     Planes& planes = build_.planes;
-    const int at = game_index(game_x, game_y_);
+    const int at = static_cast<int>(dst - build_.out.canvas.data());
     if (scene_.art_materials) std::fill_n(&planes.material_mask[at], count, 0);
     const BlockWords& block = scene_.water_block;
     const u16 word = block[0] != kUnknownCell ? block[(y >> 3 & 1) * 2 + (x >> 3 & 1)] : scene_.water_tile;
     if (word != kUnknownCell) {
-        paint_run(game_x, {word, x & 7, y & 7, count, true, x, y});
+        paint_tile_run(game_x, {word, x & 7, y & 7, count, true, x, y});
     } else {
         const bool paired = scene_.water_backdrop == build_.out.backdrop_c;
         const u32 flags = kPainted | kFromMap | (paired ? kBackdrop | kSecondBackdrop : kSeenThrough);
@@ -393,35 +415,43 @@ void TilePainter::paint_fill_row(int game_x, int count, int x, int y) {
     std::fill_n(&planes.water_marks[at], count, 1);
 }
 
-bool TilePainter::paint_wing_run(int game_x, WallFill& walls, const CellStore& cells, const WallPiece& first,
-                                 int length) {
+bool TilePainter::paint_wing_run(int game_x, WallFill& walls, const CellStore& cells, int word, int source_x,
+                                 int source_y, int length) {
     const int x = game_x + scene_.camera_x, y = game_y_ + scene_.camera_y;
-    if (!scene_.put_cache || !first || length < 2 || first.length >= length || first.on_edge) return false;
-    if ((first.x & 7) != (x & 7) || (x & 7) + length > 8) return false;
-    const WallPiece last = walls.tile(x + length - 1, y, build_.out.page_left, 1);
-    if (last.word != first.word || last.on_edge || last.x != first.x + length - 1 || last.y != first.y) return false;
-    const int cell = scene_.map.index(first.x >> 3, first.y >> 3);
-    const Pattern* kept = cell_record(cells, cell, first.word);
-    paint_run(game_x, {first.word, first.x & 7, first.y & 7, length, true, x, y, kept, kept ? cell : -1});
+    if (!scene_.put_cache || word < 0 || length < 2 || !walls.edge().clear()) return false;
+    if ((source_x & 7) != (x & 7) || (x & 7) + length > 8) return false;
+    const WallFill::Edge first = walls.edge();
+    int last_x = 0, last_y = 0;
+    const int last = walls.query(x + length - 1, y, last_x, last_y);
+    if (last != word || !walls.edge().clear() || last_x != source_x + length - 1 || last_y != source_y) {
+        walls.restore(first);
+        return false;
+    }
+    const u16 tile = static_cast<u16>(word);
+    const int cell = scene_.map.index(source_x >> 3, source_y >> 3);
+    const Pattern* kept = cell_record(cells, cell, tile);
+    paint_tile_run(game_x, {tile, source_x & 7, source_y & 7, length, true, x, y, kept, kept ? cell : -1});
     return true;
 }
 
 /// The pixel is painted once, as it lies in the cell that the run covers, and copied along unless its own drawing
 /// depends on where it lies.
-[[gnu::noinline, gnu::flatten]] void TilePainter::paint_spread(int game_x, const TileRun& run, int column) {
+[[gnu::noinline, gnu::flatten]] void TilePainter::paint_spread(u32* dst, u16 tile, int column, int count, int row,
+                                                               bool from_map, int x, int y, int spread) {
+    const TileRun run = take_run(tile, column, count, row, from_map, x, y);
+    const int game_x = game_x_of(dst);
     const TileLook& look = caches_.looks.look(run.word, run.from_map, run.kept);
     // Where the pattern has one colour and no drawn art, each of its columns looks like the others.
-    if (!look.art.frames && (look.used & (look.used - 1)) == 0) return paint_run(game_x, run);
+    if (!look.art.frames && (look.used & (look.used - 1)) == 0) return paint_tile_run(game_x, run);
     TileRun one = run;
-    one.column = column;
+    one.column = spread;
     one.count = 1;
-    one.x = run.x - run.column + column;
-    paint_run(game_x, one);
+    one.x = run.x - run.column + spread;
+    paint_tile_run(game_x, one);
     const RowPlace place = place_of(one, look);
-    const bool cached = scene_.put_cache && !(place.castle && !scene_.castle_fill) && !place.pocket;
-    const u8 bit = static_cast<u8>(1 << column);
-    if (cached) {
-        const TileRow& entry = row_entry(one, look, place);
+    const u8 bit = static_cast<u8>(1 << spread);
+    if (!painted_directly(place)) {
+        const TileRow& entry = row_entry(one, look, place, -1);
         if ((entry.known & bit) && !(entry.material & bit) && !entry.uncacheable) {
             const int at = game_index(game_x, game_y_);
             const u32 word = build_.out.canvas[at];
@@ -433,7 +463,7 @@ bool TilePainter::paint_wing_run(int game_x, WallFill& walls, const CellStore& c
     for (int i = 1; i < run.count; ++i) {
         TileRun next = one;
         next.x = run.x + i;
-        paint_run(game_x + i, next);
+        paint_tile_run(game_x + i, next);
     }
 }
 

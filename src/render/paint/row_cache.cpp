@@ -55,22 +55,21 @@ int size_log(const Build& build) {
     return n + 1;
 }
 
-void size_entries(const Build& build, RowCache& cache, u64 key) {
+void size_entries(const Build& build, PutCache& cache, u64 key) {
     const int log = size_log(build);
     const bool changed = key != cache.put_key;
     const bool remake = log != cache.put_size_log || cache.put_entries.empty();
     cache.put_key = key;
     if (remake) {
         cache.put_entries.assign(std::size_t{kCachedLines} << log, {});
-        cache.put_old.assign(std::size_t{kCachedLines} << log, {});
         cache.put_size_log = log;
     }
     if (!changed && !remake) return;
-    if (cache.put_rows.empty()) cache.put_rows.assign(RowCache::kStoreRows, {});
+    if (cache.put_rows.empty()) cache.put_rows.assign(PutCache::kStoreRows, {});
     ++cache.put_generation;
 }
 
-void list_depth_tiles(const LevelMap& map, RowCache& cache) {
+void list_depth_tiles(const LevelMap& map, PutCache& cache) {
     if (map.serial == cache.depth_map_serial && map.edits == cache.depth_map_edits) return;
     cache.depth_map_serial = map.serial;
     cache.depth_map_edits = map.edits;
@@ -105,7 +104,7 @@ struct Packer {
 };
 
 /// The water's depth depends on the map, on the class of each tile it uses and on the very pixels of the solid ones.
-u64 depth_key(const Build& build, RowCache& cache) {
+u64 depth_key(const Build& build, PutCache& cache) {
     const Scene& scene = build.scene;
     const LevelMap* map = build.tracker.map.get();
     Packer packer{map ? mix_all(base::kFnvBasis, map->serial, map->edits) : kNoMapPart};
@@ -139,7 +138,7 @@ u64 depth_key(const Build& build, RowCache& cache) {
     return packer.key;
 }
 
-void follow_tops(const Scene& scene, RowCache& cache) {
+void follow_tops(const Scene& scene, PutCache& cache) {
     for (int entry = 0; entry < kPaletteSize; ++entry) {
         if (cache.tops_seen[entry] == scene.tops[entry]) continue;
         cache.tops_seen[entry] = scene.tops[entry];
@@ -152,17 +151,17 @@ void follow_tops(const Scene& scene, RowCache& cache) {
 int store_index(const std::array<u32, StoreRow::kKeyWords>& key) {
     u32 hash = 0x811C9DC5;
     for (const u32 word : key) hash = (hash ^ word) * 0x01000193;
-    return static_cast<int>((hash ^ hash >> 15) & (RowCache::kStoreRows - 1));
+    return static_cast<int>((hash ^ hash >> 15) & (PutCache::kStoreRows - 1));
 }
 
-void prepare_row_cache(Build& build, RowCache& cache) {
+void prepare_row_cache(Build& build, PutCache& cache) {
     Scene& scene = build.scene;
     ++cache.put_pictures;
     scene.put_cache = !kNoPutCache.present() && scene.art_scale == 1 && scene.pale_edge_mask.empty() &&
                       scene.open_mask.empty() && !scene.shop;
     cache.settings_key = settings_key(build);
     if (scene.put_cache) size_entries(build, cache, cache.settings_key);
-    if (cache.put_marks.empty()) cache.put_marks.assign(RowCache::kMarkBytes, 0xFF);
+    if (cache.put_marks.empty()) cache.put_marks.assign(PutCache::kMarkBytes, 0xFF);
     follow_tops(scene, cache);
     if (!scene.castle_fill) return;
     const u64 key = depth_key(build, cache);

@@ -55,7 +55,8 @@ struct RowVersion {
     void empty() { *this = {.key = key, .depth_gen = depth_gen}; }
 };
 
-/// The entry of one canvas row and one cell slot. Two lines of the processor's cache.
+/// The entry of one canvas row and one cell slot. A picture reads only its first two lines of the processor's cache;
+/// the versions that it had under two other palettes follow.
 struct alignas(64) TileRow : RowVersion {
     bool uncacheable = false;  ///< the whole row is painted directly
     // What the look of the key's tile said when the entry was last asked for the long way, so that a complete row can
@@ -64,14 +65,10 @@ struct alignas(64) TileRow : RowVersion {
     bool water_look = false;
     u16 used = 0;  ///< the look's colour indexes
     s32 checked = -1;
+    alignas(64) std::array<RowVersion, 2> old;
+    u8 next_old = 0;  ///< the `old` version that the next palette takes the place of
 };
-
-/// The versions that an entry had under two other palettes. Apart from the entries, which stay small enough for a
-/// picture's worth of them to sit in the processor's cache.
-struct OldRows {
-    std::array<RowVersion, 2> old;
-    u8 next_old = 0;
-};
+static_assert(sizeof(TileRow) == 384);
 
 /// A complete row in the shared store, which any place may take. Two lines of the processor's cache.
 struct alignas(64) StoreRow {
@@ -88,8 +85,8 @@ struct alignas(64) StoreRow {
     std::array<u32, 8> words{};
 };
 
-/// What lasts from picture to picture.
-struct RowCache {
+/// The builder's put cache: what lasts from picture to picture, and the keys under which it holds.
+struct PutCache {
     static constexpr int kStoreRows = 4096;
     static constexpr int kMarkBytes = 262144;
 
@@ -99,7 +96,6 @@ struct RowCache {
     int put_size_log = 0;
     s32 put_generation = 0;
     std::vector<TileRow> put_entries;  ///< 256 rows of 2^`put_size_log` slots: name-table tiles, then map tiles
-    std::vector<OldRows> put_old;      ///< of each entry
     std::vector<StoreRow> put_rows;
     std::vector<u8> put_marks;
 
@@ -124,7 +120,7 @@ struct RowCache {
 constexpr u64 mix_key(u64 hash, u64 word) { return (hash ^ word) * 0x100000001B3; }
 
 /// Decides whether this picture may use the cache, works out its keys and sizes it for the view.
-void prepare_row_cache(Build& build, RowCache& cache);
+void prepare_row_cache(Build& build, PutCache& cache);
 
 /// The slot of the shared store for a key.
 int store_index(const std::array<u32, StoreRow::kKeyWords>& key);

@@ -129,6 +129,10 @@ void LookTable::refresh(TileLook& look, u16 word, u64 pattern_id, const u8* patt
             box && index == kBoxFaceIndex ? kBoxFace : static_cast<u8>(scene.video.colour(first + index, line_));
         if (look.used >> index & 1) colours |= colour_set(look.colours[index]);
     }
+    for (int index = 0; index < 16; ++index) {
+        // As the console's own table gives them: a pack's palette may make other colours look alike.
+        look.background |= static_cast<u16>((console_rgb(look.colours[index]) == scene.backdrop_rgb) << index);
+    }
     look.has_water = holds(colours, kWaterBlue);
     look.all_backdrop = colours == colour_set(scene.dominant_colour());
     if (!scene.art) return;

@@ -14,7 +14,8 @@ struct TileLook {
     u64 pattern_id = 0;
     u64 stamp = 0;  ///< a hash of everything that the rest was made from; equal stamps paint alike
 
-    u16 used = 0;  ///< bit k: colour index k occurs
+    u16 used = 0;        ///< bit k: colour index k occurs
+    u16 background = 0;  ///< bit k: colour index k shows the picture's background colour
     bool sways = false;
     bool has_water = false;
     bool all_backdrop = false;

@@ -21,7 +21,7 @@ void apply_art(const RunPainting& painting, TilePixel& pixel) {
     int x = pixel.x;
     if (art.material) {
         pixel.is_volatile = true;
-        pixel.textured = art.material->jitter && pixel.colour != scene.dominant_colour();
+        pixel.textured = art.material->jitter && !pixel.background;
         x += material_drift(*art.material, painting.build.number);
     }
     for (int sub = 0; sub < scale * scale; ++sub) {
@@ -84,7 +84,7 @@ u32 backdrop_flags(const RunPainting& painting, const TilePixel& pixel, u32 pair
     if (pair != 0) return pair;
     const bool drawn_edge = masked(scene.pale_edge_mask, painting.run, pixel);
     const u32 shop_window = scene.shop && drawn_edge ? kSeenThrough : 0;
-    if (pixel.colour == scene.dominant_colour() && !is_pair_colour(scene, pixel.colour)) {
+    if (pixel.background && !is_pair_colour(scene, pixel.colour)) {
         return drawn_edge ? shop_window : kBackdrop;
     }
     return pixel.scenery.layer ? kSeenThrough : shop_window;
@@ -157,9 +157,14 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
     const TileLook& look = painting.look;
 
     TilePixel pixel{.x = run.x + index, .y = run.y, .canvas_x = canvas_x + index, .game_y = game_y};
-    pixel.source = source_pixel(run, look, painting.place.sway, run.column + index);
+    const RowPlace& place = painting.place;
+    pixel.source = source_pixel(run, look, index < place.next_from ? place.sway : place.next_sway, run.column + index);
+    // A plant's sway moves with the picture's counter, and a cell's remembered pattern may go at any time.
+    pixel.is_volatile = (look.sways && !is_solid(run.word)) || look.kept_pattern;
     pixel.value = look.values[pixel.source];
     pixel.colour = painting.place.pocket ? kWaterBlue : look.colours[pixel.value];
+    pixel.background =
+        painting.place.pocket ? console_rgb(kWaterBlue) == scene.backdrop_rgb : look.background >> pixel.value & 1;
     pixel.rgb = painting.sources.rgb(pixel.colour);
     if (look.art && !painting.place.pocket) apply_art(painting, pixel);
 
@@ -169,7 +174,7 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
     pixel.flags = kPainted | backdrop_flags(painting, pixel, pair) | (run.from_map ? kFromMap : 0) |
                   (is_solid(run.word) ? kSolid : 0) | (own_colours ? kNoShadow : 0) |
                   ((run.word & kPriority) && pixel.value != 0 ? kInFront : 0);
-    if (pixel.colour == scene.dominant_colour() && on_shop_floor(painting, pixel)) blacken_shop_floor(scene, pixel);
+    if (pixel.background && on_shop_floor(painting, pixel)) blacken_shop_floor(scene, pixel);
     if (!scene.art) return with_info(painting, pixel, pixel.rgb);
 
     if (!run.from_map) apply_interlude(look, pixel);

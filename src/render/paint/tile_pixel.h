@@ -20,7 +20,9 @@ struct TileRun {
 
 /// All that a tile row's pixels take from where they lie, unless their art or the castle's water asks for more.
 struct RowPlace {
-    int sway = 0;
+    int sway = 0;       ///< how far a plant has swayed, in pixels to the right
+    int next_sway = 0;  ///< the same from pixel `next_from` of the run on, which lies in the next 16 columns
+    int next_from = 8;
     u16 reached = 0;       ///< colour indexes that are major, and whose area begins at or above this row
     u16 on_page = 0xFFFF;  ///< colour indexes that may count as background here
     bool under_water = false, over_water = false;  ///< both hold in the surface's own tile row
@@ -65,6 +67,7 @@ struct TilePixel {
     // What the console shows.
     int value = 0;
     int colour = 0;
+    bool background = false;  ///< the colour is the picture's background colour
 
     // What the canvas gets.
     u32 rgb = 0;

@@ -2,15 +2,12 @@
 
 #include <cmath>
 
-#include "base/numbers.h"
 #include "render/switches.h"
 
 namespace render {
 namespace {
 
 const base::Switch kWallRim{"VO_WALL_RIM"};
-const base::Switch kWingOpenOld{"VO_WING_OPEN_OLD"};
-const base::Switch kDescentPerfOld{"VO_DESCENT_PERF_OLD"};
 
 constexpr int kBand = 16;
 constexpr int kRadius = 8;
@@ -25,15 +22,28 @@ int rock_blocks(int band, bool left_side) {
 
 }  // namespace
 
-/// A room is open at this column when the sky shows somewhere in it.
-bool WallFill::column_open(int column, int page_row) const {
+WallFill::WallFill(const Build& build, const TileClass& tiles)
+    : build_(build), scene_(build.scene), tiles_(tiles), earlier_(kDescentPerfOld.nonzero()) {}
+
+bool WallFill::column_open(int column, int page_row) {
+    const auto [known, fresh] = open_columns_.try_emplace(page_row + 64 * column, false);
+    if (!fresh) return known->second;
     for (int row = page_row * kScreenRows; row < (page_row + 1) * kScreenRows; ++row) {
         const u16 word = scene_.map.cell(column, row);
         if (word == kUnknownCell || !tiles_.single_colour(word)) continue;
-        if (tiles_.backdrop_index(word)) return true;
-        if (tiles_.first_colour(word) == kSkyBlue && scene_.has_backdrop(kSkyBlue)) return true;
+        if (tiles_.backdrop_index(word) || (tiles_.first_colour(word) == kSkyBlue && scene_.has_backdrop(kSkyBlue)))
+            return known->second = true;
     }
     return false;
+}
+
+/// Both cells of a band are wall, and neither is open air.
+bool WallFill::solid_band(int band, int column) const {
+    for (const int row : {band * 2, band * 2 + 1}) {
+        const u16 word = scene_.map.cell(column, row);
+        if (!is_known_solid(word) || tiles_.open_air(word)) return false;
+    }
+    return true;
 }
 
 int WallFill::height(int band, bool left_side, int column) {
@@ -41,10 +51,7 @@ int WallFill::height(int band, bool left_side, int column) {
     if (known.band == band && known.column == column) return known.height;
     known = {band, column, 0};
     if (band * 2 >= build_.out.bd_vertical_row) return known.height = kNoLine;
-    for (const int row : {band * 2, band * 2 + 1}) {
-        const u16 word = scene_.map.cell(column, row);
-        if (!is_known_solid(word) || tiles_.open_air(word)) return 0;
-    }
+    if (!solid_band(band, column)) return 0;
     if (scene_.room_walls && column_open(column, band * 2 / kScreenRows)) return 0;
     return known.height = rock_blocks(band, left_side) * kBand;
 }
@@ -57,38 +64,35 @@ WallFill::Kind WallFill::repeat_or_open(int column, int cell_row, bool left_side
     return scene_.water_backdrop && tiles_.colour_at(edge, 3, 3) == kWaterBlue ? Kind::Open : Kind::Repeat;
 }
 
-const WallFill::Row& WallFill::row(int cell_row, int page_left, bool left_side) {
-    Row& wall = rows_[left_side];
-    if (wall.cell_row != cell_row || wall.page_left != page_left) wall = make_row(cell_row, page_left, left_side);
-    return wall;
-}
-
-WallFill::Row WallFill::make_row(int cell_row, int page_left, bool left_side) {
-    Row wall{cell_row, page_left};
-    const int column = page_left / 8 + (left_side ? 0 : kScreenColumns - 1);
+WallFill::Row WallFill::make_row(int y, bool left_side) {
+    Row wall{y, left_, right_};
+    const int column = edge_column(left_side), cell_row = y >> 3;
     const u16 edge = scene_.map.cell(column, cell_row);
     if (edge == kUnknownCell || tiles_.open_air(edge)) return wall;
 
     if (!is_solid(edge)) {
         wall.kind = repeat_or_open(column, cell_row, left_side);
-    } else if (scene_.room_walls && column_open(column, cell_row / kScreenRows)) {
-        wall.kind = Kind::Repeat;
-    } else if (!scene_.wall_groups.empty()) {
-        for (int at = 0; at < 5; ++at) wall.heights[at] = height(cell_row / 2 + at - 2, left_side, column);
-        if (wall.heights[2] == 0) return wall;
-        wall.kind = Kind::Rock;
-        wall.smoothed = wall.heights[2];
-        if (!scene_.wall_round) return wall;
-        for (const int neighbour : {wall.heights[1], wall.heights[3]}) {
-            if (neighbour > 0) wall.smoothed = std::min(wall.smoothed, neighbour);
-        }
-        wall.smoothed -= kRadius;
+        return wall;
     }
+    if (scene_.room_walls && column_open(column, cell_row / kScreenRows)) {
+        wall.kind = Kind::Repeat;
+        return wall;
+    }
+    const int band = y >> 4;
+    if (scene_.wall_groups.empty() || !solid_band(band, column)) return wall;
+    wall.kind = Kind::Rock;
+    wall.blocks = rock_blocks(band, left_side);
+    if (!scene_.wall_round) return wall;
+    for (int at = 0; at < 5; ++at)
+        wall.heights[at] = at == 2 ? wall.blocks * kBand : height(band + at - 2, left_side, column);
+    wall.smoothed = wall.heights[2];
+    for (const int neighbour : {wall.heights[1], wall.heights[3]}) {
+        if (neighbour > 0) wall.smoothed = std::min(wall.smoothed, neighbour);
+    }
+    wall.smoothed -= kRadius;
     return wall;
 }
 
-/// Whether the rock holds the point `out` pixels from the page and `down` pixels below the top of the middle band.
-/// Where a neighbouring band reaches less far the corner is rounded off, and where it reaches farther it is filled.
 bool WallFill::corner(const Heights& heights, float out, float down) {
     const int band = down < 0 ? 1 : down < kBand ? 2 : 3;
     const float from_middle = down - static_cast<float>((band - 2) * kBand + kRadius);
@@ -102,8 +106,8 @@ bool WallFill::corner(const Heights& heights, float out, float down) {
     return beyond < kRadius && neighbour > reach && !in_circle(beyond - kRadius);
 }
 
-/// Fills in the masks of one pixel, and tells whether any of it is rock.
-bool WallFill::round_off(const Row& wall, int out, int y, bool left_side, WallPiece& piece, int index) const {
+/// Fills in the masks of a pixel `out` pixels from the range, and tells whether any of it is rock.
+bool WallFill::round_off(const Row& wall, int out, int y, bool left_side) {
     constexpr std::array<std::array<float, 2>, 5> kProbes{{{1, 0}, {0.7f, -0.7f}, {0.7f, 0.7f}, {0, -1}, {0, 1}}};
     const int scale = scene_.art_scale;
     // Most of the outer block is plain rock, two pixels or more from any outline.
@@ -115,74 +119,69 @@ bool WallFill::round_off(const Row& wall, int out, int y, bool left_side, WallPi
         const float across = static_cast<float>(out) + (left_side ? 1 - right : right);
         const float down =
             static_cast<float>(y % kBand) + (static_cast<float>(sub >> 1) + 0.5f) / static_cast<float>(scale);
-        if (!wall.inside(across, down)) {
-            piece.cut[index] |= static_cast<u8>(1 << sub);
+        if (!corner(wall.heights, across, down)) {
+            edge_.cut |= static_cast<u8>(1 << sub);
             continue;
         }
         rock = true;
-        const auto leaves = [&](const auto& probe) { return !wall.inside(across + probe[0], down + probe[1]); };
-        if (std::ranges::any_of(kProbes, leaves)) piece.rim[index] |= static_cast<u8>(1 << sub);
+        const auto leaves = [&](const auto& probe) {
+            return !corner(wall.heights, across + probe[0], down + probe[1]);
+        };
+        if (std::ranges::any_of(kProbes, leaves)) edge_.rim |= static_cast<u8>(1 << sub);
     }
     return rock;
 }
 
-WallPiece WallFill::tile(int x, int y, int page_left, int length) {
-    if (kDescentPerfOld.nonzero()) return tile_v1(x, y, page_left);
-    return piece_of(row(y >> 3, page_left, x < page_left), x, y, page_left, kWingOpenOld.nonzero() ? 1 : length);
+int WallFill::tile(int x, int y, int& source_x, int& source_y) {
+    return tile_of(row(y, x < left_), x, y, source_x, source_y);
 }
 
-WallPiece WallFill::tile_v1(int x, int y, int page_left) {
-    return piece_of(make_row(y >> 3, page_left, x < page_left), x, y, page_left, 1);
+int WallFill::tile_v1(int x, int y, int& source_x, int& source_y) {
+    return tile_of(make_row(y, x < left_), x, y, source_x, source_y);
 }
 
-WallPiece WallFill::piece_of(const Row& wall, int x, int y, int page_left, int length) const {
-    const bool left_side = x < page_left;
-    const int page_right = page_left + kGameWidth;
-    WallPiece piece;
-    piece.length = length;
-    if (wall.kind == Kind::Open) return piece;
-
+int WallFill::tile_of(const Row& wall, int x, int y, int& source_x, int& source_y) {
+    edge_ = {};
+    if (wall.kind == Kind::Open) return -1;
+    const bool left_side = x < left_;
     if (wall.kind == Kind::Repeat) {
-        piece.x = (left_side ? page_left : page_right - kBand) + (x & 15);
-        piece.y = y;
+        // The 16 pixels next to the range repeat outwards.
+        source_x = left_side ? left_ + ((x - left_) & 15) : right_ + ((x - right_) & 15) - kBand;
+        source_y = y;
     } else {
-        // Every bound is a multiple of 8, so the pixels of one cell lie on the same side of it.
-        const auto distance = [&](int index) { return left_side ? page_left - 1 - x - index : x + index - page_right; };
-        const bool filled_corner = scene_.wall_round && std::max(wall.heights[1], wall.heights[3]) > wall.heights[2];
-        if (distance(0) >= wall.heights[2] + (filled_corner ? kRadius : 0)) return piece;
-        piece.on_edge = distance(0) >= wall.smoothed;
-        if (piece.on_edge) {
-            const bool rock = round_off(wall, distance(0), y, left_side, piece, 0);
-            int alike = 1;
-            while (alike < piece.length && round_off(wall, distance(alike), y, left_side, piece, alike) == rock)
-                ++alike;
-            piece.length = alike;
-            if (!rock) return piece;
+        const int out = left_side ? left_ - 1 - x : x - right_;
+        if (!scene_.wall_round) {
+            if (out / kBand >= wall.blocks) return -1;
+        } else {
+            if (out / kBand > wall.blocks) return -1;
+            edge_.inner = out < wall.smoothed;
+            if (!edge_.inner && !round_off(wall, out, y, left_side)) return -1;
         }
         const BlockPlace block = scene_.wall_groups[scatter(x >> 4, y >> 4, 0x190875DD) % scene_.wall_groups.size()];
-        piece.x = block.column * 8 + (x & 15);
-        piece.y = block.row * 8 + (y & 15);
+        source_x = (x & 15) + block.column * 8;
+        source_y = (y & 15) + block.row * 8;
     }
-    piece.word = scene_.map.cell_at(piece.x, piece.y);
-    return piece;
+    const u16 word = scene_.map.cell_at(source_x, source_y);
+    return word == kUnknownCell ? -1 : word;
 }
 
-void draw_rim(Canvas& canvas, int at, const WallPiece& piece) {
-    if (!piece.on_edge) return;
+void WallFill::rim(Canvas& canvas, int at) const {
+    if (edge_.clear()) return;
     const double factor = kWallRim.real(0.5);
     const auto darker = [=](u32 rgb) {
         return map_channels(
             rgb, [=](int value) { return static_cast<int>(std::fmin(std::fmax(value * factor + 0.5, 0), 255)); });
     };
-    for (int index = 0; index < piece.length; ++index, ++at) {
-        if (canvas.scale() == 1) {
-            if (piece.rim[index]) canvas.recolour(at, darker(canvas[at]));
-            continue;
-        }
-        for (int sub = 0; sub < 4; ++sub) {
-            u32& pixel = canvas.edit_sub_pixel(at, sub & 1, sub >> 1);
-            if (piece.cut[index] >> sub & 1) pixel &= kRgbMask;
-            if (piece.rim[index] >> sub & 1) pixel = darker(pixel) | kOpaque;
+    if (canvas.scale() <= 1) {
+        if (edge_.rim & 1) canvas.recolour(at, darker(canvas[at]));
+        return;
+    }
+    for (int sub = 0; sub < 4; ++sub) {
+        u32& pixel = canvas.edit_sub_pixel(at, sub & 1, sub >> 1);
+        if (edge_.cut >> sub & 1) {
+            pixel &= kRgbMask;
+        } else if (edge_.rim >> sub & 1) {
+            pixel = darker(pixel) | kOpaque;
         }
     }
 }

@@ -45,7 +45,10 @@ void prepare_planes(Build& build) {
     const Scene& scene = build.scene;
     Planes& planes = build.planes;
     Frame& out = build.out;
-    if (scene.art) planes.water_marks.assign(kCanvasPixels, 0);
+    if (scene.art) {
+        planes.water_marks.assign(kCanvasPixels, 0);
+        planes.map_marks.assign(kCanvasPixels, 0);
+    }
     if (scene.art_scale > 1) {
         out.canvas_hi.resize(static_cast<std::size_t>(scene.canvas_width) * kCanvasHeight * scene.art_scale);
         out.atlas_hi.resize(4 * out.atlas.size());

@@ -8,9 +8,9 @@
 #include "base/switch.h"
 #include "cartridge/stage.h"
 #include "render/builder.h"
-#include "render/picture_stream.h"
 #include "render/title/pictures.h"
 #include "support/allocations.h"
+#include "support/picture_stream.h"
 #include "support/player.h"
 #include "support/sample_art.h"
 

@@ -69,6 +69,28 @@ TEST(Paint, HiddenAndUndrawnColumnsComeFromTheMap) {
     for (const int x : {0, 7}) EXPECT_EQ(stage.word(x, 50), 0u) << "a hidden gap in the map is open, as beside it";
 }
 
+TEST(Paint, WithArtThePixelsOfKnownCellsAreMarkedAsTheMaps) {
+    Stage stage{128, 48};
+    stage.use_art();
+    stage.add_floor();
+    stage.fill(70, 0, 2, 48, kUnknownCell);  // a gap beside the screen, at level x 560 to 575
+    stage.look_at(300, 96);
+    stage.next();
+    const auto marks = [&](int y) {
+        std::string line;
+        for (const int x : {-216, -1, 0, 243, 244, 256, 259, 260, 275, 276, 471})
+            line += stage.builder->planes.map_marks[game_index(x, y)] ? 'm' : '.';
+        return line;
+    };
+    EXPECT_EQ(marks(50), "mm..mmm..mm") << "the screen and the gap are not the map's, its half drawn column is";
+    EXPECT_EQ(marks(-10), "mmmmmmm..mm") << "above the screen the map shows throughout";
+
+    stage.look_at(1024 - 256, 96);
+    stage.next();
+    EXPECT_FALSE(stage.builder->planes.map_marks[game_index(300, 50)]) << "beyond the map's end";
+    EXPECT_TRUE(stage.builder->planes.map_marks[game_index(-100, 50)]);
+}
+
 TEST(Paint, CellsKeepThePatternTheyWereSeenWithUntilTheyChange) {
     Stage stage;
     stage.set_tile(20, [](int, int) { return kRock; });
@@ -173,10 +195,10 @@ TEST(Edges, AWallBesideADiveGoesOnUnlessTheOldRuleEndsItShort) {
     }
 }
 
-/// How far from the page's right edge the wall reaches on a line.
-int wall_width(const Stage& stage, int y) {
+/// How far from the page's right edge the wall reaches on a line, or from its left edge.
+int wall_width(const Stage& stage, int y, bool left = false) {
     int width = 0;
-    while (width < 216 && stage.word(256 + width, y) != 0) ++width;
+    while (width < 216 && stage.word(left ? -1 - width : 256 + width, y) != 0) ++width;
     return width;
 }
 
@@ -206,21 +228,27 @@ TEST(Walls, RockIsSevenToElevenBlocksWideAndChangesSlowly) {
 TEST(Walls, ArtRoundsTheStepsAndDarkensTheOutline) {
     Shaft shaft;
     shaft.use_art();
-    int steps = 0;
+    std::array<int, 2> steps{};
     for (int camera = 0; camera < 960; camera += 192) {
         shaft.look_at(0, camera);
         shaft.next();
-        for (int y = 16; y < 176; y += 16) {
-            const int above = wall_width(shaft, y - 8), below = wall_width(shaft, y + 8);
-            EXPECT_EQ(shaft.word(255 + below, y + 8) & kRgbMask, 0x552B00u);
-            EXPECT_EQ(shaft.word(253 + below, y + 8) & kRgbMask, 0xAA5500u);
-            if (below <= above) continue;
-            ++steps;
-            EXPECT_LT(wall_width(shaft, y), below);
-            EXPECT_GT(wall_width(shaft, y - 1), above);
+        for (const bool left : {false, true}) {
+            SCOPED_TRACE(left ? "left" : "right");
+            // The x of the rock's pixel `inward` pixels in from its outer edge, `width` pixels from the page.
+            const auto at = [&](int width, int inward) { return left ? inward - width : 255 + width - inward; };
+            for (int y = 16; y < 176; y += 16) {
+                const int above = wall_width(shaft, y - 8, left), below = wall_width(shaft, y + 8, left);
+                EXPECT_EQ(shaft.word(at(below, 0), y + 8) & kRgbMask, 0x552B00u);
+                EXPECT_EQ(shaft.word(at(below, 2), y + 8) & kRgbMask, 0xAA5500u);
+                if (below <= above) continue;
+                ++steps[left];
+                EXPECT_LT(wall_width(shaft, y, left), below);
+                EXPECT_GT(wall_width(shaft, y - 1, left), above);
+            }
         }
     }
-    EXPECT_GT(steps, 0);
+    EXPECT_GT(steps[0], 0);
+    EXPECT_GT(steps[1], 0);
 }
 
 TEST(Walls, TheEarlierPixelByPixelFormPaintsTheSameRockWithItsRims) {
@@ -330,6 +358,31 @@ TEST(Paint, APairColourOpensOnlyOnAPageWhereItFillsAWholeTileUnlessTheOldRuleOpe
         EXPECT_EQ(stage.level_word(85, 81) & kFlags, 0u) << "rock";
         EXPECT_EQ(stage.level_word(40, 40) & kFlags, kBackdrop) << "sky, the first of the pair";
     }
+}
+
+TEST(Paint, APagesWholeTilesAreCountedForTheMapAsItStandsAndShownInThePicturesColours) {
+    constexpr int kPool = 7;  // flat tiles of their own palette entry
+    constexpr u32 kFlags = kBackdrop | kSeenThrough | kSecondBackdrop;
+    constexpr u32 kSecondOfPair = kBackdrop | kSecondBackdrop;
+    Stage stage;
+    stage.use_art();
+    stage.add_backdrop(kSkyBlue, 2);
+    stage.add_backdrop(kWaterBlue, 2, 0x200000);
+    stage.set_colour(kPool, 0x2A);
+    stage.set_tile(20, [](int x, int) { return x < 4 ? kWater : kRock; });
+    stage.fill(40, 10, 1, 1, 20);
+    stage.fill(34, 5, 2, 1, kPool);  // whole tiles on the second page, not yet of water
+    stage.add_floor();
+    stage.next();
+    EXPECT_EQ(stage.level_word(321, 81) & kFlags, 0u) << "no whole tile of water";
+    stage.set_colour(kPool, kWaterBlue);
+    stage.next();
+    EXPECT_EQ(stage.level_word(321, 81) & kFlags, kSecondOfPair) << "the page's tiles in this picture's colours";
+    stage.next();
+    EXPECT_EQ(stage.level_word(321, 81) & kFlags, kSecondOfPair) << "the same";
+    stage.fill(34, 5, 2, 1, kRock);
+    stage.next();
+    EXPECT_EQ(stage.level_word(321, 81) & kFlags, 0u) << "the map has changed since the page was counted";
 }
 
 TEST(Art, PixelsAreOpaqueHolesOrTheConsolesOwn) {

@@ -12,11 +12,11 @@ using namespace render;
 
 TEST(RowCache, TheViewSizesTheEntriesAndOnlyNewSettingsOrSizesMoveTheGeneration) {
     Stage stage;
-    const RowCache& cache = stage.builder->paint.rows;
+    const Builder& cache = *stage.builder;
     {
         const base::SwitchOverride off{"VO_NO_PUT_CACHE"};
         stage.next();
-        EXPECT_FALSE(stage.builder->paint.rows.put_entries.size());
+        EXPECT_FALSE(stage.builder->put_entries.size());
         EXPECT_EQ(cache.put_generation, 0);
     }
     // 86 cells give 2^7 slots for each half; 32 give 2^6.

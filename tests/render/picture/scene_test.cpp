@@ -5,10 +5,10 @@
 
 #include "base/switch.h"
 #include "render/picture/stage.h"
-#include "render/picture_stream.h"
 #include "render/title/picture_pack.h"
 #include "render/title/pictures.h"
 #include "support/files.h"
+#include "support/picture_stream.h"
 
 namespace test {
 namespace {

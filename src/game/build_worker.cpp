@@ -1,9 +1,9 @@
-#include "render/worker.h"
+#include "game/build_worker.h"
 
 #include <algorithm>
 #include <chrono>
 
-namespace render {
+namespace game {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -19,11 +19,12 @@ void take_copy(const u8*& pointer, std::array<u8, Size>& copy) {
 
 }  // namespace
 
-BuildWorker::BuildWorker(std::function<void()> on_start)
-    : thread([this, on_start = std::move(on_start)] {
-          if (on_start) on_start();
-          serve();
-      }) {}
+BuildWorker::BuildWorker(std::function<void()> on_start) {
+    thread = std::thread([this, on_start = std::move(on_start)] {
+        if (on_start) on_start();
+        serve();
+    });
+}
 
 BuildWorker::~BuildWorker() {
     {
@@ -34,12 +35,20 @@ BuildWorker::~BuildWorker() {
     thread.join();
 }
 
-void BuildWorker::copy_job(const tss::Machine& machine, const BuildJob& picture) {
-    *job.machine = machine;
-    job.picture = picture;
-    BuildInputs& inputs = job.picture.inputs;
-    for (int cell = 0; cell < kAtlasCells; ++cell) take_copy(inputs.tile_overrides[cell], job.tiles[cell]);
+void BuildWorker::fill_job(const Game& game) {
+    job.machine = game.machine;
+    job.inputs = game.inputs;
+    render::BuildInputs& inputs = job.inputs;
+    for (int cell = 0; cell < render::kAtlasCells; ++cell) take_copy(inputs.tile_overrides[cell], job.tiles[cell]);
     take_copy(inputs.food_tiles, job.food_tiles);
+    render::set_view_width(inputs, game.view_width);
+
+    job.overlay = {};
+    game.fill_hud(job.overlay, true);
+    job.timer_text = job.overlay.timer;
+    job.tracker_resets = game.tracker_resets;
+    job.builder_remakes = game.builder_remakes;
+    job.frame_invalidations = game.frame_invalidations;
 
     // The text layers change with the game's next frame, so the build reads copies of how they stand now.
     job.msg_state = msgtext::render_state(inputs.messages);
@@ -49,14 +58,14 @@ void BuildWorker::copy_job(const tss::Machine& machine, const BuildJob& picture)
         job.msg_glyphs.clear();
     }
     job.msg_state.placements = &job.msg_glyphs;
-    endtext::placements(inputs.ending, machine, job.ending_glyphs);
+    endtext::placements(inputs.ending, game.machine, job.ending_glyphs);
     inputs.messages = nullptr;
     inputs.ending = nullptr;
 }
 
-void BuildWorker::submit(const tss::Machine& machine, const BuildJob& picture) {
+void BuildWorker::submit(const Game& game) {
     wait_idle();
-    copy_job(machine, picture);
+    fill_job(game);
     {
         const std::scoped_lock lock{mutex};
         state = State::Pending;
@@ -68,7 +77,7 @@ BuildWorker::Look BuildWorker::look() {
     const std::scoped_lock lock{mutex};
     if (state != State::Done) return {idle()};
     state = State::Idle;
-    return {true, stream.current(), picture->data()};
+    return {true, current.get(), picture.data()};
 }
 
 BuildWorker::Timing BuildWorker::timing() const {
@@ -87,11 +96,37 @@ bool BuildWorker::wait_idle_for(double milliseconds) {
     return wake.wait_for(lock, limit, [this] { return idle(); });
 }
 
-void BuildWorker::run_job() {
-    msgtext::set_thread_snapshot(&job.msg_state);
-    endtext::set_thread_snapshot(&job.ending_glyphs);
-    stream.run_job(*job.machine, job.picture);
-    *picture = job.machine->vdp.picture;
+/// Does to the builder and the frames what the game record has done to its own since the last job.
+void BuildWorker::follow_counts(const Job& done) {
+    if (done.builder_remakes != built_remakes) {
+        render::renew(builder);
+        current = std::make_unique<render::Frame>();
+        previous = std::make_unique<render::Frame>();
+        built_tracker_resets = done.tracker_resets;
+        built_remakes = done.builder_remakes;
+        built_invalidations = done.frame_invalidations;
+    }
+    if (done.frame_invalidations != built_invalidations) {
+        current->valid = previous->valid = false;
+        built_invalidations = done.frame_invalidations;
+    }
+    if (done.tracker_resets != built_tracker_resets) {
+        builder.tracker.reset();
+        built_tracker_resets = done.tracker_resets;
+    }
+}
+
+void BuildWorker::run_job(Job& done) {
+    msgtext::set_thread_snapshot(&done.msg_state);
+    endtext::set_thread_snapshot(&done.ending_glyphs);
+    follow_counts(done);
+    render::follow_settings(builder, *current, built_pack, built_pack_serial, built_wide, done.inputs);
+    render::build_next(builder, current, previous, done.machine, done.inputs);
+
+    render::Overlay& overlay = current->overlay;
+    overlay.hud = done.overlay.hud;
+    overlay.timer = overlay.lives_on ? done.timer_text : std::string{};
+    picture = done.machine.vdp.picture;
     msgtext::set_thread_snapshot(nullptr);
     endtext::set_thread_snapshot(nullptr);
 }
@@ -105,7 +140,7 @@ void BuildWorker::serve() {
         lock.unlock();
 
         const Clock::time_point start = Clock::now();
-        run_job();
+        run_job(job);
         const double taken = Milliseconds{Clock::now() - start}.count();
 
         lock.lock();
@@ -115,4 +150,4 @@ void BuildWorker::serve() {
     }
 }
 
-}  // namespace render
+}  // namespace game

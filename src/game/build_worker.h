@@ -3,13 +3,13 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
-#include "core/machine.h"
-#include "render/picture_stream.h"
+#include "game/game.h"
 
-namespace render {
+namespace game {
 
 /// Only the thread that made it may call it.
 class BuildWorker {
@@ -25,7 +25,7 @@ public:
 
         /// A finished picture that no earlier look gave, and a copy of the console's own 256 × 192 one; else null.
         /// They may be read until the next `submit`.
-        const Frame* frame = nullptr;
+        const render::Frame* frame = nullptr;
         const u32* picture = nullptr;
     };
 
@@ -34,9 +34,10 @@ public:
     /// Waits for a running job and drops a pending one.
     ~BuildWorker();
 
-    /// Copies both and starts on them, after waiting for the job before. A picture that was not taken is lost.
-    /// The art pack, the title's icons and its pictures are not copied: call `wait_idle` before changing them.
-    void submit(const tss::Machine& machine, const BuildJob& picture);
+    /// Copies what the next picture of `game` needs and starts on it, after waiting for the job before. A picture
+    /// that was not taken is lost. The art pack, the title's icons and its pictures are not copied: call `wait_idle`
+    /// before changing them.
+    void submit(const Game& game);
 
     Look look();
     Timing timing() const;
@@ -48,22 +49,27 @@ public:
 private:
     enum class State { Idle, Pending, Busy, Done };
 
-    /// Copies of all that a build reads of the caller's memory.
+    /// Copies of all that a build reads of the game record's memory.
     struct Job {
-        std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
-        BuildJob picture;  ///< its tile and food pointers lead into the two copies below; its text layers are null
-        std::array<std::array<u8, kOverrideTileBytes>, kAtlasCells> tiles{};
-        std::array<u8, kFoodTileBytes> food_tiles{};
+        tss::Machine machine;
+        render::BuildInputs inputs;  ///< its tile and food pointers lead into the copies below; no text layers
+        render::Overlay overlay;
+        std::string timer_text;
+        int tracker_resets = 0, builder_remakes = 0, frame_invalidations = 0;
+        std::array<std::array<u8, render::kOverrideTileBytes>, render::kAtlasCells> tiles{};
+        std::array<u8, render::kFoodTileBytes> food_tiles{};
         msgtext::RenderState msg_state;  ///< its placements are `msg_glyphs`
         std::vector<msgtext::Placement> msg_glyphs;
         std::vector<endtext::Placement> ending_glyphs;
     };
 
     bool idle() const { return state == State::Idle || state == State::Done; }
-    void copy_job(const tss::Machine& machine, const BuildJob& picture);
+    void fill_job(const Game& game);
     void serve();
-    void run_job();
+    void run_job(Job& done);
+    void follow_counts(const Job& done);
 
+    std::thread thread;  ///< started last
     mutable std::mutex mutex;
     std::condition_variable wake;  ///< for both directions
     State state = State::Idle;
@@ -72,10 +78,16 @@ private:
 
     // These belong to the worker thread while a job is pending or busy, and otherwise to the caller.
     Job job;
-    PictureStream stream;
-    std::unique_ptr<tss::Picture> picture = std::make_unique<tss::Picture>();  ///< that of `stream.current()`
-
-    std::thread thread;
+    render::Builder builder;
+    std::unique_ptr<render::Frame> current = std::make_unique<render::Frame>();  ///< the picture built last
+    std::unique_ptr<render::Frame> previous = std::make_unique<render::Frame>();
+    tss::Picture picture{};                       ///< that of `current`
+    const render::ArtPack* built_pack = nullptr;  ///< what `builder` was made for
+    u64 built_pack_serial = 0;                    ///< a pack can be loaded anew in place
+    bool built_wide = true;
+    int built_tracker_resets = 0;  ///< the game record's counts that `builder` has followed
+    int built_remakes = 0;
+    int built_invalidations = 0;
 };
 
-}  // namespace render
+}  // namespace game
