@@ -61,17 +61,16 @@ bool lives_round_over(const Arena& arena, int& winner) {
 void end_round(Arena& arena, int winner) {
     arena.round_winner = winner;
     arena.pause = kRoundPause;
-    arena.sound.sounds.clear();
-    arena.sound.music_after_countdown = 0;
-    arena.sound.shower_sound = false;
+    arena.sounds.clear();
+    arena.music_after_countdown = 0;
+    arena.shower_sound = false;
     arena_pending_sound = sound::kRoundWon;
     if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x (the round won)\n", arena.frame, sound::kRoundWon);
     if (winner == kNobody) return;
-    Match& match = arena.match;
     for (int i = 0; i < kPlayers; ++i)
-        if (arena.players[i].present() && (i == winner || arena.teammates(i, winner))) ++match.wins[i];
-    if (match.wins[winner] >= std::max(arena.settings.best_to, 1)) {
-        match.match_winner = winner;
+        if (arena.players[i].present() && (i == winner || arena.teammates(i, winner))) ++arena.wins[i];
+    if (arena.wins[winner] >= std::max(arena.best_to, 1)) {
+        arena.match_winner = winner;
         arena.pause = kMatchPause;
     }
 }
@@ -93,29 +92,28 @@ void over_sounds(Arena& arena, int frame, int players) {
 }
 
 void read_seat(Arena& arena, int seat, u8 pad) {
-    Match& match = arena.match;
-    const u8 pressed = pad & ~match.last_pads[seat];
-    match.last_pads[seat] = pad;
-    if (match.over_frame < kPanelBuilt) {
-        if (match.over_frame > kSkipFrom && (pressed & 0x3F)) match.over_frame = kPanelBuilt;
+    const u8 pressed = pad & ~arena.last_pads[seat];
+    arena.last_pads[seat] = pad;
+    if (arena.over_frame < kPanelBuilt) {
+        if (arena.over_frame > kSkipFrom && (pressed & 0x3F)) arena.over_frame = kPanelBuilt;
         return;
     }
     if (pressed & 0x0F) {
-        match.choice = match.choice == kPlayAgain ? kEndMatch : kPlayAgain;
+        arena.choice = arena.choice == kPlayAgain ? kEndMatch : kPlayAgain;
         queue_sound(arena, sound::kPunch);
     }
     if (pressed & 0x30) {
-        if (match.choice == kEndMatch)
-            match.leave = true;
+        if (arena.choice == kEndMatch)
+            arena.leave = true;
         else
-            match.over_frame = -1;
+            arena.over_frame = -1;
     }
 }
 
 }  // namespace
 
 void round_clocks(Arena& arena) {
-    if (arena.settings.timed()) {
+    if (arena.timed()) {
         if (arena.time_left <= 0) return;
         --arena.time_left;
         if (arena.time_left >= 1 && arena.time_left <= 300 && arena.time_left % kFramesPerSecond == 0)
@@ -136,7 +134,7 @@ void round_clocks(Arena& arena) {
 
 void round_end_test(Arena& arena) {
     int winner = kNobody;
-    if (arena.settings.timed()) {
+    if (arena.timed()) {
         if (arena.time_left > 0) return;
         winner = best_side(arena, [](const Player& player) { return player.score; });
     } else if (!lives_round_over(arena, winner)) {
@@ -147,20 +145,18 @@ void round_end_test(Arena& arena) {
 
 bool end_pause(Arena& arena) {
     arena.pause = 0;
-    Match& match = arena.match;
-    if (match.match_winner < 0) return true;
-    match.match_over = true;
-    match.choice = kPlayAgain;
-    match.over_frame = 0;
-    match.last_pads.fill(0xFF);  // nothing held counts as newly pressed
-    arena.sound.sounds.clear();
+    if (arena.match_winner < 0) return true;
+    arena.match_over = true;
+    arena.choice = kPlayAgain;
+    arena.over_frame = 0;
+    arena.last_pads.fill(0xFF);  // nothing held counts as newly pressed
+    arena.sounds.clear();
     arena_pending_sound = sound::kMatchOver;
     return false;
 }
 
 bool match_over_step(Arena& arena, const PerPlayer<u8>& pads) {
-    Match& match = arena.match;
-    const int frame = ++match.over_frame;
+    const int frame = ++arena.over_frame;
     const int players = static_cast<int>(std::count_if(arena.players.begin(), arena.players.end(),
                                                        [](const Player& player) { return player.present(); }));
     over_sounds(arena, frame, players);
@@ -170,12 +166,12 @@ bool match_over_step(Arena& arena, const PerPlayer<u8>& pads) {
         people = true;
         read_seat(arena, seat, pads[seat]);
     }
-    if (people ? match.over_frame != -1 : match.over_frame <= kOverRestartFrame) return false;
-    match.match_over = false;
-    match.over_frame = 0;
-    match.match_winner = kNobody;
-    match.wins.fill(0);
-    match.stats.fill({});
+    if (people ? arena.over_frame != -1 : arena.over_frame <= kOverRestartFrame) return false;
+    arena.match_over = false;
+    arena.over_frame = 0;
+    arena.match_winner = kNobody;
+    arena.wins.fill(0);
+    arena.stats.fill({});
     return true;
 }
 

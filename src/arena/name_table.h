@@ -8,6 +8,8 @@
 
 namespace arena {
 
+struct Arena;
+
 /// The game marks its blocks in the name-table bits that the chip ignores.
 constexpr bool is_solid_word(u16 word) { return word & 0x8000; }
 constexpr bool is_breakable_word(u16 word) { return (word & 0xC000) == 0xC000; }
@@ -43,6 +45,6 @@ void show_word(tss::Vdp& vdp, Cell grid, u16 word);
 void put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words);
 
 /// Shows `words` in the block at this name-table cell, and makes the grids agree with their flags.
-void replace_block(Field& field, tss::Vdp& vdp, Cell name_corner, const BlockWords& words);
+void replace_block(Arena& arena, tss::Vdp& vdp, Cell name_corner, const BlockWords& words);
 
 }  // namespace arena

@@ -72,27 +72,26 @@ bool off_the_field(const Player& player) { return player.y > 236 || player.x < -
 
 }  // namespace
 
-u8 computer_pad(Arena& arena, int index, u8 pad, int facing_before) {
+u8 computer_pad(Arena& arena, int index, u8 pad, u8 facing_before) {
     Player& player = arena.players[index];
-    cpu::Brain& brain = player.brain;
     const int frame = arena.frame;
-    const CpuLevel level = arena.settings.cpu_level;
+    const CpuLevel level = arena.cpu_level;
 
     if (player.facing != facing_before) {
-        if (brain.turn_frames >= kTurnLimit || arena_old_turn_limit(frame)) {
-            brain.turn_frames = 0;
+        if (player.turn_frames >= kTurnLimit || arena_old_turn_limit(frame)) {
+            player.turn_frames = 0;
         } else {
             player.facing = facing_before;
-            ++brain.turn_frames;
+            ++player.turn_frames;
         }
     } else {
-        brain.turn_frames = std::min(brain.turn_frames + 1, 99);
+        player.turn_frames = std::min(player.turn_frames + 1, 99);
     }
 
     turn_player(arena, player, pad, level);
 
     const u8 back = player.facing > 0 ? pad::kLeft : pad::kRight;
-    if (!arena_face_old() && brain.turn_frames < kTurnLimit && (pad & pad::kSideways) == back)
+    if (!arena_face_old() && player.turn_frames < kTurnLimit && (pad & pad::kSideways) == back)
         pad &= static_cast<u8>(~pad::kSideways);
 
     if (level == CpuLevel::Easy) {
@@ -101,34 +100,33 @@ u8 computer_pad(Arena& arena, int index, u8 pad, int facing_before) {
             pad &= static_cast<u8>(~(pad::kSideways | pad::kPunch));
     }
 
-    if (player.ride != Ride::Whirlskiff && !brain.cane_jump && !brain.air_rescue && !brain.nav_steered) {
-        if (brain.jump_hold > 0) {
+    if (player.ride != Ride::Whirlskiff && !player.cane_jump && !player.air_rescue && !player.nav_steered) {
+        if (player.jump_hold > 0) {
             pad |= pad::kJump;
-            brain.jump_hold = brain.jump_hold == 2 ? -1 : brain.jump_hold - 1;
-        } else if (brain.jump_hold == 0 && (pad & pad::kJump) && player.on_ground) {
-            brain.jump_hold = kJumpHold;
-        } else if (brain.jump_hold < 0) {
+            player.jump_hold = player.jump_hold == 2 ? -1 : player.jump_hold - 1;
+        } else if (player.jump_hold == 0 && (pad & pad::kJump) && player.on_ground) {
+            player.jump_hold = kJumpHold;
+        } else if (player.jump_hold < 0) {
             pad &= static_cast<u8>(~pad::kJump);
-            brain.jump_hold = 0;
+            player.jump_hold = 0;
         }
     }
     return pad;
 }
 
-void follow_guard(Body& body, u8 before, u8 after) {
+void follow_guard(Player& body, u8 before, u8 after) {
     if (arena_wobble_old() || (before & pad::kSideways) == (after & pad::kSideways)) return;
-    TurnFilter& turn = body.turn;
     const int direction = after & pad::kRight ? 1 : after & pad::kLeft ? -1 : 0;
     if (direction == 0) {
-        turn.move_dir = 0;
-        turn.move_frames = 0;
+        body.move_dir = 0;
+        body.move_frames = 0;
         return;
     }
-    if (turn.move_dir != direction) turn.move_frames = 0;
-    turn.move_dir = direction;
-    if (turn.want_dir != direction) {
-        turn.want_dir = direction;
-        turn.want_frames = 0;
+    if (body.move_dir != direction) body.move_frames = 0;
+    body.move_dir = direction;
+    if (body.want_dir != direction) {
+        body.want_dir = direction;
+        body.want_frames = 0;
     }
 }
 
@@ -155,19 +153,19 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
         return;
     }
 
-    const int facing = player.facing;
+    const u8 facing = player.facing;
     u8 pad = human_pad(seat_pad);
     if (player.is_computer()) {
         pad = computer_pad(arena, index, cpu::make_pad(arena, index), facing);
         const u8 unguarded = pad;
-        cpu::guard(arena, index, pad, arena.settings.cpu_level);
+        cpu::guard(arena, index, pad, arena.cpu_level);
         follow_guard(player, unguarded, pad);
     }
     if (arena.countdown > kGoCountdown) pad = 0;
 
-    const int facing_before_act = player.facing;
+    const u8 facing_before_act = player.facing;
     act(arena, index, pad);
-    if (player.is_computer() && player.facing != facing_before_act && !arena_face_old()) player.brain.turn_frames = 0;
+    if (player.is_computer() && player.facing != facing_before_act && !arena_face_old()) player.turn_frames = 0;
 
     player.wall_hit = false;
     const Point before{player.x, player.y};

@@ -29,48 +29,45 @@ u8& channel_flags(tss::Machine& machine, unsigned record) {
 }  // namespace
 
 void queue_sound(Arena& arena, u8 id) {
-    if (arena.sound.sounds.size() < kQueueLength) arena.sound.sounds.push_back(id);
+    if (arena.sounds.size() < kQueueLength) arena.sounds.push_back(id);
 }
 
 void request_sound(Arena& arena) {
-    Sound& sound = arena.sound;
     arena_sound_request = true;
-    if (sound.sounds.empty() || arena_pending_sound != 0) return;
-    arena_pending_sound = sound.sounds.front();
-    sound.sounds.erase(sound.sounds.begin());
+    if (arena.sounds.empty() || arena_pending_sound != 0) return;
+    arena_pending_sound = arena.sounds.front();
+    arena.sounds.erase(arena.sounds.begin());
     if (kQueueSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x\n", arena.frame, arena_pending_sound);
 }
 
 void resume_music(Arena& arena, const tss::Machine& machine) {
-    Sound& sound = arena.sound;
-    if (!sound.music_pending) return;
+    if (!arena.music_pending) return;
     if (arena.pause > 0) {
-        sound.music_pending = false;  // no song after the round's end
+        arena.music_pending = false;  // no song after the round's end
         return;
     }
-    if (arena.frame - sound.last_out_frame <= 20) return;
+    if (arena.frame - arena.last_out_frame <= 20) return;
     for (unsigned record = 0; record < tss::sound_channel::kSongCount; ++record)
         if (machine.ram_at(tss::sound_channel::address(record)) & tss::sound_channel::kActive) return;
-    queue_sound(arena, sound.music);
-    sound.music_pending = false;
-    if (sound.shower_sound &&
-        (arena.field.shower_state == ShowerState::Warning || arena.field.shower_state == ShowerState::Falling))
+    queue_sound(arena, arena.music);
+    arena.music_pending = false;
+    if (arena.shower_sound &&
+        (arena.shower_state == ShowerState::Warning || arena.shower_state == ShowerState::Falling))
         queue_sound(arena, sound::kShower);
 }
 
 void start_shower_sound(Arena& arena, const tss::Machine& machine) {
     queue_sound(arena, sound::kShower);
-    arena.sound.shower_sound = true;
+    arena.shower_sound = true;
     for (int i = 0; i < 2; ++i)
-        arena.sound.shower_chan[i] = machine.ram_at(tss::sound_channel::address(kShowerSongChannels[i]));
+        arena.shower_chan[i] = machine.ram_at(tss::sound_channel::address(kShowerSongChannels[i]));
 }
 
 void stop_shower_sound(Arena& arena, tss::Machine& machine) {
-    Sound& sound = arena.sound;
-    sound.shower_sound = false;
-    const auto waiting = std::remove(sound.sounds.begin(), sound.sounds.end(), sound::kShower);
-    if (waiting != sound.sounds.end()) {
-        sound.sounds.erase(waiting, sound.sounds.end());
+    arena.shower_sound = false;
+    const auto waiting = std::remove(arena.sounds.begin(), arena.sounds.end(), sound::kShower);
+    if (waiting != arena.sounds.end()) {
+        arena.sounds.erase(waiting, arena.sounds.end());
         return;
     }
     if (!(channel_flags(machine, kShowerChannel) & tss::sound_channel::kActive)) return;
@@ -78,7 +75,7 @@ void stop_shower_sound(Arena& arena, tss::Machine& machine) {
     machine.ram_at(ram::kLoopingEffect) = 0;
     for (int i = 0; i < 2; ++i)
         channel_flags(machine, kShowerSongChannels[i]) =
-            sound.shower_chan[i] & static_cast<u8>(~tss::sound_channel::kSilenced);
+            arena.shower_chan[i] & static_cast<u8>(~tss::sound_channel::kSilenced);
     channel_flags(machine, kShowerNeighbour) &= static_cast<u8>(~tss::sound_channel::kSilenced);
     machine.psg.write(kToneTwoOff);
     machine.psg.write(kNoiseOff);

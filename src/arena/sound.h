@@ -42,18 +42,6 @@ inline u8 arena_pending_sound = 0;
 /// The driver is to run in the coming frame. Set once a frame by the step, cleared by the run callback when it acts.
 inline bool arena_sound_request = false;
 
-struct Sound {
-    std::vector<u8> sounds;  ///< the queue, oldest first; one reaches the driver each frame
-
-    u8 music = 0;                  ///< the level's song, once it has begun
-    u8 music_after_countdown = 0;  ///< the same until then
-    bool music_pending = false;    ///< a jingle has cut it off
-    int last_out_frame = -1000;    ///< when that jingle began
-
-    bool shower_sound = false;
-    std::array<u8, 2> shower_chan{};  ///< the flags of the two channels that the shower's sound took over
-};
-
 /// Dropped when four are waiting already.
 void queue_sound(Arena& arena, u8 id);
 

@@ -22,14 +22,14 @@ struct Shake {
 constexpr std::array<Shake, 10> kShake{
     {{2, 2}, {-2, -1}, {2, -2}, {-1, 2}, {1, -1}, {-1, 1}, {1, 0}, {0, 1}, {-1, 0}, {0, 0}}};
 
-void shake_screen(Round& round) {
-    if (round.shake_step >= 0 && round.shake_step < static_cast<int>(kShake.size())) {
-        round.shake_x = kShake[round.shake_step].first;
-        round.shake_y = kShake[round.shake_step].second;
-        ++round.shake_step;
+void shake_screen(Arena& arena) {
+    if (arena.shake_step >= 0 && arena.shake_step < static_cast<int>(kShake.size())) {
+        arena.shake_x = kShake[arena.shake_step].first;
+        arena.shake_y = kShake[arena.shake_step].second;
+        ++arena.shake_step;
     } else {
-        round.shake_x = round.shake_y = 0;
-        round.shake_step = -1;
+        arena.shake_x = arena.shake_y = 0;
+        arena.shake_step = -1;
     }
 }
 
@@ -41,11 +41,10 @@ void countdown_and_machinery(Arena& arena, tss::Machine& machine) {
         if (!kNoCountSound.present() && left > kGoCountdown && (left - kGoCountdown) % kFramesPerSecond == 0)
             queue_sound(arena, sound::kTick);
         if (left == kGoCountdown) queue_sound(arena, sound::kBell);
-        Sound& sound = arena.sound;
-        if (sound.music_after_countdown != 0 && left == (kGoSongNow.present() ? kGoCountdown : 21)) {
-            sound.music = sound.music_after_countdown;
-            queue_sound(arena, sound.music);
-            sound.music_after_countdown = 0;
+        if (arena.music_after_countdown != 0 && left == (kGoSongNow.present() ? kGoCountdown : 21)) {
+            arena.music = arena.music_after_countdown;
+            queue_sound(arena, arena.music);
+            arena.music_after_countdown = 0;
         }
         --arena.countdown;
     }
@@ -75,7 +74,7 @@ void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads) {
     shake_screen(arena);
     request_sound(arena);
 
-    if (arena.match.match_over) {
+    if (arena.match_over) {
         if (match_over_step(arena, pads)) next_round(arena, machine);
         return;
     }

@@ -39,10 +39,10 @@ PerPlayer<int> share_awards(const Arena& arena) {
             if (titles[q] != kNoAward || !arena.players[q].present()) continue;
             for (std::size_t a = 0; a < kAwards.size(); ++a) {
                 if (taken[a]) continue;
-                const int own = arena.match.stats[q].*kAwards[a].counter;
+                const int own = arena.stats[q].*kAwards[a].counter;
                 int sum = 0;
                 for (int i = 0; i < kPlayers; ++i)
-                    if (arena.players[i].present()) sum += arena.match.stats[i].*kAwards[a].counter;
+                    if (arena.players[i].present()) sum += arena.stats[i].*kAwards[a].counter;
                 if (own <= 0 || sum <= 0) continue;
                 float score = static_cast<float>(own) / static_cast<float>(sum);
                 if (kAwards[a].bonus) score += 0.01f * static_cast<float>(own);
@@ -77,7 +77,7 @@ std::vector<std::string> score_lines(const Arena& arena) {
 
 std::string winner_text(const Arena& arena, int winner) {
     if (winner < 0) return lang::tr(lang::Id::DRAW);
-    if (arena.settings.teams == 0) return lang::format_n(lang::Id::P_WINS, winner + 1);
+    if (arena.teams == 0) return lang::format_n(lang::Id::P_WINS, winner + 1);
     std::string who;
     for (int i = 0; i < kPlayers; ++i) {
         const bool side = i == winner || (winner < kPlayers && arena.team_of(i) == arena.team_of(winner));
@@ -89,7 +89,7 @@ std::string winner_text(const Arena& arena, int winner) {
 }
 
 std::string clock_text(const Arena& arena) {
-    if (arena.settings.time_limit <= 0) return {};
+    if (arena.time_limit <= 0) return {};
     const int seconds = (std::max(arena.time_left, 0) + kFramesPerSecond - 1) / kFramesPerSecond;
     std::array<char, 16> text{};
     std::snprintf(text.data(), text.size(), "%d:%02d", seconds / 60, seconds % 60);
@@ -97,15 +97,15 @@ std::string clock_text(const Arena& arena) {
 }
 
 std::string tally_text(const Arena& arena, int player, int which) {
-    const Stats& stats = arena.match.stats[static_cast<std::size_t>(player)];
+    const Stats& stats = arena.stats[static_cast<std::size_t>(player)];
     return which == 0 ? lang::format_n(lang::Id::STAT_KO, stats.kos) : lang::format_n(lang::Id::STAT_FALL, stats.falls);
 }
 
 std::string award_text(const Arena& arena, int player) {
     const int title = share_awards(arena)[static_cast<std::size_t>(player)];
     if (title != kNoAward) return lang::tr(kAwards[static_cast<std::size_t>(title)].title);
-    return lang::tr(arena.match.stats[static_cast<std::size_t>(player)].falls != 0 ? lang::Id::T_TRIER
-                                                                                   : lang::Id::T_SURE_FOOTED);
+    return lang::tr(arena.stats[static_cast<std::size_t>(player)].falls != 0 ? lang::Id::T_TRIER
+                                                                             : lang::Id::T_SURE_FOOTED);
 }
 
 }  // namespace arena

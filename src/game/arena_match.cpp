@@ -37,23 +37,22 @@ u32 rgba_of(u8 colour) {
 
 int countdown_shown(const arena::Arena& arena) {
     if (arena.countdown > 0) return arena.countdown >= kCountdownShown ? (arena.countdown + 14) / 60 : 0;
-    if (arena.settings.timed() && arena.time_left > 0 && arena.time_left <= kTimeShown)
-        return (arena.time_left + 59) / 60;
-    if (!arena.settings.timed() && arena.final_clock > 0 && arena.final_clock <= kFinalShown)
+    if (arena.timed() && arena.time_left > 0 && arena.time_left <= kTimeShown) return (arena.time_left + 59) / 60;
+    if (!arena.timed() && arena.final_clock > 0 && arena.final_clock <= kFinalShown)
         return (arena.final_clock + 59) / 60;
     return -1;
 }
 
 }  // namespace
 
-void choose_arena_settings(arena::Settings& settings, const ArenaOptions& options) {
-    settings.lives_setting = options.lives;
-    settings.best_to = options.best_to;
-    settings.cpu_level = static_cast<arena::CpuLevel>(std::clamp(options.cpu_level, 0, 2));
-    settings.time_limit = options.time_limit;
-    settings.stage = options.stage;
-    settings.teams = options.teams;
-    settings.enemies_on = options.enemies;
+void choose_arena_settings(arena::Arena& arena, const ArenaOptions& options) {
+    arena.lives_setting = options.lives;
+    arena.best_to = options.best_to;
+    arena.cpu_level = static_cast<arena::CpuLevel>(std::clamp(options.cpu_level, 0, 2));
+    arena.time_limit = options.time_limit;
+    arena.stage = options.stage;
+    arena.teams = options.teams;
+    arena.enemies_on = options.enemies;
 }
 
 bool Game::in_arena() const { return match.arena->running; }
@@ -61,9 +60,9 @@ bool Game::in_arena() const { return match.arena->running; }
 bool Game::start_arena(u32 seed, const SeatKinds& kinds, const ArenaOptions& options, std::string& error) {
     reset();
     arena::Arena& arena = *match.arena;
-    choose_arena_settings(arena.settings, options);
-    arena.settings.shake = inputs.shake;
-    arena.settings.narrow = !inputs.widescreen;
+    choose_arena_settings(arena, options);
+    arena.shake = inputs.shake;
+    arena.narrow = !inputs.widescreen;
 
     const bool started = arena::start_round(arena, machine, untouched_rom, seed, arena_kinds(kinds), &error);
     if (!started) {
@@ -84,8 +83,8 @@ void Game::leave_arena() {
 void step_arena(Game& game) {
     arena::Arena& arena = *game.match.arena;
     game.machine.pause = false;
-    arena.settings.narrow = !game.inputs.widescreen;
-    arena.graphics.food_piece_x = game.foods.chosen().x;
+    arena.narrow = !game.inputs.widescreen;
+    arena.food_piece_x = game.foods.chosen().x;
     arena::step(arena, game.machine, game.match.pads);
 
     if (arena.round_count != game.match.rounds_seen) {
@@ -93,7 +92,7 @@ void step_arena(Game& game) {
         // Another stage stands behind the same addresses.
         if (!kRoundWideOld.present()) game.reset_tracker();
     }
-    if (arena.match.leave) {
+    if (arena.leave) {
         game.leave_arena();
     } else if (!arena.running) {
         std::fputs("arena: the next round couldn't start: back to the title\n", stderr);
@@ -106,7 +105,6 @@ void end_arena(Game& game) { game.match.arena->running = false; }
 void fill_arena_inputs(Game& game) {
     render::BuildInputs& inputs = game.inputs;
     const arena::Arena& arena = *game.match.arena;
-    const arena::Graphics& graphics = arena.graphics;
     inputs.arena = arena.running;
     inputs.arena_lines = arena.running ? arena::score_lines(arena) : std::vector<std::string>{};
     for (int tile = 0; tile < arena::kSpriteTiles; ++tile)
@@ -119,10 +117,10 @@ void fill_arena_inputs(Game& game) {
         inputs.arena_view_x = inputs.arena_view_y = 0;
         return;
     }
-    inputs.arena_sprites = graphics.sprites;
-    std::ranges::copy(graphics.flash_mask, inputs.arena_flash_masks.begin());
-    std::ranges::copy(graphics.flash_colour, inputs.arena_flash_values.begin());
-    inputs.arena_pair = graphics.fist_colours;
+    inputs.arena_sprites = arena.sprites;
+    std::ranges::copy(arena.flash_mask, inputs.arena_flash_masks.begin());
+    std::ranges::copy(arena.flash_colour, inputs.arena_flash_values.begin());
+    inputs.arena_pair = arena.fist_colours;
     inputs.arena_view_x = arena.shake_x;
     inputs.arena_view_y = arena.shake_y;
 }
@@ -130,7 +128,7 @@ void fill_arena_inputs(Game& game) {
 void fill_arena_hud(const Game& game, render::HudInfo& hud) {
     const arena::Arena& arena = *game.match.arena;
     const bool running = arena.running;
-    const bool over = running && arena.match.match_over;
+    const bool over = running && arena.match_over;
     hud.bar_on = running && !over;
     hud.match_over = over;
     hud.countdown = running && !over ? countdown_shown(arena) : -1;
@@ -140,19 +138,19 @@ void fill_arena_hud(const Game& game, render::HudInfo& hud) {
         hud.banner = arena::winner_text(arena, arena.round_winner);
         if (arena.round_winner >= 0)
             hud.banner_colour = rgba_of(arena::player_colour(arena, game.machine, arena.round_winner));
-    } else if (running && !arena.settings.timed() && arena.final_clock > kFinalShown) {
+    } else if (running && !arena.timed() && arena.final_clock > kFinalShown) {
         hud.banner = lang::tr(lang::Id::MOST_LIVES);
     }
-    hud.choice = arena.match.choice;
-    hud.match_winner = arena.match.match_winner;
-    hud.results_age = over ? arena.match.over_frame : -1;
-    hud.winner_text = over ? arena::winner_text(arena, arena.match.match_winner) : "";
+    hud.choice = arena.choice;
+    hud.match_winner = arena.match_winner;
+    hud.results_age = over ? arena.over_frame : -1;
+    hud.winner_text = over ? arena::winner_text(arena, arena.match_winner) : "";
     for (int seat = 0; seat < arena::kPlayers; ++seat) {
         const arena::Player& player = arena.players[seat];
         hud.player_in[seat] = running && player.present();
-        hud.wins[seat] = arena.match.wins[seat];
+        hud.wins[seat] = arena.wins[seat];
         hud.player_colour[seat] = rgba_of(running ? arena::player_colour(arena, game.machine, seat) : 0);
-        hud.player_picture[seat] = running ? &arena.graphics.pictures[seat] : nullptr;
+        hud.player_picture[seat] = running ? &arena.pictures[seat] : nullptr;
         hud.award[seat] = over ? arena::award_text(arena, seat) : "";
         hud.marker_on[seat] = running && !over && player.present() && player.lives > 0 && player.out == 0;
         hud.marker_x[seat] = player.x;

@@ -34,7 +34,7 @@ struct ArenaMatch {
 };
 
 /// Writes the lobby's choices into the arena. Each of them is written, so that nothing of the last match lingers.
-void choose_arena_settings(arena::Settings& settings, const ArenaOptions& options);
+void choose_arena_settings(arena::Arena& arena, const ArenaOptions& options);
 
 /// Before the machine's frame, while a round runs. It may leave the arena.
 void step_arena(Game& game);

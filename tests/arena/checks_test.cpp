@@ -21,7 +21,7 @@ std::string idle_report(Arena& arena, int frames) {
 TEST(ArenaChecks, AStillComputerPlayerIsReportedOnceAtThreeHundredFrames) {
     base::SwitchOverride on{"VO_IDLE_CHECK"};
     auto arena = test::empty_arena();
-    test::lay_floor(arena->field, 20, 30, 40);
+    test::lay_floor(*arena, 20, 30, 40);
     Player& p = arena->players[0];
     p.kind = PlayerKind::Computer;
     p.x = 20;
@@ -47,7 +47,7 @@ TEST(ArenaChecks, AStillComputerPlayerIsReportedOnceAtThreeHundredFrames) {
 TEST(ArenaChecks, AFallThroughAFloorIsReported) {
     base::SwitchOverride on{"VO_THROUGH_CHECK"};
     auto arena = test::empty_arena();
-    test::lay_floor(arena->field, 20, 30, 40);
+    test::lay_floor(*arena, 20, 30, 40);
     Player& p = arena->players[1];
     p.x = 20;
     p.y = 170;

@@ -25,12 +25,12 @@ struct Floor {
     }
     Player& player() { return arena->players[0]; }
     void solid(int row, int first, int last) {
-        for (int column = first; column <= last; ++column) arena->field.solid.set(row, column);
+        for (int column = first; column <= last; ++column) arena->solid.set(row, column);
     }
     /// The reflexes on `pad`, with no goal of their own to chase.
     u8 reflexes(u8 pad) {
         Player& me = player();
-        Think think{*arena, 0, me, me.brain, pad, arena->cpu.dig_plans[0]};
+        Think think{*arena, 0, me, pad, arena->dig_plans[0]};
         think.gx = me.x;
         think.gy = me.y;
         run_reflexes(think);
@@ -60,7 +60,7 @@ TEST(Reflexes, TurnsToAWalkerAtBodyHeightThenPunchesOnAFreshPress) {
     level.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 80, .y = 160, .vx = 0.5f}};
     Player& me = level.player();
     EXPECT_EQ(level.reflexes(pad::kRight | pad::kJump), pad::kLeft | pad::kJump);
-    me.facing = -1;
+    me.facing = 0;
     EXPECT_EQ(level.reflexes(pad::kRight), pad::kPunch);
     me.prev_pad = pad::kPunch;
     EXPECT_EQ(level.reflexes(pad::kRight), 0);
@@ -102,13 +102,13 @@ TEST(Reflexes, PressingIntoAWallJumpsEveryTwentyFramesThenWandersBack) {
             const u8 pad = level.reflexes(pad::kRight);
             if (pad & pad::kJump) jumps.push_back(frame);
             if (pad & pad::kDown) crawls.push_back(frame);
-            EXPECT_EQ(level.player().brain.wander_timer, frame == 61 ? 45 : 0) << c.what << ", frame " << frame;
+            EXPECT_EQ(level.player().wander_timer, frame == 61 ? 45 : 0) << c.what << ", frame " << frame;
         }
         const std::vector<int> every_twenty{13, 33, 53};
         EXPECT_EQ(jumps, c.crawls ? std::vector<int>() : every_twenty) << c.what;
         EXPECT_EQ(crawls.size(), c.crawls ? 49u : 0u) << c.what;
-        EXPECT_FLOAT_EQ(level.player().brain.wander_x, 52) << c.what;
-        EXPECT_EQ(level.player().brain.stuck_frames, 0) << c.what;
+        EXPECT_FLOAT_EQ(level.player().wander_x, 52) << c.what;
+        EXPECT_EQ(level.player().stuck_frames, 0) << c.what;
     }
 }
 
@@ -122,12 +122,12 @@ TEST(Reflexes, AJumpTowardsAPitIsCalledOffUnlessItCrossesOrClimbs) {
                                 Case{"a climb onto the ledge", false, true, true}};
     for (const Case& c : kCases) {
         Floor level;
-        level.arena->field.solid = {};
+        level.arena->solid = {};
         level.solid(20, 20, 45);  // the floor ends at x 111, 11 pixels ahead
         level.solid(15, 46, 50);  // a ledge at y 120, 20 to 60 pixels ahead
         Player& me = level.player();
         u8 pad = pad::kRight | pad::kJump;
-        Think think{*level.arena, 0, me, me.brain, pad, level.arena->cpu.dig_plans[0]};
+        Think think{*level.arena, 0, me, pad, level.arena->dig_plans[0]};
         think.gx = 120;
         think.gy = 120;
         think.gap_jump = c.gap_jump;

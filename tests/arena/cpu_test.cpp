@@ -30,7 +30,6 @@ struct Level {
     std::unique_ptr<Arena> arena = std::make_unique<Arena>();
     std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
 
-    Field& field() { return arena->field; }
     Player& player(int p) { return arena->players[static_cast<std::size_t>(p)]; }
 
     /// Solid cells on `row` from `first` to `last` grid column.
@@ -38,8 +37,8 @@ struct Level {
         for (int column = first; column <= last; ++column) cell(row, column, word);
     }
     void cell(int row, int column, u16 word) {
-        field().solid.set(row, column, is_solid_word(word));
-        field().breakable.set(row, column, is_breakable_word(word));
+        arena->solid.set(row, column, is_solid_word(word));
+        arena->breakable.set(row, column, is_breakable_word(word));
         show_word(machine->vdp, {row, column}, word);
     }
     /// A 16 x 16 block by block row and column.
@@ -47,7 +46,7 @@ struct Level {
         for (int q = 0; q < 4; ++q) cell(2 * row + q / 2, 2 * column + q % 2, word);
     }
     void hazard(int row, int first, int last) {
-        for (int column = first; column <= last; ++column) field().hazard.set(row, column);
+        for (int column = first; column <= last; ++column) arena->hazard.set(row, column);
     }
 
     Player& computer(int p, float x, float y) {
@@ -63,14 +62,14 @@ struct Level {
     /// Punches break the block that the fist meets; a box broken so is taken away.
     void punch(int p) {
         Player& me = player(p);
-        const float x = me.x + 13.0f * static_cast<float>(me.facing);
+        const float x = me.x + 13.0f * me.ahead();
         for (const float y : {me.y - 14, me.y - 6}) {
-            if (!field().breakable_at(x, y)) continue;
+            if (!arena->breakable_at(x, y)) continue;
             const int row = row_of(y) & ~1, column = column_of(x) & ~1;
             for (int q = 0; q < 4; ++q) cell(row + q / 2, column + q % 2, 0);
             const Point middle{column_left(column) + 8, row_top(row) + 8};
             std::optional<BoxKind> kind;
-            std::erase_if(field().boxes, [&](const Box& box) {
+            std::erase_if(arena->boxes, [&](const Box& box) {
                 if (box.x != middle.x || box.y != middle.y) return false;
                 kind = box.kind;
                 return true;
@@ -88,18 +87,17 @@ struct Level {
             Player& me = player(p);
             if (!me.is_computer() || !me.in_play()) continue;
             u8 pad = make_pad(a, p);
-            const CpuLevel level = a.settings.cpu_level;
+            const CpuLevel level = a.cpu_level;
             turn_player(a, me, pad, level);
-            Brain& brain = me.brain;
-            if (me.ride != Ride::Whirlskiff && !brain.cane_jump && !brain.air_rescue && !brain.nav_steered) {
-                if (brain.jump_hold > 0) {
+            if (me.ride != Ride::Whirlskiff && !me.cane_jump && !me.air_rescue && !me.nav_steered) {
+                if (me.jump_hold > 0) {
                     pad |= pad::kJump;
-                    brain.jump_hold = brain.jump_hold == 2 ? -1 : brain.jump_hold - 1;
-                } else if (brain.jump_hold == 0 && (pad & pad::kJump) && me.on_ground) {
-                    brain.jump_hold = 20;
-                } else if (brain.jump_hold < 0) {
+                    me.jump_hold = me.jump_hold == 2 ? -1 : me.jump_hold - 1;
+                } else if (me.jump_hold == 0 && (pad & pad::kJump) && me.on_ground) {
+                    me.jump_hold = 20;
+                } else if (me.jump_hold < 0) {
                     pad &= static_cast<u8>(~pad::kJump);
-                    brain.jump_hold = 0;
+                    me.jump_hold = 0;
                 }
             }
             guard(a, p, pad, level);
@@ -112,12 +110,12 @@ struct Level {
             steer_player(me, pad, pressed);
             me.prev_pad = pad;
             move_player(a, me);
-            if (me.y > 200 && !a.field.spots.empty()) {  // back in at a spot
-                const Spot& spot = a.field.spots[static_cast<std::size_t>(p) % a.field.spots.size()];
+            if (me.y > 200 && !a.spots.empty()) {  // back in at a spot
+                const Spot& spot = a.spots[static_cast<std::size_t>(p) % a.spots.size()];
                 me.x = spot.x;
                 me.y = spot.y;
                 me.vx = me.vy = 0;
-                note_entry(me.brain);
+                note_entry(me);
                 ++falls;
             }
             if (me.punch > 0) --me.punch;
@@ -148,7 +146,7 @@ TEST(NavGraph, FindsTheJumpOntoTheLedgeAndTheDropFromIt) {
     ledge_and_pit(level);
     begin_nav(*level.arena);
     ASSERT_TRUE(build_nav(*level.arena, kWholeBuild));
-    const Nav& nav = level.arena->cpu.nav;
+    const Nav& nav = level.arena->nav;
     ASSERT_EQ(nav.stretches.size(), 3u);
     const int floor = stretch_at(*level.arena, 0, 160), ledge = stretch_at(*level.arena, 64, 120),
               beyond = stretch_at(*level.arena, 200, 160);
@@ -162,7 +160,7 @@ TEST(NavGraph, FindsTheJumpOntoTheLedgeAndTheDropFromIt) {
     EXPECT_TRUE(has_link(nav, floor, beyond, false));
     EXPECT_FALSE(has_link(nav, floor, ledge, true));  // nobody drops upwards
     for (const Link& link : nav.links) EXPECT_NE(link.from, link.to);
-    EXPECT_EQ(level.arena->cpu.nav_serial, 1);
+    EXPECT_EQ(level.arena->nav_serial, 1);
 }
 
 TEST(NavGraph, ALookAheadMovesItsCopyWithoutTheRealPlayersBookkeeping) {
@@ -172,16 +170,16 @@ TEST(NavGraph, ALookAheadMovesItsCopyWithoutTheRealPlayersBookkeeping) {
     level.floor(20, 24, 47);
     Arena& arena = *level.arena;
     Player& real = level.computer(0, 0, 160);
-    real.facing = -1;
+    real.facing = 0;
     move_player(arena, real);
     EXPECT_EQ(real.facing_flips, 1u);
-    EXPECT_EQ(real.prev_facing, -1);
+    EXPECT_EQ(real.prev_facing, 0);
 
     Player copy = real;
     copy.facing = 1;
     sim_step(arena, copy, 0, CpuLevel::Normal);
     EXPECT_EQ(copy.facing_flips, 1u);
-    EXPECT_EQ(copy.prev_facing, -1);
+    EXPECT_EQ(copy.prev_facing, 0);
     EXPECT_FALSE(arena.simulating);
 }
 
@@ -204,9 +202,9 @@ struct Landing {
 
 OneByOne build_one_by_one(Arena& arena, int budget) {
     // As in a build, the flights land on the graph under construction and meet only the level's fixed dangers.
-    const Nav& graph = arena.cpu.nav_build;
-    std::swap(arena.cpu.nav.cells, arena.cpu.nav_build.cells);
-    arena.cpu.nav_checks = false;
+    const Nav& graph = arena.nav_build;
+    std::swap(arena.nav.cells, arena.nav_build.cells);
+    arena.nav_checks = false;
     OneByOne out;
     const auto add = [&](const Link& link) {
         for (const Link& o : out.links)
@@ -220,8 +218,11 @@ OneByOne build_one_by_one(Arena& arena, int budget) {
         Player body;
         body.kind = PlayerKind::Computer;
         body.on_ground = true;
-        body.facing = dir;
-        body.turn = {moving ? dir : 0, 40, dir, 40};
+        body.turn_to(dir);
+        body.move_dir = moving ? dir : 0;
+        body.move_frames = 40;
+        body.want_dir = dir;
+        body.want_frames = 40;
         body.x = x;
         body.y = static_cast<float>(s.row * 8);
         body.vx = static_cast<float>(speed * dir);
@@ -269,8 +270,8 @@ OneByOne build_one_by_one(Arena& arena, int budget) {
                         add({from, to, x, landing.x, dir, speed, 0, steer, landing.frames, true});
                 }
     }
-    std::swap(arena.cpu.nav.cells, arena.cpu.nav_build.cells);
-    arena.cpu.nav_checks = true;
+    std::swap(arena.nav.cells, arena.nav_build.cells);
+    arena.nav_checks = true;
     return out;
 }
 
@@ -291,12 +292,12 @@ TEST(NavGraph, EachShareOfABuildStopsAndLinksAsTriesFlownOneByOneWould) {
         begin_nav(arena);
         const OneByOne expected = build_one_by_one(arena, budget);
         std::vector<std::pair<int, int>> stops;
-        while (!build_nav(arena, budget)) stops.emplace_back(arena.cpu.nav_next, arena.cpu.nav_pos);
+        while (!build_nav(arena, budget)) stops.emplace_back(arena.nav_next, arena.nav_pos);
         EXPECT_EQ(stops, expected.stops) << "budget " << budget;
-        EXPECT_TRUE(same_links(arena.cpu.nav.links, expected.links)) << "budget " << budget;
+        EXPECT_TRUE(same_links(arena.nav.links, expected.links)) << "budget " << budget;
     }
     // The jump onto the ledge is checked from nearby, so some shares count more tries than their take-off points.
-    EXPECT_GT(arena.cpu.nav.links.size(), 10u);
+    EXPECT_GT(arena.nav.links.size(), 10u);
 }
 
 TEST(NavGraph, ARoundStartForgetsTheLastLevelsGraph) {
@@ -308,8 +309,8 @@ TEST(NavGraph, ARoundStartForgetsTheLastLevelsGraph) {
     ASSERT_GE(stretch_at(*level.arena, 0, 160), 0);
     start_round(*level.arena);
     EXPECT_EQ(stretch_at(*level.arena, 0, 160), -1);
-    EXPECT_TRUE(level.arena->cpu.nav.links.empty());
-    EXPECT_FALSE(level.arena->cpu.nav_built);
+    EXPECT_TRUE(level.arena->nav.links.empty());
+    EXPECT_FALSE(level.arena->nav_built);
 }
 
 TEST(NavGraph, ALinkMuchLikeOneAlreadyThereIsLeftOut) {
@@ -328,7 +329,7 @@ TEST(NavGraph, ALinkMuchLikeOneAlreadyThereIsLeftOut) {
               {100, 0, false, true},
               {100, 2, true, true}};
     for (const auto& c : cases) {
-        const std::size_t before = arena.cpu.nav_build.links.size();
+        const std::size_t before = arena.nav_build.links.size();
         Link link = first;
         link.take_off = c.take_off;
         link.speed = c.speed;
@@ -336,7 +337,7 @@ TEST(NavGraph, ALinkMuchLikeOneAlreadyThereIsLeftOut) {
         link.hold = 8;  // neither the hold nor the steering tells two links apart
         link.steer = 0;
         add_link(arena, link);
-        EXPECT_EQ(arena.cpu.nav_build.links.size() - before, c.added ? 1u : 0u) << c.take_off << " " << c.speed;
+        EXPECT_EQ(arena.nav_build.links.size() - before, c.added ? 1u : 0u) << c.take_off << " " << c.speed;
     }
 }
 
@@ -345,32 +346,32 @@ TEST(NavGraph, AChangedGridIsRebuiltOverFramesOnceTwentyHavePassedAndTheAimsFoll
     ledge_and_pit(level);
     Arena& arena = *level.arena;
     update_nav(arena);  // no countdown: the first build runs whole
-    ASSERT_TRUE(arena.cpu.nav_built);
-    ASSERT_EQ(arena.cpu.nav_serial, 1);
+    ASSERT_TRUE(arena.nav_built);
+    ASSERT_EQ(arena.nav_serial, 1);
     Player& me = level.computer(0, 200, 160);
-    me.brain.nav_aim = stretch_at(arena, 64, 120);
-    const Stretch old_ledge = arena.cpu.nav.stretches[static_cast<std::size_t>(me.brain.nav_aim)];
+    me.nav_aim = stretch_at(arena, 64, 120);
+    const Stretch old_ledge = arena.nav.stretches[static_cast<std::size_t>(me.nav_aim)];
 
     level.floor(10, 20, 23);  // a stretch high up, which comes first in the new graph
-    arena.frame = arena.cpu.nav_start_frame + 19;
+    arena.frame = arena.nav_start_frame + 19;
     update_nav(arena);
-    EXPECT_EQ(arena.cpu.nav_next, -1);
+    EXPECT_EQ(arena.nav_next, -1);
     arena.frame += 1;
     int steps = 0;
-    while (arena.cpu.nav_serial == 1 && steps < 100) {
+    while (arena.nav_serial == 1 && steps < 100) {
         update_nav(arena);
         ++steps;
         ++arena.frame;
     }
-    EXPECT_EQ(arena.cpu.nav_serial, 2);
+    EXPECT_EQ(arena.nav_serial, 2);
     EXPECT_GT(steps, 1);  // 300 tries a frame
     const int ledge = stretch_at(arena, 64, 120);
-    EXPECT_EQ(me.brain.nav_aim, ledge);
+    EXPECT_EQ(me.nav_aim, ledge);
     EXPECT_NE(ledge, -1);
-    const Stretch& now = arena.cpu.nav.stretches[static_cast<std::size_t>(ledge)];
+    const Stretch& now = arena.nav.stretches[static_cast<std::size_t>(ledge)];
     EXPECT_EQ(now.row, old_ledge.row);
     EXPECT_EQ(now.first, old_ledge.first);
-    EXPECT_TRUE(arena.cpu.nav.solid == arena.field.solid);
+    EXPECT_TRUE(arena.nav.solid == arena.solid);
 }
 
 TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
@@ -379,7 +380,7 @@ TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
     level.floor(17, 34, 34);  // two free cells above column 34
     level.hazard(19, 40, 40);
     begin_nav(*level.arena);
-    const Nav& nav = level.arena->cpu.nav_build;
+    const Nav& nav = level.arena->nav_build;
     // The single cell up on row 17 stands alone; the floor below breaks into three: 30-33, 35-39 and 41-45.
     ASSERT_EQ(nav.stretches.size(), 4u);
     EXPECT_EQ(nav.stretches[0].row, 17);
@@ -399,7 +400,7 @@ TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
     Arena& arena = *level.arena;
     begin_nav(arena);
     ASSERT_TRUE(build_nav(arena, kWholeBuild));
-    Nav& nav = arena.cpu.nav;
+    Nav& nav = arena.nav;
     const int floor = stretch_at(*level.arena, 0, 160), ledge = stretch_at(*level.arena, 64, 120),
               beyond = stretch_at(*level.arena, 250, 160);
     ASSERT_GE(floor, 0);
@@ -415,11 +416,11 @@ TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
     nav.stretches[static_cast<std::size_t>(floor)].out = {1};
     nav.stretches[static_cast<std::size_t>(beyond)].in = {0, 1};
     Player& me = level.computer(0, 90, 160);
-    me.brain.nav_serial_seen = arena.cpu.nav_serial;
-    me.brain.nav_link = 0;  // rates 54 + the way on, the floor's link 60.7 + the same
+    me.nav_serial_seen = arena.nav_serial;
+    me.nav_link = 0;  // rates 54 + the way on, the floor's link 60.7 + the same
     u8 pad = 0;
     follow_nav(arena, 0, CpuLevel::Normal, 250, 160, -1, pad);
-    EXPECT_EQ(me.brain.nav_link, 1);
+    EXPECT_EQ(me.nav_link, 1);
 }
 
 TEST(Follower, RemembersFailedClimbsAndGivesTheGoalUpAfterThreeOrFourAtHard) {
@@ -431,55 +432,54 @@ TEST(Follower, RemembersFailedClimbsAndGivesTheGoalUpAfterThreeOrFourAtHard) {
         Arena& arena = *level.arena;
         begin_nav(arena);
         ASSERT_TRUE(build_nav(arena, kWholeBuild));
-        const Nav& nav = arena.cpu.nav;
+        const Nav& nav = arena.nav;
         const int ledge = stretch_at(*level.arena, 64, 120);
         ASSERT_GE(ledge, 0);
         ASSERT_GE(nav.links.size(), 7u);
         Player& me = level.computer(0, 200, 160);
-        Brain& brain = me.brain;
-        brain.nav_serial_seen = arena.cpu.nav_serial;
-        brain.climb_goal = ledge;
-        brain.target = 1;
+        me.nav_serial_seen = arena.nav_serial;
+        me.climb_goal = ledge;
+        me.target = 1;
         int flights = 0;
         const auto land = [&](float x, float y, int frames_up) {
             me.x = x;
             me.y = y;
             me.vx = me.vy = 0;
             me.on_ground = true;
-            brain.nav_flying = true;
-            brain.nav_leaving = false;
-            brain.nav_aim = ledge;
-            brain.nav_link = flights++;
+            me.nav_flying = true;
+            me.nav_leaving = false;
+            me.nav_aim = ledge;
+            me.nav_link = flights++;
             arena.frame += 50;
-            brain.nav_take_off_frame = arena.frame - frames_up;
+            me.nav_take_off_frame = arena.frame - frames_up;
             u8 pad = 0;
             follow_nav(arena, 0, cpu_level, 64, 120, 1, pad);
         };
         land(200, 160, 30);
         land(200, 160, 30);
-        EXPECT_EQ(brain.climb_fails, 2);
+        EXPECT_EQ(me.climb_fails, 2);
         land(200, 160, 1);
-        EXPECT_EQ(brain.climb_fails, 2) << "not judged";
+        EXPECT_EQ(me.climb_fails, 2) << "not judged";
         land(64, 120, 30);
-        EXPECT_EQ(brain.climb_fails, 1) << "landed where it aimed";
+        EXPECT_EQ(me.climb_fails, 1) << "landed where it aimed";
         land(200, 160, 30);
-        EXPECT_EQ(brain.climb_fails, 2);
-        EXPECT_EQ(brain.bad_links, (std::array{0, 1, 4, -1}));
+        EXPECT_EQ(me.climb_fails, 2);
+        EXPECT_EQ(me.bad_links, (std::array{0, 1, 4, -1}));
         land(200, 160, 30);
         if (cpu_level == CpuLevel::Hard) {
-            EXPECT_EQ(brain.climb_fails, 3);
-            EXPECT_EQ(brain.target, 1);
+            EXPECT_EQ(me.climb_fails, 3);
+            EXPECT_EQ(me.target, 1);
             land(200, 160, 30);
             // The fifth failed link takes the place of the one that failed first.
-            EXPECT_EQ(brain.bad_links, (std::array{6, 1, 4, 5}));
+            EXPECT_EQ(me.bad_links, (std::array{6, 1, 4, 5}));
         }
-        EXPECT_EQ(brain.climb_fails, 0);
-        EXPECT_EQ(brain.climb_skip_timer, 300);
-        EXPECT_FLOAT_EQ(brain.climb_skip_x, 64);
-        EXPECT_FLOAT_EQ(brain.climb_skip_y, 120);
-        EXPECT_EQ(brain.target, -1);
-        EXPECT_EQ(brain.give_up_target, 1);
-        EXPECT_EQ(brain.give_up_timer, 300);
+        EXPECT_EQ(me.climb_fails, 0);
+        EXPECT_EQ(me.climb_skip_timer, 300);
+        EXPECT_FLOAT_EQ(me.climb_skip_x, 64);
+        EXPECT_FLOAT_EQ(me.climb_skip_y, 120);
+        EXPECT_EQ(me.target, -1);
+        EXPECT_EQ(me.give_up_target, 1);
+        EXPECT_EQ(me.give_up_timer, 300);
     }
 }
 
@@ -511,13 +511,13 @@ TEST(ComputerPlayer, OnTheBikeHandsItsGoalToTheRouteFollowerPastAWalkerUnlessThe
         ledge_and_pit(level);
         Player& me = level.computer(0, 0, 160);
         me.ride = Ride::Bike;
-        me.brain.nav_leaving = true;
+        me.nav_leaving = true;
         level.arena->items.push_back({ItemKind::RiceBall, 64, 120});
         level.arena->items.back().landed = true;
         level.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 40, .y = 160}};  // within 44 pixels
         level.step();
-        EXPECT_EQ(me.brain.nav_leaving, old_rule);
-        EXPECT_FALSE(me.brain.nav_steered);
+        EXPECT_EQ(me.nav_leaving, old_rule);
+        EXPECT_FALSE(me.nav_steered);
     }
 }
 
@@ -544,8 +544,8 @@ TEST(Guard, SwapsAWalkIntoAPitUnlessTheWindowIsShort) {
         EXPECT_EQ(pad == pad::kRight, kept) << "level " << static_cast<int>(cpu_level);
         if (!kept) {
             EXPECT_EQ(pad & pad::kRight, 0);
-            EXPECT_EQ(level.player(0).brain.guard_hold, 10);
-            EXPECT_EQ(level.player(0).brain.guard_pad, pad);
+            EXPECT_EQ(level.player(0).guard_hold, 10);
+            EXPECT_EQ(level.player(0).guard_pad, pad);
         }
     }
 }
@@ -555,7 +555,7 @@ TEST(Guard, LeavesASafePadAlone) {
     u8 pad = pad::kLeft;
     guard(*level.arena, 0, pad, CpuLevel::Hard);
     EXPECT_EQ(pad, pad::kLeft);
-    EXPECT_EQ(level.player(0).brain.guard_hold, 0);
+    EXPECT_EQ(level.player(0).guard_hold, 0);
 }
 
 TEST(Guard, OnTheBikeRidesAtAWalkerUnlessTheEarlierRuleFearsIt) {
@@ -573,7 +573,7 @@ TEST(Guard, OnTheBikeRidesAtAWalkerUnlessTheEarlierRuleFearsIt) {
         u8 pad = pad::kRight;
         guard(*level.arena, 0, pad, CpuLevel::Hard);
         EXPECT_EQ(pad, old_rule ? pad::kLeft : pad::kRight) << "a walker 40 pixels ahead, coming on";
-        EXPECT_EQ(me.brain.guard_hold, old_rule ? 10 : 0);
+        EXPECT_EQ(me.guard_hold, old_rule ? 10 : 0);
     }
 }
 
@@ -585,8 +585,8 @@ TEST(Guard, CountsAWaitingCrusherAsFallingFromItsTimerOnARowEveryFourFrames) {
         Level level;
         level.floor(20, 20, 75);
         level.computer(0, 136, 160);
-        level.field().crushers = {{.col = 24, .pos = 1, .state = Crusher::State::Waiting, .timer = 10}};
-        level.field().crusher_reach[24] = 10;
+        level.arena->crushers = {{.col = 24, .pos = 1, .state = Crusher::State::Waiting, .timer = 10}};
+        level.arena->crusher_reach[24] = 10;
         u8 pad = 0;
         testing::internal::CaptureStderr();
         guard(*level.arena, 0, pad, cpu_level);
@@ -600,17 +600,16 @@ TEST(Guard, CountsAWaitingCrusherAsFallingFromItsTimerOnARowEveryFourFrames) {
 
 TEST(Guard, GivesUpAfterMoreThanTwentySwapsInARow) {
     LavaEdge level;
-    Brain& brain = level.player(0).brain;
     for (int call = 1; call <= 21; ++call) {
         u8 pad = pad::kRight;
         guard(*level.arena, 0, pad, CpuLevel::Hard);
         ASSERT_EQ(pad & pad::kRight, 0) << "call " << call;
-        EXPECT_EQ(brain.wander_timer, call == 21 ? 45 : 0) << "call " << call;
-        EXPECT_EQ(brain.guard_swaps, call == 21 ? 0 : call) << "call " << call;
+        EXPECT_EQ(level.player(0).wander_timer, call == 21 ? 45 : 0) << "call " << call;
+        EXPECT_EQ(level.player(0).guard_swaps, call == 21 ? 0 : call) << "call " << call;
         level.arena->frame += 29;  // each swap within 30 frames of the one before
     }
-    EXPECT_FLOAT_EQ(brain.wander_x, 105 - 40);  // back behind a player that wanted to go right
-    EXPECT_FLOAT_EQ(brain.wander_y, 160);
+    EXPECT_FLOAT_EQ(level.player(0).wander_x, 105 - 40);  // back behind a player that wanted to go right
+    EXPECT_FLOAT_EQ(level.player(0).wander_y, 160);
 }
 
 TEST(RouteProbe, JumpsGapsAndDropsByTheGrid) {
@@ -647,9 +646,9 @@ struct ShutInBox : Level {
         floor(20, 20, 75);
         floor(13, 20, 75);     // too low to jump onto what shuts the box in
         block(9, 24, kBrick);  // the box, its middle at 136,152
-        field().boxes.push_back({136, 152, BoxKind::Star});
+        arena->boxes.push_back({136, 152, BoxKind::Star});
         block(5, 17, kBrick);
-        field().spots.push_back({40, 160});
+        arena->spots.push_back({40, 160});
     }
 };
 
@@ -660,10 +659,10 @@ TEST(DigRig, ShutsTheBoxInWithCopiesOfABrick) {
     rig_dig_box(*level.arena, *level.machine);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "dig box: the star box at 136,152 shut in by 5 blocks\n");
     for (const auto& [row, column] : {std::pair{8, 23}, {8, 24}, {8, 25}, {9, 23}, {9, 25}}) {
-        EXPECT_TRUE(level.field().breakable.get(2 * row, 2 * column)) << row << "," << column;
+        EXPECT_TRUE(level.arena->breakable.get(2 * row, 2 * column)) << row << "," << column;
         EXPECT_EQ(name_word(level.machine->vdp, {2 * row, 2 * column - 32}), kBrick);
     }
-    EXPECT_FALSE(level.field().breakable.get(18, 52));
+    EXPECT_FALSE(level.arena->breakable.get(18, 52));
 }
 
 TEST(DigRig, ReachesOneToThreeBlocksEitherSideOfTheBox) {
@@ -687,7 +686,7 @@ TEST(DigRig, IsAskedAtEachRoundStart) {
         testing::internal::CaptureStderr();
         rig_dig_box(*level.arena, *level.machine);
         testing::internal::GetCapturedStderr();
-        return level.field().breakable.get(2 * 9, 2 * 23);
+        return level.arena->breakable.get(2 * 9, 2 * 23);
     };
     EXPECT_FALSE(shut_in());
     const test::InEnvironment rig{"VO_DIG_BOX", "1"};
@@ -725,8 +724,8 @@ TEST(ComputerPlayer, AtTheDigStandPointPunchesStepsUpToTheBlockOrJumps) {
         level.floor(20, 20, 75);
         Player& me = level.computer(0, 100, 160);
         me.facing = 1;
-        me.brain.dig_side = -1;
-        DigPlan& plan = level.arena->cpu.dig_plans[0];
+        me.dig_side = -1;
+        DigPlan& plan = level.arena->dig_plans[0];
         plan.stand_x = 105;
         plan.stand_y = 160;
         if (c.block_column >= 0) {
@@ -735,7 +734,7 @@ TEST(ComputerPlayer, AtTheDigStandPointPunchesStepsUpToTheBlockOrJumps) {
             plan.next_col = 2 * c.block_column;
         }
         u8 pad = 0;
-        Think t{*level.arena, 0, me, me.brain, pad, plan};
+        Think t{*level.arena, 0, me, pad, plan};
         t.gx = plan.stand_x;
         t.gy = plan.stand_y;
         t.kind = GoalKind::Box;
@@ -761,7 +760,7 @@ TEST(DigPlan, AnEasyPlayerDigsThroughTwoBlocksOnlyForOneBoxInThree) {
         level.computer(0, 40, 160);
         update_maps(*level.arena);
         plan_dig(*level.arena, 0, c.level);
-        const DigPlan& plan = level.arena->cpu.dig_plans[0];
+        const DigPlan& plan = level.arena->dig_plans[0];
         EXPECT_EQ(plan.active, c.digs) << "seed " << c.seed;
         ASSERT_EQ(plan.dig_boxes.size(), 1u);
         if (!c.digs) continue;
@@ -775,16 +774,15 @@ TEST(DigPlan, AnEasyPlayerDigsThroughTwoBlocksOnlyForOneBoxInThree) {
 TEST(DigCheck, RebuildsAtOnceThenForABrokenBlockOrANewGraphAtMostEveryTenFrames) {
     ShutInBox level;
     level.computer(0, 40, 160);
-    const State& cpu = level.arena->cpu;
     std::vector<int> checks, graphs;
     for (int frame = 0; frame < 120; ++frame) {
         level.arena->frame = frame;
         if (frame == 3)
             for (int q = 0; q < 4; ++q) level.cell(10 + q / 2, 34 + q % 2, 0);  // the loose brick breaks
-        const int serial = cpu.nav_serial, count = cpu.dig_checks;
+        const int serial = level.arena->nav_serial, count = level.arena->dig_checks;
         update_maps(*level.arena);
-        if (cpu.nav_serial != serial) graphs.push_back(frame);
-        if (cpu.dig_checks != count) checks.push_back(frame);
+        if (level.arena->nav_serial != serial) graphs.push_back(frame);
+        if (level.arena->dig_checks != count) checks.push_back(frame);
     }
     // The first graph comes whole in the first frame; the one for the broken block is built in pieces from frame 20.
     ASSERT_EQ(graphs.size(), 2u);
@@ -796,8 +794,8 @@ TEST(DigCheck, RebuildsAtOnceThenForABrokenBlockOrANewGraphAtMostEveryTenFrames)
 TEST(DigCheck, ReportsABoxOpenFromOneSideAsOpenAndOnlyOnce) {
     const base::SwitchOverride check{"VO_DIG_CHECK"};
     ShutInBox level;
-    level.block(9, 23, kBrick);                 // walls the box in on the left
-    level.field().spots.push_back({200, 160});  // and a way in on its right
+    level.block(9, 23, kBrick);                // walls the box in on the left
+    level.arena->spots.push_back({200, 160});  // and a way in on its right
     level.computer(0, 40, 160);
     testing::internal::CaptureStderr();
     for (int frame = 0; frame < 15; ++frame) {
@@ -807,7 +805,7 @@ TEST(DigCheck, ReportsABoxOpenFromOneSideAsOpenAndOnlyOnce) {
         update_maps(*level.arena);
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "dig check f0: star box at 136,152 open\n");
-    EXPECT_EQ(level.arena->cpu.dig_checks, 2);
+    EXPECT_EQ(level.arena->dig_checks, 2);
 }
 
 TEST(DigPlan, NeverDigsToABoxThatOneSideReachesWithoutDigging) {
@@ -821,7 +819,7 @@ TEST(DigPlan, NeverDigsToABoxThatOneSideReachesWithoutDigging) {
         level.computer(0, c.x, 160);
         update_maps(*level.arena);
         plan_dig(*level.arena, 0, CpuLevel::Hard);
-        const DigPlan& plan = level.arena->cpu.dig_plans[0];
+        const DigPlan& plan = level.arena->dig_plans[0];
         EXPECT_EQ(plan.active, !c.open) << "from x " << c.x;
         EXPECT_EQ(plan.dig_boxes.size(), c.open ? 0u : 1u) << "from x " << c.x;
         ASSERT_EQ(plan.open_sides.size(), c.open ? 1u : 0u) << "from x " << c.x;
@@ -840,21 +838,21 @@ TEST(DigSearch, CountsTheBlocksBesideTheBox) {
     build_dig_map(*level.arena);
     const DigSearch& right = dig_search(*level.arena, 136, 152, 1);
     ASSERT_FALSE(right.goals.empty());
-    const int start = dig_node_at(level.arena->cpu.dig, 40, 160);
+    const int start = dig_node_at(level.arena->dig, 40, 160);
     ASSERT_GE(start, 0);
     EXPECT_LT(right.dist[static_cast<std::size_t>(start)], 1e8f);
     std::vector<int> blocks;
-    dig_route(level.arena->cpu.dig, right, start, blocks, nullptr);
+    dig_route(level.arena->dig, right, start, blocks, nullptr);
     const float right_frames = right.dist[static_cast<std::size_t>(start)];  // `right` dies at the next search
     // From the left the way goes through the left brick; round to the right it needs more.
     EXPECT_GE(blocks.size(), 2u);
     const DigSearch& left = dig_search(*level.arena, 136, 152, -1);
     std::vector<int> left_blocks;
-    dig_route(level.arena->cpu.dig, left, start, left_blocks, nullptr);
+    dig_route(level.arena->dig, left, start, left_blocks, nullptr);
     EXPECT_EQ(left_blocks, std::vector<int>{block_id(18, 46)});
     EXPECT_LT(left.dist[static_cast<std::size_t>(start)], right_frames);
     // The same box and side again comes from the cache.
-    EXPECT_EQ(&dig_search(*level.arena, 136.5f, 152, -1), &level.arena->cpu.dig_searches[1]);
+    EXPECT_EQ(&dig_search(*level.arena, 136.5f, 152, -1), &level.arena->dig_searches[1]);
 }
 
 TEST(DigMap, ListsTheBlocksOfAWalkOrADropFromTheFeetUp) {
@@ -873,7 +871,7 @@ TEST(DigMap, ListsTheBlocksOfAWalkOrADropFromTheFeetUp) {
         level.block(c.low_brick, 15, kBrick);
         level.block(c.high_brick, 15, kBrick);
         build_dig_map(*level.arena);
-        const DigMap& map = level.arena->cpu.dig;
+        const DigMap& map = level.arena->dig;
         const int from = dig_node_at(map, cell_middle(29), row_top(c.from_row));
         const int to = dig_node_at(map, cell_middle(30), 160);
         ASSERT_GE(from, 0) << c.what;
@@ -908,9 +906,9 @@ TEST(Targets, OnTheWhirlskiffAimsForAPlace110PixelsBesideTheTargetOnTheFieldsSid
         level.computer(1, c.target_x, 160);
         u8 pad = 0;
         cpu_think(*level.arena, 0, pad);
-        EXPECT_EQ(me.brain.target, 1) << c.what;
-        EXPECT_FLOAT_EQ(me.brain.goal_x, c.goal_x) << c.what;
-        EXPECT_FLOAT_EQ(me.brain.goal_y, 168) << c.what;
+        EXPECT_EQ(me.target, 1) << c.what;
+        EXPECT_FLOAT_EQ(me.goal_x, c.goal_x) << c.what;
+        EXPECT_FLOAT_EQ(me.goal_y, 168) << c.what;
     }
 }
 
@@ -933,10 +931,10 @@ TEST(Targets, EqualScoresGoToTheLowerIndexAndTeammatesAreSpared) {
     constexpr std::array kCases{std::pair{0, 1}, std::pair{1, 2}, std::pair{2, 1}};
     for (const auto& [teams, expected] : kCases) {
         Crowd level;
-        level.arena->settings.teams = teams;
+        level.arena->teams = teams;
         u8 pad = 0;
         cpu_think(*level.arena, 0, pad);
-        EXPECT_EQ(level.player(0).brain.target, expected) << "teams " << teams;
+        EXPECT_EQ(level.player(0).target, expected) << "teams " << teams;
     }
 }
 
@@ -944,18 +942,17 @@ TEST(Targets, OneThatIsNeverCloserIsGivenUpOnThe121stFrame) {
     Crowd level;
     level.player(2).kind = PlayerKind::None;
     level.player(1).x = 300;  // and it never comes nearer, nor does P1 move
-    const Brain& brain = level.player(0).brain;
     int calls = 0;
     do {
         u8 pad = 0;
         cpu_think(*level.arena, 0, pad);
         ++calls;
         ++level.arena->frame;
-    } while (brain.target == 1 && calls < 200);
+    } while (level.player(0).target == 1 && calls < 200);
     // The first frame sets the closest distance; 121 more without getting 6 pixels closer.
     EXPECT_EQ(calls, 122);
-    EXPECT_EQ(brain.give_up_target, 1);
-    EXPECT_EQ(brain.give_up_timer, 300);
+    EXPECT_EQ(level.player(0).give_up_target, 1);
+    EXPECT_EQ(level.player(0).give_up_timer, 300);
 }
 
 struct Goal {
@@ -969,12 +966,12 @@ Goal run_goal_stages(Level& level, std::optional<float> distance) {
     Arena& arena = *level.arena;
     Player& me = level.player(0);
     u8 pad = 0;
-    Think think{arena, 0, me, me.brain, pad, arena.cpu.dig_plans[0]};
+    Think think{arena, 0, me, pad, arena.dig_plans[0]};
     think.gx = 128;
     think.gy = me.y;
     if (distance) {
         const Player& target = level.player(1);
-        me.brain.target = think.opponent = 1;
+        me.target = think.opponent = 1;
         think.kind = GoalKind::Player;
         think.cost = *distance;
         think.gx = target.x;
@@ -1042,13 +1039,13 @@ TEST(Goals, ABoxIsApproachedFromBesideItOrFromBehindABreakableBlock) {
         level.floor(20, 20, 60);
         level.computer(0, -40, 160);
         if (c.left_block != 0) level.block(c.box_row, 19, c.left_block);
-        level.field().boxes.push_back({72, static_cast<float>(c.box_row * 16 + 8), BoxKind::Question});
+        level.arena->boxes.push_back({72, static_cast<float>(c.box_row * 16 + 8), BoxKind::Question});
         const Goal goal = run_goal_stages(level, std::nullopt);
         EXPECT_EQ(goal.kind, c.kind) << c.what;
         EXPECT_FLOAT_EQ(goal.x, c.x) << c.what;
         if (c.kind == GoalKind::Box) {
             EXPECT_FLOAT_EQ(goal.y, 160) << c.what;
-            EXPECT_EQ(level.player(0).brain.dig_side, c.side) << c.what;
+            EXPECT_EQ(level.player(0).dig_side, c.side) << c.what;
         }
     }
 }
@@ -1064,14 +1061,14 @@ struct Melee : Level {
         for (const int column : {40, 56}) {
             block(10, column / 2, kBrick);
         }
-        field().boxes.push_back({88, 168, BoxKind::Question});
-        field().spots = {{-40, 176}, {40, 136}, {200, 176}, {136, 96}};
+        arena->boxes.push_back({88, 168, BoxKind::Question});
+        arena->spots = {{-40, 176}, {40, 136}, {200, 176}, {136, 96}};
         arena->rng = rng;
         arena->seed = rng;
         for (int p = 0; p < kPlayers; ++p) {
-            const Spot& spot = field().spots[static_cast<std::size_t>(p)];
+            const Spot& spot = arena->spots[static_cast<std::size_t>(p)];
             computer(p, spot.x, spot.y);
-            arena->match.personas[static_cast<std::size_t>(p)] = static_cast<Persona>(p);
+            arena->personas[static_cast<std::size_t>(p)] = static_cast<Persona>(p);
         }
     }
 };
@@ -1081,7 +1078,7 @@ TEST(ComputerPlayers, ReplayTheSameFromTheSameDraws) {
         std::array<std::vector<float>, 2> paths;
         for (std::vector<float>& path : paths) {
             Melee level(12345);
-            level.arena->settings.cpu_level = cpu_level;
+            level.arena->cpu_level = cpu_level;
             for (int frame = 0; frame < 1500; ++frame) {
                 level.step();
                 for (const Player& player : level.arena->players) {
@@ -1101,7 +1098,7 @@ struct Duel : Level {
     explicit Duel(bool wall) {
         floor(20, 20, 75);
         if (wall) floor(17, 44, 44);  // at the shot's height, between them
-        arena->settings.cpu_level = CpuLevel::Hard;
+        arena->cpu_level = CpuLevel::Hard;
         Player& me = computer(0, 60, 160);
         me.bracelet = 600;
         Player& other = player(1);
@@ -1145,7 +1142,7 @@ TEST(Shooting, NeverFiresThroughAWall) {
 TEST(Shooting, TurnsToAnOpponentBehind) {
     for (const CpuLevel cpu_level : {CpuLevel::Normal, CpuLevel::Hard}) {
         Duel duel(false);
-        duel.arena->settings.cpu_level = cpu_level;
+        duel.arena->cpu_level = cpu_level;
         duel.player(1).x = -40;  // behind P1, which faces right
         u8 pad = pad::kRight;
         cpu_shoot(*duel.arena, 0, pad);
@@ -1155,7 +1152,7 @@ TEST(Shooting, TurnsToAnOpponentBehind) {
     int turns = 0;
     for (u32 seed = 1; seed <= 400; ++seed) {
         Duel duel(false);
-        duel.arena->settings.cpu_level = CpuLevel::Easy;
+        duel.arena->cpu_level = CpuLevel::Easy;
         duel.arena->rng = seed * 2654435761u;
         duel.player(1).x = -20;  // and near enough for it
         u8 pad = 0;
@@ -1169,8 +1166,8 @@ TEST(Shooting, TurnsToAnOpponentBehind) {
 TEST(Shooting, LetsGoOfFireForAFrameBeforeFiring) {
     Duel duel(false);
     duel.player(0).prev_pad = pad::kPunch;
-    duel.player(0).brain.fire_at = 0;
-    duel.player(0).brain.shot_target = 1;
+    duel.player(0).fire_at = 0;
+    duel.player(0).shot_target = 1;
     u8 pad = pad::kPunch;
     cpu_shoot(*duel.arena, 0, pad);
     EXPECT_EQ(pad & pad::kPunch, 0);
@@ -1195,7 +1192,7 @@ TEST(Shooting, AimsOnlyAtAnOpponentInPlayWhoseBodyTheShotMeets) {
                  duel.player(1).crouch = true;
              },
              true},
-        Case{"on the shooter's team", [](Duel& duel) { duel.arena->settings.teams = 1; }, false},
+        Case{"on the shooter's team", [](Duel& duel) { duel.arena->teams = 1; }, false},
         Case{"shielded", [](Duel& duel) { duel.player(1).shield = 100; }, false},
         Case{"powdered", [](Duel& duel) { duel.player(1).powder = 100; }, false},
         Case{"invincible", [](Duel& duel) { duel.player(1).safe = 100; }, false},
@@ -1220,7 +1217,7 @@ TEST(Shooting, AimsOnlyAtAnOpponentInPlayWhoseBodyTheShotMeets) {
 TEST(Shooting, AnEasyPlayerWaitsAndSpacesItsShotsAndOnlyAtCloseRange) {
     for (u32 seed = 1; seed <= 16; ++seed) {
         Duel duel(false);
-        duel.arena->settings.cpu_level = CpuLevel::Easy;
+        duel.arena->cpu_level = CpuLevel::Easy;
         duel.arena->rng = seed * 2654435761u;
         std::vector<int> shots;
         for (int frame = 0; frame < 400; ++frame) {
@@ -1236,7 +1233,7 @@ TEST(Shooting, AnEasyPlayerWaitsAndSpacesItsShotsAndOnlyAtCloseRange) {
         for (std::size_t i = 1; i < shots.size(); ++i) EXPECT_GE(shots[i] - shots[i - 1], 120 + 30) << "seed " << seed;
     }
     Duel far(false);
-    far.arena->settings.cpu_level = CpuLevel::Easy;
+    far.arena->cpu_level = CpuLevel::Easy;
     far.player(1).x = 170;  // 110 pixels away
     for (int frame = 0; frame < 200; ++frame) {
         u8 pad = 0;

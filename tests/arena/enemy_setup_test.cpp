@@ -18,10 +18,10 @@ struct EnemyFixture {
 
     EnemyFixture() {
         arena->rom.assign(0x20000, 0);
-        arena->graphics.sprite_vram.assign(8192, 0x11);
-        arena->graphics.enemy_tile.fill(kNoTile);
+        arena->sprite_vram.assign(8192, 0x11);
+        arena->enemy_tile.fill(kNoTile);
         vdp.regs[6] = 0x04;  // sprite patterns at 0x2000
-        test::lay_floor(arena->field, 20, 32, 63);
+        test::lay_floor(*arena, 20, 32, 63);
     }
 
     /// A set at `offset` of one frame whose pieces show `tiles`.
@@ -43,7 +43,7 @@ TEST(ArenaEnemySetup, WalkersAndBatsComeInPairsWithTheirTilesCopied) {
     f.set(kWalkerLeft, {1, 2});
     f.set(kWalkerRight, {2, 3});
     f.set(kBats, {9});
-    f.arena->graphics.sprite_vram[9 * 32] = 0x42;
+    f.arena->sprite_vram[9 * 32] = 0x42;
     setup_enemies(*f.arena, f.vdp, 0, true);
 
     const auto& enemies = f.arena->enemies;
@@ -57,7 +57,7 @@ TEST(ArenaEnemySetup, WalkersAndBatsComeInPairsWithTheirTilesCopied) {
     EXPECT_EQ(enemies[3].vx, -0.75f);
     EXPECT_EQ(enemies[2].y, enemies[2].base_y);
 
-    const auto& copied = f.arena->graphics.enemy_tile;
+    const auto& copied = f.arena->enemy_tile;
     EXPECT_EQ(copied[1], 64);
     EXPECT_EQ(copied[2], 65);
     EXPECT_EQ(copied[3], 66);
@@ -72,9 +72,9 @@ TEST(ArenaEnemySetup, NothingComesOfAnUnknownKindOrTilesTheLevelNeverLoaded) {
     f.set(kBats, {9});
     setup_enemies(*f.arena, f.vdp, 3, false);
     EXPECT_TRUE(f.arena->enemies.empty());
-    EXPECT_EQ(f.arena->graphics.enemy_tile[1], kNoTile);
+    EXPECT_EQ(f.arena->enemy_tile[1], kNoTile);
 
-    std::fill_n(f.arena->graphics.sprite_vram.begin() + 2 * 32, 32, 0);  // the right-facing walker's tile is blank
+    std::fill_n(f.arena->sprite_vram.begin() + 2 * 32, 32, 0);  // the right-facing walker's tile is blank
     setup_enemies(*f.arena, f.vdp, 0, true);
     ASSERT_EQ(f.arena->enemies.size(), 2u);
     EXPECT_EQ(f.arena->enemies[0].kind, Enemy::Kind::Flyer);
@@ -88,22 +88,22 @@ TEST(ArenaEnemySetup, TheFreePatternsRunOutAfterFortyEight) {
         const bool fits = first + 8 <= 48;
         EXPECT_EQ(load_sprite_set(*f.arena, f.vdp, offset), fits) << first;
     }
-    EXPECT_EQ(f.arena->graphics.enemy_tile[47], 111);
-    EXPECT_EQ(f.arena->graphics.enemy_tile[48], kNoTile);
+    EXPECT_EQ(f.arena->enemy_tile[47], 111);
+    EXPECT_EQ(f.arena->enemy_tile[48], kNoTile);
 }
 
 TEST(ArenaEnemySetup, AWalkerWithoutASpotStandsOnTheLowestFloorOfItsColumn) {
     EnemyFixture f;
-    test::lay_floor(f.arena->field, 10, 38, 40);  // a ledge at y 80 above x 56
+    test::lay_floor(*f.arena, 10, 38, 40);  // a ledge at y 80 above x 56
     EXPECT_EQ(place_enemy(*f.arena, 56), (Point{56, 160}));
     EXPECT_FALSE(place_enemy(*f.arena, -100));  // no floor in that column
-    f.arena->field.spots = {{100, 160}, {20, 160}};
+    f.arena->spots = {{100, 160}, {20, 160}};
     EXPECT_EQ(place_enemy(*f.arena, 56), (Point{20, 160}));
 }
 
 TEST(ArenaEnemySetup, ADefeatedWalkerComesBackAtAFreshPlace) {
     EnemyFixture f;
-    f.arena->field.spots = {{120, 160}};
+    f.arena->spots = {{120, 160}};
     f.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 40, .y = 300, .vx = 0.5f, .dead = 2},
                         {.kind = Enemy::Kind::Flyer, .x = 40, .y = 300, .vx = 0.75f, .dead = 2}};
     step_enemies(*f.arena);
@@ -123,13 +123,12 @@ TEST(ArenaEnemySetup, TheStormTakesSevenPatternsAboveTheEnemies) {
     for (const Case& c : {Case{-1, true, {76, 77, 78, 79, 92, 93, 94}}, Case{80, true, {92, 93, 94, 95, 108, 109, 110}},
                           Case{100, false, {}}}) {
         EnemyFixture f;
-        if (c.highest >= 0) f.arena->graphics.enemy_tile[5] = c.highest;
+        if (c.highest >= 0) f.arena->enemy_tile[5] = c.highest;
         setup_storm(*f.arena, f.vdp);
         EXPECT_EQ(f.arena->storm, c.storm) << c.highest;
         if (c.storm) {
-            const Graphics& graphics = f.arena->graphics;
-            EXPECT_TRUE(std::equal(graphics.cloud_tiles.begin(), graphics.cloud_tiles.end(), c.tiles.begin()));
-            EXPECT_EQ(graphics.bolt_tile, c.tiles[6]);
+            EXPECT_TRUE(std::equal(f.arena->cloud_tiles.begin(), f.arena->cloud_tiles.end(), c.tiles.begin()));
+            EXPECT_EQ(f.arena->bolt_tile, c.tiles[6]);
         }
     }
 }
@@ -137,11 +136,11 @@ TEST(ArenaEnemySetup, TheStormTakesSevenPatternsAboveTheEnemies) {
 TEST(ArenaEnemySetup, TheStormsColoursAvoidThePlayers) {
     EnemyFixture f;
     Arena& arena = *f.arena;
-    arena.graphics.hero_colour = 3;
-    arena.graphics.sprite_palette[9] = 0x30;  // the level's colour 9 was blue
-    f.vdp.cram[16 + 3] = 0x30;                // now the hero's
-    f.vdp.cram[16 + 9] = 0x30;                // now a player's
-    f.vdp.cram[16 + 12] = 0x20;               // the nearest that is free
+    arena.hero_colour = 3;
+    arena.sprite_palette[9] = 0x30;  // the level's colour 9 was blue
+    f.vdp.cram[16 + 3] = 0x30;       // now the hero's
+    f.vdp.cram[16 + 9] = 0x30;       // now a player's
+    f.vdp.cram[16 + 12] = 0x20;      // the nearest that is free
     for (int row = 0; row < 8; ++row) arena.rom[0x1E0C9 + 4 * static_cast<u32>(row)] = 0x80;  // colour 1 at the left
     arena.rom[0x1E0C9 + 3] = 0x80;  // the top left pixel is colour 9
     setup_storm(arena, f.vdp);

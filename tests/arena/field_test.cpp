@@ -11,10 +11,10 @@ namespace {
 using namespace arena;
 
 TEST(ArenaGrid, PointsBelongToTheCellsThatHoldThem) {
-    Field field;
-    field.solid.set(0, 0);
-    field.solid.set(23, 95);
-    field.solid.set(5, 32);
+    const auto arena = test::empty_arena();
+    arena->solid.set(0, 0);
+    arena->solid.set(23, 95);
+    arena->solid.set(5, 32);
     struct Case {
         float x, y;
         bool solid;
@@ -27,12 +27,12 @@ TEST(ArenaGrid, PointsBelongToTheCellsThatHoldThem) {
         {-250, -0.01f, false},  {0, 40, true},      // x = 0 is column 32
         {-0.01f, 40, false},    {7.99f, 47.99f, true},
     };
-    for (const Case& c : cases) EXPECT_EQ(field.solid_at(c.x, c.y), c.solid) << c.x << "," << c.y;
+    for (const Case& c : cases) EXPECT_EQ(arena->solid_at(c.x, c.y), c.solid) << c.x << "," << c.y;
 }
 
 TEST(ArenaGrid, FarPointsLieInNoCell) {
-    Field field;
-    for (auto& row : field.solid.cells) row.fill(1);
+    const auto arena = test::empty_arena();
+    for (auto& row : arena->solid.cells) row.fill(1);
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (const auto& [x, y] : {std::pair{-1e10f, 40.0f},
                                {1e10f, 40.0f},
@@ -41,21 +41,21 @@ TEST(ArenaGrid, FarPointsLieInNoCell) {
                                {nan, 40.0f},
                                {0.0f, nan},
                                {-2147483904.0f, 40.0f}})
-        EXPECT_FALSE(field.solid_at(x, y)) << x << "," << y;
-    EXPECT_TRUE(field.solid_at(-256, 191.99f));
+        EXPECT_FALSE(arena->solid_at(x, y)) << x << "," << y;
+    EXPECT_TRUE(arena->solid_at(-256, 191.99f));
 }
 
 TEST(ArenaGrid, CrushersHurtOnlyWhileTheyMove) {
-    Field field;
-    field.crushers.push_back({.col = 20, .pos = 3, .state = Crusher::State::Waiting});
+    const auto arena = test::empty_arena();
+    arena->crushers.push_back({.col = 20, .pos = 3, .state = Crusher::State::Waiting});
     const float left = block_left(20);  // 64
-    EXPECT_FALSE(field.crusher_at(left + 8, 56));
-    field.crushers[0].state = Crusher::State::Falling;
-    EXPECT_TRUE(field.crusher_at(left + 8, 56));
-    EXPECT_FALSE(field.crusher_at(left - 2, 56));  // strictly inside
-    EXPECT_TRUE(field.crusher_at(left - 1.9f, 56));
-    EXPECT_FALSE(field.crusher_at(left + 8, 48));
-    EXPECT_FALSE(field.crusher_at(left + 8, 64));
+    EXPECT_FALSE(arena->crusher_at(left + 8, 56));
+    arena->crushers[0].state = Crusher::State::Falling;
+    EXPECT_TRUE(arena->crusher_at(left + 8, 56));
+    EXPECT_FALSE(arena->crusher_at(left - 2, 56));  // strictly inside
+    EXPECT_TRUE(arena->crusher_at(left - 1.9f, 56));
+    EXPECT_FALSE(arena->crusher_at(left + 8, 48));
+    EXPECT_FALSE(arena->crusher_at(left + 8, 64));
 }
 
 TEST(ArenaNameTable, CellsOffTheScreenAreNeitherReadNorWritten) {
@@ -74,7 +74,6 @@ TEST(ArenaNameTable, CellsOffTheScreenAreNeitherReadNorWritten) {
 struct ShowerFixture {
     std::unique_ptr<Arena> arena = test::empty_arena();
     std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
-    Field& field = arena->field;
     tss::Vdp& vdp = machine->vdp;
     static constexpr int kRow = 10;
     static constexpr u16 kBox = 0x0155;
@@ -82,11 +81,11 @@ struct ShowerFixture {
 
     ShowerFixture() {
         test::plain_vdp(vdp);
-        field.backdrop = {0x0010, 0x0011, 0x0012, 0x0013};
-        field.shower_col0 = 40;
-        field.shower_col1 = 42;
+        arena->backdrop = {0x0010, 0x0011, 0x0012, 0x0013};
+        arena->shower_col0 = 40;
+        arena->shower_col1 = 42;
         for (int column = 40; column <= 42; ++column)
-            show_word(vdp, {kRow, column}, word_for(field.backdrop, {kRow, column}));
+            show_word(vdp, {kRow, column}, word_for(arena->backdrop, {kRow, column}));
         show_word(vdp, {kRow, 41}, kBox);
     }
 };
@@ -95,32 +94,31 @@ TEST(ArenaShower, CoversBackdropAndLeavesWhatTheLevelDrewThere) {
     ShowerFixture f;
     cover_shower_row(*f.arena, *f.machine, f.kRow, 67);
     EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), f.kShowerWord);
-    EXPECT_EQ(f.field.shower_words[f.kRow][40], 0x0010);
+    EXPECT_EQ(f.arena->shower_words[f.kRow][40], 0x0010);
     EXPECT_EQ(shown_word(f.vdp, {f.kRow, 41}), f.kBox);
-    EXPECT_FALSE(f.field.shower.get(f.kRow, 41));
-    EXPECT_TRUE(f.field.shower.get(f.kRow, 42));
+    EXPECT_FALSE(f.arena->shower.get(f.kRow, 41));
+    EXPECT_TRUE(f.arena->shower.get(f.kRow, 42));
 
     // Covering again rewrites the cell and keeps the first word.
     show_word(f.vdp, {f.kRow, 40}, 0x0099);
     cover_shower_row(*f.arena, *f.machine, f.kRow, 67);
     EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), f.kShowerWord);
-    EXPECT_EQ(f.field.shower_words[f.kRow][40], 0x0010);
+    EXPECT_EQ(f.arena->shower_words[f.kRow][40], 0x0010);
 }
 
 TEST(ArenaTrapdoor, BeyondTheGridItStillShowsButChangesNoCell) {
     auto arena = test::empty_arena();
     auto machine = std::make_unique<tss::Machine>();
     test::plain_vdp(machine->vdp);
-    Field& field = arena->field;
-    field.trap_col = 50;  // grid columns 100 and 101
-    field.trap_width = 1;
-    field.trap_row = 10;
-    field.trap_state = TrapState::Opening;
-    field.trap_words.assign(8, 0x8100);
-    field.trap_solid.assign(8, 1);
+    arena->trap_col = 50;  // grid columns 100 and 101
+    arena->trap_width = 1;
+    arena->trap_row = 10;
+    arena->trap_state = TrapState::Opening;
+    arena->trap_words.assign(8, 0x8100);
+    arena->trap_solid.assign(8, 1);
     for (int frame = 0; frame < 6; ++frame) apply_block_edits(*arena, *machine);
-    EXPECT_EQ(field.trap_state, TrapState::Open);
-    EXPECT_EQ(arena->field.solid, Grid{});
+    EXPECT_EQ(arena->trap_state, TrapState::Open);
+    EXPECT_EQ(arena->solid, Grid{});
 }
 
 }  // namespace

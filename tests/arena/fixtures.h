@@ -17,22 +17,22 @@ inline std::unique_ptr<arena::Arena> empty_arena() {
 
 /// Fills grid cells from text rows, one character a cell from grid column `column`: '#' solid, 'b' solid and
 /// breakable, '^' deadly, anything else clear.
-inline void draw_rows(arena::Field& field, int first_row, int column, std::initializer_list<std::string_view> rows) {
+inline void draw_rows(arena::Arena& arena, int first_row, int column, std::initializer_list<std::string_view> rows) {
     int row = first_row;
     for (const std::string_view text : rows) {
         for (std::size_t i = 0; i < text.size(); ++i) {
             const int c = column + static_cast<int>(i);
-            field.solid.set(row, c, text[i] == '#' || text[i] == 'b');
-            field.breakable.set(row, c, text[i] == 'b');
-            field.hazard.set(row, c, text[i] == '^');
+            arena.solid.set(row, c, text[i] == '#' || text[i] == 'b');
+            arena.breakable.set(row, c, text[i] == 'b');
+            arena.hazard.set(row, c, text[i] == '^');
         }
         ++row;
     }
 }
 
 /// A floor of solid cells across grid row `row`, from `first` to `last` column.
-inline void lay_floor(arena::Field& field, int row, int first, int last) {
-    for (int column = first; column <= last; ++column) field.solid.set(row, column);
+inline void lay_floor(arena::Arena& arena, int row, int first, int last) {
+    for (int column = first; column <= last; ++column) arena.solid.set(row, column);
 }
 
 /// A video chip whose name table starts at 0x3800, not scrolled.

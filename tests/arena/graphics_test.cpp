@@ -20,11 +20,11 @@ std::array<std::string, 16> rows_of(const FistPicture& codes) {
     return rows;
 }
 
-std::array<std::string, 16> rows_of_blocks(const Graphics& graphics, int variant) {
+std::array<std::string, 16> rows_of_blocks(const Arena& arena, int variant) {
     FistPicture codes{};
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 16; ++x)
-            codes[16 * y + x] = graphics.tile_blocks[4 * variant + 2 * (y / 8) + x / 8][8 * (y % 8) + x % 8];
+            codes[16 * y + x] = arena.tile_blocks[4 * variant + 2 * (y / 8) + x / 8][8 * (y % 8) + x % 8];
     return rows_of(codes);
 }
 
@@ -32,8 +32,7 @@ TEST(Fist, ShadeCodesAreThoseOfTheFistTable) {
     // The rightmost piece of the punching picture shows the fist tile, outline 6 at its top left and fill 3 below.
     DrawScene scene{test::arena_art().rom};
     make_fist_tiles(*scene.arena, *scene.machine);
-    const Graphics& graphics = scene.arena->graphics;
-    EXPECT_EQ(graphics.fist_colours, (std::array<int, 2>{3, 6}));
+    EXPECT_EQ(scene.arena->fist_colours, (std::array<int, 2>{3, 6}));
 
     const std::array<std::string, 16> right{
         "0000111111000000", "0001333335100000", "0013444444510000", "0134444444451000",
@@ -47,8 +46,8 @@ TEST(Fist, ShadeCodesAreThoseOfTheFistTable) {
         "0013444222254446", "0013444333325466", "0013444444432461", "0015444444452661",
         "0001544444523610", "0000154444236100", "0000016666261000", "0000001111110000",
     };
-    EXPECT_EQ(rows_of_blocks(graphics, 0), right);
-    EXPECT_EQ(rows_of_blocks(graphics, 1), left);
+    EXPECT_EQ(rows_of_blocks(*scene.arena, 0), right);
+    EXPECT_EQ(rows_of_blocks(*scene.arena, 1), left);
 
     // The patterns show the picture in the two colours; the override blocks are handed out for those patterns only.
     EXPECT_EQ(read_tile(scene.machine->vdp, tiles::kFistRight)[4], 6);
@@ -60,10 +59,10 @@ TEST(Fist, ShadeCodesAreThoseOfTheFistTable) {
         const bool fist = (tile >= 119 && tile <= 122) || (tile >= 188 && tile <= 191);
         ASSERT_EQ(block != nullptr, fist) << tile;
         if (tile == 120) {
-            EXPECT_EQ(block, graphics.tile_blocks[1].data());
+            EXPECT_EQ(block, scene.arena->tile_blocks[1].data());
         }
         if (tile == 188) {
-            EXPECT_EQ(block, graphics.tile_blocks[4].data());
+            EXPECT_EQ(block, scene.arena->tile_blocks[4].data());
         }
     }
 }
@@ -93,7 +92,7 @@ TEST(Fist, ColoursComeFromTheRightmostPieceOfThePunch) {
         rom.layout(art::kPunchRight, 1, c.pieces);
         DrawScene scene{rom.rom};
         make_fist_tiles(*scene.arena, *scene.machine);
-        EXPECT_EQ(scene.arena->graphics.fist_colours, c.colours) << c.pieces.size();
+        EXPECT_EQ(scene.arena->fist_colours, c.colours) << c.pieces.size();
     }
 }
 
@@ -196,10 +195,9 @@ TEST(Layouts, RecolourMirrorAndFlashMasks) {
     };
     for (const Recolour& c : cases) {
         DrawScene scene{rom.rom};
-        Graphics& graphics = scene.arena->graphics;
-        graphics.hero_colour = c.hero;
-        if (c.owner < kPlayers) graphics.flash_index[c.owner] = c.flash;
-        graphics.flash_mask[16] = ~u64{0};  // stale
+        scene.arena->hero_colour = c.hero;
+        if (c.owner < kPlayers) scene.arena->flash_index[c.owner] = c.flash;
+        scene.arena->flash_mask[16] = ~u64{0};  // stale
         const Layout layout = load_layout(*scene.arena, *scene.machine, 0x9000, 1, c.owner, c.mirror);
         ASSERT_EQ(layout.count, 2);
         EXPECT_EQ(layout.first_tile, 16);
@@ -211,8 +209,8 @@ TEST(Layouts, RecolourMirrorAndFlashMasks) {
         EXPECT_EQ(at(7, 7), c.body);
         const u64 mask =
             c.masked ? (c.mirror ? u64{1} << 7 | u64{1} << 15 | u64{3} << 56 : u64{1} | u64{1} << 8 | u64{3} << 62) : 0;
-        EXPECT_EQ(graphics.flash_mask[16], mask) << c.owner;
-        EXPECT_EQ(graphics.flash_colour[16], c.masked ? c.flash : 0);
+        EXPECT_EQ(scene.arena->flash_mask[16], mask) << c.owner;
+        EXPECT_EQ(scene.arena->flash_colour[16], c.masked ? c.flash : 0);
         // Mirrored offsets: the widest reaches 8, so -8 and 0 become 8 and 0.
         EXPECT_EQ(layout.x[0], c.mirror ? 8 : -8);
         EXPECT_EQ(layout.x[1], 0);
@@ -257,12 +255,12 @@ TEST(Layouts, PortraitsShowTheStandingPictureInThePlayersColours) {
     make_sprite_tiles(*scene.arena, *scene.machine);
     Arena& arena = *scene.arena;
     arena.players[1].kind = PlayerKind::Human;
-    arena.graphics.pictures[2].fill(7);
+    arena.pictures[2].fill(7);
     make_pictures(arena, *scene.machine);
 
-    EXPECT_TRUE(std::ranges::all_of(arena.graphics.pictures[0], [](u32 pixel) { return pixel == 0; }));
-    EXPECT_TRUE(std::ranges::all_of(arena.graphics.pictures[2], [](u32 pixel) { return pixel == 0; }));
-    const render::Portrait& picture = arena.graphics.pictures[1];
+    EXPECT_TRUE(std::ranges::all_of(arena.pictures[0], [](u32 pixel) { return pixel == 0; }));
+    EXPECT_TRUE(std::ranges::all_of(arena.pictures[2], [](u32 pixel) { return pixel == 0; }));
+    const render::Portrait& picture = arena.pictures[1];
     const auto pixel = [&](int x, int y) { return picture[y * render::kPortraitWidth + x]; };
     // The figure's top left corner is at (4, 4); his hair shows the level's yellow, his clothes P2's colour 0x38.
     EXPECT_EQ(pixel(4 + 4, 4), 0x000000FFu);      // black outline (entry 6)
@@ -282,17 +280,15 @@ TEST(SpriteTiles, RoundStartMakesColoursIconsAndMarkers) {
     vdp.vram[0x2000 + 32 * 112] = 0x5A;
     Arena& arena = *scene.arena;
     make_sprite_tiles(arena, *scene.machine);
-    const Graphics& graphics = arena.graphics;
-
-    EXPECT_EQ(graphics.hero_colour, 1);
-    EXPECT_EQ(graphics.darkest_colour, 6);
-    EXPECT_EQ(graphics.sprite_palette[3], 0x03);
-    EXPECT_EQ(graphics.sprite_palette[8], 0x15);  // as the level had it
+    EXPECT_EQ(arena.hero_colour, 1);
+    EXPECT_EQ(arena.darkest_colour, 6);
+    EXPECT_EQ(arena.sprite_palette[3], 0x03);
+    EXPECT_EQ(arena.sprite_palette[8], 0x15);  // as the level had it
     EXPECT_EQ((std::array<u8, 4>{vdp.cram[24], vdp.cram[25], vdp.cram[26], vdp.cram[27]}),
               (std::array<u8, 4>{0x38, 0x0C, 0x0F, 0x2A}));
-    EXPECT_EQ(graphics.player_colours, (std::array<u8, 4>{0x03, 0x38, 0x0C, 0x0F}));
-    ASSERT_EQ(graphics.sprite_vram.size(), 0x2000u);
-    EXPECT_EQ(graphics.sprite_vram[32 * 112], 0x5A);  // taken before the icons were written
+    EXPECT_EQ(arena.player_colours, (std::array<u8, 4>{0x03, 0x38, 0x0C, 0x0F}));
+    ASSERT_EQ(arena.sprite_vram.size(), 0x2000u);
+    EXPECT_EQ(arena.sprite_vram[32 * 112], 0x5A);  // taken before the icons were written
 
     const auto tile = [&](int t) { return read_tile(vdp, t); };
     EXPECT_EQ(tile(127), mirrored(tile(126)));
@@ -322,10 +318,10 @@ TEST(SpriteTiles, PlayerColourFollowsTheColourMemory) {
     Arena& arena = *scene.arena;
     scene.machine->vdp.cram[16 + 2] = 0x21;
     scene.machine->vdp.cram[16 + 10] = 0x2C;
-    arena.graphics.hero_colour = 2;
+    arena.hero_colour = 2;
     EXPECT_EQ(player_colour(arena, *scene.machine, 0), 0x21);
     EXPECT_EQ(player_colour(arena, *scene.machine, 3), 0x2C);
-    arena.graphics.hero_colour = kNoColour;
+    arena.hero_colour = kNoColour;
     EXPECT_EQ(player_colour(arena, *scene.machine, 0), 3);
 }
 

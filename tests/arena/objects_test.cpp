@@ -24,11 +24,11 @@ constexpr BlockWords kPlain{0x0001, 0x0002, 0x0003, 0x0004};
 /// A question box whose top left corner is at (64, 80), in the air.
 struct BoxPlay : Play {
     BoxPlay() {
-        arena.field.box_words[static_cast<int>(BoxKind::Question)] = kQuestionBox;
-        arena.field.box_words[static_cast<int>(BoxKind::Skull)] = kSkullBox;
-        arena.field.backdrop = kPlain;
+        arena.box_words[static_cast<int>(BoxKind::Question)] = kQuestionBox;
+        arena.box_words[static_cast<int>(BoxKind::Skull)] = kSkullBox;
+        arena.backdrop = kPlain;
         block(64, 80, kQuestionBox);
-        arena.field.boxes = {{72, 88, BoxKind::Question}};
+        arena.boxes = {{72, 88, BoxKind::Question}};
     }
 };
 
@@ -38,10 +38,10 @@ TEST(ArenaBoxes, AQuestionBoxBreaksIntoFourPiecesAndGivesItsItem) {
     EXPECT_TRUE(break_block(play.arena, play.machine, 79, 95, 0));    // its bottom right cell
     EXPECT_EQ(play.word_at(64, 80), kPlain[0]);
     EXPECT_EQ(play.word_at(72, 88), kPlain[3]);
-    EXPECT_FALSE(play.arena.field.solid_at(70, 85));
+    EXPECT_FALSE(play.arena.solid_at(70, 85));
     EXPECT_EQ(play.count(ItemKind::Debris), 4);
-    EXPECT_TRUE(play.arena.field.boxes.empty());
-    EXPECT_EQ(play.arena.match.stats[0].boxes_broken, 1);
+    EXPECT_TRUE(play.arena.boxes.empty());
+    EXPECT_EQ(play.arena.stats[0].boxes_broken, 1);
     // Two draws from 1: the ghost's test fails on 270369, and 67634689 mod 22 picks the bracelet.
     EXPECT_EQ(play.arena.rng, 67634689u);
     ASSERT_EQ(play.count(ItemKind::Bracelet), 1);
@@ -53,9 +53,9 @@ TEST(ArenaBoxes, ABrokenBlockLeavesTheEmptyBlockAboveWaterAndTheStagesBackdropUn
     constexpr BlockWords kEmpty{0x0200, 0x0400, 0x0600, 0x0800};
     for (const bool under_water : {false, true}) {
         Play play;
-        play.arena.field.under_water = under_water;
-        play.arena.field.backdrop = kEmpty;
-        play.arena.field.plain_block = kPlain;
+        play.arena.under_water = under_water;
+        play.arena.backdrop = kEmpty;
+        play.arena.plain_block = kPlain;
         play.block(64, 80, {0xC001, 0xC001, 0xC001, 0xC001});
         ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, -1));
         const BlockWords& left = under_water ? kPlain : kEmpty;
@@ -69,18 +69,17 @@ TEST(ArenaBoxes, WhatABrokenBlockLeavesIsSolidByItsWordsButNeverBreakable) {
     // the breakable grid is cleared all the same.
     constexpr BlockWords kMarked{0xC001, 0x4002, 0xC003, 0x0004};
     Play play;
-    play.arena.field.backdrop = kMarked;
+    play.arena.backdrop = kMarked;
     play.block(64, 80, {0xC001, 0xC001, 0xC001, 0xC001});
     ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, -1));
     const BlockWords shown{play.word_at(64, 80), play.word_at(72, 80), play.word_at(64, 88), play.word_at(72, 88)};
     EXPECT_EQ(shown, kMarked);
-    const Field& field = play.arena.field;
-    EXPECT_TRUE(field.solid_at(64, 80));
-    EXPECT_FALSE(field.solid_at(72, 80));
-    EXPECT_TRUE(field.solid_at(64, 88));
-    EXPECT_FALSE(field.solid_at(72, 88));
+    EXPECT_TRUE(play.arena.solid_at(64, 80));
+    EXPECT_FALSE(play.arena.solid_at(72, 80));
+    EXPECT_TRUE(play.arena.solid_at(64, 88));
+    EXPECT_FALSE(play.arena.solid_at(72, 88));
     for (const auto& [x, y] : {std::pair{64, 80}, {72, 80}, {64, 88}, {72, 88}})
-        EXPECT_FALSE(field.breakable_at(static_cast<float>(x), static_cast<float>(y))) << x << "," << y;
+        EXPECT_FALSE(play.arena.breakable_at(static_cast<float>(x), static_cast<float>(y))) << x << "," << y;
 }
 
 TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {
@@ -92,13 +91,13 @@ TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {
     const Case cases[] = {{0xC00C, 24, 0xA3}, {0xC00D, 22, 0x8C}, {0xC07B, 22, 0x8C}, {0xC07C, 26, 0x8C}};
     for (const Case& c : cases) {
         Play play;
-        play.arena.field.backdrop = kPlain;
+        play.arena.backdrop = kPlain;
         play.block(64, 80, {c.first_word, 0xC001, 0xC001, 0xC001});
         ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, 0));
         ASSERT_EQ(play.count(ItemKind::Debris), 4);
         for (const Item& item : play.arena.items) EXPECT_EQ(item.owner, c.picture) << std::hex << c.first_word;
-        ASSERT_FALSE(play.arena.sound.sounds.empty());
-        EXPECT_EQ(play.arena.sound.sounds.back(), c.sound) << std::hex << c.first_word;
+        ASSERT_FALSE(play.arena.sounds.empty());
+        EXPECT_EQ(play.arena.sounds.back(), c.sound) << std::hex << c.first_word;
     }
 }
 
@@ -120,54 +119,53 @@ TEST(ArenaBoxes, ABrokenBoxComesBackAfterItsTimeUnlessSomethingIsInItsPlace) {
     Player& player = play.seat(1, 72, 110);
     play.arena.frame = kBoxReturnFrames - 1;
     return_boxes(play.arena, play.machine);
-    EXPECT_EQ(play.arena.field.box_returns.size(), 1u);
+    EXPECT_EQ(play.arena.box_returns.size(), 1u);
     play.arena.frame = kBoxReturnFrames;
     return_boxes(play.arena, play.machine);
-    EXPECT_EQ(play.arena.field.box_returns.size(), 1u) << "the player stands in its place";
+    EXPECT_EQ(play.arena.box_returns.size(), 1u) << "the player stands in its place";
     player.x = 100;
     return_boxes(play.arena, play.machine);
-    EXPECT_TRUE(play.arena.field.box_returns.empty());
+    EXPECT_TRUE(play.arena.box_returns.empty());
     EXPECT_EQ(play.word_at(64, 80), kQuestionBox[0]);
-    EXPECT_TRUE(play.arena.field.solid_at(70, 85));
-    EXPECT_TRUE(play.arena.field.breakable_at(70, 85));
-    ASSERT_EQ(play.arena.field.boxes.size(), 1u);
-    EXPECT_EQ(play.arena.field.boxes[0].x, 72);
+    EXPECT_TRUE(play.arena.solid_at(70, 85));
+    EXPECT_TRUE(play.arena.breakable_at(70, 85));
+    ASSERT_EQ(play.arena.boxes.size(), 1u);
+    EXPECT_EQ(play.arena.boxes[0].x, 72);
 }
 
 TEST(ArenaBoxes, ABoxThatComesBackUnderTheShowerStaysWhenItRecedes) {
     BoxPlay play;
-    Field& field = play.arena.field;
-    field.shower_col0 = 40;
-    field.shower_col1 = 41;
-    field.shower_row = 0;
-    play.arena.field.backdrop = kPlain;
+    play.arena.shower_col0 = 40;
+    play.arena.shower_col1 = 41;
+    play.arena.shower_row = 0;
+    play.arena.backdrop = kPlain;
     break_block(play.arena, play.machine, 70, 85, 0);
     play.arena.items.clear();
     cover_shower_row(play.arena, play.machine, 10, 67);
     cover_shower_row(play.arena, play.machine, 11, 67);
-    EXPECT_TRUE(play.arena.field.shower_at(70, 85));
+    EXPECT_TRUE(play.arena.shower_at(70, 85));
 
     play.arena.frame = kBoxReturnFrames;
     return_boxes(play.arena, play.machine);
-    field.shower_state = ShowerState::Receding;
-    field.shower_clear = 9;
+    play.arena.shower_state = ShowerState::Receding;
+    play.arena.shower_clear = 9;
     for (int frame = 0; frame < 9; ++frame) step_shower(play.arena, play.machine);
-    EXPECT_EQ(field.shower_clear, 12);
+    EXPECT_EQ(play.arena.shower_clear, 12);
     EXPECT_EQ(play.word_at(64, 80), kQuestionBox[0]) << "a box that nobody could see or break";
     EXPECT_EQ(play.word_at(72, 88), kQuestionBox[3]);
-    EXPECT_TRUE(play.arena.field.solid_at(70, 85));
+    EXPECT_TRUE(play.arena.solid_at(70, 85));
 }
 
 TEST(ArenaBoxes, AStarBoxGivesABagAfterADrawThatPicksNothing) {
     BoxPlay play;
     constexpr BlockWords kStarBox{0xC005, 0xC006, 0xC007, 0xC008};
-    play.arena.field.box_words[static_cast<int>(BoxKind::Star)] = kStarBox;
+    play.arena.box_words[static_cast<int>(BoxKind::Star)] = kStarBox;
     play.block(128, 80, kStarBox);
     EXPECT_TRUE(break_block(play.arena, play.machine, 130, 85, kNobody));
     EXPECT_EQ(play.count(ItemKind::Bag), 1);
     EXPECT_EQ(play.arena.rng, 270369u);
-    EXPECT_EQ(play.arena.field.box_returns.size(), 1u);
-    EXPECT_EQ(play.arena.field.box_returns[0].box.kind, BoxKind::Star);
+    EXPECT_EQ(play.arena.box_returns.size(), 1u);
+    EXPECT_EQ(play.arena.box_returns[0].box.kind, BoxKind::Star);
 }
 
 TEST(ArenaBoxes, ASkullBoxStunsOnlyItsBreaker) {
@@ -191,8 +189,8 @@ TEST(ArenaBoxes, BlocksBrokenNearADiggersBoxCountAndTheBoxItselfStartsItsDiggers
     play.block(64, 112, kRock);   // under the box, broken by the idle one
     play.seat(0, 40, 110, PlayerKind::Computer);
     play.seat(1, 200, 110, PlayerKind::Computer);
-    cpu::DigPlan& digger = play.arena.cpu.dig_plans[0];
-    cpu::DigPlan& idle = play.arena.cpu.dig_plans[1];
+    cpu::DigPlan& digger = play.arena.dig_plans[0];
+    cpu::DigPlan& idle = play.arena.dig_plans[1];
     for (cpu::DigPlan* plan : {&digger, &idle}) {
         plan->box_x = 72;
         plan->box_y = 88;
@@ -217,7 +215,7 @@ TEST(ArenaObjects, AThrownCapsuleBecomesATurretThatFiresEightShots) {
     Play play;
     play.floor(160);
     Player& thrower = play.seat(0, 100, 160);
-    thrower.capsule = true;
+    thrower.capsule = 1;
     act(play.arena, 0, pad::kPunch);
     ASSERT_EQ(play.count(ItemKind::ThrownCapsule), 1);
     int shots = 0, turret_frames = 0;
@@ -233,7 +231,7 @@ TEST(ArenaObjects, AThrownCapsuleBecomesATurretThatFiresEightShots) {
 
 TEST(ArenaObjects, AShotHitsBothOpponentsItPassesAndGoesThroughATeammate) {
     Play play;
-    play.arena.settings.teams = 2;  // P1 with P3
+    play.arena.teams = 2;  // P1 with P3
     play.seat(0, 60, 160);
     play.seat(1, 100, 160);
     play.seat(3, 101, 160);
@@ -255,26 +253,26 @@ TEST(ArenaObjects, TheGhostChasesTheUnprotectedAndCatchesEvenInThePause) {
     play.arena.items.push_back(make_ghost(62, 88, kNobody, 0));
     for (int frame = 0; frame < 200 && play.count(ItemKind::Ghost); ++frame) update_objects(play.arena, play.machine);
     EXPECT_EQ(play.count(ItemKind::Ghost), 0);
-    EXPECT_EQ(play.arena.match.stats[1].ghost_catches, 1);
-    EXPECT_EQ(play.arena.match.stats[0].ghost_catches, 0);
+    EXPECT_EQ(play.arena.stats[1].ghost_catches, 1);
+    EXPECT_EQ(play.arena.stats[0].ghost_catches, 0);
     EXPECT_EQ(prey.lives, 3) << "no life is lost in the pause";
 }
 
 TEST(ArenaHazards, SpikesKnockOutAndAShieldLetsGhostsOutOfSkullBlocks) {
     Play play;
     play.floor(160);
-    play.arena.field.hazard.set(19, 44);  // x 96 to 103, just above the floor
+    play.arena.hazard.set(19, 44);  // x 96 to 103, just above the floor
     Player& spiked = play.seat(0, 100, 160);
     Player& shielded = play.seat(1, 150, 160);
     shielded.shield = 100;
-    play.arena.field.hazard.set(19, 50);
-    play.arena.field.skull_blocks = {{144, 160, 0}};
+    play.arena.hazard.set(19, 50);
+    play.arena.skull_blocks = {{144, 160, 0}};
     hazards_step(play.arena);
     EXPECT_EQ(spiked.out, 1);
     EXPECT_EQ(shielded.out, 0);
     ASSERT_EQ(play.count(ItemKind::Ghost), 1);
     EXPECT_EQ(play.arena.items[0].tag, 1);
-    EXPECT_EQ(play.arena.field.skull_blocks[0].timer, 300);
+    EXPECT_EQ(play.arena.skull_blocks[0].timer, 300);
 }
 
 /// A trapdoor two blocks wide in the floor at x 64 to 95, with its button at (150, 144).
@@ -283,27 +281,26 @@ struct TrapPlay : Play {
 
     TrapPlay() {
         floor(160);
-        Field& field = arena.field;
-        field.trap_col = 20;
-        field.trap_width = 2;
-        field.trap_row = 10;
-        field.button_x = 150;
-        field.button_y = 144;
+        arena.trap_col = 20;
+        arena.trap_width = 2;
+        arena.trap_row = 10;
+        arena.button_x = 150;
+        arena.button_y = 144;
         for (int row = 20; row < kRows; ++row)
             for (int column = 40; column < 40 + kWidth; ++column) {
                 const u16 word = static_cast<u16>(0x8000 | (row << 4) | column);
                 show_word(machine.vdp, {row, column}, word);
-                field.trap_words.push_back(word);
-                field.trap_solid.push_back(1);
+                arena.trap_words.push_back(word);
+                arena.trap_solid.push_back(1);
             }
-        arena.field.backdrop = kPlain;
+        arena.backdrop = kPlain;
     }
 
     bool shut_as_found() const {
         for (int row = 20; row < kRows; ++row)
             for (int column = 40; column < 40 + kWidth; ++column)
                 if (shown_word(machine.vdp, {row, column}) != (0x8000 | (row << 4) | column) ||
-                    !arena.field.solid.get(row, column))
+                    !arena.solid.get(row, column))
                     return false;
         return true;
     }
@@ -311,53 +308,51 @@ struct TrapPlay : Play {
 
 TEST(ArenaTraps, TheTrapdoorOpensStaysOpenTwoHundredFortyFramesAndWaitsForAClearColumn) {
     TrapPlay play;
-    Field& field = play.arena.field;
     EXPECT_FALSE(press_button(play.arena, 149, 150));
     EXPECT_TRUE(press_button(play.arena, 158, 150));
     int frames = 0;
-    while (field.trap_state == TrapState::Opening) {
+    while (play.arena.trap_state == TrapState::Opening) {
         apply_block_edits(play.arena, play.machine);
         ++frames;
     }
     EXPECT_EQ(frames, 3 * TrapPlay::kWidth);
-    EXPECT_FALSE(play.arena.field.solid_at(70, 170));
+    EXPECT_FALSE(play.arena.solid_at(70, 170));
     EXPECT_EQ(play.word_at(64, 160), kPlain[0]);
     EXPECT_EQ(play.word_at(72, 168), kPlain[3]);
 
     frames = 0;
-    while (field.trap_state == TrapState::Open) {
+    while (play.arena.trap_state == TrapState::Open) {
         apply_block_edits(play.arena, play.machine);
         ++frames;
     }
     EXPECT_EQ(frames, kTrapOpenFrames);
 
     Player& waiting = play.seat(0, 66, 170);
-    play.arena.field.shower.set(21, 41);
+    play.arena.shower.set(21, 41);
     for (int frame = 0; frame < 30; ++frame) apply_block_edits(play.arena, play.machine);
-    EXPECT_EQ(field.trap_timer[1], 0);
+    EXPECT_EQ(play.arena.trap_timer[1], 0);
     waiting.x = 200;
     frames = 0;
-    while (field.trap_state == TrapState::Shutting) {
+    while (play.arena.trap_state == TrapState::Shutting) {
         apply_block_edits(play.arena, play.machine);
         ++frames;
     }
     EXPECT_EQ(frames, 3 * TrapPlay::kWidth);
     EXPECT_TRUE(play.shut_as_found());
-    EXPECT_FALSE(play.arena.field.shower.get(21, 41));
+    EXPECT_FALSE(play.arena.shower.get(21, 41));
 }
 
 TEST(ArenaTraps, ACrusherKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     Play play;
-    Field& field = play.arena.field;
-    field.backdrop = kPlain;
-    field.crusher_shaft = {0x0110, 0x0111, 0x0112, 0x0113};
-    field.crusher_head = {0x0120, 0x0121, 0x0122, 0x0123};
-    field.crushers = {{.col = 20, .pos = 1}};
-    field.crusher_reach[20] = 5;
-    put_block_tiles(play.machine.vdp, 1, 20, field.crusher_head);
+    play.arena.backdrop = kPlain;
+    play.arena.crusher_shaft = {0x0110, 0x0111, 0x0112, 0x0113};
+    play.arena.crusher_head = {0x0120, 0x0121, 0x0122, 0x0123};
+    play.arena.crushers = {{.col = 20, .pos = 1}};
+    play.arena.crusher_reach[20] = 5;
+    put_block_tiles(play.machine.vdp, 1, 20, play.arena.crusher_head);
     for (int row = 2; row <= 5; ++row) put_block_tiles(play.machine.vdp, row, 20, kPlain);
     const tss::Vram before = play.machine.vdp.vram;
-    Crusher& crusher = field.crushers[0];
+    Crusher& crusher = play.arena.crushers[0];
 
     Player& player = play.seat(0, 72, 32);
     step_crushers(play.arena, play.machine);
@@ -382,28 +377,28 @@ TEST(ArenaTraps, ACrusherKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     EXPECT_GE(crusher.timer, 180);
     EXPECT_LT(crusher.timer, 360);
     EXPECT_TRUE(play.machine.vdp.vram == before);
-    EXPECT_FALSE(field.solid_at(72, 40));
+    EXPECT_FALSE(play.arena.solid_at(72, 40));
 }
 
 TEST(ArenaTraps, TheShowerKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     Play play;
-    Field& field = play.arena.field;
-    field.backdrop = kPlain;
-    field.shower_col0 = 40;
-    field.shower_col1 = 43;
-    field.shower_row = 2;
-    field.shower_timer = 1;
+    play.arena.backdrop = kPlain;
+    play.arena.shower_col0 = 40;
+    play.arena.shower_col1 = 43;
+    play.arena.shower_row = 2;
+    play.arena.shower_timer = 1;
     show_word(play.machine.vdp, {5, 41}, 0x0155);  // a pipe in the band, which the water runs behind
     const tss::Vram before = play.machine.vdp.vram;
 
     std::vector<std::pair<ShowerState, int>> states;
     for (int frame = 0; frame < 600; ++frame) {
         step_shower(play.arena, play.machine);
-        if (states.empty() || states.back().first != field.shower_state) states.push_back({field.shower_state, 0});
+        if (states.empty() || states.back().first != play.arena.shower_state)
+            states.push_back({play.arena.shower_state, 0});
         ++states.back().second;
-        if (field.shower_state == ShowerState::Holding) {
-            EXPECT_TRUE(field.shower_at(64, 100));
-            EXPECT_FALSE(field.shower.get(5, 41));
+        if (play.arena.shower_state == ShowerState::Holding) {
+            EXPECT_TRUE(play.arena.shower_at(64, 100));
+            EXPECT_FALSE(play.arena.shower.get(5, 41));
         }
         if (states.size() == 5) break;
     }
@@ -413,11 +408,11 @@ TEST(ArenaTraps, TheShowerKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
                                                             {ShowerState::Receding, 66},
                                                             {ShowerState::Waiting, 1}};
     EXPECT_EQ(states, expected);
-    EXPECT_GE(field.shower_timer, 600);
-    EXPECT_LT(field.shower_timer, 1200);
+    EXPECT_GE(play.arena.shower_timer, 600);
+    EXPECT_LT(play.arena.shower_timer, 1200);
     EXPECT_TRUE(play.machine.vdp.vram == before);
-    EXPECT_FALSE(play.arena.sound.shower_sound);
-    EXPECT_TRUE(play.arena.sound.sounds.empty()) << "the shower's sound was stopped while it waited";
+    EXPECT_FALSE(play.arena.shower_sound);
+    EXPECT_TRUE(play.arena.sounds.empty()) << "the shower's sound was stopped while it waited";
 }
 
 void drifting(Arena& arena, float x, int timer) {
@@ -531,7 +526,7 @@ TEST(ArenaTiles, TheLevelsAnimationIsCopiedEveryEighteenFrames) {
         rom[0x1639 + 2 * frame] = static_cast<u8>(0x80 + frame);  // bank 5 seen at 0x8000 + 0x100 x frame
         std::fill_n(rom.begin() + 0x14000 + 0x100 * frame, 96, static_cast<u8>(frame + 1));
     }
-    play.arena.field.level = 1;
+    play.arena.level = 1;
     const auto shown = [&] { return play.machine.vdp.vram[0x09E0 + 95]; };
     for (int call = 0; call < 17; ++call) animate_tiles(play.arena, play.machine);
     EXPECT_EQ(shown(), 0);
@@ -541,7 +536,7 @@ TEST(ArenaTiles, TheLevelsAnimationIsCopiedEveryEighteenFrames) {
     for (int call = 0; call < 3 * 18; ++call) animate_tiles(play.arena, play.machine);
     EXPECT_EQ(shown(), 1);
 
-    play.arena.field.level = 18;
+    play.arena.level = 18;
     for (int call = 0; call < 18; ++call) animate_tiles(play.arena, play.machine);
     EXPECT_EQ(shown(), 1);
 }
@@ -550,7 +545,7 @@ TEST(ArenaItems, TheHighItemLiesOnALedgeAndComesBackAfterItsWait) {
     base::SwitchOverride high{"VO_HIGH_ITEM", "0"};
     Play play;
     play.arena.frame = 60;
-    play.arena.field.spots = {{0, 160}, {50, 160}, {120, 100}, {100, 160}};
+    play.arena.spots = {{0, 160}, {50, 160}, {120, 100}, {100, 160}};
     place_high_item(play.arena);
     ASSERT_EQ(play.arena.items.size(), 1u);
     const Item& item = play.arena.items[0];
@@ -568,7 +563,7 @@ TEST(ArenaItems, TheHighItemLiesOnALedgeAndComesBackAfterItsWait) {
 
     Play flat;
     flat.arena.frame = 60;
-    flat.arena.field.spots = {{0, 160}, {50, 150}};
+    flat.arena.spots = {{0, 160}, {50, 150}};
     place_high_item(flat.arena);
     EXPECT_TRUE(flat.arena.items.empty());
     EXPECT_EQ(flat.arena.high_wait, 30);

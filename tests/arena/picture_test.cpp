@@ -37,7 +37,7 @@ struct Showcase : test::DrawScene {
             {"..dddd..", ".dddddd.", "dd4dd4dd", "dd6dd6dd", "dddddddd", "dddddddd", ".dddddd.", "..d..d.."});
         for (int t = 0; t < 4; ++t) {
             write_tile(vdp, kEnemyTiles + t, blob);
-            arena->graphics.enemy_tile[t] = kEnemyTiles + t;
+            arena->enemy_tile[t] = kEnemyTiles + t;
         }
         const TilePixels cloud = test::pixels_of(
             {"..cccc..", ".cccccc.", "cccccccc", "cccccccc", "cccccccc", "cccccccc", ".cccccc.", "........"});
@@ -45,14 +45,14 @@ struct Showcase : test::DrawScene {
             {"...22...", "..22....", ".222....", "..222...", "...22...", "....22..", "...22...", "..22...."});
         for (int k = 0; k < 6; ++k) {
             write_tile(vdp, kStormTiles + k, cloud);
-            arena->graphics.cloud_tiles[k] = kStormTiles + k;
+            arena->cloud_tiles[k] = kStormTiles + k;
         }
         write_tile(vdp, kStormTiles + 6, bolt);
-        arena->graphics.bolt_tile = kStormTiles + 6;
+        arena->bolt_tile = kStormTiles + 6;
 
         Arena& a = *arena;
         a.frame = 13;
-        a.match.wins = {2, 1, 0, 0};
+        a.wins = {2, 1, 0, 0};
         Player& p1 = seat(0, 40, 152);
         p1.punch = 4;
         p1.fist = 400;
@@ -63,7 +63,7 @@ struct Showcase : test::DrawScene {
         Player& p3 = seat(2, 140, 152);
         p3.ride = Ride::Bike;
         p3.ride_timer = 900;
-        p3.facing = -1;
+        p3.facing = 0;
         p3.lives = 2;
         Player& p4 = seat(3, 200, 110);
         p4.ride = Ride::Whirlskiff;
@@ -111,11 +111,11 @@ std::unique_ptr<render::Frame> build_picture(const Showcase& scene, const render
     render::BuildInputs inputs;
     inputs.art = pack;
     inputs.arena = true;
-    inputs.arena_sprites = arena.graphics.sprites;
+    inputs.arena_sprites = arena.sprites;
     for (int t = 0; t < kSpriteTiles; ++t) inputs.tile_overrides[t] = tile_override(arena, t);
-    inputs.arena_pair = arena.graphics.fist_colours;
-    inputs.arena_flash_masks = arena.graphics.flash_mask;
-    inputs.arena_flash_values = arena.graphics.flash_colour;
+    inputs.arena_pair = arena.fist_colours;
+    inputs.arena_flash_masks = arena.flash_mask;
+    inputs.arena_flash_values = arena.flash_colour;
     auto builder = std::make_unique<render::Builder>();
     auto frame = std::make_unique<render::Frame>();
     render::build(*builder, *scene.machine, inputs, nullptr, *frame);
@@ -160,7 +160,7 @@ TEST(ArenaPictures, FourColoursOnTheConsoleAndInTheBuilder) {
     // The builder is given every piece. Its patterns show the players' bodies in their four colours.
     const auto plain = build_picture(scene, nullptr);
     write("arena_sprites_plain.png", composite(plain));
-    EXPECT_EQ(plain->sprites.size(), scene.arena->graphics.entries.size());
+    EXPECT_EQ(plain->sprites.size(), scene.arena->entries.size());
     EXPECT_GT(plain->sprites.size(), 63u);
     const std::array<u32, 4> bodies{0xFF0000, 0x00AAFF, 0x00FF00, 0xFFFF00};
     for (int p = 0; p < 4; ++p) {

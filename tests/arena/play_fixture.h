@@ -32,7 +32,7 @@ struct Play {
     /// Solid cells from grid row `row` down to `last_row`, columns `first` to `last`.
     void fill(int row, int last_row, int first = 0, int last = kColumns - 1) {
         for (int r = row; r <= last_row; ++r)
-            for (int c = first; c <= last; ++c) arena.field.solid.set(r, c);
+            for (int c = first; c <= last; ++c) arena.solid.set(r, c);
     }
     /// A floor whose top is at y.
     void floor(float y, int first = 0, int last = kColumns - 1) { fill(row_of(y), kRows - 1, first, last); }
@@ -40,7 +40,7 @@ struct Play {
     /// Shows a 16 x 16 block whose top left corner is at screen (x, y), and marks the grids from its flags.
     void block(float x, float y, const BlockWords& words) {
         const auto corner = name_cell(machine.vdp, {row_of(y), column_of(x)});
-        replace_block(arena.field, machine.vdp, *corner, words);
+        replace_block(arena, machine.vdp, *corner, words);
     }
     u16 word_at(float x, float y) const { return shown_word(machine.vdp, {row_of(y), column_of(x)}); }
 

@@ -45,7 +45,7 @@ int solid_differences(const Started& round) {
     int differ = 0;
     for (int row = 0; row < kRows; ++row)
         for (int column = kFirstScreenColumn; column < kFirstScreenColumn + 32; ++column)
-            differ += round.arena().field.solid.get(row, column) != is_solid_word(shown_word(vdp, {row, column}));
+            differ += round.arena().solid.get(row, column) != is_solid_word(shown_word(vdp, {row, column}));
     return differ;
 }
 
@@ -55,8 +55,8 @@ TEST(ArenaRounds, StartOnEveryStageChoiceWideAndNarrow) {
             Started round(500, {.stage = stage}, wide);
             ASSERT_TRUE(round.ok) << "stage " << stage << ": " << round.error;
             const Arena& arena = round.arena();
-            EXPECT_EQ(stage_number_of(arena.field.level), stage);
-            EXPECT_EQ(arena.settings.narrow, !wide);
+            EXPECT_EQ(stage_number_of(arena.level), stage);
+            EXPECT_EQ(arena.narrow, !wide);
             EXPECT_TRUE(round.game->in_arena());
             EXPECT_EQ(round.game->machine.ram_at(ram::kGameState), ram::running(ram::Mode::Play));
             EXPECT_EQ(solid_differences(round), 0) << "stage " << stage << (wide ? " wide" : " narrow");
@@ -74,11 +74,10 @@ TEST(ArenaRounds, SeedsTakeTheirLevels) {
                          Case{11, 9, 0, true}}) {
         Started round(c.seed);
         ASSERT_TRUE(round.ok) << c.seed << ": " << round.error;
-        const Field& field = round.arena().field;
         EXPECT_EQ(round.arena().seed, c.seed);
-        EXPECT_EQ(field.level, c.level) << c.seed;
-        EXPECT_EQ(field.castle_level, c.castle_level) << c.seed;
-        EXPECT_EQ(field.under_water, c.under_water) << c.seed;
+        EXPECT_EQ(round.arena().level, c.level) << c.seed;
+        EXPECT_EQ(round.arena().castle_level, c.castle_level) << c.seed;
+        EXPECT_EQ(round.arena().under_water, c.under_water) << c.seed;
     }
 }
 
@@ -114,8 +113,8 @@ TEST(ArenaRounds, TheGhostShowsPatternsThatTheLevelLoaded) {
         ASSERT_FALSE(codes.empty()) << seed;
         for (const int code : codes) {
             const unsigned at = 32 * static_cast<unsigned>(tiles::kGhost + code);
-            ASSERT_LE(at + 32, arena.graphics.sprite_vram.size());
-            const auto level = std::span{arena.graphics.sprite_vram}.subspan(at, 32);
+            ASSERT_LE(at + 32, arena.sprite_vram.size());
+            const auto level = std::span{arena.sprite_vram}.subspan(at, 32);
             const auto shown = std::span{vdp.vram}.subspan(vdp.regs.sprite_patterns() + at, 32);
             EXPECT_TRUE(std::ranges::equal(shown, level)) << "seed " << seed << ", code " << code;
             EXPECT_TRUE(std::ranges::any_of(level, [](u8 byte) { return byte != 0; })) << seed << ", " << code;
@@ -128,18 +127,17 @@ TEST(ArenaRounds, ABrokenBlockLeavesTheEmptyBlockAboveWaterAndTheBackdropUnderWa
         Started round(seed);
         ASSERT_TRUE(round.ok) << round.error;
         Arena& arena = round.arena();
-        const Field& field = arena.field;
         BlockWords empty{};
         for (u32 k = 0; k < 4; ++k) empty[k] = arena.rom_word(rom_layout::kPlainBackdrop + 2 * k);
-        ASSERT_NE(empty, field.plain_block) << "the two must differ for the rule to show";
+        ASSERT_NE(empty, arena.plain_block) << "the two must differ for the rule to show";
         std::optional<Cell> found;
         for (int row = 0; row < kRows && !found; ++row)
             for (int column = kFirstScreenColumn; column < kFirstScreenColumn + 32 && !found; ++column)
-                if (field.breakable.get(row, column)) found = Cell{row, column};
+                if (arena.breakable.get(row, column)) found = Cell{row, column};
         ASSERT_TRUE(found) << seed;
         tss::Machine& machine = round.game->machine;
         ASSERT_TRUE(break_block(arena, machine, column_left(found->column) + 1, row_top(found->row) + 1, -1));
-        const BlockWords& left = field.under_water ? field.plain_block : empty;
+        const BlockWords& left = arena.under_water ? arena.plain_block : empty;
         EXPECT_TRUE(std::ranges::find(left, shown_word(machine.vdp, *found)) != left.end())
             << "seed " << seed << ": " << std::hex << shown_word(machine.vdp, *found);
     }
@@ -149,7 +147,7 @@ TEST(ArenaRounds, ASeedWhoseStateWouldBeZeroStartsFromOne) {
     Started round(0xAA2346F7);
     ASSERT_TRUE(round.ok) << round.error;
     // The shower's timer takes the round's first draw, which from a state of 1 is 270369.
-    EXPECT_EQ(round.arena().field.shower_timer, 420 + 270369 % 300);
+    EXPECT_EQ(round.arena().shower_timer, 420 + 270369 % 300);
 }
 
 TEST(ArenaRounds, AnImageThatNeverShowsTheLevelFails) {
@@ -189,10 +187,10 @@ TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEveryth
     Arena& arena = round.arena();
     const int frame = arena.frame, rounds = arena.round_count;
     const Player p1 = arena.players[0];
-    const Grid solid = arena.field.solid;
+    const Grid solid = arena.solid;
     ASSERT_GT(frame, 0);
     arena.shake_step = 4;
-    arena.sound.last_out_frame = frame;
+    arena.last_out_frame = frame;
 
     const Bytes short_image(game.untouched_rom.begin(), game.untouched_rom.begin() + 0x20000);
     std::string reason;
@@ -206,14 +204,14 @@ TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEveryth
     EXPECT_EQ(arena.players[0].kind, p1.kind);
     EXPECT_EQ(arena.players[0].x, p1.x);
     EXPECT_EQ(arena.players[1].kind, PlayerKind::Human);
-    EXPECT_TRUE(arena.field.solid == solid);
+    EXPECT_TRUE(arena.solid == solid);
 
     ASSERT_TRUE(
         start_round(arena, game.machine, game.untouched_rom, 500, {PlayerKind::Human, PlayerKind::Human}, &reason))
         << reason;
     EXPECT_EQ(arena.frame, 0);
     EXPECT_EQ(arena.shake_step, -1);
-    EXPECT_EQ(arena.sound.last_out_frame, -1000);
+    EXPECT_EQ(arena.last_out_frame, -1000);
 }
 
 TEST(ArenaRounds, OnlyTheMatchsOwnCopyOfTheImageGoesOnWithTheMatch) {
@@ -224,16 +222,16 @@ TEST(ArenaRounds, OnlyTheMatchsOwnCopyOfTheImageGoesOnWithTheMatch) {
     Arena& arena = round.arena();
     const PerPlayer<PlayerKind> kinds{PlayerKind::Human, PlayerKind::Human};
     std::string reason;
-    arena.match.wins = {2, 1, 0, 0};
-    arena.match.stats[0].kos = 4;
+    arena.wins = {2, 1, 0, 0};
+    arena.stats[0].kos = 4;
     ASSERT_TRUE(start_round(arena, game.machine, arena.base_rom, 501, kinds, &reason)) << reason;
-    EXPECT_EQ(arena.match.wins, (PerPlayer<int>{2, 1, 0, 0}));
-    EXPECT_EQ(arena.match.stats[0].kos, 4);
+    EXPECT_EQ(arena.wins, (PerPlayer<int>{2, 1, 0, 0}));
+    EXPECT_EQ(arena.stats[0].kos, 4);
 
     const Bytes same_bytes = arena.base_rom;
     ASSERT_TRUE(start_round(arena, game.machine, same_bytes, 502, kinds, &reason)) << reason;
-    EXPECT_EQ(arena.match.wins, (PerPlayer<int>{}));
-    EXPECT_EQ(arena.match.stats[0].kos, 0);
+    EXPECT_EQ(arena.wins, (PerPlayer<int>{}));
+    EXPECT_EQ(arena.stats[0].kos, 0);
     EXPECT_EQ(arena.base_rom, same_bytes);
 }
 
@@ -266,7 +264,7 @@ TEST(ArenaRounds, EveryMatchWritesItsPairing) {
     EXPECT_EQ(round.arena().team_of(2), 0);
     round.game->leave_arena();
     ASSERT_TRUE(round.game->start_arena(501, four, {}, round.error)) << round.error;
-    EXPECT_EQ(round.arena().settings.teams, 0);
+    EXPECT_EQ(round.arena().teams, 0);
     EXPECT_EQ(round.arena().team_of(2), 2);
 }
 
@@ -274,12 +272,12 @@ TEST(ArenaRounds, TheStormNeverLooksAtAnEarlierMatchsEnemies) {
     Started round(500, {.stage = 5, .enemies = true});
     ASSERT_TRUE(round.ok) << round.error;
     EXPECT_EQ(round.arena().enemies.size(), 4u);  // two walkers and two bats
-    EXPECT_GT(round.arena().graphics.cloud_tiles[0], 76);
+    EXPECT_GT(round.arena().cloud_tiles[0], 76);
     round.game->leave_arena();
     ASSERT_TRUE(round.game->start_arena(500, kTwoHumans, {.stage = 5}, round.error)) << round.error;
     EXPECT_TRUE(round.arena().enemies.empty());
     EXPECT_TRUE(round.arena().storm);
-    EXPECT_EQ(round.arena().graphics.cloud_tiles[0], 76);
+    EXPECT_EQ(round.arena().cloud_tiles[0], 76);
 }
 
 TEST(ArenaRounds, ARoundIsNeitherRewoundNorSavedAndALoadedStateEndsIt) {
@@ -309,7 +307,7 @@ TEST(ArenaRounds, ComputerPlayersGetTheThreeStylesInASeededOrder) {
     for (const u32 seed : {500u, 501u, 504u, 505u, 508u, 509u}) {
         Started round(seed, {}, true, four);
         ASSERT_TRUE(round.ok) << round.error;
-        const PerPlayer<Persona>& personas = round.arena().match.personas;
+        const PerPlayer<Persona>& personas = round.arena().personas;
         std::vector<Persona> first(personas.begin(), personas.begin() + 3);
         std::vector<Persona> sorted = first;
         std::ranges::sort(sorted);
@@ -318,7 +316,7 @@ TEST(ArenaRounds, ComputerPlayersGetTheThreeStylesInASeededOrder) {
         orders.insert(first);
 
         Started again(seed, {}, true, four);  // the same seed, the same styles and places
-        EXPECT_EQ(again.arena().match.personas, personas);
+        EXPECT_EQ(again.arena().personas, personas);
         for (int seat = 0; seat < kPlayers; ++seat)
             EXPECT_EQ(again.arena().players[seat].x, round.arena().players[seat].x);
     }
@@ -326,7 +324,7 @@ TEST(ArenaRounds, ComputerPlayersGetTheThreeStylesInASeededOrder) {
 
     base::SwitchOverride chosen{"VO_PERSONA", "RB"};
     Started round(500, {}, true, four);
-    const PerPlayer<Persona>& personas = round.arena().match.personas;
+    const PerPlayer<Persona>& personas = round.arena().personas;
     EXPECT_EQ(personas[0], Persona::Runner);
     EXPECT_EQ(personas[1], Persona::Brawler);
 }
@@ -351,7 +349,7 @@ TEST(ArenaRounds, TestSwitchesRigTheRound) {
     const Arena& arena = round.arena();
     EXPECT_EQ(arena.players[0].x, 40.5f);
     EXPECT_EQ(arena.players[0].y, 100);
-    EXPECT_EQ(arena.match.wins, (PerPlayer<int>{3, 0, 7, 0}));
+    EXPECT_EQ(arena.wins, (PerPlayer<int>{3, 0, 7, 0}));
     EXPECT_EQ(arena.sudden_clock, 0);
     EXPECT_EQ(arena.time_left, 90 * 60);
     EXPECT_EQ(arena.players[1].shield, 100000);
@@ -369,7 +367,7 @@ TEST(ArenaRounds, TheChosenFoodReachesTheArenasIcon) {
     const game::Food& chosen = game->foods.chosen();
     const unsigned icon = vdp.regs.sprite_patterns() + 112 * 32;
     EXPECT_TRUE(std::equal(chosen.tiles.begin(), chosen.tiles.end(), vdp.vram.begin() + icon));
-    EXPECT_EQ(game->match.arena->graphics.food_piece_x, chosen.x);
+    EXPECT_EQ(game->match.arena->food_piece_x, chosen.x);
 }
 
 /// The frames of the round on which each sound reached the game, from the sound trace.
@@ -390,7 +388,7 @@ TEST(ArenaRounds, TheCountdownSoundsAndThenTheSong) {
     Started round(500);
     ASSERT_TRUE(round.ok) << round.error;
     game::Game& game = *round.game;
-    const u8 song = game.untouched_rom[0xDC4 + static_cast<std::size_t>(round.arena().field.level)];
+    const u8 song = game.untouched_rom[0xDC4 + static_cast<std::size_t>(round.arena().level)];
     ASSERT_NE(song, 0);
 
     const tss::Z80State registers = game.machine.cpu;
@@ -429,15 +427,15 @@ TEST(ArenaRounds, FourComputerPlayersPlayRoundAfterRound) {
     const int first = round.arena().round_count;
     const int resets = game.tracker_resets;
     int frames = 0;
-    for (; frames < 30000 && game.in_arena() && !round.arena().match.match_over; ++frames) test::hold(game, 0);
+    for (; frames < 30000 && game.in_arena() && !round.arena().match_over; ++frames) test::hold(game, 0);
     const Arena& arena = round.arena();
-    ASSERT_TRUE(arena.match.match_over) << frames << " frames";
-    ASSERT_GE(arena.match.match_winner, 0);
-    EXPECT_EQ(arena.match.wins[static_cast<std::size_t>(arena.match.match_winner)], 2);
+    ASSERT_TRUE(arena.match_over) << frames << " frames";
+    ASSERT_GE(arena.match_winner, 0);
+    EXPECT_EQ(arena.wins[static_cast<std::size_t>(arena.match_winner)], 2);
     EXPECT_GE(arena.round_count - first, 1);
-    EXPECT_FALSE(arena.graphics.sprites.empty());
+    EXPECT_FALSE(arena.sprites.empty());
     // The panel shows each player's portrait.
-    for (const render::Portrait& picture : arena.graphics.pictures)
+    for (const render::Portrait& picture : arena.pictures)
         EXPECT_TRUE(std::ranges::any_of(picture, [](u32 pixel) { return pixel != 0; }));
     // Each new round starts the wide view afresh.
     EXPECT_GT(game.tracker_resets, resets);
@@ -488,18 +486,18 @@ Outcome play_match(game::Game& game, u32 seed, const game::ArenaOptions& options
     if (!game.start_arena(seed, kFourComputers, options, error)) return outcome;
     const Arena& arena = *game.match.arena;
     const int first_round = arena.round_count;
-    outcome.under_water = arena.field.under_water;
-    outcome.castle = arena.field.castle_level > 0;
-    while (outcome.frames < frame_limit && game.in_arena() && !arena.match.match_over) {
+    outcome.under_water = arena.under_water;
+    outcome.castle = arena.castle_level > 0;
+    while (outcome.frames < frame_limit && game.in_arena() && !arena.match_over) {
         test::hold(game, 0);
         ++outcome.frames;
     }
-    outcome.over = arena.match.match_over;
-    outcome.winner = arena.match.match_winner;
+    outcome.over = arena.match_over;
+    outcome.winner = arena.match_winner;
     outcome.rounds = arena.round_count - first_round + 1;
     outcome.rng = arena.rng;
-    outcome.wins = arena.match.wins;
-    for (int seat = 0; seat < kPlayers; ++seat) outcome.kos[seat] = arena.match.stats[seat].kos;
+    outcome.wins = arena.wins;
+    for (int seat = 0; seat < kPlayers; ++seat) outcome.kos[seat] = arena.stats[seat].kos;
     return outcome;
 }
 

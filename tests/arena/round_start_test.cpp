@@ -15,13 +15,78 @@ TEST(ArenaRecord, ANewRecordWaitsForItsFirstRound) {
     EXPECT_FALSE(arena->running);
     EXPECT_EQ(arena->rng, 1u);
     EXPECT_EQ(arena->round_winner, kNobody);
-    EXPECT_EQ(arena->match.match_winner, kNobody);
-    EXPECT_FALSE(arena->field.has_trap());
-    EXPECT_FALSE(arena->field.has_shower());
-    EXPECT_EQ(arena->field.water_y, 160);
-    EXPECT_EQ(arena->settings.lives_setting, 5);
-    EXPECT_EQ(arena->settings.best_to, 20);
+    EXPECT_EQ(arena->match_winner, kNobody);
+    EXPECT_FALSE(arena->has_trap());
+    EXPECT_FALSE(arena->has_shower());
+    EXPECT_EQ(arena->water_y, 160);
     for (int player = 0; player < kPlayers; ++player) EXPECT_EQ(arena->team_of(player), player);
+}
+
+TEST(ArenaRecord, ANewRecordHoldsTheDefaults) {
+    const auto arena = std::make_unique<Arena>();
+    EXPECT_EQ(arena->lives_setting, 5);
+    EXPECT_TRUE(arena->shake);
+    EXPECT_FALSE(arena->enemies_on);
+    EXPECT_EQ(arena->best_to, 20);
+    EXPECT_EQ(arena->cpu_level, CpuLevel::Normal);
+    EXPECT_EQ(arena->time_limit, 0);
+    EXPECT_EQ(arena->stage, 0);
+    EXPECT_EQ(arena->teams, 0);
+    EXPECT_FALSE(arena->narrow);
+
+    // Nothing of a round is under way: the item timer has not been wound up.
+    EXPECT_EQ(arena->frame, 0);
+    EXPECT_EQ(arena->countdown, 0);
+    EXPECT_EQ(arena->pause, 0);
+    EXPECT_EQ(arena->item_timer, 0);
+    EXPECT_EQ(arena->shake_step, -1);
+    EXPECT_EQ(arena->last_out_frame, -1000);
+    EXPECT_EQ(arena->high_frame, -1);
+    EXPECT_EQ(arena->high_wait, 0);
+    EXPECT_EQ(arena->ghost_ready, 0);
+    EXPECT_EQ(arena->storm_x, -40);
+    EXPECT_EQ(arena->storm_y, 12);
+    EXPECT_EQ(arena->shower_col1, -1);
+    EXPECT_EQ(arena->button_x, -1000);
+    EXPECT_EQ(arena->button_y, -1000);
+    EXPECT_EQ(arena->food_piece_x, (std::array<int, 3>{4, 2, 10}));
+    EXPECT_EQ(arena->flash_index, (std::array<int, 4>{-1, -1, -1, -1}));
+    EXPECT_EQ(arena->darkest_colour, 1);
+    EXPECT_EQ(arena->hero_colour, -1);
+    EXPECT_EQ(arena->fist_colours, (std::array<int, 2>{3, 6}));
+    EXPECT_TRUE(arena->nav_checks);
+    EXPECT_EQ(arena->nav_start_frame, -1000);
+    EXPECT_EQ(arena->nav_next, -1);
+    EXPECT_EQ(arena->dig_check_frame, -1000);
+    EXPECT_EQ(arena->dig_nav_serial, -1);
+
+    // Every seat starts empty, with 3 lives, facing right.
+    for (const Player& player : arena->players) {
+        EXPECT_EQ(player.kind, PlayerKind::None);
+        EXPECT_EQ(player.lives, 3);
+        EXPECT_EQ(player.facing, 1);
+        EXPECT_EQ(player.prev_facing, 1);
+        EXPECT_EQ(player.flap, 20);
+        EXPECT_EQ(player.last_toucher, -1);
+        EXPECT_EQ(player.touch_frame, -1000);
+        EXPECT_EQ(player.launcher, -1);
+        EXPECT_EQ(player.turn_frames, 99);
+        EXPECT_EQ(player.fire_at, -1);
+        EXPECT_EQ(player.shot_target, -1);
+        EXPECT_EQ(player.last_shot, -100000);
+        EXPECT_EQ(player.target, -1);
+        EXPECT_EQ(player.give_up_target, -1);
+        EXPECT_EQ(player.closest, 1.0e9f);
+        EXPECT_EQ(player.guard_swap_frame, -1000);
+        EXPECT_EQ(player.nav_link, -1);
+        EXPECT_EQ(player.nav_aim, -1);
+        EXPECT_EQ(player.climb_goal, -1);
+        EXPECT_EQ(player.nav_delay, -1);
+        EXPECT_EQ(player.nav_serial_seen, -1);
+        EXPECT_EQ(player.bad_links, (std::array<int, 4>{-1, -1, -1, -1}));
+        EXPECT_EQ(player.item_goal_x, -1000);
+        EXPECT_EQ(player.item_goal_y, 0);
+    }
 }
 
 TEST(ArenaRoundStart, SeedsChooseTheRandomStateAndTheStage) {
@@ -99,7 +164,7 @@ struct Loading {
         arena->rom.assign(0x8000, 0);
         arena->rom[0] = 0x18;  // jr $: nothing of the game runs
         arena->rom[1] = 0xFE;
-        arena->field.level = 9;
+        arena->level = 9;
         machine->before_frame = [this, state](tss::Machine& m) {
             m.ram_at(ram::kGameState) = state(static_cast<int>(pads.size()));
             pads.push_back(m.pad1);

@@ -80,7 +80,7 @@ TEST(ArenaPhysics, RotorsFlapCanesLiftAndBoatsFloat) {
     EXPECT_EQ(caned.y, 160 - 42 - 19 * 1.5f);
 
     Play water;
-    water.arena.field.water_y = 150;
+    water.arena.water_y = 150;
     Player boat;
     boat.ride = Ride::Boat;
     boat.y = 120;
@@ -137,7 +137,10 @@ TEST(ArenaTurnFilter, EasyPlayerReversesOnTheTwentyFirstFrameOfAsking) {
     Play play;
     Player& player = play.seat(0, 100, 160, PlayerKind::Computer);
     // It set off to the right from a stand, and has walked right for five frames.
-    player.turn = {.move_dir = 1, .move_frames = 4, .want_dir = 1, .want_frames = 4};
+    player.move_dir = 1;
+    player.move_frames = 4;
+    player.want_dir = 1;
+    player.want_frames = 4;
     int frames = 0;
     u8 pad = 0;
     do {
@@ -145,19 +148,22 @@ TEST(ArenaTurnFilter, EasyPlayerReversesOnTheTwentyFirstFrameOfAsking) {
         turn_player(play.arena, player, pad, CpuLevel::Easy);
         ++frames;
         if (frames == 1) {
-            EXPECT_EQ(player.turn.move_dir, 0);
+            EXPECT_EQ(player.move_dir, 0);
         }
     } while (pad == 0 && frames < 100);
     EXPECT_EQ(frames, 21);
     EXPECT_EQ(pad, pad::kLeft);
-    EXPECT_EQ(player.turn.move_dir, -1);
+    EXPECT_EQ(player.move_dir, -1);
 }
 
 TEST(ArenaTurnFilter, TheOldRuleReversesAtOnceAfterItsDelay) {
     base::SwitchOverride old{"VO_ARENA_OLD_TURNS", "0"};
     Play play;
     Player& player = play.seat(0, 100, 160, PlayerKind::Computer);
-    player.turn = {.move_dir = 1, .move_frames = 20, .want_dir = 1, .want_frames = 0};
+    player.move_dir = 1;
+    player.move_frames = 20;
+    player.want_dir = 1;
+    player.want_frames = 0;
     u8 pad = pad::kLeft;
     turn_player(play.arena, player, pad, CpuLevel::Easy);
     EXPECT_EQ(pad, pad::kLeft);
@@ -166,14 +172,14 @@ TEST(ArenaTurnFilter, TheOldRuleReversesAtOnceAfterItsDelay) {
 TEST(ArenaEntry, ComesInFarFromOthersAndFallsInWithoutSpots) {
     Play play;
     play.floor(160);
-    play.arena.field.spots = {{-40, 160}, {20, 160}, {230, 160}};
+    play.arena.spots = {{-40, 160}, {20, 160}, {230, 160}};
     play.seat(1, 0, 160);
     Player& player = play.seat(0, 0, 0);
     player.lives = 2;
     enter_player(play.arena, 0);
     EXPECT_EQ(player.x, 230);  // only the farthest is within 0.85 of the best distance
     EXPECT_EQ(player.entry_delay, kEntryDelay);
-    EXPECT_EQ(player.facing, -1);
+    EXPECT_EQ(player.facing, 0);
     EXPECT_EQ(player.safe, 120);
     EXPECT_EQ(play.arena.rng, 270369u);  // one draw from 1
 
@@ -215,7 +221,7 @@ TEST(ArenaBlows, AFarBlowCapsTheSpeedAndFliesUnderLowGravity) {
     EXPECT_EQ(victim.fly, 14);
     EXPECT_EQ(victim.last_toucher, 0);
 
-    play.arena.field.solid = {};
+    play.arena.solid = {};
     Player flying = victim;
     flying.hang = false;
     move_player(play.arena, flying);
@@ -241,7 +247,7 @@ TEST(ArenaBlows, PushesTeamsAndProtectionDecideWhatLands) {
     };
     for (const Case& c : cases) {
         Play play;
-        play.arena.settings.teams = c.teams;
+        play.arena.teams = c.teams;
         play.seat(0, 90, 160);
         Player& victim = play.seat(2, 100, 160);
         victim.hurt = c.victim_hurt;
@@ -262,9 +268,9 @@ TEST(ArenaKnockOut, ALateFallIsThePlayersOwn) {
         faller.touch_frame = 1000 - age;
         knock_out(play.arena, 0, kNobody);
         EXPECT_EQ(toucher.score, credited ? 1 : 0) << age;
-        EXPECT_EQ(play.arena.match.stats[1].kos, credited ? 1 : 0) << age;
+        EXPECT_EQ(play.arena.stats[1].kos, credited ? 1 : 0) << age;
         EXPECT_EQ(faller.score, credited ? 0 : -1) << age;
-        EXPECT_EQ(play.arena.match.stats[0].falls, credited ? 0 : 1) << age;
+        EXPECT_EQ(play.arena.stats[0].falls, credited ? 0 : 1) << age;
         EXPECT_EQ(faller.out, 1);
         EXPECT_EQ(faller.last_toucher, kNobody);
     }
@@ -272,7 +278,7 @@ TEST(ArenaKnockOut, ALateFallIsThePlayersOwn) {
 
 TEST(ArenaKnockOut, ATeammatesKnockOutIsAFallAndATimeMatchKeepsLives) {
     Play play;
-    play.arena.settings.teams = 1;
+    play.arena.teams = 1;
     Player& partner = play.seat(1, 50, 160);
     Player& victim = play.seat(0, 100, 160);
     knock_out(play.arena, 0, 1);
@@ -281,12 +287,12 @@ TEST(ArenaKnockOut, ATeammatesKnockOutIsAFallAndATimeMatchKeepsLives) {
     EXPECT_EQ(victim.lives, 2);
 
     Play timed;
-    timed.arena.settings.time_limit = 60;
+    timed.arena.time_limit = 60;
     Player& player = timed.seat(0, 100, 160);
     player.lives = 1;
     knock_out(timed.arena, 0, kNobody);
     EXPECT_EQ(player.lives, 1);
-    EXPECT_EQ(timed.arena.sound.sounds, std::vector<u8>{sound::kHit});  // no last-life jingle
+    EXPECT_EQ(timed.arena.sounds, std::vector<u8>{sound::kHit});  // no last-life jingle
 }
 
 TEST(ArenaKnockOut, ALaunchFliesAtLeastThreeFourAndKnocksOutAtTheEdge) {
@@ -296,7 +302,7 @@ TEST(ArenaKnockOut, ALaunchFliesAtLeastThreeFourAndKnocksOutAtTheEdge) {
     hit(play.arena, 0, 1, {.strength = 18, .dir = 1, .scale = 2, .launch = true});
     EXPECT_EQ(victim.lives, 3);
     EXPECT_EQ(victim.launch_frames, 1);
-    EXPECT_EQ(victim.facing, -1);
+    EXPECT_EQ(victim.facing, 0);
     victim.vx = 0.1f;
     launched_step(play.arena, 1);
     EXPECT_FLOAT_EQ(victim.vx, 3.4f);
@@ -394,7 +400,7 @@ TEST(ArenaContacts, APlainPunchPushesAndABigFistLaunchesUnlessTheOldRuleOnlyKnoc
         EXPECT_EQ(victim.lives, c.lives);
         EXPECT_EQ(victim.launch_frames, c.launch_frames);
         EXPECT_GT(std::abs(victim.vx), 0) << "knocked back";
-        EXPECT_EQ(play.arena.match.stats[0].pit_pushes, c.pit_pushes);
+        EXPECT_EQ(play.arena.stats[0].pit_pushes, c.pit_pushes);
         EXPECT_EQ(puncher.punch, 3);
     }
 }
@@ -424,7 +430,7 @@ TEST(ArenaContacts, PlayersOnOneSpotArePushedSixPixelsApart) {
 
 TEST(ArenaContacts, ShieldsZapOpponentsAndFastBikesRamThem) {
     Play play;
-    play.arena.settings.teams = 2;  // P1 with P3
+    play.arena.teams = 2;  // P1 with P3
     Player& shielded = play.seat(0, 100, 160);
     shielded.shield = 10;
     Player& opponent = play.seat(1, 110, 160);
@@ -433,9 +439,9 @@ TEST(ArenaContacts, ShieldsZapOpponentsAndFastBikesRamThem) {
     EXPECT_EQ(shielded.shield, 9);
     EXPECT_EQ(opponent.lives, 2);
     EXPECT_EQ(partner.lives, 3);
-    EXPECT_EQ(play.arena.match.stats[0].shield_zaps, 1);
+    EXPECT_EQ(play.arena.stats[0].shield_zaps, 1);
     shield_step(play.arena, 0);
-    EXPECT_EQ(play.arena.match.stats[0].shield_zaps, 1) << "a zapped player is safe for a while";
+    EXPECT_EQ(play.arena.stats[0].shield_zaps, 1) << "a zapped player is safe for a while";
 
     for (const auto& [speed, rams] : {std::pair{1.4f, false}, std::pair{1.5f, true}}) {
         Play road;
@@ -452,7 +458,7 @@ TEST(ArenaContacts, ShieldsZapOpponentsAndFastBikesRamThem) {
 TEST(ArenaContacts, ARideBreaksTheBlockItRunsIntoOrTakesAKnock) {
     for (const bool breakable : {true, false}) {
         Play play;
-        play.arena.field.backdrop = {1, 2, 3, 4};
+        play.arena.backdrop = {1, 2, 3, 4};
         const u16 flags = breakable ? 0xC000 : 0x8000;
         play.block(128, 144,
                    {static_cast<u16>(flags | 5), static_cast<u16>(flags | 6), static_cast<u16>(flags | 7),
@@ -465,7 +471,7 @@ TEST(ArenaContacts, ARideBreaksTheBlockItRunsIntoOrTakesAKnock) {
         rider.wall_hit_x = 128;
         rider.wall_hit_y = 156;
         ride_against_walls(play.arena, play.machine, 0);
-        EXPECT_EQ(play.arena.field.solid_at(130, 150), !breakable) << breakable;
+        EXPECT_EQ(play.arena.solid_at(130, 150), !breakable) << breakable;
         EXPECT_EQ(rider.ride_hits, breakable ? 3 : 2) << breakable;
         EXPECT_EQ(rider.vx, breakable ? 2 : -2.2f) << breakable;
     }
@@ -518,7 +524,7 @@ TEST(ArenaItems, ABigFistEndsTheShieldAndFullLivesStayFull) {
     EXPECT_EQ(player.shield, 0);
     EXPECT_EQ(player.fist, 600);
     EXPECT_EQ(player.lives, 5);
-    EXPECT_EQ(play.arena.match.stats[0].items_taken, 2);
+    EXPECT_EQ(play.arena.stats[0].items_taken, 2);
 }
 
 TEST(ArenaItems, ABagThatWrecksABikeLeavesTheListWhole) {

@@ -17,14 +17,14 @@ using namespace arena;
 TEST(ArenaSound, TheQueueHoldsFourAndHandsOnOneAFrame) {
     auto arena = test::empty_arena();
     for (u8 id = 1; id <= 5; ++id) queue_sound(*arena, id);
-    EXPECT_EQ(arena->sound.sounds, (std::vector<u8>{1, 2, 3, 4}));
+    EXPECT_EQ(arena->sounds, (std::vector<u8>{1, 2, 3, 4}));
 
     request_sound(*arena);
     EXPECT_TRUE(arena_sound_request);
     EXPECT_EQ(arena_pending_sound, 1);
     request_sound(*arena);  // still pending: the queue waits
     EXPECT_EQ(arena_pending_sound, 1);
-    EXPECT_EQ(arena->sound.sounds.size(), 3u);
+    EXPECT_EQ(arena->sounds.size(), 3u);
 }
 
 /// A console whose sound routine copies the request it finds to 0xD000, or never returns.
@@ -95,21 +95,19 @@ TEST(ArenaSound, ARoutineThatNeverReturnsIsCutShort) {
 TEST(ArenaSound, StoppingTheShowerTouchesTheDriverOnlyWhenItPlays) {
     constexpr u16 kShowerRecord = 0xC1D8, kTaken[2]{0xC158, 0xC178}, kNoise = 0xC1B8;
     SoundMachine s;
-    Sound& sound = s.arena->sound;
-
     // Still waiting in the queue: only the waiting ids go.
-    sound.shower_sound = true;
+    s.arena->shower_sound = true;
     queue_sound(*s.arena, sound::kShower);
     queue_sound(*s.arena, sound::kJump);
     queue_sound(*s.arena, sound::kShower);
     s.machine->ram_at(kShowerRecord) = 0x80;
     stop_shower_sound(*s.arena, *s.machine);
-    EXPECT_FALSE(sound.shower_sound);
-    EXPECT_EQ(sound.sounds, (std::vector<u8>{sound::kJump}));
+    EXPECT_FALSE(s.arena->shower_sound);
+    EXPECT_EQ(s.arena->sounds, (std::vector<u8>{sound::kJump}));
     EXPECT_EQ(s.machine->ram_at(kShowerRecord), 0x80);
 
     // Playing: the driver gets its two channels back.
-    sound.shower_chan = {0x85, 0x84};
+    s.arena->shower_chan = {0x85, 0x84};
     s.machine->ram_at(kNoise) = 0x84;
     s.machine->ram_at(ram::kLoopingEffect) = 7;
     stop_shower_sound(*s.arena, *s.machine);
@@ -120,10 +118,10 @@ TEST(ArenaSound, StoppingTheShowerTouchesTheDriverOnlyWhenItPlays) {
     EXPECT_EQ(s.machine->ram_at(kNoise), 0x80);
 
     // Not playing: nothing but the flag.
-    sound.shower_sound = true;
+    s.arena->shower_sound = true;
     s.machine->ram_at(kTaken[0]) = 0x44;
     stop_shower_sound(*s.arena, *s.machine);
-    EXPECT_FALSE(sound.shower_sound);
+    EXPECT_FALSE(s.arena->shower_sound);
     EXPECT_EQ(s.machine->ram_at(kTaken[0]), 0x44);
 }
 

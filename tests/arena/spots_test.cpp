@@ -16,28 +16,27 @@ using namespace arena;
 /// A floor at y 160 from x 0 to 127, and the spots on it.
 struct SpotFixture {
     std::unique_ptr<Arena> arena = test::empty_arena();
-    Field& field = arena->field;
 
-    SpotFixture() { test::lay_floor(field, 20, 32, 47); }
+    SpotFixture() { test::lay_floor(*arena, 20, 32, 47); }
 
     void collect() { start::collect_spots(*arena); }
     bool has_spot(float x) const {
-        return std::ranges::any_of(field.spots, [&](Spot spot) { return spot.x == x; });
+        return std::ranges::any_of(arena->spots, [&](Spot spot) { return spot.x == x; });
     }
 };
 
 TEST(ArenaSpots, StandingPlacesAreOnEveryFloorWideEnoughWithRoomAbove) {
     SpotFixture f;
-    test::draw_rows(f.field, 19, 44, {"#"});  // a step at x 96 to 103
+    test::draw_rows(*f.arena, 19, 44, {"#"});  // a step at x 96 to 103
     f.collect();
-    EXPECT_EQ(f.field.spots.front(), (Spot{8, 160}));
+    EXPECT_EQ(f.arena->spots.front(), (Spot{8, 160}));
     EXPECT_TRUE(f.has_spot(88));
     EXPECT_FALSE(f.has_spot(92));  // the step stands over the right foot
     EXPECT_FALSE(f.has_spot(108));
     EXPECT_TRUE(f.has_spot(112));
     EXPECT_TRUE(f.has_spot(120));
-    EXPECT_FALSE(f.has_spot(124));                                                             // past the floor's end
-    EXPECT_TRUE(std::ranges::all_of(f.field.spots, [](Spot spot) { return spot.y == 160; }));  // none on the step
+    EXPECT_FALSE(f.has_spot(124));                                                              // past the floor's end
+    EXPECT_TRUE(std::ranges::all_of(f.arena->spots, [](Spot spot) { return spot.y == 160; }));  // none on the step
 }
 
 TEST(ArenaSpots, APocketWithLessThanHalfTheBestReachIsShutIn) {
@@ -48,7 +47,7 @@ TEST(ArenaSpots, APocketWithLessThanHalfTheBestReachIsShutIn) {
     // The main floor holds 29 spots. A floor of columns 56 to 59 holds 5, to 63 holds 13, and to 64 holds 15.
     for (const Case c : {Case{59, false}, Case{63, false}, Case{64, true}}) {
         SpotFixture f;
-        test::lay_floor(f.field, 20, 56, c.pocket_last_column);
+        test::lay_floor(*f.arena, 20, 56, c.pocket_last_column);
         f.collect();
         filter_spots(*f.arena);
         EXPECT_TRUE(f.has_spot(8));
@@ -59,7 +58,7 @@ TEST(ArenaSpots, APocketWithLessThanHalfTheBestReachIsShutIn) {
 TEST(ArenaSpots, OnlyAnUnbreakableWallSeparates) {
     for (const char wall : {'#', 'b'}) {
         SpotFixture f;
-        for (int row = 17; row <= 19; ++row) test::draw_rows(f.field, row, 36, {std::string(1, wall)});
+        for (int row = 17; row <= 19; ++row) test::draw_rows(*f.arena, row, 36, {std::string(1, wall)});
         f.collect();
         ASSERT_TRUE(f.has_spot(8));
         filter_spots(*f.arena);
@@ -70,23 +69,23 @@ TEST(ArenaSpots, OnlyAnUnbreakableWallSeparates) {
 
 TEST(ArenaSpots, SpotsUnderTrapsAreDroppedUnlessNoneWouldBeLeft) {
     SpotFixture f;
-    f.field.hazard.set(5, 39);  // spikes above x 56 to 63
-    f.field.trap_col = 22;      // x 96 to 111, y from 160
-    f.field.trap_width = 1;
-    f.field.trap_row = 10;
-    f.field.skull_blocks.push_back({16, 160, 0});
+    f.arena->hazard.set(5, 39);  // spikes above x 56 to 63
+    f.arena->trap_col = 22;      // x 96 to 111, y from 160
+    f.arena->trap_width = 1;
+    f.arena->trap_row = 10;
+    f.arena->skull_blocks.push_back({16, 160, 0});
     f.collect();
     filter_spots(*f.arena);
     for (const float x : {8.0f, 12.0f, 40.0f, 48.0f, 72.0f, 88.0f, 120.0f}) EXPECT_TRUE(f.has_spot(x)) << x;
     for (const float x : {16.0f, 32.0f, 52.0f, 60.0f, 68.0f, 92.0f, 100.0f, 116.0f}) EXPECT_FALSE(f.has_spot(x)) << x;
 
     SpotFixture all;
-    all.field.shower_col0 = 32;
-    all.field.shower_col1 = 47;
+    all.arena->shower_col0 = 32;
+    all.arena->shower_col1 = 47;
     all.collect();
-    const std::vector<Spot> before = all.field.spots;
+    const std::vector<Spot> before = all.arena->spots;
     filter_spots(*all.arena);
-    EXPECT_EQ(all.field.spots, before);
+    EXPECT_EQ(all.arena->spots, before);
 }
 
 TEST(ArenaSpots, TheChecksCountAndDumpTheSpotsAndTheGrid) {
@@ -102,9 +101,9 @@ TEST(ArenaSpots, TheChecksCountAndDumpTheSpotsAndTheGrid) {
     EXPECT_EQ(test::read_text(folder.path("spots.txt")), "");
 
     SpotFixture f;
-    f.field.breakable.set(20, 47);
-    f.field.skull_blocks.push_back({16, 160, 0});  // takes the spots at x 16 to 32
-    test::lay_floor(f.field, 20, 56, 59);          // a pocket of five at x 200 to 216
+    f.arena->breakable.set(20, 47);
+    f.arena->skull_blocks.push_back({16, 160, 0});  // takes the spots at x 16 to 32
+    test::lay_floor(*f.arena, 20, 56, 59);          // a pocket of five at x 200 to 216
     f.collect();
     testing::internal::CaptureStderr();
     filter_spots(*f.arena);
@@ -136,7 +135,7 @@ TEST(ArenaSpots, NoSpotsLeaveTheSeatsSpreadAroundTheMiddle) {
 
 TEST(ArenaSpots, ANewLifeStartsFarFromTheOthers) {
     SpotFixture f;
-    test::lay_floor(f.field, 20, 56, 63);
+    test::lay_floor(*f.arena, 20, 56, 63);
     f.collect();
     Player& other = f.arena->players[1];
     other.kind = PlayerKind::Human;
@@ -154,7 +153,7 @@ TEST(ArenaSpots, ANewLifeStartsFarFromTheOthers) {
     enter_player(*f.arena, 0);
     EXPECT_EQ(player.x, 248 - 4 * static_cast<float>(draw % 4));
     EXPECT_EQ(f.arena->rng, draw);
-    EXPECT_EQ(player.facing, -1);
+    EXPECT_EQ(player.facing, 0);
     EXPECT_EQ(player.safe, 120);
     EXPECT_EQ(player.entry_delay, 50);
     EXPECT_EQ(player.fist, 0);

@@ -24,7 +24,7 @@ struct Scene : test::DrawScene {
 
     const std::vector<SpriteEntry>& draw() {
         arena::draw(*arena, *machine);
-        return arena->graphics.entries;
+        return arena->entries;
     }
 };
 
@@ -54,12 +54,12 @@ TEST(SpritePass, ALeaderIsDrawnCrownFistBodyMarkersIconShield) {
     p1.bracelet = 300;
     p1.shield = 300;
     scene.seat(1, 160);
-    scene.arena->match.wins = {1, 0, 0, 0};
+    scene.arena->wins = {1, 0, 0, 0};
     scene.arena->storm = true;
     scene.arena->storm_state = StormState::Striking;
     scene.arena->bolt = 2;
-    scene.arena->graphics.cloud_tiles = {200, 201, 202, 203, 204, 205};
-    scene.arena->graphics.bolt_tile = 206;
+    scene.arena->cloud_tiles = {200, 201, 202, 203, 204, 205};
+    scene.arena->bolt_tile = 206;
 
     const std::vector<SpriteEntry>& list = scene.draw();
     const std::vector<int> body = {0, 1, 2, 3, 4, 5, 6};  // the punching picture has the fist's piece too
@@ -88,7 +88,7 @@ TEST(SpritePass, CrownsGoToEveryLeaderWithWins) {
                           Case{{0, 0, 0, 3}, {false, false, false, true}}}) {
         Scene scene;
         for (int p = 0; p < 4; ++p) scene.seat(p, 20.0f + 60.0f * static_cast<float>(p));
-        scene.arena->match.wins = c.wins;
+        scene.arena->wins = c.wins;
         const std::vector<SpriteEntry>& list = scene.draw();
         for (int p = 0; p < 4; ++p) {
             const bool crowned = std::ranges::any_of(list, [&](const SpriteEntry& entry) {
@@ -117,7 +117,7 @@ TEST(SpritePass, SpriteTableTakes63AndTheBuilderAll) {
     EXPECT_EQ(vram[kTable + 63], tss::kSpriteListEnd);
     EXPECT_EQ(vram[kTable + 129], 123);
 
-    const std::vector<render::Sprite>& pieces = arena.graphics.sprites;
+    const std::vector<render::Sprite>& pieces = arena.sprites;
     ASSERT_EQ(pieces.size(), 72u);
     EXPECT_EQ(pieces[71].x, 10 + 3 * 69 - 4);
     EXPECT_EQ(pieces[71].order, 71);
@@ -164,7 +164,7 @@ TEST(SpritePass, EntryBeamsInThenFadesIn) {
         Player& player = scene.seat(0);
         player.entry_delay = c.delay;
         scene.arena->countdown = c.countdown ? 100 : 0;
-        scene.arena->field.under_water = c.under_water;
+        scene.arena->under_water = c.under_water;
         const std::vector<SpriteEntry>& list = scene.draw();
         const auto body = std::ranges::find_if(list, [](const SpriteEntry& entry) { return entry.tile < 16; });
         EXPECT_EQ(body != list.end(), c.body) << c.delay;
@@ -190,7 +190,7 @@ TEST(SpritePass, MarkersBlinkAfterALostLife) {
         player.safe = c.safe;
         player.lives = c.lives;
         scene.arena->frame = c.frame;
-        scene.arena->settings.lives_setting = c.lives_setting;
+        scene.arena->lives_setting = c.lives_setting;
         const auto markers = std::ranges::count(tiles_of(scene.draw()), 177);
         EXPECT_EQ(markers, c.shown ? c.lives : 0) << c.safe << " " << c.frame << " " << c.lives;
     }
@@ -219,7 +219,7 @@ TEST(SpritePass, SafePlayersAndBlinkingRidesAreDimmed) {
         player.ride_knock = c.ride_knock;
         player.ride_timer = c.ride_timer;
         scene.arena->frame = c.frame;
-        scene.arena->field.under_water = c.under_water;
+        scene.arena->under_water = c.under_water;
         const std::vector<SpriteEntry>& list = scene.draw();
         ASSERT_FALSE(list.empty());
         EXPECT_FLOAT_EQ(list[0].shade, c.shade) << static_cast<int>(c.ride) << " " << c.frame;
@@ -268,14 +268,13 @@ TEST(SpritePass, PowderFlashesTheBody) {
     player.powder = 500;
     scene.arena->frame = 5;  // the second flash colour, yellow 0x0F: entry 2 of the level
     scene.draw();
-    const Graphics& graphics = scene.arena->graphics;
-    EXPECT_EQ(graphics.flash_index, (std::array<int, 4>{kNoColour, 2, kNoColour, kNoColour}));
+    EXPECT_EQ(scene.arena->flash_index, (std::array<int, 4>{kNoColour, 2, kNoColour, kNoColour}));
     // P2's clothes (entry 1 in the art) show the flash colour in his slot, and the builder learns where.
     const TilePixels torso = read_tile(scene.machine->vdp, 16 + 2);
     EXPECT_EQ(torso[4], 2);
-    EXPECT_EQ(graphics.flash_mask[16 + 2] & 0xFF, 0xF0u);
-    EXPECT_EQ(graphics.flash_colour[16 + 2], 2);
-    EXPECT_EQ(graphics.flash_mask[16 + 1], 0u);
+    EXPECT_EQ(scene.arena->flash_mask[16 + 2] & 0xFF, 0xF0u);
+    EXPECT_EQ(scene.arena->flash_colour[16 + 2], 2);
+    EXPECT_EQ(scene.arena->flash_mask[16 + 1], 0u);
     EXPECT_EQ(scene.machine->vdp.cram[16 + 8], 0x38);  // the body colours are written back each frame
 }
 
@@ -378,8 +377,8 @@ TEST(SpritePass, EnemiesPuffAfterADefeat) {
             c.old ? std::optional<base::SwitchOverride>{std::in_place, "VO_ARENA_PUFF_OLD"} : std::nullopt;
         Scene scene;
         Arena& arena = *scene.arena;
-        for (int t = 0; t < 4; ++t) arena.graphics.enemy_tile[t] = 70 + t;
-        arena.graphics.enemy_tile[1] = kNoTile;
+        for (int t = 0; t < 4; ++t) arena.enemy_tile[t] = 70 + t;
+        arena.enemy_tile[1] = kNoTile;
         Enemy enemy;
         enemy.x = 60;
         enemy.y = 100;
@@ -406,14 +405,14 @@ TEST(SpritePass, WalkersFaceLeftOnlyWhileMovingLeft) {
         rom.table(rom_layout::sprite_set::kWalkerLeft, {0x9440});  // a two-piece layout, to tell the tables apart
         test::DrawScene scene{rom.rom};
         Arena& arena = *scene.arena;
-        for (int t = 0; t < 4; ++t) arena.graphics.enemy_tile[t] = 70 + t;
+        for (int t = 0; t < 4; ++t) arena.enemy_tile[t] = 70 + t;
         Enemy walker;
         walker.x = 60.4f;
         walker.y = 100.5f;
         walker.vx = vx;
         arena.enemies = {walker};
         draw(arena, *scene.machine);
-        const std::vector<SpriteEntry>& list = arena.graphics.entries;
+        const std::vector<SpriteEntry>& list = arena.entries;
         EXPECT_EQ(list.size(), vx < 0 ? 2u : 4u) << vx;
         EXPECT_EQ(list[0].x, 60 - 8);
         EXPECT_EQ(list[0].y, 101 - (vx < 0 ? 8 : 16));
@@ -431,15 +430,16 @@ TEST(SpritePass, ARoundStartForgetsTheLastRoundsPieces) {
     for (const bool old : {false, true}) {
         const std::optional<base::SwitchOverride> keep =
             old ? std::optional<base::SwitchOverride>{std::in_place, "VO_ARENA_FLASH_OLD"} : std::nullopt;
-        Graphics graphics;
-        graphics.entries.resize(3);
-        graphics.sprites.resize(3);
-        graphics.flash_mask[20] = 5;
-        graphics.flash_colour[20] = 2;
-        clear_round_pictures(graphics);
-        EXPECT_TRUE(graphics.entries.empty() && graphics.sprites.empty());
-        EXPECT_EQ(graphics.flash_mask[20], old ? 5u : 0u);
-        EXPECT_EQ(graphics.flash_colour[20], old ? 2 : 0);
+        const auto owned = std::make_unique<Arena>();
+        Arena& arena = *owned;
+        arena.entries.resize(3);
+        arena.sprites.resize(3);
+        arena.flash_mask[20] = 5;
+        arena.flash_colour[20] = 2;
+        clear_round_pictures(arena);
+        EXPECT_TRUE(arena.entries.empty() && arena.sprites.empty());
+        EXPECT_EQ(arena.flash_mask[20], old ? 5u : 0u);
+        EXPECT_EQ(arena.flash_colour[20], old ? 2 : 0);
     }
 }
 
@@ -483,23 +483,23 @@ TEST(SpritePass, PoseFollowsRideActionAndFacing) {
     };
     const std::vector<Case> cases{
         {"standing", [](Player&) {}, 8},
-        {"facing left", [](Player& p) { p.facing = -1; }, 5},
+        {"facing left", [](Player& p) { p.facing = 0; }, 5},
         {"punching", [](Player& p) { p.punch = 3; }, 9},
-        {"punching left in the air", [](Player& p) { p.punch = 3, p.facing = -1, p.on_ground = false; }, 6},
+        {"punching left in the air", [](Player& p) { p.punch = 3, p.facing = 0, p.on_ground = false; }, 6},
         {"big fist out", [](Player& p) { p.fist_punch = 3, p.fist = 50; }, 9},
         {"big fist out crouching", [](Player& p) { p.fist_punch = 3, p.fist = 50, p.crouch = true; }, 4},
         {"big fist out crouching in the air",
          [](Player& p) { p.fist_punch = 3, p.fist = 50, p.crouch = true, p.on_ground = false; }, 2},
         {"fist punch without the fist", [](Player& p) { p.fist_punch = 3; }, 8},
-        {"in the air facing left", [](Player& p) { p.on_ground = false, p.facing = -1; }, 1},
+        {"in the air facing left", [](Player& p) { p.on_ground = false, p.facing = 0; }, 1},
         {"crouching", [](Player& p) { p.crouch = true; }, 4},
-        {"crouching facing left", [](Player& p) { p.crouch = true, p.facing = -1; }, 3},
+        {"crouching facing left", [](Player& p) { p.crouch = true, p.facing = 0; }, 3},
         {"walking", [](Player& p) { p.vx = 0.06f, p.walk_frame = 5; }, 12},
         {"barely moving", [](Player& p) { p.vx = 0.05f, p.walk_frame = 5; }, 8},
         {"bike", [](Player& p) { p.ride = Ride::Bike, p.ride_anim = 5; }, 7},
         {"bike bouncing", [](Player& p) { p.ride = Ride::Bike, p.ride_anim = 6; }, 10},
         {"Whirlskiff", [](Player& p) { p.ride = Ride::Whirlskiff, p.rotor_frame = 3; }, 12},
-        {"boat facing left", [](Player& p) { p.ride = Ride::Boat, p.facing = -1; }, 11},
+        {"boat facing left", [](Player& p) { p.ride = Ride::Boat, p.facing = 0; }, 11},
     };
     for (const Case& c : cases) {
         test::DrawScene scene{rom.rom};
@@ -512,7 +512,7 @@ TEST(SpritePass, PoseFollowsRideActionAndFacing) {
         player.ride_timer = 500;
         c.set(player);
         draw(*scene.arena, *scene.machine);
-        const auto& list = scene.arena->graphics.entries;
+        const auto& list = scene.arena->entries;
         EXPECT_EQ(std::ranges::count_if(list, [](const SpriteEntry& e) { return e.tile < 16; }), c.pieces) << c.what;
     }
 }
@@ -567,7 +567,7 @@ TEST(SpritePass, PicturesWhollyAboveOrLeftOfTheirOriginStandOnTheirLowestPiece) 
     test::DrawScene scene{rom.rom};
     Arena& arena = *scene.arena;
 
-    Pass pass{arena, *scene.machine, arena.graphics.entries};
+    Pass pass{arena, *scene.machine, arena.entries};
     put_layout(pass, 0x9600, 0, 0, 100.5f, 120, false, false, 0, false);
     ASSERT_EQ(pass.list.size(), 2u);
     // x = 101 - trunc(-4 / 2) + offset, y = 120 + offset - (-8)
@@ -576,14 +576,14 @@ TEST(SpritePass, PicturesWhollyAboveOrLeftOfTheirOriginStandOnTheirLowestPiece) 
     EXPECT_EQ(pass.list[1].x, 101 + 2 - 12);
     EXPECT_EQ(pass.list[1].y, 120 - 16 + 8);
 
-    for (int t = 0; t < 4; ++t) arena.graphics.enemy_tile[t] = 70 + t;
+    for (int t = 0; t < 4; ++t) arena.enemy_tile[t] = 70 + t;
     Enemy spiky;
     spiky.kind = Enemy::Kind::Spiky;
     spiky.x = 60;
     spiky.y = 100;
     arena.enemies = {spiky};
     draw(arena, *scene.machine);
-    const std::vector<SpriteEntry>& list = arena.graphics.entries;
+    const std::vector<SpriteEntry>& list = arena.entries;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].y, 100 - 24 + 16);  // the lowest piece ends at -16
     EXPECT_EQ(list[1].y, 100 - 32 + 16);

@@ -13,6 +13,18 @@
 namespace arena {
 namespace {
 
+/// A computer player's turn filter.
+struct Filter {
+    int move_dir = 0, move_frames = 0, want_dir = 0, want_frames = 0;
+};
+
+void set_filter(Player& player, const Filter& filter) {
+    player.move_dir = filter.move_dir;
+    player.move_frames = filter.move_frames;
+    player.want_dir = filter.want_dir;
+    player.want_frames = filter.want_frames;
+}
+
 using testing::Play;
 
 constexpr u8 kButton1 = 0x10, kButton2 = 0x20;  // as the seats deliver them
@@ -36,7 +48,7 @@ TEST(ArenaStep, TheCountdownTicksRingsAndStartsTheSong) {
     Player& walker = play.seat(0, 60, 160);
     play.seat(1, 200, 160);
     play.arena.countdown = kCountdownFrames;
-    play.arena.sound.music_after_countdown = 0x81;
+    play.arena.music_after_countdown = 0x81;
     int first_step = 0;
     for (int frame = 1; frame <= 230 && first_step == 0; ++frame) {
         play.run(1, {pad::kRight, 0, 0, 0});
@@ -55,10 +67,9 @@ TEST(ArenaStep, TheSongComesBackOnceTheJinglesAreOverAndNotAfterTheRound) {
     play.floor(100);
     play.seat(0, 60, 100);
     play.seat(1, 200, 100);
-    Sound& sound = play.arena.sound;
-    sound.music = 0x81;
-    sound.music_pending = true;
-    sound.last_out_frame = 0;
+    play.arena.music = 0x81;
+    play.arena.music_pending = true;
+    play.arena.last_out_frame = 0;
     play.machine.ram_at(tss::sound_channel::address(1)) = tss::sound_channel::kActive;
     play.run(30);
     EXPECT_TRUE(play.sounds.empty()) << "a song channel still plays";
@@ -70,18 +81,18 @@ TEST(ArenaStep, TheSongComesBackOnceTheJinglesAreOverAndNotAfterTheRound) {
     quick.floor(100);
     quick.seat(0, 60, 100);
     quick.seat(1, 200, 100);
-    quick.arena.sound.last_out_frame = 0;
-    quick.arena.sound.music = 0x81;
-    quick.arena.sound.music_pending = true;
+    quick.arena.last_out_frame = 0;
+    quick.arena.music = 0x81;
+    quick.arena.music_pending = true;
     quick.run(30);
     EXPECT_EQ(quick.sounds, (std::map<int, u8>{{22, 0x81}}));  // 21 frames after the last knock-out, at frame 0
 
     StepPlay over;
     over.arena.pause = 100;
-    over.arena.sound.music = 0x81;
-    over.arena.sound.music_pending = true;
+    over.arena.music = 0x81;
+    over.arena.music_pending = true;
     over.run(30);
-    EXPECT_FALSE(over.arena.sound.music_pending);
+    EXPECT_FALSE(over.arena.music_pending);
     EXPECT_TRUE(over.sounds.empty());
 }
 
@@ -108,37 +119,37 @@ TEST(ArenaStep, AComputersJumpIsHeldNineteenMoreFramesThenReleasedOnce) {
     EXPECT_EQ(held, 19);
     player.on_ground = true;
     EXPECT_EQ(computer_pad(play.arena, 0, pad::kJump, player.facing) & pad::kJump, 0);
-    EXPECT_EQ(player.brain.jump_hold, 0);
+    EXPECT_EQ(player.jump_hold, 0);
 }
 
 TEST(ArenaStep, AComputerTurnedAgainWithinTenFramesKeepsItsFacing) {
     Play play;
     Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
-    player.brain.turn_frames = 5;
-    player.facing = -1;  // as its thinking turned it
+    player.turn_frames = 5;
+    player.facing = 0;  // as its thinking turned it
     computer_pad(play.arena, 0, 0, 1);
     EXPECT_EQ(player.facing, 1);
-    EXPECT_EQ(player.brain.turn_frames, 6);
+    EXPECT_EQ(player.turn_frames, 6);
 
-    player.brain.turn_frames = 10;
-    player.facing = -1;
+    player.turn_frames = 10;
+    player.facing = 0;
     computer_pad(play.arena, 0, 0, 1);
-    EXPECT_EQ(player.facing, -1);
-    EXPECT_EQ(player.brain.turn_frames, 0);
+    EXPECT_EQ(player.facing, 0);
+    EXPECT_EQ(player.turn_frames, 0);
 }
 
 TEST(ArenaStep, TheOldTurnLimitIsAskedAtEveryTurnAndTheOldTurnFilterOnce) {
     Play play;
     Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
     const auto turn_soon_after_another = [&] {
-        player.brain.turn_frames = 5;
-        player.facing = -1;  // as its thinking turned it
+        player.turn_frames = 5;
+        player.facing = 0;  // as its thinking turned it
         computer_pad(play.arena, 0, 0, 1);
-        return player.facing == -1;
+        return player.facing == 0;
     };
     // Walking right for 20 frames: short of the 24 that an easy player keeps to its way, but past the older 20.
     const auto filtered_left = [&] {
-        player.turn = {.move_dir = 1, .move_frames = 20, .want_dir = 1, .want_frames = 0};
+        set_filter(player, {.move_dir = 1, .move_frames = 20, .want_dir = 1, .want_frames = 0});
         u8 pad = pad::kLeft;
         turn_player(play.arena, player, pad, CpuLevel::Easy);
         return pad;
@@ -170,18 +181,18 @@ TEST(ArenaStep, AComputerAskingBackSoonAfterATurnIsHeldUnlessTheOldRulesLetItGo)
         Play play;
         Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
         player.facing = 1;
-        player.turn = {.move_dir = -1,
-                       .move_frames = 20,
-                       .want_dir = -1,
-                       .want_frames = 20};  // already walking left: the turn filter lets it by
-        player.brain.turn_frames = c.turn_frames;
+        set_filter(player, {.move_dir = -1,
+                            .move_frames = 20,
+                            .want_dir = -1,
+                            .want_frames = 20});  // already walking left: the turn filter lets it by
+        player.turn_frames = c.turn_frames;
         EXPECT_EQ(computer_pad(play.arena, 0, pad::kLeft, 1) & pad::kSideways, c.sideways);
     }
 }
 
 TEST(ArenaStep, AnEasyComputerPunchesInOneWindowOfThreeAndStandsStillAWhile) {
     Play play;
-    play.arena.settings.cpu_level = CpuLevel::Easy;
+    play.arena.cpu_level = CpuLevel::Easy;
     Player& player = play.seat(1, 60, 160, PlayerKind::Computer);
     player.on_ground = false;
     int punches = 0;
@@ -200,9 +211,9 @@ TEST(ArenaStep, TheTurnFilterFollowsTheGuardAtOnce) {
     struct Case {
         const char* what;
         u8 before, after;
-        TurnFilter expected;
+        Filter expected;
     };
-    const TurnFilter start{.move_dir = 1, .move_frames = 7, .want_dir = 1, .want_frames = 9};
+    const Filter start{.move_dir = 1, .move_frames = 7, .want_dir = 1, .want_frames = 9};
     const Case cases[] = {
         {"left for right",
          pad::kRight,
@@ -212,39 +223,38 @@ TEST(ArenaStep, TheTurnFilterFollowsTheGuardAtOnce) {
         {"right kept", pad::kRight, pad::kRight | pad::kJump, start},
     };
     for (const Case& c : cases) {
-        Body body;
-        body.turn = start;
-        follow_guard(body, c.before, c.after);
-        EXPECT_EQ(body.turn.move_dir, c.expected.move_dir) << c.what;
-        EXPECT_EQ(body.turn.move_frames, c.expected.move_frames) << c.what;
-        EXPECT_EQ(body.turn.want_dir, c.expected.want_dir) << c.what;
-        EXPECT_EQ(body.turn.want_frames, c.expected.want_frames) << c.what;
+        Player player;
+        set_filter(player, start);
+        follow_guard(player, c.before, c.after);
+        EXPECT_EQ(player.move_dir, c.expected.move_dir) << c.what;
+        EXPECT_EQ(player.move_frames, c.expected.move_frames) << c.what;
+        EXPECT_EQ(player.want_dir, c.expected.want_dir) << c.what;
+        EXPECT_EQ(player.want_frames, c.expected.want_frames) << c.what;
     }
     base::SwitchOverride old{"VO_ARENA_WOBBLE_OLD"};
-    Body body;
-    body.turn = start;
-    follow_guard(body, pad::kRight, pad::kLeft);
-    EXPECT_EQ(body.turn.move_dir, 1);
+    Player player;
+    set_filter(player, start);
+    follow_guard(player, pad::kRight, pad::kLeft);
+    EXPECT_EQ(player.move_dir, 1);
 }
 
 TEST(ArenaStep, TheTrapRigCreditsPlayerOneWithPlayerThreesFall) {
     base::SwitchOverride rig{"VO_TRAP_RIG", "10"};
     StepPlay play;
     play.floor(160);
-    Field& field = play.arena.field;
-    field.trap_col = 20;
-    field.trap_width = 2;
-    field.trap_row = 10;
-    field.button_x = 150;
-    field.button_y = 144;
-    field.trap_words.assign(16, 0x8001);
-    field.trap_solid.assign(16, 1);
+    play.arena.trap_col = 20;
+    play.arena.trap_width = 2;
+    play.arena.trap_row = 10;
+    play.arena.button_x = 150;
+    play.arena.button_y = 144;
+    play.arena.trap_words.assign(16, 0x8001);
+    play.arena.trap_solid.assign(16, 1);
     play.seat(0, 20, 160);
     Player& victim = play.seat(2, 200, 160);
     play.run(150);
     EXPECT_EQ(victim.lives, 2);
     EXPECT_EQ(play.arena.players[0].score, 1);
-    EXPECT_EQ(play.arena.match.stats[0].kos, 1);
+    EXPECT_EQ(play.arena.stats[0].kos, 1);
     EXPECT_EQ(victim.score, 0);
 }
 
@@ -265,7 +275,7 @@ TEST(ArenaStep, TheShakeRunsTenFrames) {
 TEST(ArenaMatch, ASixtySecondMatchEndsOnFrame3780) {
     StepPlay play;
     play.floor(160);
-    play.arena.settings.time_limit = 60;
+    play.arena.time_limit = 60;
     play.arena.time_left = 60 * kFramesPerSecond;
     play.arena.countdown = kCountdownFrames;
     play.seat(0, 60, 160).score = 2;
@@ -273,7 +283,7 @@ TEST(ArenaMatch, ASixtySecondMatchEndsOnFrame3780) {
     while (play.arena.pause == 0 && play.arena.frame < 5000) play.run(1);
     EXPECT_EQ(play.arena.frame, 3780);
     EXPECT_EQ(play.arena.round_winner, 0);
-    EXPECT_EQ(play.arena.match.wins[0], 1);
+    EXPECT_EQ(play.arena.wins[0], 1);
     int ticks = 0;
     for (const auto& [frame, id] : play.sounds) ticks += frame > 3000 && id == sound::kTick;
     EXPECT_EQ(ticks, 5);
@@ -317,25 +327,25 @@ TEST(ArenaMatch, TheThreeMinutesRingAndTickTenTimes) {
     EXPECT_EQ(play.arena.final_clock, kWarningFrames);
     int ticks = 0;
     while (play.arena.final_clock > 0) {
-        play.arena.sound.sounds.clear();
+        play.arena.sounds.clear();
         round_clocks(play.arena);
-        ticks += play.arena.sound.sounds == std::vector<u8>{sound::kTick};
+        ticks += play.arena.sounds == std::vector<u8>{sound::kTick};
     }
     EXPECT_EQ(ticks, 10);
 }
 
 TEST(ArenaMatch, ATeamWinCountsForAnEliminatedPartnerAndCanEndTheMatch) {
     Play play;
-    play.arena.settings.teams = 1;  // P1 and P2 against P3 and P4
-    play.arena.settings.best_to = 0;
+    play.arena.teams = 1;  // P1 and P2 against P3 and P4
+    play.arena.best_to = 0;
     play.seat(0, 40, 160).lives = 0;
     play.seat(1, 80, 160);
     play.seat(2, 120, 160).lives = 0;
     play.seat(3, 160, 160).lives = 0;
     round_end_test(play.arena);
     EXPECT_EQ(play.arena.round_winner, 1);
-    EXPECT_EQ(play.arena.match.wins, (PerPlayer<int>{1, 1, 0, 0}));
-    EXPECT_EQ(play.arena.match.match_winner, 1) << "best to 0 counts as 1";
+    EXPECT_EQ(play.arena.wins, (PerPlayer<int>{1, 1, 0, 0}));
+    EXPECT_EQ(play.arena.match_winner, 1) << "best to 0 counts as 1";
     EXPECT_EQ(play.arena.pause, kMatchPause);
 
     Play draw;
@@ -343,7 +353,7 @@ TEST(ArenaMatch, ATeamWinCountsForAnEliminatedPartnerAndCanEndTheMatch) {
     draw.seat(1, 80, 160).lives = 0;
     round_end_test(draw.arena);
     EXPECT_EQ(draw.arena.round_winner, kNobody);
-    EXPECT_EQ(draw.arena.match.wins, (PerPlayer<int>{}));
+    EXPECT_EQ(draw.arena.wins, (PerPlayer<int>{}));
 }
 
 TEST(ArenaMatch, TheMatchOverScreenRestartsByItselfOnlyWithoutPeople) {
@@ -351,19 +361,19 @@ TEST(ArenaMatch, TheMatchOverScreenRestartsByItselfOnlyWithoutPeople) {
         StepPlay play;
         play.seat(0, 40, 160, kind);
         play.seat(1, 80, 160, PlayerKind::Computer);
-        play.arena.match.match_winner = 0;
-        play.arena.match.wins[0] = 3;
+        play.arena.match_winner = 0;
+        play.arena.wins[0] = 3;
         play.arena.pause = 1;
         play.run(1);
-        ASSERT_TRUE(play.arena.match.match_over);
+        ASSERT_TRUE(play.arena.match_over);
         EXPECT_EQ(play.sounds[1], sound::kMatchOver);
         int restarted = 0;
         for (int frame = 1; frame <= 900 && restarted == 0; ++frame) {
             step(play.arena, play.machine, {});
-            if (!play.arena.match.match_over) restarted = frame;
+            if (!play.arena.match_over) restarted = frame;
         }
         EXPECT_EQ(restarted, kind == PlayerKind::Computer ? 781 : 0);
-        EXPECT_EQ(play.arena.match.wins[0], kind == PlayerKind::Computer ? 0 : 3);
+        EXPECT_EQ(play.arena.wins[0], kind == PlayerKind::Computer ? 0 : 3);
     }
 }
 
@@ -371,7 +381,7 @@ TEST(ArenaMatch, OnTheMatchOverScreenAPressSkipsThenChoosesAndConfirms) {
     StepPlay play;
     play.seat(0, 40, 160);
     play.seat(1, 80, 160, PlayerKind::Computer);
-    play.arena.match.match_winner = 1;
+    play.arena.match_winner = 1;
     play.arena.pause = 1;
     play.run(1);
     const auto press = [&](u8 pad) {
@@ -381,14 +391,14 @@ TEST(ArenaMatch, OnTheMatchOverScreenAPressSkipsThenChoosesAndConfirms) {
     play.run(5, {kButton1, 0, 0, 0});  // held since before the screen: not a press
     play.run(1);
     press(kButton1);  // frames 7 and 8: too early
-    EXPECT_EQ(play.arena.match.over_frame, 8);
+    EXPECT_EQ(play.arena.over_frame, 8);
     play.run(12);
     press(kButton1);
-    EXPECT_EQ(play.arena.match.over_frame, 181);
+    EXPECT_EQ(play.arena.over_frame, 181);
     press(pad::kRight);
-    EXPECT_EQ(play.arena.match.choice, kEndMatch);
+    EXPECT_EQ(play.arena.choice, kEndMatch);
     press(kButton2);
-    EXPECT_TRUE(play.arena.match.leave);
+    EXPECT_TRUE(play.arena.leave);
 }
 
 TEST(ArenaMatch, TheNextRoundTriesTheFourSeedsAfterThisOnesWithTheSameLineUp) {

@@ -42,7 +42,7 @@ TEST(Texts, WinnersNameTheirPresentTeam) {
     for (const Case& c :
          {Case{0, 1, "P2 wins"}, Case{1, 1, "P1+P2 win"}, Case{2, 0, "P1+P3 win"}, Case{3, 2, "P2+P3 win"},
           Case{3, 3, "P1 win"}, Case{2, 3, "P2 win"}, Case{1, 5, " win"}, Case{7, 2, "P3 win"}, Case{2, -1, "Draw"}}) {
-        arena->settings.teams = c.teams;
+        arena->teams = c.teams;
         EXPECT_EQ(winner_text(*arena, c.winner), c.text) << c.teams << " " << c.winner;
     }
 }
@@ -52,7 +52,7 @@ TEST(Texts, OtherLanguagesTranslateOnlyTheWords) {
     auto arena = with_players({0, 1});
     arena->players[0].lives = 0;
     arena->players[1].lives = 1;
-    arena->settings.teams = 1;
+    arena->teams = 1;
     const std::string out = lang::tr(lang::Id::OUT);
     ASSERT_NE(out, "Out");
     EXPECT_EQ(score_lines(*arena)[0], "P1 " + out + "|0");
@@ -64,39 +64,38 @@ TEST(Texts, OtherLanguagesTranslateOnlyTheWords) {
 
 TEST(Texts, ClockRoundsUpToWholeSeconds) {
     Arena arena;
-    arena.settings.time_limit = 180;
+    arena.time_limit = 180;
     for (const auto& [frames, text] : std::vector<std::pair<int, const char*>>{
              {-5, "0:00"}, {0, "0:00"}, {1, "0:01"}, {60, "0:01"}, {61, "0:02"}, {3600, "1:00"}, {10800, "3:00"}}) {
         arena.time_left = frames;
         EXPECT_EQ(clock_text(arena), text) << frames;
     }
-    arena.settings.time_limit = 0;
+    arena.time_limit = 0;
     EXPECT_EQ(clock_text(arena), "");
 }
 
 TEST(Texts, Tallies) {
     Arena arena;
-    arena.match.stats[2].kos = 7;
-    arena.match.stats[2].falls = 1;
+    arena.stats[2].kos = 7;
+    arena.stats[2].falls = 1;
     EXPECT_EQ(tally_text(arena, 2, 0), "KO 7");
     EXPECT_EQ(tally_text(arena, 2, 1), "Fall 1");
 }
 
 TEST(Texts, AwardsGoToTheBestSharesFirst) {
     auto arena = with_players({0, 1, 2, 3});
-    Match& match = arena->match;
-    match.stats[0].kos = 2;          // both knock-outs: 1 + 0.02
-    match.stats[1].items_taken = 1;  // the only item: 1 + 0.01
-    match.stats[1].falls = 3;
-    match.stats[2].kos = 0;
-    match.stats[2].boxes_broken = 1;
-    match.stats[3].items_taken = 0;
+    arena->stats[0].kos = 2;          // both knock-outs: 1 + 0.02
+    arena->stats[1].items_taken = 1;  // the only item: 1 + 0.01
+    arena->stats[1].falls = 3;
+    arena->stats[2].kos = 0;
+    arena->stats[2].boxes_broken = 1;
+    arena->stats[3].items_taken = 0;
     const std::array<const char*, 4> expected{"KO king", "Item hoarder", "Box basher", "Sure footed"};
     for (int p = 0; p < 4; ++p) EXPECT_EQ(award_text(*arena, p), expected[p]) << p;
 
     // A player who leads two counters takes the better one; the other passes on.
-    match.stats[0].boxes_broken = 3;  // 3/4 + 0.03 against its 1.02 for knock-outs
-    match.stats[3].falls = 2;
+    arena->stats[0].boxes_broken = 3;  // 3/4 + 0.03 against its 1.02 for knock-outs
+    arena->stats[3].falls = 2;
     EXPECT_EQ(award_text(*arena, 0), "KO king");
     EXPECT_EQ(award_text(*arena, 3), "Pit diver");   // 2 of 5 falls comes before...
     EXPECT_EQ(award_text(*arena, 2), "Box basher");  // ...P3's 1 of 4 boxes, which P1 would have won
@@ -104,9 +103,9 @@ TEST(Texts, AwardsGoToTheBestSharesFirst) {
 
 TEST(Texts, AbsentPlayersNeitherWinNorCount) {
     auto arena = with_players({0, 1});
-    arena->match.stats[0].ghost_catches = 1;
-    arena->match.stats[3].ghost_catches = 5;  // an empty seat's counters are not in the sums
-    arena->match.stats[3].falls = 1;
+    arena->stats[0].ghost_catches = 1;
+    arena->stats[3].ghost_catches = 5;  // an empty seat's counters are not in the sums
+    arena->stats[3].falls = 1;
     EXPECT_EQ(award_text(*arena, 0), "Ghost bait");
     EXPECT_EQ(award_text(*arena, 3), "Trier");
     EXPECT_EQ(award_text(*arena, 1), "Sure footed");
@@ -114,10 +113,10 @@ TEST(Texts, AbsentPlayersNeitherWinNorCount) {
 
 TEST(Texts, EqualSharesGoToTheLowerPlayerAndEarlierAward) {
     auto arena = with_players({0, 1});
-    arena->match.stats[0].ghost_catches = 1;
-    arena->match.stats[1].ghost_catches = 1;
-    arena->match.stats[0].falls = 1;
-    arena->match.stats[1].falls = 1;
+    arena->stats[0].ghost_catches = 1;
+    arena->stats[1].ghost_catches = 1;
+    arena->stats[0].falls = 1;
+    arena->stats[1].falls = 1;
     // Both shares are 0.5 and neither has a bonus: P1 takes the first, P2 the other.
     EXPECT_EQ(award_text(*arena, 0), "Ghost bait");
     EXPECT_EQ(award_text(*arena, 1), "Pit diver");

@@ -12,15 +12,15 @@ void note_arena(Milestones& milestones, const arena::Arena& arena) {
         milestones.arena_rounds = arena.round_count;
         base::log("arena: a round begins (seed %u)", arena.seed);
     }
-    if (arena.match.match_over && !milestones.match_over) {
-        const int winner = arena.match.match_winner;
+    if (arena.match_over && !milestones.match_over) {
+        const int winner = arena.match_winner;
         if (winner == arena::kNobody) {
             base::log("arena: the match is over, with no winner");
         } else {
             base::log("arena: the match is over; player %d wins", winner + 1);
         }
     }
-    milestones.match_over = arena.match.match_over;
+    milestones.match_over = arena.match_over;
 }
 
 void note_game(Milestones& milestones, const game::Game& game) {

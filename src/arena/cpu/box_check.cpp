@@ -17,30 +17,28 @@ const char* box_name(BoxKind kind) { return kind == BoxKind::Star ? "star" : "qu
 
 /// The blocks on the cheapest way from `node` to the box's side.
 int blocks_to_dig(Arena& arena, const Box& box, int node, int side) {
-    std::vector<int>& blocks = arena.cpu.scratch.blocks;
+    std::vector<int>& blocks = arena.scratch.blocks;
     blocks.clear();
-    dig_route(arena.cpu.dig, dig_search(arena, box.x, box.y, side), node, blocks, nullptr);
+    dig_route(arena.dig, dig_search(arena, box.x, box.y, side), node, blocks, nullptr);
     return static_cast<int>(blocks.size());
 }
 
 void report_boxes(Arena& arena) {
-    State& cpu = arena.cpu;
-    const Field& field = arena.field;
-    std::erase_if(cpu.dig_reported, [&](const BoxReport& report) {
-        return std::none_of(field.boxes.begin(), field.boxes.end(),
+    std::erase_if(arena.dig_reported, [&](const BoxReport& report) {
+        return std::none_of(arena.boxes.begin(), arena.boxes.end(),
                             [&](const Box& box) { return near_point(box.x, box.y, report.x, report.y, 4); });
     });
-    std::vector<int>& nodes = cpu.scratch.cells;
+    std::vector<int>& nodes = arena.scratch.cells;
     nodes.clear();
-    for (const Spot& spot : field.spots) {
-        const int node = dig_node_at(cpu.dig, spot.x, spot.y);
+    for (const Spot& spot : arena.spots) {
+        const int node = dig_node_at(arena.dig, spot.x, spot.y);
         if (node >= 0) nodes.push_back(node);
     }
-    std::vector<u8>& reached = cpu.scratch.reached;
-    dig_reach(cpu.dig, nodes, nullptr, reached, cpu.scratch.stack);
-    for (const Box& box : field.boxes) {
+    std::vector<u8>& reached = arena.scratch.reached;
+    dig_reach(arena.dig, nodes, nullptr, reached, arena.scratch.stack);
+    for (const Box& box : arena.boxes) {
         if (box.kind == BoxKind::Skull) continue;
-        if (std::any_of(cpu.dig_reported.begin(), cpu.dig_reported.end(),
+        if (std::any_of(arena.dig_reported.begin(), arena.dig_reported.end(),
                         [&](const BoxReport& report) { return near_point(box.x, box.y, report.x, report.y, 4); }))
             continue;
         bool open = false;
@@ -61,7 +59,7 @@ void report_boxes(Arena& arena) {
             result = 0;
         else if (best_node >= 0 && best < kWayBelow)
             result = blocks_to_dig(arena, box, best_node, best_side);
-        cpu.dig_reported.push_back({box.x, box.y, result});
+        arena.dig_reported.push_back({box.x, box.y, result});
         const std::string text = result == 0  ? "open"
                                  : result < 0 ? "no way"
                                               : std::to_string(result) + " blocks to dig";
@@ -73,19 +71,19 @@ void report_boxes(Arena& arena) {
 /// The rig works on the level's first screen: block rows 0 to 11 of block columns 16 to 31.
 constexpr int kViewLeft = 16, kViewRight = 31, kViewRows = 12;
 
-bool has_box(const Field& field, float x, float y) {
-    return std::any_of(field.boxes.begin(), field.boxes.end(),
+bool has_box(const Arena& arena, float x, float y) {
+    return std::any_of(arena.boxes.begin(), arena.boxes.end(),
                        [&](const Box& box) { return near_point(box.x, box.y, x, y, 4); });
 }
 
 /// The tile words of the first breakable block in view that holds no box.
-std::optional<BlockWords> brick_to_copy(const Field& field, const tss::Machine& machine) {
+std::optional<BlockWords> brick_to_copy(const Arena& arena, const tss::Machine& machine) {
     for (int row = 0; row < kViewRows; ++row)
         for (int column = kViewLeft; column <= kViewRight; ++column) {
             bool breakable = true;
-            for (int q = 0; q < 4; ++q) breakable &= field.breakable.get(2 * row + q / 2, 2 * column + q % 2);
+            for (int q = 0; q < 4; ++q) breakable &= arena.breakable.get(2 * row + q / 2, 2 * column + q % 2);
             if (!breakable ||
-                has_box(field, static_cast<float>((column - 16) * 16 + 8), static_cast<float>(row * 16 + 8)))
+                has_box(arena, static_cast<float>((column - 16) * 16 + 8), static_cast<float>(row * 16 + 8)))
                 continue;
             BlockWords found{};
             for (int q = 0; q < 4; ++q)
@@ -96,9 +94,9 @@ std::optional<BlockWords> brick_to_copy(const Field& field, const tss::Machine& 
 }
 
 /// The box nearest x `wanted` when one is asked for, else the lowest in view, nearest the middle among equals.
-const Box* box_to_shut_in(const Field& field, bool at, float wanted) {
+const Box* box_to_shut_in(const Arena& arena, bool at, float wanted) {
     const Box* chosen = nullptr;
-    for (const Box& box : field.boxes) {
+    for (const Box& box : arena.boxes) {
         if (box.kind == BoxKind::Skull || box.x < 24 || box.x > 232) continue;
         const bool better =
             !chosen ||
@@ -111,7 +109,7 @@ const Box* box_to_shut_in(const Field& field, bool at, float wanted) {
 
 /// Copies of the brick over the box and up to `reach` blocks either side of it, where the cells are free; returns
 /// how many were placed.
-int shut_in(Field& field, tss::Machine& machine, const Box& box, const BlockWords& words, int reach) {
+int shut_in(Arena& arena, tss::Machine& machine, const Box& box, const BlockWords& words, int reach) {
     const int box_column = floor_to_int((box.x - 8 + 256) / 16);
     const int box_row = static_cast<int>((box.y - 8) / 16);
     int placed = 0;
@@ -119,13 +117,13 @@ int shut_in(Field& field, tss::Machine& machine, const Box& box, const BlockWord
         if (row < 2 || row >= kViewRows || column < kViewLeft || column > kViewRight) return;
         for (int q = 0; q < 4; ++q) {
             const int cell_row = 2 * row + q / 2, cell_column = 2 * column + q % 2;
-            if (field.solid.get(cell_row, cell_column) || field.hazard.get(cell_row, cell_column)) return;
+            if (arena.solid.get(cell_row, cell_column) || arena.hazard.get(cell_row, cell_column)) return;
         }
         put_block_tiles(machine.vdp, row, column, words);
         for (int q = 0; q < 4; ++q) {
             const u16 word = words[static_cast<std::size_t>(q)];
-            field.solid.set(2 * row + q / 2, 2 * column + q % 2, is_solid_word(word));
-            field.breakable.set(2 * row + q / 2, 2 * column + q % 2, is_breakable_word(word));
+            arena.solid.set(2 * row + q / 2, 2 * column + q % 2, is_solid_word(word));
+            arena.breakable.set(2 * row + q / 2, 2 * column + q % 2, is_breakable_word(word));
         }
         ++placed;
     };
@@ -136,38 +134,35 @@ int shut_in(Field& field, tss::Machine& machine, const Box& box, const BlockWord
 }
 
 void check_boxes(Arena& arena) {
-    State& cpu = arena.cpu;
-    cpu.dig_solid = arena.field.solid;
-    cpu.dig_ready = true;
-    ++cpu.dig_checks;
-    cpu.dig_check_frame = arena.frame;
-    cpu.dig_searches.clear();
-    cpu.dig_searches.reserve(256);
+    arena.dig_solid = arena.solid;
+    arena.dig_ready = true;
+    ++arena.dig_checks;
+    arena.dig_check_frame = arena.frame;
+    arena.dig_searches.clear();
+    arena.dig_searches.reserve(256);
     build_dig_map(arena);
-    cpu.dig_nav_serial = cpu.nav_serial;
+    arena.dig_nav_serial = arena.nav_serial;
     if (kDigCheck.present()) report_boxes(arena);
 }
 
 void update_dig_check(Arena& arena) {
-    State& cpu = arena.cpu;
-    if (!cpu.dig_ready) return check_boxes(arena);
-    if (arena.frame - cpu.dig_check_frame <= 9) return;
-    if (!(arena.field.solid == cpu.dig_solid) || cpu.nav_serial != cpu.dig_nav_serial) check_boxes(arena);
+    if (!arena.dig_ready) return check_boxes(arena);
+    if (arena.frame - arena.dig_check_frame <= 9) return;
+    if (!(arena.solid == arena.dig_solid) || arena.nav_serial != arena.dig_nav_serial) check_boxes(arena);
 }
 
 }  // namespace
 
 void start_round(Arena& arena) {
-    State& cpu = arena.cpu;
-    cpu.nav_built = false;
-    cpu.nav_next = -1;
-    cpu.nav.stretches.clear();
-    cpu.nav.links.clear();
-    cpu.nav.cells.clear();
-    cpu.dig_ready = false;
-    cpu.dig_reported.clear();
-    cpu.dig_searches.clear();
-    cpu.dig_plans.fill(DigPlan{});
+    arena.nav_built = false;
+    arena.nav_next = -1;
+    arena.nav.stretches.clear();
+    arena.nav.links.clear();
+    arena.nav.cells.clear();
+    arena.dig_ready = false;
+    arena.dig_reported.clear();
+    arena.dig_searches.clear();
+    arena.dig_plans.fill(DigPlan{});
     arena.high_frame = -1;
     arena.high_wait = 0;
 }
@@ -182,7 +177,7 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
     const bool player = breaker >= 0 && breaker < kPlayers;
     if (box && *box != BoxKind::Skull && kDigCheck.present()) {
         const char* how = "unseen";
-        for (const BoxReport& report : arena.cpu.dig_reported)
+        for (const BoxReport& report : arena.dig_reported)
             if (near_point(report.x, report.y, middle.x, middle.y, 4))
                 how = report.result == 0    ? "open"
                       : report.result > 0   ? "shut in"
@@ -192,7 +187,7 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
         const char* who = "player";
         if (player) {
             if (arena.players[static_cast<std::size_t>(breaker)].is_computer()) who = "cpu";
-            const DigPlan& plan = arena.cpu.dig_plans[static_cast<std::size_t>(breaker)];
+            const DigPlan& plan = arena.dig_plans[static_cast<std::size_t>(breaker)];
             if (near_point(plan.box_x, plan.box_y, middle.x, middle.y, 4)) dug = plan.broken;
         }
         base::trace("dig check f%d: P%d (%s) breaks the %s box at %.0f,%.0f: it came %s, %d dug to it\n", arena.frame,
@@ -201,28 +196,27 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
     }
     if (!box) {
         if (!player) return;
-        DigPlan& plan = arena.cpu.dig_plans[static_cast<std::size_t>(breaker)];
+        DigPlan& plan = arena.dig_plans[static_cast<std::size_t>(breaker)];
         if (plan.next_row >= 0 && near_point(plan.box_x, plan.box_y, middle.x, middle.y, 72)) ++plan.broken;
         return;
     }
-    for (DigPlan& plan : arena.cpu.dig_plans)
+    for (DigPlan& plan : arena.dig_plans)
         if (near_point(plan.box_x, plan.box_y, middle.x, middle.y, 4)) plan.broken = 0;
 }
 
 void rig_dig_box(Arena& arena, tss::Machine& machine) {
     if (!kDigBox.present()) return;
-    Field& field = arena.field;
-    const std::optional<BlockWords> words = brick_to_copy(field, machine);
+    const std::optional<BlockWords> words = brick_to_copy(arena, machine);
     if (!words) {
         base::trace("dig box: %s\n", "no block that breaks to copy");
         return;
     }
-    const Box* chosen = box_to_shut_in(field, kDigAt.present(), static_cast<float>(kDigAt.real()));
+    const Box* chosen = box_to_shut_in(arena, kDigAt.present(), static_cast<float>(kDigAt.real()));
     if (!chosen) {
         base::trace("dig box: %s\n", "no box in view");
         return;
     }
-    const int placed = shut_in(field, machine, *chosen, *words, std::clamp(kDigBox.number(), 1, 3));
+    const int placed = shut_in(arena, machine, *chosen, *words, std::clamp(kDigBox.number(), 1, 3));
     base::trace("dig box: the %s box at %.0f,%.0f shut in by %d blocks\n", box_name(chosen->kind),
                 static_cast<double>(chosen->x), static_cast<double>(chosen->y), placed);
 }

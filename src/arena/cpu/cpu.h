@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "arena/cpu/brain.h"
+#include "arena/cpu/plan.h"
 #include "arena/field.h"
 #include "arena/player.h"
 #include "core/machine.h"
@@ -42,37 +42,6 @@ struct Scratch {
     std::vector<Point> candidates;
 };
 
-/// What the computer players share.
-struct State {
-    Nav nav;                      ///< the live graph
-    bool nav_built = false;       ///< in this round
-    int nav_start_frame = -1000;  ///< when the last build began
-    int nav_serial = 0;           ///< rises with each new graph
-    /// Whether a flight also dies under the shower, in its band and under a crusher: those come and go, so a build
-    /// step, which makes the graph for the whole round, leaves them out.
-    bool nav_checks = true;
-
-    // The build, which runs over several frames.
-    Nav nav_build;
-    int nav_next = -1;  ///< stretch whose links are being found; -1 while idle
-    int nav_pos = 0;    ///< its next take-off point
-    double nav_total_ms = 0, nav_longest_ms = 0;
-    int nav_steps = 0, nav_tries = 0;
-
-    DigMap dig;
-    bool dig_ready = false;
-    int dig_checks = 0;
-    int dig_check_frame = -1000;
-    int dig_nav_serial = -1;
-    Grid dig_solid;
-    std::vector<DigSearch> dig_searches;  ///< a search dies at the next one
-    std::vector<BoxReport> dig_reported;
-    std::array<DigPlan, kPlayers> dig_plans{};
-
-    RouteTables route;
-    Scratch scratch;
-};
-
 /// Forgets the last round's level.
 void start_round(Arena& arena);
 
@@ -92,7 +61,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level);
 u8 make_pad(Arena& arena, int index);
 
 /// The player comes in on a new life.
-void note_entry(Brain& brain);
+void note_entry(Player& player);
 
 /// `breaker`, or nobody, has broken the block with this middle; `box` is what it held.
 void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, int breaker);

@@ -41,24 +41,24 @@ int node_on(const DigMap& map, int row, int column) {
     return map.dig_node_of[static_cast<std::size_t>(cell_index(row, column))];
 }
 
-void build_grid(DigMap& map, const Field& field) {
+void build_grid(DigMap& map, const Arena& arena) {
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column)
             map.dig_grid[static_cast<std::size_t>(cell_index(row, column))] =
-                !field.solid.get(row, column)      ? DigCell::Open
-                : field.breakable.get(row, column) ? DigCell::Breakable
+                !arena.solid.get(row, column)      ? DigCell::Open
+                : arena.breakable.get(row, column) ? DigCell::Breakable
                                                    : DigCell::Wall;
     const auto wall = [&](int row, int column) {
         if (Grid::holds(row, column) &&
             map.dig_grid[static_cast<std::size_t>(cell_index(row, column))] == DigCell::Breakable)
             map.dig_grid[static_cast<std::size_t>(cell_index(row, column))] = DigCell::Wall;
     };
-    for (const Box& box : field.boxes) {
+    for (const Box& box : arena.boxes) {
         const int first_column = column_of(box.x - 8), first_row = row_of(box.y - 8);
         for (int row_in = first_row; row_in < first_row + 2; ++row_in)
             for (int column_in = first_column; column_in < first_column + 2; ++column_in) wall(row_in, column_in);
     }
-    for (const SkullBlock& block : field.skull_blocks) {
+    for (const SkullBlock& block : arena.skull_blocks) {
         const int row_in = row_of(block.y), column_in = column_of(block.x);
         wall(row_in, column_in);
         wall(row_in, column_in + 1);
@@ -71,22 +71,22 @@ bool body_fits(const DigMap& map, int row, int column) {
     return true;
 }
 
-bool dig_standable(const DigMap& map, const Field& field, int row, int column) {
+bool dig_standable(const DigMap& map, const Arena& arena, int row, int column) {
     if (row < 4 || row >= kRows || column < 1 || column > kColumns - 2) return false;
-    if (!field.solid.get(row, column) || field.hazard.get(row - 1, column)) return false;
+    if (!arena.solid.get(row, column) || arena.hazard.get(row - 1, column)) return false;
     if (!body_fits(map, row, column) || (!body_fits(map, row, column - 1) && !body_fits(map, row, column + 1)))
         return false;
     const float x = cell_middle(column), y = row_top(row);
-    return x >= kStandLeft && x <= kStandRight && !field.hazard_at(x, y - 2) && !field.hazard_at(x, y - 9) &&
-           !on_skull_block(field, x, y);
+    return x >= kStandLeft && x <= kStandRight && !arena.hazard_at(x, y - 2) && !arena.hazard_at(x, y - 9) &&
+           !on_skull_block(arena, x, y);
 }
 
-void find_nodes(DigMap& map, const Field& field) {
+void find_nodes(DigMap& map, const Arena& arena) {
     map.dig_node_of.assign(kCells, -1);
     map.dig_nodes.clear();
     for (int row = 4; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column)
-            if (dig_standable(map, field, row, column)) {
+            if (dig_standable(map, arena, row, column)) {
                 map.dig_node_of[static_cast<std::size_t>(cell_index(row, column))] =
                     static_cast<int>(map.dig_nodes.size());
                 map.dig_nodes.push_back(cell_index(row, column));
@@ -196,16 +196,16 @@ bool wall_in(const DigMap& map, int column, int top, int bottom) {
     return false;
 }
 
-int first_solid_below(const Field& field, int column, int row) {
+int first_solid_below(const Arena& arena, int column, int row) {
     for (int r = row; r < kRows; ++r)
-        if (field.solid.get(r, column)) return r;
+        if (arena.solid.get(r, column)) return r;
     return -1;
 }
 
 /// The moves that leave one floor cell in one direction.
 struct Departure {
     DigMap& map;
-    const Field& field;
+    const Arena& arena;
     int from;         ///< the node
     int row, column;  ///< of its floor cell
     int dir;
@@ -249,7 +249,7 @@ void runs_across(const Departure& move) {
         const int to_column = column + across * move.dir;
         if (to_column < 0 || to_column >= kColumns || wall_in(map, to_column, row - 4, row - 1)) return;
         if (across == 1) continue;
-        const int landing = first_solid_below(move.field, to_column, row);
+        const int landing = first_solid_below(move.arena, to_column, row);
         if (landing < 0) continue;
         const int to = node_on(map, landing, to_column);
         if (to < 0) continue;
@@ -264,8 +264,8 @@ void runs_across(const Departure& move) {
 /// Off the edge into the column beside; no wall is looked for.
 void drop(const Departure& move) {
     const int next = move.column + move.dir;
-    if (next < 0 || next >= kColumns || move.field.solid.get(move.row, next)) return;
-    const int landing = first_solid_below(move.field, next, move.row + 1);
+    if (next < 0 || next >= kColumns || move.arena.solid.get(move.row, next)) return;
+    const int landing = first_solid_below(move.arena, next, move.row + 1);
     const int to = landing < 0 ? -1 : node_on(move.map, landing, next);
     if (to < 0) return;
     CellList cells;
@@ -274,10 +274,10 @@ void drop(const Departure& move) {
                  kDropPrice + kRowPrice * static_cast<float>(landing - move.row));
 }
 
-void grid_moves(DigMap& map, const Field& field, int from) {
+void grid_moves(DigMap& map, const Arena& arena, int from) {
     const int cell = map.dig_nodes[static_cast<std::size_t>(from)];
     for (const int dir : {-1, 1}) {
-        const Departure move{map, field, from, cell / kColumns, cell % kColumns, dir};
+        const Departure move{map, arena, from, cell / kColumns, cell % kColumns, dir};
         walk(move);
         jumps_up(move);
         runs_across(move);
@@ -295,11 +295,11 @@ int node_by_link(const DigMap& map, int row, float x) {
     return -1;
 }
 
-void link_moves(DigMap& map, const State& cpu, const Field& field) {
-    if (!cpu.nav_built || !(cpu.nav.solid == field.solid)) return;
-    for (const Link& link : cpu.nav.links) {
-        const int from = node_by_link(map, cpu.nav.stretches[static_cast<std::size_t>(link.from)].row, link.take_off);
-        const int to = node_by_link(map, cpu.nav.stretches[static_cast<std::size_t>(link.to)].row, link.landing);
+void link_moves(DigMap& map, const Arena& arena) {
+    if (!arena.nav_built || !(arena.nav.solid == arena.solid)) return;
+    for (const Link& link : arena.nav.links) {
+        const int from = node_by_link(map, arena.nav.stretches[static_cast<std::size_t>(link.from)].row, link.take_off);
+        const int to = node_by_link(map, arena.nav.stretches[static_cast<std::size_t>(link.to)].row, link.landing);
         if (from < 0 || to < 0 || from == to) continue;
         const float cost = static_cast<float>(link.frames) + kLinkPrice + (link.speed != 0 ? kRunUpPrice : 0.0f);
         map.dig_edges[static_cast<std::size_t>(from)].push_back({to, cost, 0, link.dir, {}});
@@ -370,15 +370,14 @@ void run_search(const DigMap& map, DigSearch& search, std::vector<std::pair<floa
 }  // namespace
 
 void build_dig_map(Arena& arena) {
-    DigMap& map = arena.cpu.dig;
-    const Field& field = arena.field;
-    build_grid(map, field);
-    find_nodes(map, field);
+    DigMap& map = arena.dig;
+    build_grid(map, arena);
+    find_nodes(map, arena);
     find_punch_places(map);
     map.dig_edges.assign(map.dig_nodes.size(), {});
     map.dig_in.assign(map.dig_nodes.size(), {});
-    for (std::size_t node = 0; node < map.dig_nodes.size(); ++node) grid_moves(map, field, static_cast<int>(node));
-    link_moves(map, arena.cpu, field);
+    for (std::size_t node = 0; node < map.dig_nodes.size(); ++node) grid_moves(map, arena, static_cast<int>(node));
+    link_moves(map, arena);
     for (std::size_t node = 0; node < map.dig_nodes.size(); ++node)
         for (std::size_t k = 0; k < map.dig_edges[node].size(); ++k)
             map.dig_in[static_cast<std::size_t>(map.dig_edges[node][k].to)].push_back(
@@ -397,10 +396,10 @@ int dig_node_at(const DigMap& map, float x, float y) {
 }
 
 const DigSearch& dig_search(Arena& arena, float x, float y, int side) {
-    std::vector<DigSearch>& cache = arena.cpu.dig_searches;
+    std::vector<DigSearch>& cache = arena.dig_searches;
     for (const DigSearch& search : cache)
         if (search.side == side && std::abs(search.x - x) < 1 && std::abs(search.y - y) < 1) return search;
-    const DigMap& map = arena.cpu.dig;
+    const DigMap& map = arena.dig;
     DigSearch& search = cache.emplace_back();
     search.x = x;
     search.y = y;
@@ -408,7 +407,7 @@ const DigSearch& dig_search(Arena& arena, float x, float y, int side) {
     search.dist.assign(map.dig_nodes.size(), kFar);
     search.pred.assign(map.dig_nodes.size(), -1);
     search_goals(map, search);
-    run_search(map, search, arena.cpu.scratch.heap);
+    run_search(map, search, arena.scratch.heap);
     return search;
 }
 

@@ -145,7 +145,7 @@ bool digs_own_floor(const Planning& planning, const std::vector<int>& cells) {
 /// Whether breaking the blocks leaves the player, at the route's end, neither a way back nor three fifths of the
 /// places that it reaches now.
 bool shut_in_after(Planning& planning, int end) {
-    Scratch& scratch = planning.arena.cpu.scratch;
+    Scratch& scratch = planning.arena.scratch;
     std::vector<u8>& after = scratch.reached_after;
     dig_reach(planning.map, std::span(&end, 1), &planning.blocks, after, scratch.stack);
     int count = 0;
@@ -154,7 +154,7 @@ bool shut_in_after(Planning& planning, int end) {
 }
 
 void weigh(Planning& planning, const Box& box, int side, const DigSearch& search) {
-    std::vector<int>& cells = planning.arena.cpu.scratch.cells;
+    std::vector<int>& cells = planning.arena.scratch.cells;
     const int end = dig_route_from_player(planning, box, side, search, cells);
     if (end < 0) return;
     const float dist = search.dist[static_cast<std::size_t>(planning.start)];
@@ -244,23 +244,22 @@ void look_at_box(Planning& planning, const Box& box) {
 
 void plan_dig(Arena& arena, int p, CpuLevel level) {
     Player& me = arena.players[static_cast<std::size_t>(p)];
-    DigPlan& plan = arena.cpu.dig_plans[static_cast<std::size_t>(p)];
-    State& cpu = arena.cpu;
+    DigPlan& plan = arena.dig_plans[static_cast<std::size_t>(p)];
     plan.frame = arena.frame;
-    plan.check = cpu.dig_checks;
+    plan.check = arena.dig_checks;
     const bool had_box = plan.active;
     const float old_x = plan.box_x, old_y = plan.box_y;
     plan.active = false;
     plan.dig_boxes.clear();
     plan.shut_boxes.clear();
     plan.open_sides.clear();
-    const int start = dig_node_at(cpu.dig, me.x, me.y);
+    const int start = dig_node_at(arena.dig, me.x, me.y);
     if (start < 0) return;
-    std::vector<u8>& reached = cpu.scratch.reached;
-    dig_reach(cpu.dig, std::span(&start, 1), nullptr, reached, cpu.scratch.stack);
+    std::vector<u8>& reached = arena.scratch.reached;
+    dig_reach(arena.dig, std::span(&start, 1), nullptr, reached, arena.scratch.stack);
     int count = 0;
     for (const u8 mark : reached) count += mark;
-    if (arena.field.boxes.empty()) {
+    if (arena.boxes.empty()) {
         plan.next_row = plan.next_col = -1;
         return;
     }
@@ -269,18 +268,18 @@ void plan_dig(Arena& arena, int p, CpuLevel level) {
                       p,
                       me,
                       plan,
-                      cpu.dig,
+                      arena.dig,
                       kPrices[static_cast<std::size_t>(level_index)],
                       level_index,
                       start,
                       reached,
                       count,
-                      cpu.scratch.blocks,
-                      cpu.scratch.more_blocks};
+                      arena.scratch.blocks,
+                      arena.scratch.more_blocks};
     planning.had_box = had_box;
     planning.old_x = old_x;
     planning.old_y = old_y;
-    for (const Box& box : arena.field.boxes)
+    for (const Box& box : arena.boxes)
         if (box.kind != BoxKind::Skull) look_at_box(planning, box);
     choose(planning);
 }

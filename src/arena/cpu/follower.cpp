@@ -34,14 +34,13 @@ struct Follow {
     int opponent;  ///< the player chased, or -1
     u8& pad;
     Player& me;
-    Brain& brain;
     const Nav& nav;
     std::vector<float>& costs;
     int goal = -1;  ///< the goal's stretch
 };
 
-bool is_bad(const Brain& brain, int link) {
-    return std::find(brain.bad_links.begin(), brain.bad_links.end(), link) != brain.bad_links.end();
+bool is_bad(const Player& me, int link) {
+    return std::find(me.bad_links.begin(), me.bad_links.end(), link) != me.bad_links.end();
 }
 
 /// Frames from each link's landing to the goal, by the graph.
@@ -49,7 +48,7 @@ void nav_costs(Follow& follow) {
     const Nav& nav = follow.nav;
     std::vector<float>& cost = follow.costs;
     cost.assign(nav.links.size(), kFar);
-    auto& heap = follow.arena.cpu.scratch.heap;
+    auto& heap = follow.arena.scratch.heap;
     heap.clear();
     // The smallest cost first; among equal ones the larger link.
     const auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
@@ -89,7 +88,7 @@ float landing_cost(const Follow& follow, int stretch, float x) {
         const Link& link = follow.nav.links[static_cast<std::size_t>(index)];
         float rating = std::abs(x - link.take_off) / kWalk + static_cast<float>(link.frames) + kLinkPrice +
                        follow.costs[static_cast<std::size_t>(index)];
-        if (is_bad(follow.brain, index)) rating += kBadLinkPenalty;
+        if (is_bad(follow.me, index)) rating += kBadLinkPenalty;
         best = std::min(best, rating);
     }
     return best;
@@ -118,42 +117,40 @@ bool try_jump(const Follow& follow, const Player& start, const Link& link, int h
 
 /// A climb that came down short, missed its take-off or took too long.
 void climb_failed(Follow& follow) {
-    Brain& brain = follow.brain;
-    if (brain.nav_link >= 0) {
+    if (follow.me.nav_link >= 0) {
         std::size_t slot = 0;
-        for (std::size_t i = 1; i < brain.bad_links.size(); ++i)
-            if (brain.bad_link_timers[i] < brain.bad_link_timers[slot]) slot = i;
-        brain.bad_links[slot] = brain.nav_link;
-        brain.bad_link_timers[slot] = kBadLinkFrames;
+        for (std::size_t i = 1; i < follow.me.bad_links.size(); ++i)
+            if (follow.me.bad_link_timers[i] < follow.me.bad_link_timers[slot]) slot = i;
+        follow.me.bad_links[slot] = follow.me.nav_link;
+        follow.me.bad_link_timers[slot] = kBadLinkFrames;
     }
-    ++brain.climb_fails;
-    if (brain.climb_fails < (follow.level == CpuLevel::Hard ? 4 : 3)) return;
-    brain.climb_fails = 0;
-    brain.climb_skip_timer = kClimbSkipFrames;
-    brain.climb_skip_x = follow.gx;
-    brain.climb_skip_y = follow.gy;
+    ++follow.me.climb_fails;
+    if (follow.me.climb_fails < (follow.level == CpuLevel::Hard ? 4 : 3)) return;
+    follow.me.climb_fails = 0;
+    follow.me.climb_skip_timer = kClimbSkipFrames;
+    follow.me.climb_skip_x = follow.gx;
+    follow.me.climb_skip_y = follow.gy;
     if (follow.opponent >= 0) {
-        brain.give_up_timer = kClimbSkipFrames;
-        brain.target = -1;
-        brain.give_up_target = follow.opponent;
+        follow.me.give_up_timer = kClimbSkipFrames;
+        follow.me.target = -1;
+        follow.me.give_up_target = follow.opponent;
     }
 }
 
 bool flight(Follow& follow) {
-    Brain& brain = follow.brain;
     if (follow.goal >= 0) nav_costs(follow);
     float best = 0;
     int best_hold = 0, best_dir = 0, best_stretch = -1;
     bool any = false;
-    for (const int hold : {brain.nav_hold, 0})
-        for (const int dir : {brain.nav_steer, -1, 0, 1}) {
+    for (const int hold : {follow.me.nav_hold, 0})
+        for (const int dir : {follow.me.nav_steer, -1, 0, 1}) {
             float landing_x = 0;
             int frames = 0;
             const int to = sim_jump(follow.arena, follow.me, follow.level, dir, hold, dir, 0, false, landing_x, frames);
             if (to < 0) continue;
-            const float rating = to == brain.nav_aim ? -1.0f
-                                 : follow.goal < 0   ? 0.0f
-                                                     : landing_cost(follow, to, landing_x);
+            const float rating = to == follow.me.nav_aim ? -1.0f
+                                 : follow.goal < 0       ? 0.0f
+                                                         : landing_cost(follow, to, landing_x);
             if (!any || rating < best) {
                 any = true;
                 best = rating;
@@ -163,18 +160,18 @@ bool flight(Follow& follow) {
             }
         }
     if (!any) {
-        brain.nav_flying = false;
+        follow.me.nav_flying = false;
         return false;
     }
     if (kNavTrace.number() == follow.p + 1)
         base::trace("navtr f%d P%d air %.2f,%.2f v %.2f,%.2f jt %d prev %02x -> seg %d (to %d) steer %d hold %d\n",
                     follow.arena.frame, follow.p + 1, static_cast<double>(follow.me.x),
                     static_cast<double>(follow.me.y), static_cast<double>(follow.me.vx),
-                    static_cast<double>(follow.me.vy), follow.me.jump, follow.me.prev_pad, best_stretch, brain.nav_aim,
-                    best_dir, best_hold);
-    brain.nav_steer = best_dir;
-    brain.nav_hold = std::max(best_hold - 1, 0);
-    brain.nav_steered = true;
+                    static_cast<double>(follow.me.vy), follow.me.jump, follow.me.prev_pad, best_stretch,
+                    follow.me.nav_aim, best_dir, best_hold);
+    follow.me.nav_steer = best_dir;
+    follow.me.nav_hold = std::max(best_hold - 1, 0);
+    follow.me.nav_steered = true;
     follow.pad = static_cast<u8>((best_hold > 0 ? pad::kJump : 0) | pad::towards(best_dir));
     return true;
 }
@@ -184,11 +181,11 @@ struct SafeRange {
     float lo, hi;
 };
 
-SafeRange safe_range(const Field& field, const Stretch& stretch) {
+SafeRange safe_range(const Arena& arena, const Stretch& stretch) {
     const float y = row_top(stretch.row);
     const auto unsafe = [&](float x) {
-        return field.hazard_at(x, y - 2) || field.hazard_at(x, y - 9) || field.solid_at(x, y - 4) ||
-               on_skull_block(field, x, y);
+        return arena.hazard_at(x, y - 2) || arena.hazard_at(x, y - 9) || arena.solid_at(x, y - 4) ||
+               on_skull_block(arena, x, y);
     };
     SafeRange range{stretch.left - 4, stretch.right + 4};
     if (unsafe(range.lo)) range.lo = stretch.left + 2;
@@ -200,41 +197,40 @@ float stop_estimate(float x, float v) { return x + (4 * v * v + 2) * (v > 0 ? 1.
 
 bool press(Follow& follow, int direction) {
     follow.pad = with_direction(follow.pad, direction);
-    follow.brain.nav_steered = true;
-    follow.brain.plan = Plan::Climb;
+    follow.me.nav_steered = true;
+    follow.me.plan = Plan::Climb;
     return true;
 }
 
 bool approach(Follow& follow, const Link& link, int here, float ahead, bool look_ahead) {
-    Brain& brain = follow.brain;
     const int dir = link.dir;
-    if (ahead <= 0) brain.nav_reached = true;
-    if (++brain.nav_link_frames > kMostLinkFrames) {
+    if (ahead <= 0) follow.me.nav_reached = true;
+    if (++follow.me.nav_link_frames > kMostLinkFrames) {
         climb_failed(follow);
-        brain.nav_link = -1;
+        follow.me.nav_link = -1;
         return false;
     }
     const Stretch& stretch = follow.nav.stretches[static_cast<std::size_t>(here)];
     int go = 0;
-    if (brain.nav_delay > 0) {
-        --brain.nav_delay;
+    if (follow.me.nav_delay > 0) {
+        --follow.me.nav_delay;
     } else if (link.speed == 0 || link.drop) {
         go = std::abs(ahead) < 3 && !link.drop ? 0 : ahead >= 0 ? -dir : dir;
     } else {
         const float run_up =
             std::clamp(link.take_off - 24 * static_cast<float>(dir), stretch.left + 1, stretch.right - 1);
         const float past_run_up = (follow.me.x - run_up) * static_cast<float>(dir);
-        if (brain.nav_backing) {
-            if (past_run_up <= 0) brain.nav_backing = false;
+        if (follow.me.nav_backing) {
+            if (past_run_up <= 0) follow.me.nav_backing = false;
             go = past_run_up <= 0 ? dir : -dir;
         } else if (past_run_up > 4 && static_cast<float>(dir) * follow.me.vx < 1) {
-            brain.nav_backing = true;
+            follow.me.nav_backing = true;
             go = -dir;
         } else {
             go = dir;
         }
     }
-    const SafeRange range = safe_range(follow.arena.field, stretch);
+    const SafeRange range = safe_range(follow.arena, stretch);
     const auto within = [&](float x) { return x >= range.lo && x <= range.hi; };
     if (go != 0) {
         Player step = follow.me;
@@ -261,7 +257,7 @@ float link_rating(const Follow& follow, int index) {
 int best_link(const Follow& follow, const Stretch& stretch, float& best_rating) {
     int best = -1;
     for (const int index : stretch.out) {
-        if (is_bad(follow.brain, index)) continue;
+        if (is_bad(follow.me, index)) continue;
         const float rating = link_rating(follow, index);
         if (best < 0 || rating < best_rating) {
             best = index;
@@ -274,20 +270,19 @@ int best_link(const Follow& follow, const Stretch& stretch, float& best_rating) 
 /// Keeps the link followed so far while it leaves from here and rates within 40 of the best; else takes the best,
 /// after a moment's thought below the hard level.
 void settle_on_link(Follow& follow, int here, int best, float best_rating) {
-    Brain& brain = follow.brain;
-    const bool keep =
-        brain.nav_link == best ||
-        (brain.nav_link >= 0 && brain.nav_link < static_cast<int>(follow.nav.links.size()) &&
-         follow.nav.links[static_cast<std::size_t>(brain.nav_link)].from == here && !is_bad(brain, brain.nav_link) &&
-         link_rating(follow, brain.nav_link) < kHopeless && link_rating(follow, brain.nav_link) < best_rating + 40);
+    const bool keep = follow.me.nav_link == best ||
+                      (follow.me.nav_link >= 0 && follow.me.nav_link < static_cast<int>(follow.nav.links.size()) &&
+                       follow.nav.links[static_cast<std::size_t>(follow.me.nav_link)].from == here &&
+                       !is_bad(follow.me, follow.me.nav_link) && link_rating(follow, follow.me.nav_link) < kHopeless &&
+                       link_rating(follow, follow.me.nav_link) < best_rating + 40);
     if (keep) return;
-    brain.nav_link = best;
-    brain.nav_link_frames = 0;
-    brain.nav_backing = false;
-    brain.nav_reached = false;
-    brain.nav_delay = follow.level == CpuLevel::Easy     ? static_cast<int>(draw(follow.arena) % 14) + 6
-                      : follow.level == CpuLevel::Normal ? static_cast<int>(draw(follow.arena) % 5)
-                                                         : 0;
+    follow.me.nav_link = best;
+    follow.me.nav_link_frames = 0;
+    follow.me.nav_backing = false;
+    follow.me.nav_reached = false;
+    follow.me.nav_delay = follow.level == CpuLevel::Easy     ? static_cast<int>(draw(follow.arena) % 14) + 6
+                          : follow.level == CpuLevel::Normal ? static_cast<int>(draw(follow.arena) % 5)
+                                                             : 0;
 }
 
 /// The followed link, and what the player may do about it this frame.
@@ -315,9 +310,9 @@ bool approach_leg(Follow& follow, const Leg& leg) {
 
 /// Walks on to the take-off, unless it was passed by more than 14 pixels after being reached: a failed climb.
 bool walk_on(Follow& follow, const Leg& leg) {
-    if (leg.ahead > 0 && leg.ahead > 14 && follow.brain.nav_reached) {
+    if (leg.ahead > 0 && leg.ahead > 14 && follow.me.nav_reached) {
         climb_failed(follow);
-        follow.brain.nav_link = -1;
+        follow.me.nav_link = -1;
         return false;
     }
     return approach_leg(follow, leg);
@@ -325,7 +320,6 @@ bool walk_on(Follow& follow, const Leg& leg) {
 
 /// Walks off the edge when one of the steers lands where the link does, or nearer the goal.
 bool walk_off(Follow& follow, const Leg& leg) {
-    Brain& brain = follow.brain;
     const int dir = leg.link.dir;
     for (const int steer : {leg.link.steer, dir, 0, -dir}) {
         float landing_x = 0;
@@ -334,12 +328,12 @@ bool walk_off(Follow& follow, const Leg& leg) {
                                 landing_x, frames);
         if (to < 0 || to == leg.here) continue;
         if (to == leg.link.to || landing_cost(follow, to, landing_x) < leg.present - kWorthLanding) {
-            brain.nav_aim = to;
-            brain.nav_steer = steer;
-            brain.nav_hold = 0;
-            brain.nav_steered = true;
-            brain.nav_leaving = true;
-            brain.plan = Plan::ClimbDrop;
+            follow.me.nav_aim = to;
+            follow.me.nav_steer = steer;
+            follow.me.nav_hold = 0;
+            follow.me.nav_steered = true;
+            follow.me.nav_leaving = true;
+            follow.me.plan = Plan::ClimbDrop;
             follow.pad = pad::towards(dir);
             return true;
         }
@@ -351,14 +345,13 @@ bool walk_off(Follow& follow, const Leg& leg) {
 bool jump_off(Follow& follow, const Leg& leg) {
     Choice choice;
     if (!try_jump(follow, follow.me, leg.link, leg.here, leg.present, choice)) return false;
-    Brain& brain = follow.brain;
-    brain.nav_steer = choice.steer;
-    brain.nav_aim = choice.stretch;
-    brain.nav_hold = choice.hold - 1;
-    brain.nav_flying = true;
-    brain.nav_steered = true;
-    brain.plan = Plan::Climb;
-    brain.nav_take_off_frame = follow.arena.frame;
+    follow.me.nav_steer = choice.steer;
+    follow.me.nav_aim = choice.stretch;
+    follow.me.nav_hold = choice.hold - 1;
+    follow.me.nav_flying = true;
+    follow.me.nav_steered = true;
+    follow.me.plan = Plan::Climb;
+    follow.me.nav_take_off_frame = follow.arena.frame;
     follow.pad = static_cast<u8>(pad::kJump | pad::towards(leg.link.dir));
     return true;
 }
@@ -366,33 +359,31 @@ bool jump_off(Follow& follow, const Leg& leg) {
 /// Takes off along the leg's link when the player may and a flight from here does what the link does; otherwise
 /// walks towards the take-off.
 bool take_off(Follow& follow, const Leg& leg) {
-    const Brain& brain = follow.brain;
     if (!leg.take_off) return leg.link.drop && leg.ahead <= -20 ? approach_leg(follow, leg) : walk_on(follow, leg);
     if (leg.link.drop) {
         if (leg.ahead <= -20) return approach_leg(follow, leg);
-        if (brain.nav_delay > 0) return walk_on(follow, leg);
+        if (follow.me.nav_delay > 0) return walk_on(follow, leg);
         return walk_off(follow, leg) || walk_on(follow, leg);
     }
-    if (follow.me.punch != 0 || brain.nav_delay > 0) return walk_on(follow, leg);
+    if (follow.me.punch != 0 || follow.me.nav_delay > 0) return walk_on(follow, leg);
     if (leg.ahead <= -48) return approach_leg(follow, leg);
     return jump_off(follow, leg) || walk_on(follow, leg);
 }
 
 bool choose(Follow& follow) {
-    Brain& brain = follow.brain;
     const Player& me = follow.me;
     if (!me.on_ground || follow.goal < 0) return false;
     const int here = stretch_at(follow.arena, me.x, me.y);
-    if (follow.goal != brain.climb_goal) {
-        brain.climb_goal = follow.goal;
-        brain.climb_fails = 0;
+    if (follow.goal != follow.me.climb_goal) {
+        follow.me.climb_goal = follow.goal;
+        follow.me.climb_fails = 0;
     }
     if (here == follow.goal || here < 0) {
-        brain.nav_link = -1;
+        follow.me.nav_link = -1;
         return false;
     }
-    if (brain.climb_skip_timer > 0 && std::abs(follow.gx - brain.climb_skip_x) < 24 &&
-        std::abs(follow.gy - brain.climb_skip_y) < 16)
+    if (follow.me.climb_skip_timer > 0 && std::abs(follow.gx - follow.me.climb_skip_x) < 24 &&
+        std::abs(follow.gy - follow.me.climb_skip_y) < 16)
         return false;
     nav_costs(follow);
     const Stretch& stretch = follow.nav.stretches[static_cast<std::size_t>(here)];
@@ -401,27 +392,26 @@ bool choose(Follow& follow) {
     const int best = best_link(follow, stretch, best_rating);
     if (best < 0 || best_rating > kHopeless) return false;
     settle_on_link(follow, here, best, best_rating);
-    const Link& link = follow.nav.links[static_cast<std::size_t>(brain.nav_link)];
+    const Link& link = follow.nav.links[static_cast<std::size_t>(follow.me.nav_link)];
     Leg leg{link, here, (me.x - link.take_off) * static_cast<float>(link.dir), landing_cost(follow, here, me.x)};
     easy_lapses(follow, leg);
     return take_off(follow, leg);
 }
 
 bool landed(Follow& follow) {
-    Brain& brain = follow.brain;
-    brain.nav_flying = false;
+    follow.me.nav_flying = false;
     const int here = stretch_at(follow.arena, follow.me.x, follow.me.y);
-    if (follow.arena.frame - brain.nav_take_off_frame <= 1) {
-        brain.nav_link = -1;
+    if (follow.arena.frame - follow.me.nav_take_off_frame <= 1) {
+        follow.me.nav_link = -1;
         return choose(follow);
     }
-    if (follow.goal == -1 || here == brain.nav_aim || here == follow.goal) {
-        brain.not_closing = 0;
-        brain.climb_fails = std::max(brain.climb_fails - 1, 0);
+    if (follow.goal == -1 || here == follow.me.nav_aim || here == follow.goal) {
+        follow.me.not_closing = 0;
+        follow.me.climb_fails = std::max(follow.me.climb_fails - 1, 0);
     } else {
         climb_failed(follow);
     }
-    brain.nav_link = -1;
+    follow.me.nav_link = -1;
     return choose(follow);
 }
 
@@ -429,37 +419,35 @@ bool landed(Follow& follow) {
 
 bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y, int opponent, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(p)];
-    Brain& brain = me.brain;
     if (me.ride != Ride::OnFoot || me.cane > 0 || me.hurt > 0 || me.fly > 0 || me.stun > 0 || me.crouch ||
         arena.countdown > kGoCountdown) {
-        brain.nav_flying = brain.nav_leaving = false;
+        me.nav_flying = me.nav_leaving = false;
         return false;
     }
-    if (!arena.cpu.nav_built) update_nav(arena);
-    if (arena.cpu.nav_serial != brain.nav_serial_seen) {
-        brain.nav_serial_seen = arena.cpu.nav_serial;
-        brain.nav_link = -1;
-        brain.bad_links.fill(-1);
+    if (!arena.nav_built) update_nav(arena);
+    if (arena.nav_serial != me.nav_serial_seen) {
+        me.nav_serial_seen = arena.nav_serial;
+        me.nav_link = -1;
+        me.bad_links.fill(-1);
     }
-    for (std::size_t i = 0; i < brain.bad_links.size(); ++i)
-        if (brain.bad_link_timers[i] > 0 && --brain.bad_link_timers[i] == 0) brain.bad_links[i] = -1;
-    if (brain.climb_skip_timer > 0) --brain.climb_skip_timer;
+    for (std::size_t i = 0; i < me.bad_links.size(); ++i)
+        if (me.bad_link_timers[i] > 0 && --me.bad_link_timers[i] == 0) me.bad_links[i] = -1;
+    if (me.climb_skip_timer > 0) --me.climb_skip_timer;
 
     u8 mine = 0;
-    Follow follow{
-        arena, p, level, goal_x, goal_y, opponent, mine, me, brain, arena.cpu.nav, arena.cpu.scratch.link_costs};
+    Follow follow{arena, p, level, goal_x, goal_y, opponent, mine, me, arena.nav, arena.scratch.link_costs};
     follow.costs.clear();
     follow.goal = stretch_below(arena, goal_x, goal_y);
     bool steered;
-    if (brain.nav_leaving) {
-        brain.nav_leaving = false;
+    if (me.nav_leaving) {
+        me.nav_leaving = false;
         if (me.on_ground) {
-            steered = brain.nav_flying ? landed(follow) : choose(follow);
+            steered = me.nav_flying ? landed(follow) : choose(follow);
         } else {
-            brain.nav_flying = true;
+            me.nav_flying = true;
             steered = flight(follow);
         }
-    } else if (brain.nav_flying) {
+    } else if (me.nav_flying) {
         steered = me.on_ground ? landed(follow) : flight(follow);
     } else {
         steered = choose(follow);

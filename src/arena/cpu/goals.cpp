@@ -23,13 +23,12 @@ bool is_power_up(ItemKind kind) {
 /// given up lately.
 bool worth_going_for(const Think& think, const Item& item) {
     const Player& me = think.me;
-    const Brain& brain = think.brain;
     if (!item.landed || !is_pickup(item.kind)) return false;
     if (!me.on_foot() && (is_ride(item.kind) || is_power_up(item.kind))) return false;
-    if (brain.climb_skip_timer > 0 && std::abs(item.x - brain.climb_skip_x) < 24 &&
-        std::abs(item.y - brain.climb_skip_y) < 16)
+    if (think.me.climb_skip_timer > 0 && std::abs(item.x - think.me.climb_skip_x) < 24 &&
+        std::abs(item.y - think.me.climb_skip_y) < 16)
         return false;
-    return !(brain.avoid_timer > 0 && near_point(item.x, item.y, brain.avoid_x, brain.avoid_y, 24));
+    return !(think.me.avoid_timer > 0 && near_point(item.x, item.y, think.me.avoid_x, think.me.avoid_y, 24));
 }
 
 /// The distance to an item, weighted by how much the player wants it.
@@ -45,12 +44,11 @@ float item_cost(const Think& think, const Item& item, bool nav_old) {
         if (think.greedy) cost *= 0.6f;
         if (!nav_old && (item.kind == ItemKind::Bracelet || item.kind == ItemKind::BigFist)) cost *= 0.75f;
     }
-    if (!nav_old && near_point(item.x, item.y, think.brain.item_goal_x, think.brain.item_goal_y, 4)) cost *= 0.6f;
+    if (!nav_old && near_point(item.x, item.y, think.me.item_goal_x, think.me.item_goal_y, 4)) cost *= 0.6f;
     return cost;
 }
 
 void items(Think& think) {
-    Brain& brain = think.brain;
     if (think.arena.items.empty()) return;
     const bool nav_old = kNavOld.present();
     for (const Item& item : think.arena.items) {
@@ -61,15 +59,15 @@ void items(Think& think) {
             think.cost = cost;
         }
     }
-    brain.item_goal_x = think.kind == GoalKind::Item ? think.gx : kNoPlace;
-    brain.item_goal_y = think.gy;
+    think.me.item_goal_x = think.kind == GoalKind::Item ? think.gx : kNoPlace;
+    think.me.item_goal_y = think.gy;
 }
 
 void refresh_dig_plan(Think& think) {
     DigPlan& plan = think.dig_plan;
     if (plan.cooldown > 0) --plan.cooldown;
     if (!think.dig_mode() || !think.me.on_ground || !think.me.on_foot()) return;
-    if (plan.check != think.arena.cpu.dig_checks || think.arena.frame - plan.frame > 14)
+    if (plan.check != think.arena.dig_checks || think.arena.frame - plan.frame > 14)
         plan_dig(think.arena, think.p, think.level);
 }
 
@@ -86,8 +84,7 @@ struct FrameBox {
 bool box_skipped(const Think& think, const Box& box, bool dig, bool& listed) {
     const DigPlan& plan = think.dig_plan;
     listed = false;
-    if (think.brain.avoid_timer > 0 && near_point(box.x, box.y, think.brain.avoid_x, think.brain.avoid_y, 24))
-        return true;
+    if (think.me.avoid_timer > 0 && near_point(box.x, box.y, think.me.avoid_x, think.me.avoid_y, 24)) return true;
     if (!dig) return false;
     if (plan.active && same_box(box.x, box.y, plan.box_x, plan.box_y)) return true;
     bool shut = false;
@@ -106,37 +103,36 @@ bool listed_open(const DigPlan& plan, const Box& box, int side) {
 
 /// Where to stand beside a box on one side: 18 pixels off, or 34 past a breakable block, on a floor no more than 44
 /// below it and under no hazard. False when there is no such place.
-bool stand_beside(const Field& field, const Box& box, int side, Point& stand) {
+bool stand_beside(const Arena& arena, const Box& box, int side, Point& stand) {
     float x = box.x + 18.0f * static_cast<float>(side);
-    if (field.solid_at(x, box.y)) {
-        if (!field.breakable_at(x, box.y)) return false;
+    if (arena.solid_at(x, box.y)) {
+        if (!arena.breakable_at(x, box.y)) return false;
         x = box.x + 34.0f * static_cast<float>(side);
-        if (field.solid_at(x, box.y)) return false;
+        if (arena.solid_at(x, box.y)) return false;
     }
     float floor = -1;
     for (float y = box.y + 8; y < tss::kScreenHeight; y += 8)
-        if (field.solid_at(x, y)) {
+        if (arena.solid_at(x, y)) {
             floor = cell_top(y);
             break;
         }
     if (floor < 0 || floor - box.y > 44) return false;
-    if (!guard_off() && (field.hazard_at(x - 4, floor - 6) || field.hazard_at(x + 4, floor - 6))) return false;
+    if (!guard_off() && (arena.hazard_at(x - 4, floor - 6) || arena.hazard_at(x + 4, floor - 6))) return false;
     stand = {x, floor};
     return true;
 }
 
 void boxes(Think& think, FrameBox& chosen) {
     const Player& me = think.me;
-    const Field& field = think.arena.field;
     const DigPlan& plan = think.dig_plan;
-    if (think.kind == GoalKind::Item || !me.on_foot() || me.bracelet != 0 || field.boxes.empty()) return;
+    if (think.kind == GoalKind::Item || !me.on_foot() || me.bracelet != 0 || think.arena.boxes.empty()) return;
     const bool dig = think.dig_mode();
-    for (const Box& box : field.boxes) {
+    for (const Box& box : think.arena.boxes) {
         bool listed = false;
         if (box.kind == BoxKind::Skull || box_skipped(think, box, dig, listed)) continue;
         for (const int side : {-1, 1}) {
             Point stand;
-            if ((listed && !listed_open(plan, box, side)) || !stand_beside(field, box, side, stand)) continue;
+            if ((listed && !listed_open(plan, box, side)) || !stand_beside(think.arena, box, side, stand)) continue;
             float cost = std::abs(stand.x - me.x) + std::abs(stand.y - me.y);
             if (dig) {
                 if (plan.broken > 0 && same_box(box.x, box.y, plan.box_x, plan.box_y)) cost *= 0.5f;
@@ -144,7 +140,7 @@ void boxes(Think& think, FrameBox& chosen) {
             }
             if (cost < think.cost * 0.6f) {
                 set_goal(think, stand.x, stand.y, GoalKind::Box);
-                think.brain.dig_side = side;
+                think.me.dig_side = side;
                 think.cost = cost;
                 chosen = {true, box.x, box.y};
             }
@@ -160,7 +156,7 @@ void dig_plan_goal(Think& think, FrameBox& chosen) {
     if (think.dig_mode() && plan.active && think.kind != GoalKind::Item && me.on_foot() && me.bracelet == 0 &&
         cost < think.cost * 0.6f) {
         set_goal(think, plan.stand_x, plan.stand_y, GoalKind::Box);
-        think.brain.dig_side = plan.side;
+        think.me.dig_side = plan.side;
         think.digging = true;
         chosen = {true, plan.box_x, plan.box_y};
         if (think.arena.countdown < 46) ++plan.frames;
@@ -186,7 +182,7 @@ void write_dig_trace(const Think& think) {
     if (kDigTrace.number() != think.p + 1) return;
     const DigPlan& plan = think.dig_plan;
     const Player& me = think.me;
-    const int cell = plan.next_row < 0 ? -1 : think.arena.field.breakable.get(plan.next_row, plan.next_col);
+    const int cell = plan.next_row < 0 ? -1 : think.arena.breakable.get(plan.next_row, plan.next_col);
     base::trace(
         "digtr f%d P%d at %.1f,%.1f g %d right %d t %d goal %.0f,%.0f plan %d box %.0f,%.0f next %d,%d (%d) "
         "from %.0f,%.0f side %d t %d shut %zu open %zu\n",
@@ -225,10 +221,9 @@ void nearest_player(Think& think) {
 /// Away from a danger at `from`: 72 pixels off, or the other way when there is no floor there.
 void flee_from(Think& think, float from, float reach) {
     const Player& me = think.me;
-    const Field& field = think.arena.field;
     const float away = me.x >= from ? me.x + reach : me.x - reach;
     const float back = me.x >= from ? me.x - reach : me.x + reach;
-    const bool floor = field.solid_at(away, me.y + 4) || field.solid_at(away, me.y + 20);
+    const bool floor = think.arena.solid_at(away, me.y + 4) || think.arena.solid_at(away, me.y + 20);
     set_goal(think, floor ? away : back, me.y, GoalKind::Flee);
 }
 
@@ -242,7 +237,7 @@ void ghost(Think& think) {
         float best = -1e9f;
         bool found = false;
         Point spot_found;
-        for (const Spot& spot : think.arena.field.spots) {
+        for (const Spot& spot : think.arena.spots) {
             const float from_player = length(spot.x - me.x, spot.y - me.y);
             const float from_ghost = length(spot.x - item.x, spot.y - 12 - item.y);
             const bool this_side =
@@ -277,41 +272,39 @@ void persona_moves(Think& think) {
     const Player& me = think.me;
     if (!think.chasing() || !me.on_foot() || me.bracelet != 0 || me.powder != 0 || me.fist != 0 || me.shield != 0)
         return;
-    const Persona persona = think.arena.match.personas[static_cast<std::size_t>(think.p)];
+    const Persona persona = think.arena.personas[static_cast<std::size_t>(think.p)];
     if (persona != Persona::Sneak && persona != Persona::Runner) return;
     const Player& target = think.target();
     if (target.hurt > 0) return;
-    const Field& field = think.arena.field;
     const float dx = target.x - me.x;
     const float distance = std::abs(target.y - me.y) + std::abs(dx);
-    const bool back_turned = (target.facing < 0 && target.x < me.x) || (target.facing > 0 && target.x > me.x);
+    const bool back_turned = (target.facing == 0 && target.x < me.x) || (target.facing > 0 && target.x > me.x);
     if (persona == Persona::Sneak) {
         if (target.punch != 0 || !target.on_ground || target.lives < 2 || (target.on_foot() && back_turned)) return;
         if (distance <= 22 || distance >= 140) return;
         float beside_x = dx > 0 ? target.x - 44 : target.x + 44;
-        if (!field.solid_at(beside_x, target.y + 4) && !field.solid_at(beside_x, target.y + 20))
+        if (!think.arena.solid_at(beside_x, target.y + 4) && !think.arena.solid_at(beside_x, target.y + 20))
             beside_x = dx > 0 ? target.x + 44 : target.x - 44;
         set_goal(think, beside_x, target.y, GoalKind::Roam);
         return;
     }
     if (distance < 72 && target.lives >= 2 && (!back_turned || std::abs(dx) >= 24)) {
         const float away_x = dx > 0 ? me.x - 80 : me.x + 80;
-        if (field.solid_at(away_x, me.y + 4) || field.solid_at(away_x, me.y + 20))
+        if (think.arena.solid_at(away_x, me.y + 4) || think.arena.solid_at(away_x, me.y + 20))
             set_goal(think, away_x, me.y, GoalKind::Flee);
     }
 }
 
 void find_lost(Think& think) {
     const Player& me = think.me;
-    const Field& field = think.arena.field;
     if (me.ride == Ride::Boat && me.on_ground) {
         think.lost = false;
         return;
     }
     bool found = false;
     for (float y = std::max(me.y, 0.0f); y < tss::kScreenHeight && !found; y += 8) {
-        found = field.solid_at(me.x, y);
-        if (me.on_ground) found = found || field.solid_at(me.x - 6, y) || field.solid_at(me.x + 6, y);
+        found = think.arena.solid_at(me.x, y);
+        if (me.on_ground) found = found || think.arena.solid_at(me.x - 6, y) || think.arena.solid_at(me.x + 6, y);
     }
     think.lost = !found || (me.y > 170 && !me.on_ground);
 }
@@ -325,11 +318,10 @@ void keep_out_of(Think& think, float lo, float hi, float margin) {
 
 void danger_zones(Think& think) {
     const Arena& arena = think.arena;
-    const Field& field = arena.field;
-    if (field.shower_state != ShowerState::Waiting && field.shower_col0 >= 0)
-        keep_out_of(think, static_cast<float>(field.shower_col0 * 8 - 270),
-                    static_cast<float>(field.shower_col1 * 8 - 234), 10);
-    for (const Crusher& crusher : arena.field.crushers)
+    if (arena.shower_state != ShowerState::Waiting && arena.shower_col0 >= 0)
+        keep_out_of(think, static_cast<float>(arena.shower_col0 * 8 - 270),
+                    static_cast<float>(arena.shower_col1 * 8 - 234), 10);
+    for (const Crusher& crusher : arena.crushers)
         if (crusher.state == Crusher::State::Falling || crusher.state == Crusher::State::Down)
             keep_out_of(think, crusher.left() - 12, crusher.left() + 28, 8);
     const bool lit = arena.storm_state == StormState::Charging || arena.storm_state == StormState::Striking ||
@@ -340,21 +332,20 @@ void danger_zones(Think& think) {
 
 /// Every place worth wandering to, for the grids as they are; worked out again when they change.
 const std::vector<Point>& wander_candidates(Arena& arena) {
-    Scratch& scratch = arena.cpu.scratch;
-    const Field& field = arena.field;
-    if (scratch.candidates_ready && scratch.solid == field.solid && scratch.hazard == field.hazard)
+    Scratch& scratch = arena.scratch;
+    if (scratch.candidates_ready && scratch.solid == arena.solid && scratch.hazard == arena.hazard)
         return scratch.candidates;
-    scratch.solid = field.solid;
-    scratch.hazard = field.hazard;
+    scratch.solid = arena.solid;
+    scratch.hazard = arena.hazard;
     scratch.candidates_ready = true;
     scratch.candidates.clear();
     for (int row = 4; row < kRows; ++row)
         for (int column = 1; column < kColumns - 1; ++column) {
-            if (!field.solid.get(row, column) || field.solid.get(row - 1, column) || field.solid.get(row - 2, column) ||
-                field.hazard.get(row - 1, column))
+            if (!arena.solid.get(row, column) || arena.solid.get(row - 1, column) || arena.solid.get(row - 2, column) ||
+                arena.hazard.get(row - 1, column))
                 continue;
             const Point place{cell_middle(column), row_top(row)};
-            if (!field.hazard_at(place.x, place.y - 6)) scratch.candidates.push_back(place);
+            if (!arena.hazard_at(place.x, place.y - 6)) scratch.candidates.push_back(place);
         }
     return scratch.candidates;
 }
@@ -369,8 +360,8 @@ bool pick_wander(Think& think, std::vector<Point>& list, int tries, bool near_on
         Waypoint way;
         if (!route_step(think.arena, me.x, me.y, place.x, place.y, way)) continue;
         if (near_only && way.jump && std::abs(way.x - me.x) >= 40) continue;
-        think.brain.wander_x = place.x;
-        think.brain.wander_y = place.y;
+        think.me.wander_x = place.x;
+        think.me.wander_y = place.y;
         return true;
     }
     return false;
@@ -378,12 +369,11 @@ bool pick_wander(Think& think, std::vector<Point>& list, int tries, bool near_on
 
 void wandering(Think& think) {
     const Player& me = think.me;
-    Brain& brain = think.brain;
     const bool idle = me.on_ground && std::abs(me.vx) < 0.05f && me.punch == 0 && think.kind != GoalKind::Button;
     if (!idle) {
-        brain.idle_frames = 0;
-    } else if (++brain.idle_frames >= 25 && brain.wander_timer <= 0) {
-        Scratch& scratch = think.arena.cpu.scratch;
+        think.me.idle_frames = 0;
+    } else if (++think.me.idle_frames >= 25 && think.me.wander_timer <= 0) {
+        Scratch& scratch = think.arena.scratch;
         const std::vector<Point>& candidates = wander_candidates(think.arena);
         scratch.near.clear();
         scratch.all.clear();
@@ -393,36 +383,36 @@ void wandering(Think& think) {
             if (std::abs(place.x - me.x) < 72 && std::abs(place.y - me.y) < 20) scratch.near.push_back(place);
         }
         if (pick_wander(think, scratch.near, 12, true) || pick_wander(think, scratch.all, 16, false)) {
-            brain.idle_frames = 0;
-            brain.wander_timer = static_cast<int>(draw(think.arena) % 60) + 60;
-        } else if (brain.idle_frames > 60) {
-            brain.wander_x = me.facing < 0 ? me.x + 40 : me.x - 40;
-            brain.wander_y = me.y;
-            brain.idle_frames = 0;
-            brain.wander_timer = 30;
+            think.me.idle_frames = 0;
+            think.me.wander_timer = static_cast<int>(draw(think.arena) % 60) + 60;
+        } else if (think.me.idle_frames > 60) {
+            think.me.wander_x = me.facing == 0 ? me.x + 40 : me.x - 40;
+            think.me.wander_y = me.y;
+            think.me.idle_frames = 0;
+            think.me.wander_timer = 30;
         }
     }
-    if (brain.wander_timer <= 0) return;
-    --brain.wander_timer;
-    if (std::abs(me.x - brain.wander_x) >= 6 || std::abs(me.y - brain.wander_y) >= 6) {
-        if (think.kind != GoalKind::Flee) set_goal(think, brain.wander_x, brain.wander_y, GoalKind::Roam);
+    if (think.me.wander_timer <= 0) return;
+    --think.me.wander_timer;
+    if (std::abs(me.x - think.me.wander_x) >= 6 || std::abs(me.y - think.me.wander_y) >= 6) {
+        if (think.kind != GoalKind::Flee) set_goal(think, think.me.wander_x, think.me.wander_y, GoalKind::Roam);
     } else {
-        brain.wander_timer = 0;
+        think.me.wander_timer = 0;
     }
 }
 
 void choose_plan(Think& think) {
     if (think.lost) {
         if (think.kind != GoalKind::Flee) set_goal(think, 128, 120, think.kind);
-        think.brain.plan = Plan::Middle;
+        think.me.plan = Plan::Middle;
         return;
     }
-    think.brain.plan = think.kind == GoalKind::Item ? Plan::Item : Plan::Chase;
+    think.me.plan = think.kind == GoalKind::Item ? Plan::Item : Plan::Chase;
 }
 
 Next duck(Think& think) {
     const Player& me = think.me;
-    if ((think.brain.plan != Plan::Chase && think.brain.plan != Plan::Item) || !me.on_ground || !me.on_foot())
+    if ((think.me.plan != Plan::Chase && think.me.plan != Plan::Item) || !me.on_ground || !me.on_foot())
         return Next::GoOn;
     for (const Item& item : think.arena.items) {
         if (item.kind != ItemKind::Shot && item.kind != ItemKind::Wave && item.kind != ItemKind::TurretShot) continue;
@@ -436,26 +426,25 @@ Next duck(Think& think) {
     return Next::GoOn;
 }
 
-void decay_lure(Brain& brain) {
-    if (brain.lure_frames > 0)
-        brain.lure_frames = 0;
-    else if (brain.lure_frames < 0)
-        ++brain.lure_frames;
+void decay_lure(Player& me) {
+    if (me.lure_frames > 0)
+        me.lure_frames = 0;
+    else if (me.lure_frames < 0)
+        ++me.lure_frames;
 }
 
 /// Luring beside the button; false when it did not run to its end.
 bool lure(Think& think, float lo, float hi, float button_x, float button_y) {
-    Brain& brain = think.brain;
     const Player& me = think.me;
     if (think.kind == GoalKind::Flee || think.kind == GoalKind::Item) return false;
-    if (brain.lure_frames < 0) {
-        ++brain.lure_frames;
+    if (think.me.lure_frames < 0) {
+        ++think.me.lure_frames;
         return true;
     }
-    if (brain.target >= 0) {
-        const Player& target = think.arena.players[static_cast<std::size_t>(brain.target)];
+    if (think.me.target >= 0) {
+        const Player& target = think.arena.players[static_cast<std::size_t>(think.me.target)];
         if (std::abs(target.x - me.x) + std::abs(target.y - me.y) < 110 || std::abs(me.y - button_y) >= 40) {
-            brain.lure_frames = 0;
+            think.me.lure_frames = 0;
             return true;
         }
     } else if (std::abs(me.y - button_y) >= 40) {
@@ -471,19 +460,19 @@ bool lure(Think& think, float lo, float hi, float button_x, float button_y) {
     const float wait_x = left_half ? button_x - 15 : button_x + 15;
     if (!(wait_x > -246 && wait_x < 502)) return false;
     think.button_side = left_half ? 1 : -1;
-    brain.lure_frames = brain.lure_frames + 1 >= 181 ? -360 : brain.lure_frames + 1;
+    think.me.lure_frames = think.me.lure_frames + 1 >= 181 ? -360 : think.me.lure_frames + 1;
     set_goal(think, wait_x, button_y, GoalKind::Lure);
     return true;
 }
 
 void trapdoor_button(Think& think) {
     const Player& me = think.me;
-    const Field& field = think.arena.field;
-    if (!think.cunning || !me.on_ground || think.lost || !field.has_trap() || field.trap_state != TrapState::Shut)
+    if (!think.cunning || !me.on_ground || think.lost || !think.arena.has_trap() ||
+        think.arena.trap_state != TrapState::Shut)
         return;
-    const float lo = field.trap_left(), hi = field.trap_right();
-    const float floor_y = field.trap_top();
-    const float button_x = field.button_x + 8, button_y = field.button_y + 16;
+    const float lo = think.arena.trap_left(), hi = think.arena.trap_right();
+    const float floor_y = think.arena.trap_top();
+    const float button_x = think.arena.button_x + 8, button_y = think.arena.button_y + 16;
     bool victim = false;
     for (int other_index = 0; other_index < kPlayers && !victim; ++other_index) {
         if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;
@@ -501,10 +490,10 @@ void trapdoor_button(Think& think) {
             set_goal(think, button_x - 15, me.y, GoalKind::Button);
             think.button_side = 1;
         }
-        decay_lure(think.brain);
+        decay_lure(think.me);
         return;
     }
-    if (!lure(think, lo, hi, button_x, button_y)) decay_lure(think.brain);
+    if (!lure(think, lo, hi, button_x, button_y)) decay_lure(think.me);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ struct Sim {
 
 using CrusherMemory = std::array<int, 8>;
 
-Danger crusher_danger(const Arena& arena, const Body& body, int frame, CrusherMemory& memory) {
-    for (std::size_t index = 0; index < arena.field.crushers.size(); ++index) {
-        const Crusher& crusher = arena.field.crushers[index];
+Danger crusher_danger(const Arena& arena, const Player& body, int frame, CrusherMemory& memory) {
+    for (std::size_t index = 0; index < arena.crushers.size(); ++index) {
+        const Crusher& crusher = arena.crushers[index];
         const bool over = body.x > crusher.left() - 4 && body.x < crusher.left() + 20;
         int head = crusher.pos;
         if (crusher.state == Crusher::State::Falling) {
@@ -43,7 +43,7 @@ Danger crusher_danger(const Arena& arena, const Body& body, int frame, CrusherMe
                 head = (frame - memory[index]) / 4 + 1;
             }
         }
-        const int lowest = arena.field.crusher_lowest(crusher);
+        const int lowest = arena.crusher_lowest(crusher);
         head = std::min(head, lowest);
         const float top = static_cast<float>(head * 16);
         if (over && top + 16 > body.y - 24 && body.y > top) return Danger::Deadly;
@@ -66,7 +66,7 @@ bool ghost_follows(const Sim& sim, const Item& ghost, float own) {
 }
 
 /// Whether an enemy or the ghost catches the copy on this frame of the look-ahead.
-bool caught(const Sim& sim, const Body& body, int frame) {
+bool caught(const Sim& sim, const Player& body, int frame) {
     const Arena& arena = sim.arena;
     for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead > frame) continue;
@@ -100,23 +100,22 @@ bool caught(const Sim& sim, const Body& body, int frame) {
 
 Danger deadly_at(const Sim& sim, const Player& copy, int frame, CrusherMemory& memory) {
     const Arena& arena = sim.arena;
-    const Field& field = arena.field;
-    const Body& body = copy;
+    const Player& body = copy;
     if (body.y > kLostBelow || body.x < kLostLeft || body.x > kLostRight) return Danger::Deadly;
     if (frame < copy.safe || frame < copy.powder || frame < copy.shield) return Danger::None;
-    if (field.hazard_at(body.x, body.y - 2) || field.hazard_at(body.x, body.y - 9) ||
-        field.shower_at(body.x, body.y - 4) || field.shower_at(body.x, body.y - 20) || in_shower_band(field, body.x))
+    if (arena.hazard_at(body.x, body.y - 2) || arena.hazard_at(body.x, body.y - 9) ||
+        arena.shower_at(body.x, body.y - 4) || arena.shower_at(body.x, body.y - 20) || in_shower_band(arena, body.x))
         return Danger::Deadly;
     if (crusher_danger(arena, body, frame, memory) == Danger::Deadly) return Danger::Deadly;
     const bool lit = arena.storm_state == StormState::Charging || arena.storm_state == StormState::Striking ||
                      arena.storm_state == StormState::Fading;
     if (arena.storm && lit && std::abs(body.x - (arena.storm_x + 12)) < 14 && body.y > arena.storm_y)
         return Danger::Deadly;
-    if (sim.button_threat && field.has_trap() && field.trap_state == TrapState::Shut && body.on_ground &&
-        body.x > field.trap_left() - 4 && body.x < field.trap_right() + 4 && std::abs(body.y - field.trap_top()) < 4)
+    if (sim.button_threat && arena.has_trap() && arena.trap_state == TrapState::Shut && body.on_ground &&
+        body.x > arena.trap_left() - 4 && body.x < arena.trap_right() + 4 && std::abs(body.y - arena.trap_top()) < 4)
         return Danger::Deadly;
     if (body.on_ground && body.on_foot())
-        for (const SkullBlock& block : field.skull_blocks)
+        for (const SkullBlock& block : arena.skull_blocks)
             if (block.timer <= frame && body.x >= block.x && body.x < block.x + 16 && std::abs(body.y - block.y) < 3)
                 return Danger::Deadly;
     return caught(sim, body, frame) ? Danger::Caught : Danger::None;
@@ -139,7 +138,7 @@ struct Flown {
 /// The pad of frame `frame`: `pad` itself at first, then a release, or a jump held for 21 frames.
 u8 continuation_pad(u8 pad, const Continuation& continuation, int frame, Flown& flown) {
     if (frame < continuation.frames) return pad;
-    Body& body = flown.copy;
+    Player& body = flown.copy;
     const u8 sideways = pad & pad::kSideways;
     const u8 hold = (pad & pad::kJump) && body.jump > 0 ? pad::kJump : 0;
     if (!continuation.jump) return static_cast<u8>((body.on_ground ? 0 : sideways) | hold);
@@ -155,7 +154,7 @@ u8 continuation_pad(u8 pad, const Continuation& continuation, int frame, Flown& 
 /// One frame of the copy's physics; a stunned copy stands still.
 void fly_frame(const Sim& sim, Flown& flown, u8 now) {
     Player& copy = flown.copy;
-    Body& body = copy;
+    Player& body = copy;
     const u8 pressed = now & static_cast<u8>(~body.prev_pad);
     body.prev_pad = now;
     if (copy.stun > 0) {
@@ -179,7 +178,7 @@ void fly_frame(const Sim& sim, Flown& flown, u8 now) {
 /// Whether the copy has come to rest once the continuation is under way: standing still after a release, or
 /// landed from its own jump.
 void note_rest(const Continuation& continuation, int frame, Flown& flown) {
-    const Body& body = flown.copy;
+    const Player& body = flown.copy;
     if (!continuation.jump) {
         flown.resting = body.on_ground && std::abs(body.vx) < 0.05f;
     } else if (flown.press_frame >= 0 && !flown.landed) {
@@ -229,12 +228,11 @@ int guard_sim(const Sim& sim, u8 pad) {
 }
 
 bool button_threat(const Arena& arena, int p) {
-    const Field& field = arena.field;
-    if (!field.has_trap() || field.trap_state != TrapState::Shut) return false;
+    if (!arena.has_trap() || arena.trap_state != TrapState::Shut) return false;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
         const Player& other = arena.players[static_cast<std::size_t>(other_index)];
         if (other_index == p || arena.teammates(p, other_index) || !other.in_play()) continue;
-        if (std::abs(other.x - (field.button_x + 8)) < 48 && std::abs(other.y - (field.button_y + 16)) < 24)
+        if (std::abs(other.x - (arena.button_x + 8)) < 48 && std::abs(other.y - (arena.button_y + 16)) < 24)
             return true;
     }
     return false;
@@ -242,36 +240,35 @@ bool button_threat(const Arena& arena, int p) {
 
 void guard_give_up(Arena& arena, int p, u8 wanted) {
     Player& me = arena.players[static_cast<std::size_t>(p)];
-    Brain& brain = me.brain;
-    brain.guard_swaps = arena.frame - brain.guard_swap_frame > 30 ? 1 : brain.guard_swaps + 1;
-    brain.guard_swap_frame = arena.frame;
-    if (brain.guard_swaps <= 20) return;
-    brain.guard_swaps = 0;
-    if (brain.plan == Plan::Item && brain.item_goal_x > kNoPlace + 1) {
-        brain.avoid_x = brain.item_goal_x;
-        brain.avoid_y = brain.item_goal_y;
-        brain.avoid_timer = 300;
-    } else if (const DigPlan& dig = arena.cpu.dig_plans[static_cast<std::size_t>(p)]; dig.last_box_x > kNoPlace + 1) {
-        brain.avoid_x = dig.last_box_x;
-        brain.avoid_y = dig.last_box_y;
-        brain.avoid_timer = 300;
-    } else if (brain.target >= 0) {
-        brain.give_up_target = brain.target;
-        brain.give_up_timer = 180;
-        brain.target = -1;
+    me.guard_swaps = arena.frame - me.guard_swap_frame > 30 ? 1 : me.guard_swaps + 1;
+    me.guard_swap_frame = arena.frame;
+    if (me.guard_swaps <= 20) return;
+    me.guard_swaps = 0;
+    if (me.plan == Plan::Item && me.item_goal_x > kNoPlace + 1) {
+        me.avoid_x = me.item_goal_x;
+        me.avoid_y = me.item_goal_y;
+        me.avoid_timer = 300;
+    } else if (const DigPlan& dig = arena.dig_plans[static_cast<std::size_t>(p)]; dig.last_box_x > kNoPlace + 1) {
+        me.avoid_x = dig.last_box_x;
+        me.avoid_y = dig.last_box_y;
+        me.avoid_timer = 300;
+    } else if (me.target >= 0) {
+        me.give_up_target = me.target;
+        me.give_up_timer = 180;
+        me.target = -1;
     }
-    if (brain.nav_link >= 0) {
+    if (me.nav_link >= 0) {
         std::size_t slot = 0;
-        for (std::size_t i = 1; i < brain.bad_links.size(); ++i)
-            if (brain.bad_link_timers[i] < brain.bad_link_timers[slot]) slot = i;
-        brain.bad_links[slot] = brain.nav_link;
-        brain.bad_link_timers[slot] = 600;
-        brain.nav_link = -1;
+        for (std::size_t i = 1; i < me.bad_links.size(); ++i)
+            if (me.bad_link_timers[i] < me.bad_link_timers[slot]) slot = i;
+        me.bad_links[slot] = me.nav_link;
+        me.bad_link_timers[slot] = 600;
+        me.nav_link = -1;
     }
     const bool left = (wanted & pad::kRight) || (!(wanted & pad::kLeft) && me.facing > 0);
-    brain.wander_x = left ? me.x - 40 : me.x + 40;
-    brain.wander_y = me.y;
-    brain.wander_timer = 45;
+    me.wander_x = left ? me.x - 40 : me.x + 40;
+    me.wander_y = me.y;
+    me.wander_timer = 45;
 }
 
 /// The other pads worth trying, in the order of trying.
@@ -314,18 +311,19 @@ struct Held {
 
 /// Goes on with a pad held from an earlier swap while it stays safe; true when it did.
 bool go_on_holding(const Sim& sim, u8& pad, Held& held) {
-    Brain& brain = sim.arena.players[static_cast<std::size_t>(sim.p)].brain;
-    --brain.guard_hold;
-    held.pad = static_cast<u8>((pad & pad::kPunch) | (brain.guard_pad & ~pad::kJump));
-    if (!sim.me.on_ground && sim.me.jump > 0) held.pad |= brain.guard_pad & pad::kJump;
+    --sim.arena.players[static_cast<std::size_t>(sim.p)].guard_hold;
+    held.pad = static_cast<u8>((pad & pad::kPunch) |
+                               (sim.arena.players[static_cast<std::size_t>(sim.p)].guard_pad & ~pad::kJump));
+    if (!sim.me.on_ground && sim.me.jump > 0)
+        held.pad |= sim.arena.players[static_cast<std::size_t>(sim.p)].guard_pad & pad::kJump;
     held.rating = guard_sim(sim, held.pad);
     if (held.rating < 2 * sim.horizon) {
-        brain.guard_hold = 0;
+        sim.arena.players[static_cast<std::size_t>(sim.p)].guard_hold = 0;
         return false;
     }
     if ((held.pad & pad::kSideways) != (pad & pad::kSideways)) guard_give_up(sim.arena, sim.p, pad);
     pad = held.pad;
-    if (!(pad & pad::kJump)) brain.jump_hold = 0;
+    if (!(pad & pad::kJump)) sim.arena.players[static_cast<std::size_t>(sim.p)].jump_hold = 0;
     return true;
 }
 
@@ -363,7 +361,6 @@ u8 better_pad(const Sim& sim, u8 pad, int own_rating, int& best_rating) {
 
 void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     Player& me = arena.players[static_cast<std::size_t>(index)];
-    Brain& brain = me.brain;
     if (guard_off() || me.ride == Ride::Whirlskiff || me.hurt > 0 || me.launch_frames != 0 || me.stun > 0 ||
         arena.countdown > kGoCountdown || arena.pause > 0)
         return;
@@ -372,7 +369,7 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     const Sim sim{arena, index, me, button_threat(arena, index), horizon};
 
     Held held;
-    if (brain.guard_hold > 0 && go_on_holding(sim, pad, held)) return;
+    if (me.guard_hold > 0 && go_on_holding(sim, pad, held)) return;
     const int own_rating = guard_sim(sim, pad);
     if (kGuardTrace.number() == index + 1)
         base::trace("guardtr f%d P%d at %.1f,%.1f ground %d pad %02x prev %02x t0 %d\n", arena.frame, index + 1,
@@ -387,9 +384,9 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
         if (kGuardLog.present())
             base::trace("guard f%d P%d at %.0f,%.0f pad %02x kept %02x (deadly in %d)\n", arena.frame, index + 1,
                         static_cast<double>(me.x), static_cast<double>(me.y), pad, held.pad, held.rating);
-        pad = brain.guard_pad = held.pad;
-        brain.guard_hold = kSwapFrames;
-        if (!(pad & pad::kJump)) brain.jump_hold = 0;
+        pad = me.guard_pad = held.pad;
+        me.guard_hold = kSwapFrames;
+        if (!(pad & pad::kJump)) me.jump_hold = 0;
         return;
     }
     if (safe_enough || best == pad) return;
@@ -397,12 +394,12 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     if (kGuardLog.present())
         base::trace("guard f%d P%d at %.0f,%.0f pad %02x -> %02x (deadly in %d -> %d)\n", arena.frame, index + 1,
                     static_cast<double>(me.x), static_cast<double>(me.y), pad, best, own_rating, best_rating);
-    pad = brain.guard_pad = best;
-    brain.guard_hold = kSwapFrames;
+    pad = me.guard_pad = best;
+    me.guard_hold = kSwapFrames;
     if (!(best & pad::kJump))
-        brain.jump_hold = 0;
-    else if (me.on_ground && brain.jump_hold <= 0)
-        brain.jump_hold = 20;
+        me.jump_hold = 0;
+    else if (me.on_ground && me.jump_hold <= 0)
+        me.jump_hold = 20;
 }
 
 }  // namespace arena::cpu

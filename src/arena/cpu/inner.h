@@ -26,27 +26,27 @@ constexpr int pad_direction(u8 pad) { return pad & pad::kRight ? 1 : pad & pad::
 constexpr u8 with_direction(u8 pad, int direction) {
     return static_cast<u8>((pad & ~pad::kSideways) | pad::towards(direction));
 }
-/// Whether a body facing `facing` looks towards `x` from `from`.
-constexpr bool faces(int facing, float from, float x) { return (facing > 0) == (x > from); }
+/// Whether a body with this `facing` (1 right, 0 left) looks towards `x` from `from`.
+constexpr bool faces(u8 facing, float from, float x) { return (facing != 0) == (x > from); }
 
 /// The band under a falling shower, as the look-aheads keep out of it.
-inline bool in_shower_band(const Field& field, float x) {
-    return field.shower_state != ShowerState::Waiting && field.shower_col0 >= 0 &&
-           x > static_cast<float>(field.shower_col0 * 8 - 266) && x < static_cast<float>(field.shower_col1 * 8 - 238);
+inline bool in_shower_band(const Arena& arena, float x) {
+    return arena.shower_state != ShowerState::Waiting && arena.shower_col0 >= 0 &&
+           x > static_cast<float>(arena.shower_col0 * 8 - 266) && x < static_cast<float>(arena.shower_col1 * 8 - 238);
 }
 
 inline bool in_play(const Player& player) { return player.in_play() && player.launch_frames == 0; }
 
 /// Whether a skull box lies within 8 pixels of a point on both axes.
-inline bool skull_box_near(const Field& field, float x, float y) {
-    for (const Box& box : field.boxes)
+inline bool skull_box_near(const Arena& arena, float x, float y) {
+    for (const Box& box : arena.boxes)
         if (box.kind == BoxKind::Skull && std::abs(box.x - x) <= 8 && std::abs(box.y - y) <= 8) return true;
     return false;
 }
 
 /// Whether a point lies on a skull block's top, whatever the block's timer.
-inline bool on_skull_block(const Field& field, float x, float y) {
-    for (const SkullBlock& block : field.skull_blocks)
+inline bool on_skull_block(const Arena& arena, float x, float y) {
+    for (const SkullBlock& block : arena.skull_blocks)
         if (x >= block.x && x < block.x + 16 && y >= block.y && y < block.y + 8) return true;
     return false;
 }

@@ -19,8 +19,11 @@ Player runner(float x, int row, int dir, int speed) {
     Player copy;
     copy.kind = PlayerKind::Computer;
     copy.on_ground = true;
-    copy.facing = dir;
-    copy.turn = {speed != 0 ? dir : 0, 40, dir, 40};
+    copy.turn_to(dir);
+    copy.move_dir = speed != 0 ? dir : 0;
+    copy.move_frames = 40;
+    copy.want_dir = dir;
+    copy.want_frames = 40;
     copy.x = x;
     copy.y = row_top(row);
     copy.vx = static_cast<float>(speed * dir);
@@ -55,7 +58,7 @@ bool near_enough(const Stretch& stretch, float x) { return x >= stretch.left - 5
 /// The sixteen jumps from take-off point `x`, each kept only when it also lands there from 4 pixels either side.
 /// Returns the tries counted: every jump, and every point nearby that lies close enough to the stretch to be tried.
 int jump_tries(Arena& arena, int from, float x) {
-    const Stretch& stretch = arena.cpu.nav_build.stretches[static_cast<std::size_t>(from)];
+    const Stretch& stretch = arena.nav_build.stretches[static_cast<std::size_t>(from)];
     int tries = 0;
     for (const int dir : {-1, 1})
         for (const int speed : {0, 2})
@@ -80,7 +83,7 @@ int jump_tries(Arena& arena, int from, float x) {
 
 /// The twelve ways of walking off either end of the stretch. Returns the tries counted.
 int drop_tries(Arena& arena, int from) {
-    const Stretch& stretch = arena.cpu.nav_build.stretches[static_cast<std::size_t>(from)];
+    const Stretch& stretch = arena.nav_build.stretches[static_cast<std::size_t>(from)];
     int tries = 0;
     for (const int dir : {-1, 1}) {
         const float x = dir < 0 ? stretch.left + 4 : stretch.right - 4;
@@ -109,11 +112,10 @@ int remap(const Nav& old_graph, const Nav& new_graph, int aim) {
 
 void write_log(const Arena& arena) {
     if (!kNavLog.present()) return;
-    const State& cpu = arena.cpu;
-    const Nav& graph = cpu.nav;
+    const Nav& graph = arena.nav;
     base::trace("nav f%d: %zu stretches, %zu links, %.2f ms in %d steps, the longest %.2f ms, %d tries\n", arena.frame,
-                graph.stretches.size(), graph.links.size(), cpu.nav_total_ms, cpu.nav_steps, cpu.nav_longest_ms,
-                cpu.nav_tries);
+                graph.stretches.size(), graph.links.size(), arena.nav_total_ms, arena.nav_steps, arena.nav_longest_ms,
+                arena.nav_tries);
     if (kNavLog.number() <= 1) return;
     for (const Link& link : graph.links) {
         const Stretch& from = graph.stretches[static_cast<std::size_t>(link.from)];
@@ -128,27 +130,26 @@ void write_log(const Arena& arena) {
 }
 
 void finish_build(Arena& arena) {
-    State& cpu = arena.cpu;
-    Nav& next = cpu.nav_build;
+    Nav& next = arena.nav_build;
     for (std::size_t i = 0; i < next.links.size(); ++i) {
         next.stretches[static_cast<std::size_t>(next.links[i].from)].out.push_back(static_cast<int>(i));
         next.stretches[static_cast<std::size_t>(next.links[i].to)].in.push_back(static_cast<int>(i));
     }
-    for (Player& player : arena.players) player.brain.nav_aim = remap(cpu.nav, next, player.brain.nav_aim);
-    std::swap(cpu.nav.stretches, next.stretches);
-    std::swap(cpu.nav.links, next.links);
-    std::swap(cpu.nav.cells, next.cells);
-    cpu.nav.solid = next.solid;
-    ++cpu.nav_serial;
-    cpu.nav_built = true;
-    cpu.nav_next = -1;
+    for (Player& player : arena.players) player.nav_aim = remap(arena.nav, next, player.nav_aim);
+    std::swap(arena.nav.stretches, next.stretches);
+    std::swap(arena.nav.links, next.links);
+    std::swap(arena.nav.cells, next.cells);
+    arena.nav.solid = next.solid;
+    ++arena.nav_serial;
+    arena.nav_built = true;
+    arena.nav_next = -1;
     write_log(arena);
 }
 
 }  // namespace
 
 void add_link(Arena& arena, const Link& link) {
-    Nav& graph = arena.cpu.nav_build;
+    Nav& graph = arena.nav_build;
     for (const Link& other : graph.links)
         if (other.from == link.from && other.to == link.to && other.dir == link.dir && other.speed == link.speed &&
             other.drop == link.drop && std::abs(other.take_off - link.take_off) < 12)
@@ -157,7 +158,7 @@ void add_link(Arena& arena, const Link& link) {
 }
 
 int link_stretch(Arena& arena, int from, int& pos, int budget) {
-    const Stretch& stretch = arena.cpu.nav_build.stretches[static_cast<std::size_t>(from)];
+    const Stretch& stretch = arena.nav_build.stretches[static_cast<std::size_t>(from)];
     int tries = 0;
     for (; pos < take_off_points(stretch); ++pos) {
         if (tries >= budget) return tries;
@@ -169,28 +170,26 @@ int link_stretch(Arena& arena, int from, int& pos, int budget) {
 }
 
 bool standable(const Arena& arena, int row, int column) {
-    const Field& field = arena.field;
     if (row < 4 || row >= kRows || column < 0 || column >= kColumns) return false;
-    if (!field.solid.get(row, column) || field.hazard.get(row - 1, column) || field.solid.get(row - 1, column) ||
-        field.solid.get(row - 2, column) || field.solid.get(row - 3, column))
+    if (!arena.solid.get(row, column) || arena.hazard.get(row - 1, column) || arena.solid.get(row - 1, column) ||
+        arena.solid.get(row - 2, column) || arena.solid.get(row - 3, column))
         return false;
     const float x = cell_middle(column);
     if (x < kStandLeft || x > kStandRight) return false;
     const float y = row_top(row);
-    return !field.hazard_at(x, y - 2) && !field.hazard_at(x, y - 9) && !on_skull_block(field, x, y);
+    return !arena.hazard_at(x, y - 2) && !arena.hazard_at(x, y - 9) && !on_skull_block(arena, x, y);
 }
 
 void begin_nav(Arena& arena) {
-    State& cpu = arena.cpu;
-    Nav& graph = cpu.nav_build;
+    Nav& graph = arena.nav_build;
     graph.stretches.clear();
     graph.links.clear();
     graph.cells.assign(kCells, -1);
-    graph.solid = arena.field.solid;
-    cpu.nav_start_frame = arena.frame;
-    cpu.nav_next = cpu.nav_pos = 0;
-    cpu.nav_total_ms = cpu.nav_longest_ms = 0;
-    cpu.nav_steps = cpu.nav_tries = 0;
+    graph.solid = arena.solid;
+    arena.nav_start_frame = arena.frame;
+    arena.nav_next = arena.nav_pos = 0;
+    arena.nav_total_ms = arena.nav_longest_ms = 0;
+    arena.nav_steps = arena.nav_tries = 0;
     for (int row = 4; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) {
             if (!standable(arena, row, column)) continue;
@@ -216,44 +215,42 @@ void begin_nav(Arena& arena) {
 
 bool build_nav(Arena& arena, int budget) {
     const auto started = std::chrono::steady_clock::now();
-    State& cpu = arena.cpu;
     // The flights land on the graph under construction, and only its fixed dangers count.
-    std::swap(cpu.nav.cells, cpu.nav_build.cells);
-    cpu.nav_checks = false;
+    std::swap(arena.nav.cells, arena.nav_build.cells);
+    arena.nav_checks = false;
     int tries = 0;
-    while (cpu.nav_next < static_cast<int>(cpu.nav_build.stretches.size()) && tries < budget) {
-        tries += link_stretch(arena, cpu.nav_next, cpu.nav_pos, budget - tries);
-        if (cpu.nav_pos == -1) {
-            cpu.nav_pos = 0;
-            ++cpu.nav_next;
+    while (arena.nav_next < static_cast<int>(arena.nav_build.stretches.size()) && tries < budget) {
+        tries += link_stretch(arena, arena.nav_next, arena.nav_pos, budget - tries);
+        if (arena.nav_pos == -1) {
+            arena.nav_pos = 0;
+            ++arena.nav_next;
         }
     }
-    std::swap(cpu.nav.cells, cpu.nav_build.cells);
-    cpu.nav_checks = true;
+    std::swap(arena.nav.cells, arena.nav_build.cells);
+    arena.nav_checks = true;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    cpu.nav_total_ms += ms;
-    ++cpu.nav_steps;
+    arena.nav_total_ms += ms;
+    ++arena.nav_steps;
     if (budget <= kWholeBuild - 1) {
-        cpu.nav_longest_ms = std::max(cpu.nav_longest_ms, ms);
-        cpu.nav_tries = std::max(cpu.nav_tries, tries);
+        arena.nav_longest_ms = std::max(arena.nav_longest_ms, ms);
+        arena.nav_tries = std::max(arena.nav_tries, tries);
     }
-    if (cpu.nav_next < static_cast<int>(cpu.nav_build.stretches.size())) return false;
+    if (arena.nav_next < static_cast<int>(arena.nav_build.stretches.size())) return false;
     finish_build(arena);
     return true;
 }
 
 void update_nav(Arena& arena) {
-    State& cpu = arena.cpu;
-    if (cpu.nav_built) {
-        if (cpu.nav_next >= 0) {
+    if (arena.nav_built) {
+        if (arena.nav_next >= 0) {
             build_nav(arena, kBuildBudget);
-        } else if (arena.frame - cpu.nav_start_frame >= 20 && !(arena.field.solid == cpu.nav.solid)) {
+        } else if (arena.frame - arena.nav_start_frame >= 20 && !(arena.solid == arena.nav.solid)) {
             begin_nav(arena);
             build_nav(arena, kBuildBudget);
         }
         return;
     }
-    if (cpu.nav_next < 0) begin_nav(arena);
+    if (arena.nav_next < 0) begin_nav(arena);
     build_nav(arena, arena.countdown > kGoCountdown ? kBuildBudget : kWholeBuild);
 }
 
@@ -274,14 +271,13 @@ void sim_step(Arena& arena, Player& copy, u8 pad, CpuLevel level) {
 
 namespace {
 
-bool deadly_in_flight(const Arena& arena, const Body& body) {
-    const Field& field = arena.field;
+bool deadly_in_flight(const Arena& arena, const Player& body) {
     if (body.x < kLostLeft || body.x > kLostRight || body.y > kLostBelow) return true;
-    if (field.hazard_at(body.x, body.y - 2) || field.hazard_at(body.x, body.y - 9)) return true;
-    if (!arena.cpu.nav_checks) return false;
-    if (field.shower_at(body.x, body.y - 4) || field.shower_at(body.x, body.y - 20)) return true;
-    if (field.crusher_at(body.x, body.y - 4) || field.crusher_at(body.x, body.y - 22)) return true;
-    return in_shower_band(field, body.x);
+    if (arena.hazard_at(body.x, body.y - 2) || arena.hazard_at(body.x, body.y - 9)) return true;
+    if (!arena.nav_checks) return false;
+    if (arena.shower_at(body.x, body.y - 4) || arena.shower_at(body.x, body.y - 20)) return true;
+    if (arena.crusher_at(body.x, body.y - 4) || arena.crusher_at(body.x, body.y - 22)) return true;
+    return in_shower_band(arena, body.x);
 }
 
 }  // namespace
@@ -319,13 +315,13 @@ int sim_jump(Arena& arena, Player copy, CpuLevel level, int first, int hold, int
     if (stretch < 0) return kNowhere;
     for (int settle = 0; settle < kMostSettleFrames && std::abs(copy.vx) > 0.05f; ++settle) {
         sim_step(arena, copy, 0, level);
-        if (!copy.on_ground || arena.field.hazard_at(copy.x, copy.y - 2)) return -1;
+        if (!copy.on_ground || arena.hazard_at(copy.x, copy.y - 2)) return -1;
     }
     return stretch;
 }
 
 int stretch_at(const Arena& arena, float x, float y) {
-    const Nav& graph = arena.cpu.nav;
+    const Nav& graph = arena.nav;
     if (graph.cells.empty()) return -1;
     const int row = static_cast<int>(std::round(y / 8));
     if (row < 0 || row >= kRows || std::abs(y - row_top(row)) > 1) return -1;
@@ -339,7 +335,7 @@ int stretch_at(const Arena& arena, float x, float y) {
 }
 
 int stretch_below(const Arena& arena, float x, float y) {
-    const Nav& graph = arena.cpu.nav;
+    const Nav& graph = arena.nav;
     if (graph.cells.empty()) return -1;
     const int start = std::max(row_of(y + 2), 0);
     for (int row = start; row < kRows; ++row) {
@@ -349,7 +345,7 @@ int stretch_below(const Arena& arena, float x, float y) {
             const int owner = graph.cells[static_cast<std::size_t>(cell_index(row, column))];
             if (owner >= 0) return owner;
         }
-        if (arena.field.solid.get(row, column_of(x))) return -1;
+        if (arena.solid.get(row, column_of(x))) return -1;
     }
     return -1;
 }

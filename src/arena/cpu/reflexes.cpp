@@ -7,13 +7,12 @@ namespace {
 
 /// Whether the player can get 24 pixels away in direction `away`.
 bool escape_clear(const Think& think, int away) {
-    const Field& field = think.arena.field;
     const Player& me = think.me;
     for (int step = 1; step <= 3; ++step) {
         const float px = me.x + static_cast<float>(8 * step * away);
         bool floor = false;
-        for (float y = me.y + 2; y <= me.y + 34 && !floor; y += 8) floor = field.solid_at(px, y);
-        if (!floor || field.solid_at(px, me.y - 8) || field.solid_at(px, me.y - 18)) return false;
+        for (float y = me.y + 2; y <= me.y + 34 && !floor; y += 8) floor = think.arena.solid_at(px, y);
+        if (!floor || think.arena.solid_at(px, me.y - 8) || think.arena.solid_at(px, me.y - 18)) return false;
     }
     return true;
 }
@@ -75,7 +74,7 @@ void fight(Think& think) {
         think.pad |= pad::kPunch;
     if (me.on_ground && me.on_foot() && faced && std::abs(dy) < 16 && target.punch > 6 && std::abs(dx) < 34)
         dodge(think);
-    if (me.capsule && facing_target && std::abs(dx) < 90 && std::abs(dy) < 24 && draw(think.arena) % 4 == 0)
+    if (me.capsule != 0 && facing_target && std::abs(dx) < 90 && std::abs(dy) < 24 && draw(think.arena) % 4 == 0)
         think.pad |= pad::kPunch;
     if (me.ride == Ride::Whirlskiff && std::abs(dy) < 16) {
         if (!shoot_old()) {
@@ -135,7 +134,6 @@ void shielded(Think& think) {
 
 /// Whether this pad brings the player down safely, by a simple physics of its own.
 bool lands_safely(const Think& think, int direction, bool jump_held) {
-    const Field& field = think.arena.field;
     const Player& me = think.me;
     float x = me.x, y = me.y, vx = me.vx, vy = me.vy;
     int jump = me.jump;
@@ -149,9 +147,10 @@ bool lands_safely(const Think& think, int direction, bool jump_held) {
             vy = std::min(vy + 0.25f, 4.0f);
         }
         x += vx;
-        if (field.solid_at(vx > 0 ? x + 6 : x - 6, y - 8)) vx = 0;
+        if (think.arena.solid_at(vx > 0 ? x + 6 : x - 6, y - 8)) vx = 0;
         y += vy;
-        if (vy >= 0 && (field.solid_at(x - 4, y) || field.solid_at(x + 4, y))) return !field.hazard_at(x, y - 8);
+        if (vy >= 0 && (think.arena.solid_at(x - 4, y) || think.arena.solid_at(x + 4, y)))
+            return !think.arena.hazard_at(x, y - 8);
         if (y > 200) return false;
     }
     return true;
@@ -159,7 +158,7 @@ bool lands_safely(const Think& think, int direction, bool jump_held) {
 
 void landing(Think& think) {
     const Player& me = think.me;
-    think.brain.air_rescue = false;
+    think.me.air_rescue = false;
     if (me.on_ground || !me.on_foot() || me.hurt != 0 || me.fly != 0) return;
     const int direction = pad_direction(think.pad);
     if (lands_safely(think, direction, think.pad & pad::kJump)) return;
@@ -167,7 +166,7 @@ void landing(Think& think) {
         for (const bool jump : {true, false})
             if (lands_safely(think, steer, jump)) {
                 think.pad = static_cast<u8>((with_direction(think.pad, steer) & ~pad::kJump) | (jump ? pad::kJump : 0));
-                think.brain.air_rescue = true;
+                think.me.air_rescue = true;
                 return;
             }
     if (me.cane > 0) think.pad |= pad::kJump;
@@ -175,47 +174,44 @@ void landing(Think& think) {
 
 void unstuck(Think& think) {
     const Player& me = think.me;
-    Brain& brain = think.brain;
     const int direction = pad_direction(think.pad);
     if (!me.on_ground || !me.on_foot() || direction == 0 || std::abs(me.vx) >= 0.05f || me.punch != 0) {
-        if (!me.crouch) brain.stuck_frames = 0;
+        if (!me.crouch) think.me.stuck_frames = 0;
         return;
     }
-    const Field& field = think.arena.field;
     const float wall_x = me.x + static_cast<float>(7 * direction);
     const auto jump_now = [&] {
-        if (brain.stuck_frames >= 13 && (brain.stuck_frames - 13) % 20 == 0) think.pad |= pad::kJump;
+        if (think.me.stuck_frames >= 13 && (think.me.stuck_frames - 13) % 20 == 0) think.pad |= pad::kJump;
     };
-    if (field.solid_at(wall_x, me.y - 4)) {
-        ++brain.stuck_frames;
+    if (think.arena.solid_at(wall_x, me.y - 4)) {
+        ++think.me.stuck_frames;
         jump_now();
-    } else if (field.solid_at(wall_x, me.y - 18)) {
-        ++brain.stuck_frames;
-        if (brain.stuck_frames >= 13) {
-            if (field.solid_at(wall_x, me.y - 10))
+    } else if (think.arena.solid_at(wall_x, me.y - 18)) {
+        ++think.me.stuck_frames;
+        if (think.me.stuck_frames >= 13) {
+            if (think.arena.solid_at(wall_x, me.y - 10))
                 jump_now();
             else
                 think.pad |= pad::kDown;
         }
     } else {
-        brain.stuck_frames = 0;
+        think.me.stuck_frames = 0;
     }
-    if (brain.stuck_frames > 60) {
-        brain.wander_x = me.x - static_cast<float>(48 * direction);
-        brain.wander_y = me.y;
-        brain.wander_timer = 45;
-        brain.stuck_frames = 0;
+    if (think.me.stuck_frames > 60) {
+        think.me.wander_x = me.x - static_cast<float>(48 * direction);
+        think.me.wander_y = me.y;
+        think.me.wander_timer = 45;
+        think.me.stuck_frames = 0;
     }
 }
 
 void check_jump(Think& think) {
     const Player& me = think.me;
     if (!(think.pad & pad::kJump) || !me.on_ground || me.ride == Ride::Whirlskiff || think.gap_jump) return;
-    const Field& field = think.arena.field;
     const int direction = pad_direction(think.pad);
     if (think.climb && think.gy < me.y - 4 && std::abs(think.gx - me.x) < 64 && direction != 0 &&
-        (think.gx - me.x) * static_cast<float>(direction) > 0 && field.solid_at(think.gx, think.gy + 2) &&
-        !field.solid_at(think.gx, think.gy - 6))
+        (think.gx - me.x) * static_cast<float>(direction) > 0 && think.arena.solid_at(think.gx, think.gy + 2) &&
+        !think.arena.solid_at(think.gx, think.gy - 6))
         return;
     const float speed = std::clamp(me.vx + 0.5f * static_cast<float>(direction), -2.0f, 2.0f);
     if (!safe(think, me.x + 36 * speed) || !safe(think, me.x + 18 * speed)) think.pad &= static_cast<u8>(~pad::kJump);

@@ -16,20 +16,20 @@ constexpr int kWidestClimb = 6;
 constexpr int kWidestDrop = 2;
 
 /// Works out the floor cells and the column counts again when the grids changed.
-void refresh(RouteTables& tables, const Field& field) {
-    if (tables.ready && tables.solid == field.solid && tables.hazard == field.hazard) return;
-    tables.solid = field.solid;
-    tables.hazard = field.hazard;
+void refresh(RouteTables& tables, const Arena& arena) {
+    if (tables.ready && tables.solid == arena.solid && tables.hazard == arena.hazard) return;
+    tables.solid = arena.solid;
+    tables.hazard = arena.hazard;
     tables.ready = true;
     for (int column = 0; column < kColumns; ++column) {
         int count = 0;
         for (int row = 0; row < kRows; ++row) {
-            count += field.solid.get(row, column);
+            count += arena.solid.get(row, column);
             tables.solid_above[static_cast<std::size_t>(cell_index(row, column))] = count;
             tables.floor[static_cast<std::size_t>(cell_index(row, column))] =
-                row >= 1 && field.solid.get(row, column) && !field.hazard.get(row - 1, column) &&
-                !field.solid.get(row - 1, column) && !field.solid.get(row - 2, column) &&
-                !field.solid.get(row - 3, column);
+                row >= 1 && arena.solid.get(row, column) && !arena.hazard.get(row - 1, column) &&
+                !arena.solid.get(row - 1, column) && !arena.solid.get(row - 2, column) &&
+                !arena.solid.get(row - 3, column);
         }
     }
 }
@@ -123,8 +123,8 @@ Waypoint read_route(const RouteTables& tables, int start, int goal) {
 }  // namespace
 
 bool route_step(Arena& arena, float from_x, float from_y, float to_x, float to_y, Waypoint& out) {
-    RouteTables& tables = arena.cpu.route;
-    refresh(tables, arena.field);
+    RouteTables& tables = arena.route;
+    refresh(tables, arena);
     const int start = floor_cell(tables, from_x, from_y);
     const int goal = floor_cell(tables, to_x, to_y);
     if (start < 0 || goal < 0 || start == goal || !search_route(tables, start, goal)) return false;

@@ -18,12 +18,13 @@ const Timing& timing(CpuLevel level) {
     return kTimings[static_cast<std::size_t>(level_index == 1 || level_index == 2 ? level_index : 0)];
 }
 
-/// Whether a shot fired now facing `facing` would hit `target`; `distance` then holds how far away it stands.
-bool shot_hits(const Arena& arena, int shooter, int target, int facing, float* distance) {
+/// Whether a shot fired now in `direction` (+1 right, -1 left) would hit `target`; `distance` then holds how far away
+/// it stands.
+bool shot_hits(const Arena& arena, int shooter, int target, int direction, float* distance) {
     const Player& me = arena.players[static_cast<std::size_t>(shooter)];
     const Player& other = arena.players[static_cast<std::size_t>(target)];
     const bool rotor = me.ride == Ride::Whirlskiff;
-    const float ahead = facing > 0 ? 1.0f : -1.0f;
+    const float ahead = direction > 0 ? 1.0f : -1.0f;
     float shot = me.x + ahead * (rotor ? 14.0f : 12.0f);
     const float speed = rotor ? 4.5f : 4.0f;
     const int frames = rotor ? 50 : 40;
@@ -33,7 +34,7 @@ bool shot_hits(const Arena& arena, int shooter, int target, int facing, float* d
     const float vx = std::clamp(other.vx, -2.0f, 2.0f) * (other.on_ground ? 0.5f : 1.0f);
     for (int frame = 0; frame < frames; ++frame) {
         shot += ahead * speed;
-        if (shot < -256 || shot > 512 || arena.field.solid_at(shot, height)) return false;
+        if (shot < -256 || shot > 512 || arena.solid_at(shot, height)) return false;
         x += vx;
         if (falls) {
             vy = std::min(vy + 0.25f, 4.0f);
@@ -50,7 +51,7 @@ bool shot_hits(const Arena& arena, int shooter, int target, int facing, float* d
 
 bool may_shoot(const Player& me) {
     if (me.ride == Ride::Whirlskiff) return true;
-    return me.on_foot() && me.bracelet > 0 && me.shield <= 0 && !me.capsule && !me.crouch;
+    return me.on_foot() && me.bracelet > 0 && me.shield <= 0 && me.capsule == 0 && !me.crouch;
 }
 
 struct Aim {
@@ -66,10 +67,10 @@ Aim find_targets(const Arena& arena, int p, const Timing& timing) {
         if (other_index == p || arena.teammates(p, other_index) || !other.in_play()) continue;
         if (other.safe > 0 || other.powder > 0 || other.shield > 0 || other.launch_frames != 0) continue;
         float distance = 0;
-        if (shot_hits(arena, p, other_index, me.facing, &distance) && distance < timing.reach && distance < best) {
+        if (shot_hits(arena, p, other_index, me.direction(), &distance) && distance < timing.reach && distance < best) {
             aim.in_line = other_index;
             best = distance;
-        } else if (aim.behind < 0 && shot_hits(arena, p, other_index, -me.facing, &distance) &&
+        } else if (aim.behind < 0 && shot_hits(arena, p, other_index, -me.direction(), &distance) &&
                    distance < timing.reach && distance > 20) {
             aim.behind = other_index;
         }
@@ -80,18 +81,17 @@ Aim find_targets(const Arena& arena, int p, const Timing& timing) {
 void turn_round(Arena& arena, const Player& me, const Aim& aim, CpuLevel level, u8& pad) {
     if (aim.in_line >= 0 || aim.behind < 0 || me.cooldown > 2 || me.punch != 0) return;
     if (level_number(level) != 1 && level_number(level) != 2 && (draw(arena) & 3) != 0) return;
-    pad = with_direction(pad, -me.facing);
+    pad = with_direction(pad, -me.direction());
 }
 
 void fire_test(Arena& arena, int p, const Aim& aim, CpuLevel level, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(p)];
-    Brain& brain = me.brain;
     if (me.cooldown > 0 || me.punch > 0) return turn_round(arena, me, aim, level, pad);
     if (aim.in_line < 0) {
-        const Player& other = arena.players[static_cast<std::size_t>(std::clamp(brain.shot_target, 0, kPlayers - 1))];
+        const Player& other = arena.players[static_cast<std::size_t>(std::clamp(me.shot_target, 0, kPlayers - 1))];
         const bool in_front = me.facing > 0 ? other.x > me.x : other.x < me.x;
         bool fire = false;
-        if (level == CpuLevel::Hard || other.out != 0 || brain.shot_target < 0) {
+        if (level == CpuLevel::Hard || other.out != 0 || me.shot_target < 0) {
             fire = false;
         } else if (level == CpuLevel::Normal) {
             if (other.lives > 0 && in_front) fire = std::abs(other.y - me.y) < 28 || (draw(arena) & 1) == 0;
@@ -99,7 +99,7 @@ void fire_test(Arena& arena, int p, const Aim& aim, CpuLevel level, u8& pad) {
             fire = other.lives > 0;
         }
         if (!fire) {
-            brain.fire_at = -1;
+            me.fire_at = -1;
             return turn_round(arena, me, aim, level, pad);
         }
     }
@@ -109,17 +109,16 @@ void fire_test(Arena& arena, int p, const Aim& aim, CpuLevel level, u8& pad) {
     }
     pad |= pad::kPunch;
     if (me.on_ground && me.ride != Ride::Whirlskiff) pad = with_direction(pad, 0);
-    brain.fire_at = -1;
-    brain.last_shot = arena.frame;
+    me.fire_at = -1;
+    me.last_shot = arena.frame;
 }
 
 void schedule(Arena& arena, int p, const Aim& aim, const Timing& timing, CpuLevel level, u8& pad) {
-    Brain& brain = arena.players[static_cast<std::size_t>(p)].brain;
-    if (arena.frame - brain.last_shot < timing.gap) return;
+    if (arena.frame - arena.players[static_cast<std::size_t>(p)].last_shot < timing.gap) return;
     const u32 drawn = draw(arena);
-    brain.shot_target = aim.in_line;
+    arena.players[static_cast<std::size_t>(p)].shot_target = aim.in_line;
     const int delay = timing.low + static_cast<int>(drawn % static_cast<u32>(timing.high - timing.low + 1));
-    brain.fire_at = arena.frame + delay;
+    arena.players[static_cast<std::size_t>(p)].fire_at = arena.frame + delay;
     if (delay == 0) fire_test(arena, p, aim, level, pad);
 }
 
@@ -128,22 +127,21 @@ void schedule(Arena& arena, int p, const Aim& aim, const Timing& timing, CpuLeve
 void cpu_shoot(Arena& arena, int index, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(index)];
     if (!may_shoot(me)) return;
-    const CpuLevel level = arena.settings.cpu_level;
+    const CpuLevel level = arena.cpu_level;
     if (level != CpuLevel::Hard) pad &= static_cast<u8>(~pad::kPunch);
     if (me.hurt > 0 || me.fly > 0 || arena.countdown > kGoCountdown || arena.pause > 0) return;
     const Timing& level_timing = timing(level);
     const Aim aim = find_targets(arena, index, level_timing);
-    Brain& brain = me.brain;
-    const bool due = brain.fire_at >= 0 && arena.frame >= brain.fire_at;
+    const bool due = me.fire_at >= 0 && arena.frame >= me.fire_at;
     if (me.punch > 0) {
-        brain.fire_at = -1;
+        me.fire_at = -1;
         if (aim.in_line >= 0) schedule(arena, index, aim, level_timing, level, pad);
     } else if (aim.in_line < 0) {
         if (due)
             fire_test(arena, index, aim, level, pad);
         else
             turn_round(arena, me, aim, level, pad);
-    } else if (brain.fire_at < 0) {
+    } else if (me.fire_at < 0) {
         schedule(arena, index, aim, level_timing, level, pad);
     } else if (due) {
         fire_test(arena, index, aim, level, pad);
@@ -153,16 +151,15 @@ void cpu_shoot(Arena& arena, int index, u8& pad) {
 float shooting_spot(const Arena& arena, int shooter, int target, float distance) {
     const Player& me = arena.players[static_cast<std::size_t>(shooter)];
     const Player& other = arena.players[static_cast<std::size_t>(target)];
-    const Field& field = arena.field;
     const float first = me.x >= other.x ? 1.0f : -1.0f;
     for (const float offset : {distance, distance - 20, distance + 20, distance - 40})
         for (const float side : {first, -first}) {
             const float spot = other.x + side * offset;
             if (spot < kStandLeft || spot > kStandRight) continue;
             const float floor = other.y + 2;
-            if (field.solid_at(spot, floor) && field.solid_at(spot - 4, floor) && field.solid_at(spot + 4, floor) &&
-                !field.solid_at(spot, other.y - 6) && !field.solid_at(spot, other.y - 20) &&
-                !field.hazard_at(spot, other.y - 6))
+            if (arena.solid_at(spot, floor) && arena.solid_at(spot - 4, floor) && arena.solid_at(spot + 4, floor) &&
+                !arena.solid_at(spot, other.y - 6) && !arena.solid_at(spot, other.y - 20) &&
+                !arena.hazard_at(spot, other.y - 6))
                 return spot;
         }
     return other.x;

@@ -20,7 +20,7 @@ constexpr float kStill = 0.2f;
 /// How near its stand point a digging player punches from.
 constexpr float kNearStand = 6;
 
-void face(Player& me, float x) { me.facing = me.x < x ? 1 : -1; }
+void face(Player& me, float x) { me.facing = me.x < x ? 1 : 0; }
 
 void route_probe(Think& think) {
     const Player& me = think.me;
@@ -31,26 +31,25 @@ void route_probe(Think& think) {
     think.gx = way.x;
     think.gy = way.y;
     if (!way.jump || std::abs(way.x - me.x) >= 64) {
-        if (way.y > me.y + 4) think.brain.plan = Plan::Drop;
+        if (way.y > me.y + 4) think.me.plan = Plan::Drop;
         return;
     }
-    think.brain.plan = Plan::Jump;
+    think.me.plan = Plan::Jump;
     think.climb = true;
     think.dx = way.x - me.x;
 }
 
 /// How far from the target a pit or hazard lies on one side; `kFar` when none within 96.
 float danger_beside(const Think& think, const Player& target, float side) {
-    const Field& field = think.arena.field;
     for (int distance = 16; distance <= 96; distance += 8) {
         const float x = target.x + side * static_cast<float>(distance);
         float floor = -1;
         for (float y = target.y + 2; y < kScreenBottom; y += 8)
-            if (field.solid_at(x, y)) {
+            if (think.arena.solid_at(x, y)) {
                 floor = y;
                 break;
             }
-        if (floor < 0 || field.hazard_at(x, floor - 8) || field.hazard_at(x, floor - 16))
+        if (floor < 0 || think.arena.hazard_at(x, floor - 8) || think.arena.hazard_at(x, floor - 16))
             return static_cast<float>(distance);
     }
     return kFar;
@@ -87,11 +86,11 @@ void shooting_stance(Think& think, const Player& target) {
     }
     const float rise = target.y - me.y;
     if (!(rise > -25 && rise < 3)) return;
-    const Field& field = think.arena.field;
     float stand = me.x;
     if (gap >= 60) {
         if (gap > 140) stand = target.x + 110 * away;
-    } else if (!field.solid_at(me.x + 10 * away, me.y - 8) && !field.solid_at(me.x + 10 * away, me.y - 18)) {
+    } else if (!think.arena.solid_at(me.x + 10 * away, me.y - 8) &&
+               !think.arena.solid_at(me.x + 10 * away, me.y - 18)) {
         stand = target.x + 90 * away;
     }
     stand_at(think, target, stand);
@@ -127,9 +126,8 @@ void write_trace(const Think& think) {
         "%02x lost %d\n",
         think.arena.frame, think.p + 1, static_cast<double>(me.x), static_cast<double>(me.y), think.goal_number(),
         static_cast<double>(think.gx), static_cast<double>(think.gy), static_cast<double>(think.dx),
-        think.climb ? 1 : 0, think.over ? 1 : 0, static_cast<int>(think.brain.plan), think.brain.wander_timer,
-        static_cast<double>(think.brain.wander_x), static_cast<double>(think.brain.wander_y), think.pad,
-        think.lost ? 1 : 0);
+        think.climb ? 1 : 0, think.over ? 1 : 0, static_cast<int>(think.me.plan), think.me.wander_timer,
+        static_cast<double>(think.me.wander_x), static_cast<double>(think.me.wander_y), think.pad, think.lost ? 1 : 0);
 }
 
 void brake(Think& think) {
@@ -156,13 +154,12 @@ void footing_in_air(Think& think) {
 
 /// The width of the first gap, up to 72 pixels, with a landing beyond it a little above or below; 0 for none.
 int gap_landing(const Think& think, float ahead) {
-    const Field& field = think.arena.field;
     const Player& me = think.me;
     for (int width = 24; width <= 72; width += 8)
         for (int height = -40; height <= 8; height += 8) {
             const float x = me.x + static_cast<float>(width) * ahead;
             const float y = me.y + static_cast<float>(height);
-            if (field.solid_at(x, y + 2) && !field.solid_at(x, y - 6)) return width;
+            if (think.arena.solid_at(x, y + 2) && !think.arena.solid_at(x, y - 6)) return width;
         }
     return 0;
 }
@@ -173,7 +170,7 @@ void footing_at_edges(Think& think, int direction) {
     const float ahead = static_cast<float>(direction);
     const float speed = ahead * me.vx;
     const float extra = speed > 0 ? 2 * me.vx * me.vx : 0;
-    const bool walk_off = think.brain.plan == Plan::Drop && safe(think, think.gx) && (think.gx - me.x) * ahead > 0 &&
+    const bool walk_off = think.me.plan == Plan::Drop && safe(think, think.gx) && (think.gx - me.x) * ahead > 0 &&
                           safe(think, me.x + 10 * ahead) &&
                           (safe(think, me.x + 18 * ahead) || std::abs(think.gx - me.x) < 18) && speed < 1.2f;
     if (!safe(think, me.x) && safe(think, me.x + 16 * ahead) && safe(think, me.x + 24 * ahead)) return;
@@ -211,12 +208,12 @@ Next button_and_climb(Think& think) {
     const bool at_button = std::abs(think.gx - me.x) < 5;
     if (think.kind == GoalKind::Lure && at_button && me.on_ground) {
         think.pad &= static_cast<u8>(~kMoves);
-        me.facing = think.button_side;
+        me.turn_to(think.button_side);
         return Next::Finish;
     }
     if (think.kind == GoalKind::Button && at_button) {
         think.pad = with_direction(think.pad, think.button_side);
-        if (me.facing != think.button_side) return Next::Finish;
+        if (me.direction() != think.button_side) return Next::Finish;
         if (!(me.prev_pad & pad::kPunch)) think.pad |= pad::kPunch;
         return Next::Finish;
     }
@@ -227,14 +224,13 @@ Next button_and_climb(Think& think) {
 
 /// A breakable block at one of two heights beside the player, with no skull box by it.
 bool block_at(const Think& think, float x, float y1, float y2) {
-    const Field& field = think.arena.field;
     for (const float y : {y1, y2})
-        if (field.breakable_at(x, y)) return !skull_box_near(field, x, y);
+        if (think.arena.breakable_at(x, y)) return !skull_box_near(think.arena, x, y);
     return false;
 }
 
 bool dig_block(const Think& think) {
-    const float fist = think.brain.dig_side < 0 ? think.me.x + kFistReach : think.me.x - kFistReach;
+    const float fist = think.me.dig_side < 0 ? think.me.x + kFistReach : think.me.x - kFistReach;
     return block_at(think, fist, think.me.y - 14, think.me.y - 6);
 }
 
@@ -243,7 +239,7 @@ bool dig_block(const Think& think) {
 /// that the approach left short of it would jump in place until it gave the block up, so it steps up instead.
 bool short_of_block(const Think& think, int wanted) {
     const DigPlan& plan = think.dig_plan;
-    if (plan.next_row < 0 || !think.arena.field.breakable.get(plan.next_row, plan.next_col)) return false;
+    if (plan.next_row < 0 || !think.arena.breakable.get(plan.next_row, plan.next_col)) return false;
     const int fist = column_of(think.me.x + kFistReach * static_cast<float>(wanted)) / 2;
     return (plan.next_col / 2 - fist) * wanted > 0;
 }
@@ -256,8 +252,8 @@ Next dig_here(Think& think) {
     if (std::abs(plan.stand_x - me.x) >= kNearStand || rise <= -4 || rise >= 60 || !me.on_foot() || me.hurt != 0)
         return Next::GoOn;
     think.pad &= static_cast<u8>(~kMoves);
-    const int wanted = think.brain.dig_side < 0 ? 1 : -1;
-    if (me.facing != wanted) {
+    const int wanted = think.me.dig_side < 0 ? 1 : -1;
+    if (me.direction() != wanted) {
         think.pad = with_direction(think.pad, wanted);
         return Next::Finish;
     }
@@ -289,7 +285,7 @@ Next approach_box(Think& think) {
         }
     }
     if (gap >= 8 || std::abs(think.gy - me.y) >= 48) return Next::GoOn;
-    think.pad = with_direction(think.pad, think.brain.dig_side < 0 ? 1 : -1);
+    think.pad = with_direction(think.pad, think.me.dig_side < 0 ? 1 : -1);
     if (dig_block(think)) {
         if (!(me.prev_pad & pad::kPunch)) think.pad |= pad::kPunch;
         return Next::Finish;
@@ -301,15 +297,14 @@ Next approach_box(Think& think) {
 
 Next blocks_and_walls(Think& think) {
     Player& me = think.me;
-    const Field& field = think.arena.field;
     const float ahead_x = think.dx <= 0 ? me.x - 14 : me.x + 14;
     if (me.on_ground && me.on_foot() && std::abs(think.dx) > 3 && block_at(think, ahead_x, me.y - 6, me.y - 14) &&
         (draw(think.arena) & 1) == 0) {
-        me.facing = think.dx > 0 ? 1 : -1;
+        me.facing = think.dx > 0 ? 1 : 0;
         think.pad = static_cast<u8>((think.pad & ~(pad::kSideways | pad::kPunch)) | pad::kPunch);
         return Next::Finish;
     }
-    if (me.on_ground && (field.solid_at(ahead_x, me.y - 6) || think.gy - me.y < -20) && safe(think, ahead_x) &&
+    if (me.on_ground && (think.arena.solid_at(ahead_x, me.y - 6) || think.gy - me.y < -20) && safe(think, ahead_x) &&
         draw(think.arena) % 6 == 0)
         think.pad |= pad::kJump;
     if (!me.on_ground && me.on_foot() && me.hurt == 0) {
@@ -323,11 +318,10 @@ void whirlskiff(Think& think) {
     const Player& me = think.me;
     if (me.ride != Ride::Whirlskiff) return;
     const float gap = think.gy - me.y;
-    const Field& field = think.arena.field;
     if (!shoot_old()) {
         if ((gap < -3 || think.lost || me.y > 150) && me.lift == 0 && !(me.prev_pad & pad::kJump) &&
-            !field.solid_at(me.x - 8, me.y - 44) && !field.solid_at(me.x + 8, me.y - 44) &&
-            !field.solid_at(me.x, me.y - 44))
+            !think.arena.solid_at(me.x - 8, me.y - 44) && !think.arena.solid_at(me.x + 8, me.y - 44) &&
+            !think.arena.solid_at(me.x, me.y - 44))
             think.pad |= pad::kJump;
     } else if ((gap < -8 || think.lost || me.y > 150) && think.arena.frame % 6 == think.p) {
         think.pad |= pad::kJump;
@@ -336,11 +330,11 @@ void whirlskiff(Think& think) {
 
 void cane(Think& think) {
     const Player& me = think.me;
-    think.brain.cane_jump = false;
+    think.me.cane_jump = false;
     if (!me.on_foot() || me.cane <= 0 || me.hurt != 0) return;
     if ((think.gy - me.y < -12 || think.lost) && me.y > 40) {
         think.pad |= pad::kJump;
-        if (!me.on_ground) think.brain.cane_jump = true;
+        if (!me.on_ground) think.me.cane_jump = true;
     }
 }
 
@@ -348,11 +342,10 @@ void cane(Think& think) {
 
 bool floor_safe(const Arena& arena, float x, float y0) {
     if (y0 >= kScreenBottom) return false;
-    const Field& field = arena.field;
     for (const float px : {x - 4, x + 4}) {
         float y = y0;
-        while (y < kScreenBottom && !field.solid_at(px, y)) y += 8;
-        if (y >= kScreenBottom || field.hazard_at(px, y - 8) || on_skull_block(field, px, y)) return false;
+        while (y < kScreenBottom && !arena.solid_at(px, y)) y += 8;
+        if (y >= kScreenBottom || arena.hazard_at(px, y - 8) || on_skull_block(arena, px, y)) return false;
     }
     return true;
 }

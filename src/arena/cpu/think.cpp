@@ -11,10 +11,10 @@ bool armed(const Player& me) { return me.bracelet > 0 || !me.on_foot() || me.pow
 /// The player's character for this round, from a hash of the seed.
 void character(Think& think) {
     const u32 hash = think.arena.seed * 0x9E3779B1u + static_cast<u32>(think.p) * 0x9E37u + 7u;
-    think.level = think.arena.settings.cpu_level;
+    think.level = think.arena.cpu_level;
     think.skill = static_cast<float>((hash >> 3) % 5) * 0.1f + 0.55f;
     think.cunning = (hash >> 11) % 3 != 0;
-    switch (think.arena.match.personas[static_cast<std::size_t>(think.p)]) {
+    switch (think.arena.personas[static_cast<std::size_t>(think.p)]) {
         case Persona::Brawler:
             think.skill = std::max(0.95f, think.skill) * 1.25f;
             think.greedy = false;
@@ -43,12 +43,12 @@ float target_score(const Think& think, int other_index) {
     const Player& me = think.me;
     const Player& other = arena.players[static_cast<std::size_t>(other_index)];
     float score = std::abs(other.y - me.y) * 1.5f + std::abs(other.x - me.x) -
-                  static_cast<float>((arena.settings.lives_setting - other.lives) * 28);
-    if (other_index == think.brain.target) score -= 30;
+                  static_cast<float>((arena.lives_setting - other.lives) * 28);
+    if (other_index == think.me.target) score -= 30;
     if (other_index == me.last_toucher && arena.frame - me.touch_frame < 600) score -= 45;
     if (other.kind == PlayerKind::Human) score -= 20;
     if (!armed(me) && (other.bracelet > 0 || !other.on_foot())) score += 70;
-    if (other_index == think.brain.give_up_target && think.brain.give_up_timer > 0) score += 400;
+    if (other_index == think.me.give_up_target && think.me.give_up_timer > 0) score += 400;
     for (int third_index = 0; third_index < kPlayers; ++third_index) {
         const Player& third = arena.players[static_cast<std::size_t>(third_index)];
         if (third_index == think.p || third_index == other_index || arena.teammates(think.p, third_index) ||
@@ -60,8 +60,7 @@ float target_score(const Think& think, int other_index) {
 }
 
 void choose_target(Think& think) {
-    Brain& brain = think.brain;
-    if (valid_target(think.arena, think.p, brain.target) && (think.p * 5 + think.arena.frame) % 20 != 0) return;
+    if (valid_target(think.arena, think.p, think.me.target) && (think.p * 5 + think.arena.frame) % 20 != 0) return;
     int best = -1;
     float best_score = 0;
     if (!kDigSolo.present())
@@ -73,28 +72,27 @@ void choose_target(Think& think) {
                 best_score = score;
             }
         }
-    if (best != brain.target) {
-        brain.closest = kFar;
-        brain.not_closing = 0;
+    if (best != think.me.target) {
+        think.me.closest = kFar;
+        think.me.not_closing = 0;
     }
-    brain.target = best;
+    think.me.target = best;
 }
 
 /// The distance to the target, or `kFar` once it is given up.
 float close_in(Think& think) {
-    Brain& brain = think.brain;
-    if (brain.target < 0) return kFar;
-    const Player& target = think.arena.players[static_cast<std::size_t>(brain.target)];
+    if (think.me.target < 0) return kFar;
+    const Player& target = think.arena.players[static_cast<std::size_t>(think.me.target)];
     const float distance = std::abs(target.x - think.me.x) + std::abs(target.y - think.me.y);
-    if (distance < brain.closest - 6) {
-        brain.closest = distance;
-        brain.not_closing = 0;
-    } else if (distance > 30 && ++brain.not_closing > 120) {
-        brain.give_up_target = brain.target;
-        brain.target = -1;
-        brain.not_closing = 0;
-        brain.give_up_timer = 300;
-        brain.closest = kFar;
+    if (distance < think.me.closest - 6) {
+        think.me.closest = distance;
+        think.me.not_closing = 0;
+    } else if (distance > 30 && ++think.me.not_closing > 120) {
+        think.me.give_up_target = think.me.target;
+        think.me.target = -1;
+        think.me.not_closing = 0;
+        think.me.give_up_timer = 300;
+        think.me.closest = kFar;
         return kFar;
     }
     return distance;
@@ -102,22 +100,22 @@ float close_in(Think& think) {
 
 void target_goal(Think& think, float distance) {
     const Player& me = think.me;
-    if (think.brain.target < 0) {
+    if (think.me.target < 0) {
         think.gx = 128;
         think.gy = me.y;
         think.kind = GoalKind::Middle;
         think.cost = kFar;
         return;
     }
-    const Player& target = think.arena.players[static_cast<std::size_t>(think.brain.target)];
+    const Player& target = think.arena.players[static_cast<std::size_t>(think.me.target)];
     think.kind = GoalKind::Player;
-    think.opponent = think.brain.target;
+    think.opponent = think.me.target;
     think.cost = distance;
     think.gx = target.x;
     think.gy = target.y;
     if (shoot_old()) return;
     if (me.bracelet > 0 && me.on_foot()) {
-        think.gx = shooting_spot(think.arena, think.p, think.brain.target, 90);
+        think.gx = shooting_spot(think.arena, think.p, think.me.target, 90);
     } else if (me.ride == Ride::Whirlskiff) {
         const float beside = target.x <= me.x ? target.x + 110 : target.x - 110;
         think.gx = std::clamp(beside, -196.0f, 452.0f);
@@ -150,11 +148,10 @@ bool danger_near(const Think& think) {
 
 /// The graph follower's turn. Finish when it steered.
 Next hand_to_follower(Think& think) {
-    Brain& brain = think.brain;
     if (kNavOld.present()) return Next::GoOn;
     const bool wanted = think.kind != GoalKind::Button && think.kind != GoalKind::Lure && !think.lost;
-    if (!wanted && !brain.nav_flying && !brain.nav_leaving) return Next::GoOn;
-    if (danger_near(think) && !brain.nav_flying) return Next::GoOn;
+    if (!wanted && !think.me.nav_flying && !think.me.nav_leaving) return Next::GoOn;
+    if (danger_near(think) && !think.me.nav_flying) return Next::GoOn;
     u8 pad = 0;
     if (!follow_nav(think.arena, think.p, think.level, think.gx, think.gy, think.chasing() ? think.opponent : -1, pad))
         return Next::GoOn;
@@ -175,7 +172,7 @@ Next hand_to_follower(Think& think) {
 
 }  // namespace
 
-bool Think::dig_mode() const { return !kNavOld.present() && !kDigOff.present() && arena.cpu.dig_ready; }
+bool Think::dig_mode() const { return !kNavOld.present() && !kDigOff.present() && arena.dig_ready; }
 
 bool Think::punch_chance() {
     const float chance = level == CpuLevel::Hard ? 0.9f : skill * 0.5f;
@@ -186,8 +183,7 @@ bool valid_target(const Arena& arena, int p, int other_index) {
     if (kDigSolo.present() || other_index < 0 || other_index >= kPlayers) return false;
     const Player& other = arena.players[static_cast<std::size_t>(other_index)];
     if (!other.present() || other.lives <= 0 || other.out != 0 || other.launch_frames != 0) return false;
-    if (arena.settings.teams != 0 && p >= 0 && p < kPlayers && arena.team_of(other_index) == arena.team_of(p))
-        return false;
+    if (arena.teams != 0 && p >= 0 && p < kPlayers && arena.team_of(other_index) == arena.team_of(p)) return false;
     if (other.safe != 0 || other.powder != 0) return false;
     return other.shield == 0;
 }
@@ -195,17 +191,16 @@ bool valid_target(const Arena& arena, int p, int other_index) {
 void cpu_think(Arena& arena, int index, u8& pad) {
     Player& me = arena.players[static_cast<std::size_t>(index)];
     pad = 0;
-    Think think{arena, index, me, me.brain, pad, arena.cpu.dig_plans[static_cast<std::size_t>(index)]};
-    me.brain.nav_steered = false;
+    Think think{arena, index, me, pad, arena.dig_plans[static_cast<std::size_t>(index)]};
+    me.nav_steered = false;
     character(think);
-    Brain& brain = me.brain;
-    if (brain.give_up_timer > 0) --brain.give_up_timer;
-    if (brain.avoid_timer > 0) --brain.avoid_timer;
+    if (me.give_up_timer > 0) --me.give_up_timer;
+    if (me.avoid_timer > 0) --me.avoid_timer;
     choose_target(think);
     target_goal(think, close_in(think));
     if (run_goals(think) == Next::Finish) return;
-    brain.goal_x = think.gx;
-    brain.goal_y = think.gy;
+    me.goal_x = think.gx;
+    me.goal_y = think.gy;
     if (hand_to_follower(think) == Next::Finish) return;
     if (run_steering(think) == Next::Finish || run_reflexes(think) == Next::Finish) return;
     if (draw(arena) & 1) pad &= static_cast<u8>(~pad::kPunch);
@@ -218,12 +213,12 @@ u8 make_pad(Arena& arena, int index) {
     return pad;
 }
 
-void note_entry(Brain& brain) {
-    brain.nav_flying = brain.nav_leaving = false;
-    brain.climb_fails = 0;
-    brain.climb_skip_timer = 0;
-    brain.nav_link = -1;
-    brain.nav_aim = -1;
+void note_entry(Player& player) {
+    player.nav_flying = player.nav_leaving = false;
+    player.climb_fails = 0;
+    player.climb_skip_timer = 0;
+    player.nav_link = -1;
+    player.nav_aim = -1;
 }
 
 }  // namespace arena::cpu

@@ -23,7 +23,6 @@ struct Think {
     Arena& arena;
     int p;
     Player& me;
-    Brain& brain;
     u8& pad;
     DigPlan& dig_plan;
     CpuLevel level = CpuLevel::Normal;

@@ -105,14 +105,13 @@ FistPicture fist_shades(int outline, int fill, bool mirror) {
 void make_fist_tiles(Arena& arena, tss::Machine& machine) {
     const TilePixels source = punching_tile(arena.rom);
     const int outline = source[0], fill = source[8];
-    Graphics& graphics = arena.graphics;
-    graphics.fist_colours = {fill, outline};
+    arena.fist_colours = {fill, outline};
     for (int variant = 0; variant < 2; ++variant) {
         const FistPicture codes = fist_shades(outline, fill, variant == 1);
         const FistPicture picture = fist_picture(outline, fill, variant == 1);
         const int first = variant == 0 ? tiles::kFistRight : tiles::kFistLeft;
         for (int quarter = 0; quarter < 4; ++quarter) {
-            graphics.tile_blocks[4 * variant + quarter] = quarter_of(codes, quarter);
+            arena.tile_blocks[4 * variant + quarter] = quarter_of(codes, quarter);
             write_tile(machine.vdp, first + quarter, quarter_of(picture, quarter));
         }
     }

@@ -42,30 +42,28 @@ int Layout::height() const { return widest(y, count); }
 int CompactLayout::height() const { return widest(y, count); }
 
 u8 owner_colour(const Arena& arena, int owner, u8 index) {
-    const Graphics& graphics = arena.graphics;
-    if (graphics.hero_colour < 0 || index != graphics.hero_colour) return index;
-    if (owner == 0 && graphics.flash_index[0] < 0) return index;
-    if (owner < kPlayers && graphics.flash_index[owner] >= 0) return static_cast<u8>(graphics.flash_index[owner]);
+    if (arena.hero_colour < 0 || index != arena.hero_colour) return index;
+    if (owner == 0 && arena.flash_index[0] < 0) return index;
+    if (owner < kPlayers && arena.flash_index[owner] >= 0) return static_cast<u8>(arena.flash_index[owner]);
     return static_cast<u8>(owner + 7);
 }
 
 void put_owned_tile(Arena& arena, tss::Vdp& vdp, int tile, const TilePixels& pixels, int owner, bool mirror) {
-    Graphics& graphics = arena.graphics;
     const bool flashing =
-        owner < kPlayers && graphics.flash_index[owner] >= 0 && graphics.hero_colour >= 0 && !kFlashOld.present();
+        owner < kPlayers && arena.flash_index[owner] >= 0 && arena.hero_colour >= 0 && !kFlashOld.present();
     TilePixels out{};
     u64 mask = 0;
     for (int at = 0; at < 64; ++at) {
         out[at] = owner_colour(arena, owner, pixels[at]);
-        if (flashing && pixels[at] == graphics.hero_colour) {
+        if (flashing && pixels[at] == arena.hero_colour) {
             const int column = mirror ? 7 - at % 8 : at % 8;
             mask |= u64{1} << (at / 8 * 8 + column);
         }
     }
     write_tile(vdp, tile, mirror ? mirrored(out) : out);
     const int entry = tile & (kSpriteTiles - 1);
-    graphics.flash_mask[entry] = mask;
-    graphics.flash_colour[entry] = mask ? static_cast<u8>(graphics.flash_index[owner]) : 0;
+    arena.flash_mask[entry] = mask;
+    arena.flash_colour[entry] = mask ? static_cast<u8>(arena.flash_index[owner]) : 0;
 }
 
 Layout load_layout(Arena& arena, tss::Machine& machine, u32 offset, int slot, int owner, bool mirror) {
@@ -141,13 +139,13 @@ void fill_layout_holes(tss::Machine& machine, const Layout& layout, int colour) 
 
 void make_pictures(Arena& arena, tss::Machine& machine) {
     for (int p = 0; p < kPlayers; ++p) {
-        render::Portrait& picture = arena.graphics.pictures[p];
+        render::Portrait& picture = arena.pictures[p];
         picture.fill(0);
         if (!arena.players[p].present()) continue;
         const Layout layout = load_layout(arena, machine, art::kStandRight, p, p, false);
         int left = 99, top = 99;
         for (int i = 0; i < layout.count; ++i) left = std::min(left, layout.x[i]), top = std::min(top, layout.y[i]);
-        const int body = p == 0 ? arena.graphics.hero_colour : p + 7;
+        const int body = p == 0 ? arena.hero_colour : p + 7;
         for (int i = 0; i < layout.count; ++i) {
             const TilePixels pixels = read_tile(machine.vdp, layout.first_tile + layout.tile[i]);
             for (int at = 0; at < 64; ++at) {
@@ -157,7 +155,7 @@ void make_pictures(Arena& arena, tss::Machine& machine) {
                     column >= render::kPortraitWidth)
                     continue;
                 const u8 colour =
-                    index == body ? arena.graphics.player_colours[p] : machine.vdp.cram[tss::kSpritePalette + index];
+                    index == body ? arena.player_colours[p] : machine.vdp.cram[tss::kSpritePalette + index];
                 picture[row * render::kPortraitWidth + column] = static_cast<u32>(red_of(colour) * 0x55) << 24 |
                                                                  static_cast<u32>(green_of(colour) * 0x55) << 16 |
                                                                  static_cast<u32>(blue_of(colour) * 0x55) << 8 | 0xFF;

@@ -17,7 +17,7 @@ bool item_visible(int timer) { return timer > 0 && (timer > 120 || timer / 5 % 2
 
 /// Pieces of the level's own tiles, where the round start gave those tiles a sprite pattern.
 void put_level_pieces(Pass& pass, const CompactLayout& layout, int x, int y) {
-    const auto& enemy_tile = pass.arena.graphics.enemy_tile;
+    const auto& enemy_tile = pass.arena.enemy_tile;
     for (int i = 0; i < layout.count; ++i) {
         const int tile = enemy_tile[static_cast<std::size_t>(layout.tile[i])];
         if (tile >= 0) pass.add(x + layout.x[i], y + layout.y[i], tile);
@@ -109,15 +109,14 @@ void draw_enemies(Pass& pass) {
 void draw_storm(Pass& pass) {
     const Arena& arena = pass.arena;
     if (!arena.storm || arena.storm_state == StormState::Away) return;
-    const Graphics& graphics = arena.graphics;
     const int x = round_px(arena.storm_x), y = round_px(arena.storm_y);
     constexpr std::array<std::array<int, 2>, 6> kCloud{{{1, 0}, {9, 0}, {17, 0}, {0, 8}, {8, 8}, {16, 8}}};
     const std::size_t bolt = static_cast<std::size_t>(std::max(arena.bolt, 0));
     pass.list.insert(pass.list.begin(), kCloud.size() + bolt, SpriteEntry{});
     for (std::size_t i = 0; i < kCloud.size(); ++i)
-        pass.list[i] = {x + kCloud[i][0], y + kCloud[i][1], graphics.cloud_tiles[i], arena.storm_vx, 0, 1};
+        pass.list[i] = {x + kCloud[i][0], y + kCloud[i][1], arena.cloud_tiles[i], arena.storm_vx, 0, 1};
     for (std::size_t i = 0; i < bolt; ++i)
-        pass.list[kCloud.size() + i] = {x + 8, y + 16 + 8 * static_cast<int>(i), graphics.bolt_tile, 0, 0, 1};
+        pass.list[kCloud.size() + i] = {x + 8, y + 16 + 8 * static_cast<int>(i), arena.bolt_tile, 0, 0, 1};
 }
 
 void draw_items(Pass& pass) {

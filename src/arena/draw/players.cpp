@@ -109,7 +109,7 @@ void draw_entering(Pass& pass, int p) {
         const std::size_t first = pass.list.size();
         const u32 layout = right_or_left(player, art::kStandRight, art::kStandLeft);
         put_layout(pass, layout, p, p, player.x, player.y, false, false, 0, false);
-        const float cap = arena.countdown > 0 || arena.field.under_water ? 1.0f : kSafe;
+        const float cap = arena.countdown > 0 || arena.under_water ? 1.0f : kSafe;
         const float shade = std::clamp((kBodyShows - d) / 22.0f, kFaintest, cap);
         for (std::size_t i = first; i < pass.list.size(); ++i) pass.list[i].shade = shade;
         float label = player.y - 26;
@@ -140,7 +140,7 @@ void log_draw(const Arena& arena, int p, float motion_x, u32 layout) {
 
 float shade_in_play(const Arena& arena, const Player& player) {
     float shade = 1;
-    if (player.safe > 0 && player.powder == 0) shade = arena.field.under_water ? kSafeUnderWater : kSafe;
+    if (player.safe > 0 && player.powder == 0) shade = arena.under_water ? kSafeUnderWater : kSafe;
     if (!player.on_foot()) {
         const bool knocked = player.ride_knock > 0 && arena.frame / 3 % 2 == 1;
         if (knocked || (player.ride_timer <= 120 && arena.frame / 6 % 2 == 1)) shade = kDim;
@@ -150,7 +150,7 @@ float shade_in_play(const Arena& arena, const Player& player) {
 
 ItemKind icon_of(const Player& player, int frame) {
     if (power_visible(player.bracelet, frame)) return ItemKind::Bracelet;
-    if (player.capsule) return ItemKind::CapsuleA;
+    if (player.capsule != 0) return player.capsule == 1 ? ItemKind::CapsuleA : ItemKind::CapsuleB;
     if (power_visible(player.cane, frame)) return ItemKind::Cane;
     if (power_visible(player.fist, frame)) return ItemKind::BigFist;
     return ItemKind::None;
@@ -196,7 +196,7 @@ void draw_in_play(Pass& pass, int p) {
         pass.motion_y = 0;
     }
     const bool blink = base::within(player.safe, 1, kMarkerBlinkFrames - 1) && (arena.frame & 4) != 0 &&
-                       player.lives < arena.settings.lives_setting;
+                       player.lives < arena.lives_setting;
     if (!blink) put_markers(pass, p, player.x, trunc_px(label) - 6);
     pass.motion_y = motion_y;
 

@@ -24,26 +24,25 @@ constexpr int kBoatBody = 11;
 
 void set_body_colours(Pass& pass) {
     Arena& arena = pass.arena;
-    Graphics& graphics = arena.graphics;
     tss::Cram& cram = pass.machine.vdp.cram;
     for (int p = 0; p < kPlayers; ++p) {
-        graphics.flash_index[p] = kNoColour;
-        const int entry = p == 0 ? graphics.hero_colour : kFirstOtherBody + p - 1;
+        arena.flash_index[p] = kNoColour;
+        const int entry = p == 0 ? arena.hero_colour : kFirstOtherBody + p - 1;
         if (entry < 0) continue;
-        cram[tss::kSpritePalette + entry] = graphics.player_colours[p];
+        cram[tss::kSpritePalette + entry] = arena.player_colours[p];
         const Player& player = arena.players[p];
         if (!player.present() || player.out != 0 || player.lives <= 0 || !power_visible(player.powder, arena.frame))
             continue;
         const u8 colour = base::byte_at(arena.rom, art::kFlashColours + static_cast<u32>(arena.frame / 5 % 4));
-        graphics.flash_index[p] = nearest_colour(
-            cram, colour, [&](int k) { return k == graphics.hero_colour || (k >= kFirstOtherBody && k <= kBoatBody); });
+        arena.flash_index[p] = nearest_colour(
+            cram, colour, [&](int k) { return k == arena.hero_colour || (k >= kFirstOtherBody && k <= kBoatBody); });
     }
 }
 
 int leader_wins(const Arena& arena) {
     int most = 0;
     for (int p = 0; p < kPlayers; ++p)
-        if (arena.players[p].present()) most = std::max(most, arena.match.wins[p]);
+        if (arena.players[p].present()) most = std::max(most, arena.wins[p]);
     return most;
 }
 
@@ -98,18 +97,17 @@ SpritePiece sprite_piece(const SpriteEntry& entry, int index) {
     return piece;
 }
 
-void clear_round_pictures(Graphics& graphics) {
-    graphics.entries.clear();
-    graphics.sprites.clear();
+void clear_round_pictures(Arena& arena) {
+    arena.entries.clear();
+    arena.sprites.clear();
     if (kFlashOld.present()) return;
-    graphics.flash_mask.fill(0);
-    graphics.flash_colour.fill(0);
+    arena.flash_mask.fill(0);
+    arena.flash_colour.fill(0);
 }
 
 void draw(Arena& arena, tss::Machine& machine) {
-    Graphics& graphics = arena.graphics;
-    graphics.entries.clear();
-    Pass pass{arena, machine, graphics.entries};
+    arena.entries.clear();
+    Pass pass{arena, machine, arena.entries};
     set_body_colours(pass);
     pass.leader_wins = leader_wins(arena);
     for (int p = 0; p < kPlayers; ++p) draw_player(pass, p);
@@ -119,17 +117,17 @@ void draw(Arena& arena, tss::Machine& machine) {
     make_shield_tiles(pass);
     draw_items(pass);
 
-    graphics.sprites.clear();
-    for (std::size_t i = 0; i < graphics.entries.size(); ++i)
-        graphics.sprites.push_back(sprite_piece(graphics.entries[i], static_cast<int>(i)));
-    write_sprite_table(graphics.entries, machine.vdp);
+    arena.sprites.clear();
+    for (std::size_t i = 0; i < arena.entries.size(); ++i)
+        arena.sprites.push_back(sprite_piece(arena.entries[i], static_cast<int>(i)));
+    write_sprite_table(arena.entries, machine.vdp);
 }
 
 Layout put_layout(Pass& pass, u32 offset, int slot, int owner, float x, float y, bool mirror, bool fill_holes,
                   int width, bool fixed_height) {
     const Layout layout = load_layout(pass.arena, pass.machine, offset, slot, owner, mirror);
     if (fill_holes) {
-        const int hero = pass.arena.graphics.hero_colour;
+        const int hero = pass.arena.hero_colour;
         fill_layout_holes(pass.machine, layout, owner > 0 ? owner + 7 : hero > 0 ? hero : 1);
     }
     const int across = width != 0 ? width : layout.width();
@@ -141,7 +139,7 @@ Layout put_layout(Pass& pass, u32 offset, int slot, int owner, float x, float y,
 }
 
 void put_crown(Pass& pass, int p, std::size_t first, float& label) {
-    if (pass.leader_wins <= 0 || pass.arena.match.wins[p] != pass.leader_wins || first >= pass.list.size()) return;
+    if (pass.leader_wins <= 0 || pass.arena.wins[p] != pass.leader_wins || first >= pass.list.size()) return;
     constexpr u8 kCrownMark = 2;  ///< the palette entry that a crown sits on
     const tss::Vdp& vdp = pass.machine.vdp;
     int mark_top = 1 << 20;
@@ -191,7 +189,7 @@ void put_crown(Pass& pass, int p, std::size_t first, float& label) {
 
 void put_item_icon(Pass& pass, ItemKind kind, float x, float y) {
     const int X = round_px(x), Y = round_px(y);
-    const auto& food = pass.arena.graphics.food_piece_x;
+    const auto& food = pass.arena.food_piece_x;
     switch (kind) {
         case ItemKind::Bracelet: return pass.add_block(X - 8, Y - 16, tiles::kBracelet);
         case ItemKind::RiceBall:

@@ -69,37 +69,35 @@ void recolour(tss::Vdp& vdp, int first, int count, const std::array<u8, 16>& rem
 }  // namespace
 
 void make_sprite_tiles(Arena& arena, tss::Machine& machine) {
-    Graphics& graphics = arena.graphics;
     tss::Vdp& vdp = machine.vdp;
     tss::Cram& cram = vdp.cram;
-    std::copy_n(cram.begin() + tss::kSpritePalette, graphics.sprite_palette.size(), graphics.sprite_palette.begin());
+    std::copy_n(cram.begin() + tss::kSpritePalette, arena.sprite_palette.size(), arena.sprite_palette.begin());
 
-    graphics.hero_colour = 1;
+    arena.hero_colour = 1;
     for (int k = 2; k <= 7; ++k)
-        if (score_red(cram[tss::kSpritePalette + k]) > score_red(cram[tss::kSpritePalette + graphics.hero_colour]))
-            graphics.hero_colour = k;
+        if (score_red(cram[tss::kSpritePalette + k]) > score_red(cram[tss::kSpritePalette + arena.hero_colour]))
+            arena.hero_colour = k;
     std::copy(kOtherBodies.begin(), kOtherBodies.end(), cram.begin() + tss::kSpritePalette + kFirstOtherBody);
-    graphics.player_colours = {cram[tss::kSpritePalette + graphics.hero_colour], kOtherBodies[0], kOtherBodies[1],
-                               kOtherBodies[2]};
+    arena.player_colours = {cram[tss::kSpritePalette + arena.hero_colour], kOtherBodies[0], kOtherBodies[1],
+                            kOtherBodies[2]};
 
     const unsigned base = vdp.regs.sprite_patterns();
-    graphics.sprite_vram.resize(kLevelPatternBytes);
-    for (unsigned i = 0; i < kLevelPatternBytes; ++i) graphics.sprite_vram[i] = vdp.vram[(base + i) % tss::kVramSize];
+    arena.sprite_vram.resize(kLevelPatternBytes);
+    for (unsigned i = 0; i < kLevelPatternBytes; ++i) arena.sprite_vram[i] = vdp.vram[(base + i) % tss::kVramSize];
 
     copy_rom_tiles(arena, vdp, kRomTiles);
     for (int k = 0; k < tiles::kDebrisTiles; ++k)
         write_tile(vdp, tiles::kDebris + k, read_tile(vdp, tiles::kLevelDebris + k));
     copy_rom_tiles(arena, vdp, kLaterRomTiles);
 
-    const int hero = graphics.hero_colour;
+    const int hero = arena.hero_colour;
     const auto power_up = power_up_remap(arena, cram, [&](int k) { return k == hero || (k >= 8 && k <= 10); });
     recolour(vdp, tiles::kCane, tiles::kPowderMirrored + 1 - tiles::kCane, power_up);
 
-    graphics.darkest_colour = 1;
+    arena.darkest_colour = 1;
     for (int k = 2; k < 16; ++k)
-        if (channel_sum(cram[tss::kSpritePalette + k]) <
-            channel_sum(cram[tss::kSpritePalette + graphics.darkest_colour]))
-            graphics.darkest_colour = k;
+        if (channel_sum(cram[tss::kSpritePalette + k]) < channel_sum(cram[tss::kSpritePalette + arena.darkest_colour]))
+            arena.darkest_colour = k;
 
     make_marker_tile(arena, machine, 0, hero);
     for (int p = 1; p < kPlayers; ++p) make_marker_tile(arena, machine, p, kFirstOtherBody + p - 1);
@@ -113,16 +111,14 @@ void make_marker_tile(Arena& arena, tss::Machine& machine, int player, int colou
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 5; ++column) {
             const char c = kRing[row][column];
-            pixels[8 * row + column] = static_cast<u8>(c == 'K'   ? arena.graphics.darkest_colour
-                                                       : c == 'C' ? colour
-                                                                  : 0);
+            pixels[8 * row + column] = static_cast<u8>(c == 'K' ? arena.darkest_colour : c == 'C' ? colour : 0);
         }
     }
     write_tile(machine.vdp, tiles::kMarker + player, pixels);
 }
 
 void make_crown_tiles(Arena& arena, tss::Machine& machine) {
-    const int hero = arena.graphics.hero_colour;
+    const int hero = arena.hero_colour;
     const auto remap = power_up_remap(arena, machine.vdp.cram, [&](int k) { return k == hero || k == 8 || k == 9; });
     for (int k = 0; k < 4; ++k) {
         TilePixels pixels = rom_tile(arena.rom, art::kCrownTiles + tss::kPatternBytes * static_cast<u32>(k));
@@ -133,14 +129,14 @@ void make_crown_tiles(Arena& arena, tss::Machine& machine) {
 
 const u8* tile_override(const Arena& arena, int tile) {
     if (tile >= tiles::kFistRight && tile < tiles::kFistRight + 4)
-        return arena.graphics.tile_blocks[tile - tiles::kFistRight].data();
+        return arena.tile_blocks[tile - tiles::kFistRight].data();
     if (tile >= tiles::kFistLeft && tile < tiles::kFistLeft + 4)
-        return arena.graphics.tile_blocks[4 + tile - tiles::kFistLeft].data();
+        return arena.tile_blocks[4 + tile - tiles::kFistLeft].data();
     return nullptr;
 }
 
 u8 player_colour(const Arena& arena, const tss::Machine& machine, int player) {
-    const int entry = player == 0 ? arena.graphics.hero_colour : player + 7;
+    const int entry = player == 0 ? arena.hero_colour : player + 7;
     if (entry <= 0) return 3;
     return machine.vdp.cram[tss::kSpritePalette + entry];
 }

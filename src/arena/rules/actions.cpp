@@ -29,17 +29,17 @@ Item thrown(const Player& player, ItemKind kind, Point offset, Point speed, int 
     return item;
 }
 
-bool has_head_room(const Field& field, const Player& player) {
-    return !field.solid_at(player.x - 4, player.y - 20) && !field.solid_at(player.x + 4, player.y - 20);
+bool has_head_room(const Arena& arena, const Player& player) {
+    return !arena.solid_at(player.x - 4, player.y - 20) && !arena.solid_at(player.x + 4, player.y - 20);
 }
 
 /// Whether the player moves crouched this frame, which it then does.
-bool crouch_step(const Field& field, Player& player, u8 pad) {
+bool crouch_step(const Arena& arena, Player& player, u8 pad) {
     if (!player.on_ground) {
         player.crouch = false;
         return false;
     }
-    const bool head_room = has_head_room(field, player);
+    const bool head_room = has_head_room(arena, player);
     if (player.on_foot() && (pad & pad::kDown)) {
         if (player.punch == 0) player.crouch = true;
         if (!player.crouch) return false;
@@ -50,7 +50,7 @@ bool crouch_step(const Field& field, Player& player, u8 pad) {
         return false;
     }
 
-    if (pad & pad::kLeft) player.facing = -1;
+    if (pad & pad::kLeft) player.facing = 0;
     if (pad & pad::kRight) player.facing = 1;
     const int direction = pad & pad::kLeft ? -1 : pad & pad::kRight ? 1 : 0;
     if (direction != 0 && !head_room) {
@@ -79,12 +79,12 @@ void attack(Arena& arena, int index) {
     if (player.fist > 0) player.fist_punch = kFistPunchFrames;
     if (player.on_ground) player.vx = 0;
     player.cooldown = 18;
-    if (player.capsule) {
+    if (player.capsule != 0) {
         Item capsule = thrown(player, ItemKind::ThrownCapsule, {8, -16}, {1, -2}, 300);
         capsule.owner = index;
-        capsule.tag = 1;
+        capsule.tag = player.capsule;
         arena.items.push_back(capsule);
-        player.capsule = false;
+        player.capsule = 0;
         queue_sound(arena, player.bracelet > 0 ? sound::kWave : sound::kPunch);
     } else if (player.bracelet > 0) {
         Item wave = thrown(player, ItemKind::Wave, {12, -23}, {4, 0}, 40);
@@ -128,7 +128,7 @@ void act(Arena& arena, int index, u8 pad) {
         return;
     }
     if (knock_back(player)) return;
-    if (crouch_step(arena.field, player, pad)) return;
+    if (crouch_step(arena, player, pad)) return;
 
     const u8 pressed = pad & ~old;
     if (steer_player(player, pad, pressed) && player.kind == PlayerKind::Human) queue_sound(arena, sound::kJump);
@@ -227,14 +227,14 @@ void shield_step(Arena& arena, int index) {
             std::abs(other.y - me.y) >= 22 || other.hurt != 0 || other.safe != 0 || other.powder != 0 ||
             other.shield != 0 || arena.pause != 0)
             continue;
-        ++arena.match.stats[index].shield_zaps;
+        ++arena.stats[index].shield_zaps;
         hit(arena, index, j, {.strength = 14, .dir = other.x > me.x ? 1.0f : -1.0f});
         queue_sound(arena, sound::kWave);
     }
 }
 
 void push_apart(Arena& arena) {
-    const Grid& solid = arena.field.solid;
+    const Grid& solid = arena.solid;
     const auto shove = [&](Player& player, float amount) {
         const float x = player.x + amount;
         const float edge = x + (amount > 0 ? 6.0f : -6.0f);

@@ -54,10 +54,10 @@ void throw_debris(Arena& arena, Point middle, Rubble rubble) {
     }
 }
 
-std::optional<BoxKind> box_kind(const Field& field, u16 top_left, u16 top_right) {
+std::optional<BoxKind> box_kind(const Arena& arena, u16 top_left, u16 top_right) {
     std::optional<BoxKind> kind;
     for (int k = 0; k < 3; ++k)
-        if (field.box_words[k][0] == top_left && field.box_words[k][1] == top_right) kind = static_cast<BoxKind>(k);
+        if (arena.box_words[k][0] == top_left && arena.box_words[k][1] == top_right) kind = static_cast<BoxKind>(k);
     return kind;
 }
 
@@ -105,13 +105,13 @@ void open_box(Arena& arena, Point middle, BoxKind kind, int breaker) {
 }
 
 /// Above water a broken block shows the game's empty block; under water, the stage's backdrop block.
-const BlockWords& left_behind(const Field& field) { return field.under_water ? field.plain_block : field.backdrop; }
+const BlockWords& left_behind(const Arena& arena) { return arena.under_water ? arena.plain_block : arena.backdrop; }
 
 /// The block left behind is never breakable, whatever marks its words carry; only the name table keeps them.
-void forget_breakable(Field& field, const tss::Vdp& vdp, Cell corner) {
+void forget_breakable(Arena& arena, const tss::Vdp& vdp, Cell corner) {
     for (int quarter = 0; quarter < 4; ++quarter) {
         const Point place = screen_place(vdp, quarter_of(corner, quarter));
-        field.breakable.set(row_of(place.y), column_of(place.x), false);
+        arena.breakable.set(row_of(place.y), column_of(place.x), false);
     }
 }
 
@@ -135,19 +135,19 @@ bool break_block(Arena& arena, tss::Machine& machine, float x, float y, int brea
     const Point place = screen_place(vdp, corner);
     const Point middle{place.x + 8, place.y + 8};
 
-    replace_block(arena.field, machine.vdp, corner, left_behind(arena.field));
-    forget_breakable(arena.field, machine.vdp, corner);
+    replace_block(arena, machine.vdp, corner, left_behind(arena));
+    forget_breakable(arena, machine.vdp, corner);
     const Rubble rubble = rubble_of(top_left);
     queue_sound(arena, rubble == Rubble::Rock ? sound::kBoxBreaks : sound::kBlockBreaks);
     throw_debris(arena, middle, rubble);
 
-    const std::optional<BoxKind> kind = box_kind(arena.field, top_left, top_right);
-    if (kind && breaker >= 0 && breaker < kPlayers) ++arena.match.stats[breaker].boxes_broken;
+    const std::optional<BoxKind> kind = box_kind(arena, top_left, top_right);
+    if (kind && breaker >= 0 && breaker < kPlayers) ++arena.stats[breaker].boxes_broken;
     cpu::note_broken_block(arena, middle, kind, breaker);
     if (!kind) return true;
     const Box box{middle.x, middle.y, *kind};
-    arena.field.box_returns.push_back({box, arena.frame + kBoxReturnFrames, corner.row, corner.column});
-    std::erase_if(arena.field.boxes, [&](const Box& other) {
+    arena.box_returns.push_back({box, arena.frame + kBoxReturnFrames, corner.row, corner.column});
+    std::erase_if(arena.boxes, [&](const Box& other) {
         return std::abs(other.x - middle.x) <= kSameBox && std::abs(other.y - middle.y) <= kSameBox;
     });
     open_box(arena, middle, *kind, breaker);
@@ -155,17 +155,16 @@ bool break_block(Arena& arena, tss::Machine& machine, float x, float y, int brea
 }
 
 void return_boxes(Arena& arena, tss::Machine& machine) {
-    Field& field = arena.field;
-    for (std::size_t i = 0; i < field.box_returns.size();) {
-        const BoxReturn entry = field.box_returns[i];
+    for (std::size_t i = 0; i < arena.box_returns.size();) {
+        const BoxReturn entry = arena.box_returns[i];
         if (arena.frame < entry.frame || in_the_way(arena, entry.box)) {
             ++i;
             continue;
         }
-        replace_block(field, machine.vdp, {entry.name_row, entry.name_column},
-                      field.box_words[static_cast<int>(entry.box.kind)]);
-        field.boxes.push_back(entry.box);
-        field.box_returns.erase(field.box_returns.begin() + static_cast<std::ptrdiff_t>(i));
+        replace_block(arena, machine.vdp, {entry.name_row, entry.name_column},
+                      arena.box_words[static_cast<int>(entry.box.kind)]);
+        arena.boxes.push_back(entry.box);
+        arena.box_returns.erase(arena.box_returns.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 

@@ -15,22 +15,22 @@ constexpr float kFlyerSwing = 14;
 
 float heading(const Enemy& enemy) { return enemy.vx > 0 ? 1.0f : -1.0f; }
 
-void walk(const Field& field, Enemy& enemy) {
+void walk(const Arena& arena, Enemy& enemy) {
     const float probe = enemy.x + 9 * heading(enemy);
-    if (field.solid_at(probe, enemy.y - 6) || field.solid_at(probe, enemy.y - 14) ||
-        !field.solid_at(probe, enemy.y + 2))
+    if (arena.solid_at(probe, enemy.y - 6) || arena.solid_at(probe, enemy.y - 14) ||
+        !arena.solid_at(probe, enemy.y + 2))
         enemy.vx = -enemy.vx;
     else
         enemy.x += enemy.vx;
 }
 
-void fly(const Field& field, Enemy& enemy) {
+void fly(const Arena& arena, Enemy& enemy) {
     enemy.phase += 0.05f;
     const float x = enemy.x + enemy.vx;
     bool turn = x < -24 || x > 280;
     const float side = 2 * heading(enemy);
     for (float y = enemy.base_y - 26; !turn && y <= enemy.base_y + 16; y += 4)
-        turn = field.solid_at(x + side - 6, y) || field.solid_at(x + side + 6, y);
+        turn = arena.solid_at(x + side - 6, y) || arena.solid_at(x + side + 6, y);
     if (turn)
         enemy.vx = -enemy.vx;
     else
@@ -64,9 +64,8 @@ void trace(const Arena& arena) {
     for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead != 0) continue;
         const float body = enemy.kind == Enemy::Kind::Flyer ? enemy.y - 4 : enemy.y - 8;
-        std::fprintf(stderr, "enemy f%d level %d kind %d at %.0f,%.0f body_in_block %d\n", arena.frame,
-                     arena.field.level, static_cast<int>(enemy.kind), enemy.x, enemy.y,
-                     arena.field.solid_at(enemy.x, body) ? 1 : 0);
+        std::fprintf(stderr, "enemy f%d level %d kind %d at %.0f,%.0f body_in_block %d\n", arena.frame, arena.level,
+                     static_cast<int>(enemy.kind), enemy.x, enemy.y, arena.solid_at(enemy.x, body) ? 1 : 0);
     }
 }
 
@@ -85,9 +84,9 @@ void step_enemies(Arena& arena) {
             continue;
         }
         if (enemy.kind == Enemy::Kind::Flyer)
-            fly(arena.field, enemy);
+            fly(arena, enemy);
         else
-            walk(arena.field, enemy);
+            walk(arena, enemy);
         animate(enemy);
         meet_players(arena, enemy);
     }

@@ -20,7 +20,7 @@ constexpr float kLaunchSpeed = 9.5f;
 
 void forget_target(Arena& arena, int attacker) {
     if (attacker >= 0 && attacker < kPlayers && arena.players[attacker].is_computer())
-        arena.players[attacker].brain.target = kNobody;
+        arena.players[attacker].target = kNobody;
 }
 
 void knock_back(Arena& arena, int victim, const Blow& blow) {
@@ -53,7 +53,7 @@ void launch(Arena& arena, int attacker, int victim, float dir) {
     player.stun = 0;
     player.punch = 0;
     player.hurt = 2;
-    player.facing = dir < 0 ? 1 : -1;  // towards where the blow came from
+    player.facing = dir < 0 ? 1 : 0;  // towards where the blow came from
     forget_target(arena, attacker);
     queue_sound(arena, sound::kHit);
 }
@@ -97,7 +97,7 @@ void hit(Arena& arena, int attacker, int victim, const Blow& blow) {
         player.touch_frame = arena.frame;
     }
     if (blow.push) {
-        if (attacker >= 0 && attacker < kPlayers) ++arena.match.stats[attacker].pit_pushes;
+        if (attacker >= 0 && attacker < kPlayers) ++arena.stats[attacker].pit_pushes;
     } else if (!blow.launch) {
         if (player.lives == 1) {
             knock_out(arena, victim, attacker);
@@ -116,24 +116,24 @@ void hit(Arena& arena, int attacker, int victim, const Blow& blow) {
 
 void knock_out(Arena& arena, int victim, int attacker) {
     Player& player = arena.players[victim];
-    const bool lives_match = !arena.settings.timed();
+    const bool lives_match = !arena.timed();
     if (lives_match) --player.lives;
     queue_sound(arena, sound::kHit);
     if (lives_match && player.lives <= 0) {
         queue_sound(arena, sound::kLastLife);
-        arena.sound.last_out_frame = arena.frame;
-        if (teams_with_lives(arena) > 1 && arena.sound.music != 0) arena.sound.music_pending = true;
+        arena.last_out_frame = arena.frame;
+        if (teams_with_lives(arena) > 1 && arena.music != 0) arena.music_pending = true;
     }
-    if (arena.settings.shake) arena.shake_step = 0;
+    if (arena.shake) arena.shake_step = 0;
 
     if (attacker < 0 && player.last_toucher >= 0 && arena.frame - player.touch_frame < kCreditFrames)
         attacker = player.last_toucher;
     if (attacker < 0 || attacker == victim || arena.teammates(attacker, victim)) {
         --player.score;
-        ++arena.match.stats[victim].falls;
+        ++arena.stats[victim].falls;
     } else {
         ++arena.players[attacker].score;
-        ++arena.match.stats[attacker].kos;
+        ++arena.stats[attacker].kos;
     }
 
     player.last_toucher = kNobody;

@@ -42,7 +42,7 @@ bool is_power_up(ItemKind kind) {
 
 void drop_power_ups(Player& player) {
     player.bracelet = player.powder = player.cane = player.shield = player.fist = 0;
-    player.capsule = false;
+    player.capsule = 0;
 }
 
 void take_ride(Arena& arena, int index, Item& item) {
@@ -53,7 +53,7 @@ void take_ride(Arena& arena, int index, Item& item) {
     player.ride_knock = 0;
     drop_power_ups(player);
     item.timer = 0;
-    ++arena.match.stats[index].rides_taken;
+    ++arena.stats[index].rides_taken;
 }
 
 void burst_bag(Arena& arena, int index, std::size_t bag) {
@@ -69,14 +69,14 @@ void burst_bag(Arena& arena, int index, std::size_t bag) {
 
 void take_item(Arena& arena, int index, Item& item) {
     Player& player = arena.players[index];
-    const int most = arena.settings.lives_setting;
+    const int most = arena.lives_setting;
     if (is_power_up(item.kind)) drop_power_ups(player);
     switch (item.kind) {
         case ItemKind::Bracelet: player.bracelet = 720; break;
         case ItemKind::RiceBall: player.lives = std::min(player.lives + 1, most); break;
         case ItemKind::OneUp: player.lives = most; break;
         case ItemKind::Powder: player.powder = 600; break;
-        case ItemKind::CapsuleA: player.capsule = true; break;
+        case ItemKind::CapsuleA: player.capsule = 1; break;
         case ItemKind::CapsuleB: player.shield = 480; break;
         case ItemKind::Cane: player.cane = 600; break;
         case ItemKind::BigFist: player.fist = 600; break;
@@ -84,7 +84,7 @@ void take_item(Arena& arena, int index, Item& item) {
     }
     item.timer = 0;
     queue_sound(arena, sound::kPickUp);
-    ++arena.match.stats[index].items_taken;
+    ++arena.stats[index].items_taken;
 }
 
 Item test_item(ItemKind kind, float x, float y) {
@@ -119,7 +119,7 @@ void move_item(Arena& arena, Item& item) {
     if (!item.landed) {
         item.vy = std::min(item.vy + 0.25f, 4.0f);
         item.y += item.vy;
-        if (arena.field.solid_at(item.x, item.y)) {
+        if (arena.solid_at(item.x, item.y)) {
             item.y = cell_top(item.y);
             item.landed = true;
             item.vy = 0;
@@ -177,8 +177,8 @@ void item_switches(Arena& arena) {
     }
     if (const int every = kCapsuleEvery.number(); every > 0 && going && arena.frame % every == 0)
         for (Player& player : arena.players)
-            if (player.in_play() && player.on_foot() && player.bracelet == 0 && player.fist == 0 && !player.capsule)
-                player.capsule = true;
+            if (player.in_play() && player.on_foot() && player.bracelet == 0 && player.fist == 0 && player.capsule == 0)
+                player.capsule = 1;
     if (kPowderAt.present() && arena.frame == kPowderAt.number()) arena.players[0].powder = 600;
 }
 
@@ -195,7 +195,7 @@ void place_high_item(Arena& arena) {
         return;
     }
     if (arena.high_wait > 0 && --arena.high_wait > 0) return;
-    const std::vector<Spot>& spots = arena.field.spots;
+    const std::vector<Spot>& spots = arena.spots;
     if (arena.frame < 60 || spots.empty()) return;
 
     // The floor is the height that most spots share; the first met wins a tie.

@@ -45,7 +45,7 @@ void move_shot(Pass& pass, Item& shot) {
     shot.x += shot.vx;
     --shot.timer;
     bool ended = out_of_arena(shot);
-    if (arena.field.solid_at(shot.x, shot.y)) {
+    if (arena.solid_at(shot.x, shot.y)) {
         ended = true;
         pass.block_hits.push_back({shot.x, shot.y, shot.owner});
     }
@@ -59,7 +59,7 @@ void move_shot(Pass& pass, Item& shot) {
         hit(arena, shot.owner, j, {.strength = 8, .dir = towards(shot.vx)});
         const Player& after = arena.players[j];
         if (shot.kind == ItemKind::Wave && shot.owner >= 0 && (after.lives < lives || after.out != 0))
-            ++arena.match.stats[shot.owner].bracelet_hits;
+            ++arena.stats[shot.owner].bracelet_hits;
         ended = true;
     }
     if (ended) shot.timer = 0;
@@ -107,7 +107,7 @@ void move_ghost(Arena& arena, Item& ghost) {
         const Player& player = arena.players[j];
         if (ghost_proof(player) || std::abs(player.x - ghost.x) >= 9 || std::abs((player.y - 12) - ghost.y) >= 14)
             continue;
-        ++arena.match.stats[j].ghost_catches;
+        ++arena.stats[j].ghost_catches;
         const int owner = ghost.owner >= 0 && ghost.owner < kPlayers && ghost.owner != j ? ghost.owner : kNobody;
         ghost.timer = 0;
         if (arena.pause <= 0) knock_out(arena, j, owner);
@@ -121,7 +121,7 @@ void move_capsule(Pass& pass, Item& capsule) {
     capsule.vy = std::min(capsule.vy + 0.125f, 3.0f);
     capsule.x += capsule.vx;
     capsule.y += capsule.vy;
-    if (!arena.field.solid_at(capsule.x, capsule.y) && capsule.y <= 200) return;
+    if (!arena.solid_at(capsule.x, capsule.y) && capsule.y <= 200) return;
     capsule.y = cell_top(capsule.y);
     capsule.timer = 0;
     if (capsule.y > 200) return;
@@ -176,14 +176,13 @@ void move_turret(Pass& pass, Item& turret) {
 }
 
 void move_turret_shot(Arena& arena, Item& shot) {
-    const Field& field = arena.field;
     --shot.timer;
     const float side = shot.vx > 0 ? 5.0f : -5.0f;
-    if (field.solid_at(shot.x + side, shot.y) || field.solid_at(shot.x + side, shot.y - 6)) shot.timer = 0;
+    if (arena.solid_at(shot.x + side, shot.y) || arena.solid_at(shot.x + side, shot.y - 6)) shot.timer = 0;
     shot.x += shot.vx;
-    if (!field.solid_at(shot.x, shot.y + 8)) shot.vy = std::min(shot.vy + 0.25f, 4.0f);
+    if (!arena.solid_at(shot.x, shot.y + 8)) shot.vy = std::min(shot.vy + 0.25f, 4.0f);
     shot.y += shot.vy;
-    if (shot.vy > 0 && field.solid_at(shot.x, shot.y + 8)) {
+    if (shot.vy > 0 && arena.solid_at(shot.x, shot.y + 8)) {
         shot.y = cell_top(shot.y + 8) - 8;
         shot.vy = 0;
     }
@@ -240,23 +239,22 @@ void update_objects(Arena& arena, tss::Machine& machine) {
 }
 
 void hazards_step(Arena& arena) {
-    Field& field = arena.field;
-    for (SkullBlock& block : field.skull_blocks)
+    for (SkullBlock& block : arena.skull_blocks)
         if (block.timer > 0) --block.timer;
     for (int i = 0; i < kPlayers; ++i) {
         const Player& player = arena.players[i];
         if (!is_target(player) || player.launch_frames != 0) continue;
         if (player.powder == 0 && player.shield == 0 && player.safe == 0) {
             const float x = player.x, y = player.y;
-            const bool caught = field.hazard_at(x, y - 2) || field.hazard_at(x, y - 9) || field.crusher_at(x, y - 4) ||
-                                field.crusher_at(x, y - 22) || field.shower_at(x, y - 4) || field.shower_at(x, y - 20);
+            const bool caught = arena.hazard_at(x, y - 2) || arena.hazard_at(x, y - 9) || arena.crusher_at(x, y - 4) ||
+                                arena.crusher_at(x, y - 22) || arena.shower_at(x, y - 4) || arena.shower_at(x, y - 20);
             if (caught) {
                 if (arena.pause <= 0) knock_out(arena, i, kNobody);
                 continue;
             }
         }
         if (!player.on_ground || !player.on_foot()) continue;
-        for (SkullBlock& block : field.skull_blocks) {
+        for (SkullBlock& block : arena.skull_blocks) {
             if (block.timer != 0 || player.x < block.x || player.x >= block.x + 16 || std::abs(player.y - block.y) >= 3)
                 continue;
             arena.items.push_back(make_ghost(block.x + 8, block.y + 10, kNobody, i));

@@ -16,7 +16,7 @@ constexpr float kHalfWidth = 6;
 constexpr float kStepHeight = 4;
 constexpr int kJumpFrames = 21;
 
-void fall(Body& body) {
+void fall(Player& body) {
     if (body.ride == Ride::Whirlskiff) {
         if (!body.hang && body.lift <= 0) body.vy += 0.125f;
         body.vy = std::min(body.vy, 2.0f);
@@ -27,13 +27,13 @@ void fall(Body& body) {
 }
 
 /// Whether anything solid stands at `x` beside the body's knees, chest or head.
-bool blocked_at(const Grid& solid, const Body& body, float x) {
+bool blocked_at(const Grid& solid, const Player& body, float x) {
     if (solid.at(x, body.y - 4)) return true;
     if (body.crouch) return solid.at(x, body.y - 10);
     return solid.at(x, body.y - 18) || (body.on_foot() && solid.at(x, body.y - 23));
 }
 
-void meet_wall(const Grid& solid, Body& body, float edge) {
+void meet_wall(const Grid& solid, Player& body, float edge) {
     const float speed = std::abs(body.vx);
     if (!body.on_foot() && speed > 0.6f) {
         body.wall_hit = true;
@@ -48,7 +48,7 @@ void meet_wall(const Grid& solid, Body& body, float edge) {
     }
 }
 
-void move_sideways(const Grid& solid, Body& body) {
+void move_sideways(const Grid& solid, Player& body) {
     if (body.vx == 0) return;
     const float x = body.x + body.vx;
     const float edge = body.vx > 0 ? x + kHalfWidth : x - kHalfWidth;
@@ -59,7 +59,7 @@ void move_sideways(const Grid& solid, Body& body) {
 }
 
 /// Lifts feet that have sunk a little below the top of a cell.
-void step_up(const Grid& solid, Body& body) {
+void step_up(const Grid& solid, Player& body) {
     const float top = cell_top(body.y - 0.5f);
     if (body.y - top > kStepHeight || body.vy < -0.5f) return;
     for (const float foot : {body.x - kHalfWidth, body.x + kHalfWidth}) {
@@ -71,25 +71,25 @@ void step_up(const Grid& solid, Body& body) {
     }
 }
 
-void land(Body& body, float y) {
+void land(Player& body, float y) {
     body.y = y;
     body.vy = 0;
     body.on_ground = true;
 }
 
-void descend(const Field& field, Body& body) {
+void descend(const Arena& arena, Player& body) {
     const float y = body.y + body.vy;
-    const bool floor = field.solid_at(body.x - kHalfWidth, y) || field.solid_at(body.x + kHalfWidth, y);
+    const bool floor = arena.solid_at(body.x - kHalfWidth, y) || arena.solid_at(body.x + kHalfWidth, y);
     if (floor && body.y <= cell_top(y) + 0.01f)
         land(body, cell_top(y));
-    else if (body.ride == Ride::Boat && y >= field.water_y)
-        land(body, field.water_y);
+    else if (body.ride == Ride::Boat && y >= arena.water_y)
+        land(body, arena.water_y);
     else
         body.y = y;
 }
 
 /// Moves the body one or two pixels `away` from a corner that its head has grazed, if that frees it.
-bool slide_past_corner(const Grid& solid, Body& body, float head, float away) {
+bool slide_past_corner(const Grid& solid, Player& body, float head, float away) {
     const float corner = body.x - 5 * away;
     for (const float shift : {1.0f, 2.0f}) {
         if (solid.at(corner + shift * away, head)) continue;
@@ -101,7 +101,7 @@ bool slide_past_corner(const Grid& solid, Body& body, float head, float away) {
     return false;
 }
 
-void ascend(const Grid& solid, Body& body) {
+void ascend(const Grid& solid, Player& body) {
     const bool rotor = body.ride == Ride::Whirlskiff;
     const float y = body.y + body.vy;
     const float head = y - (rotor ? 30.0f : 24.0f);
@@ -117,7 +117,7 @@ void ascend(const Grid& solid, Body& body) {
     if (ceiling && rotor) body.ceiling_hit = true;
 }
 
-void push_out_of_walls(const Grid& solid, Body& body, bool old_probes) {
+void push_out_of_walls(const Grid& solid, Player& body, bool old_probes) {
     const auto blocked = [&](float x) {
         if (!old_probes) return blocked_at(solid, body, x);
         return solid.at(x, body.y - 4) || solid.at(x, body.y - 12) || solid.at(x, body.y - 20);
@@ -126,7 +126,7 @@ void push_out_of_walls(const Grid& solid, Body& body, bool old_probes) {
         if (blocked(body.x + 5.9f * side) && !blocked(body.x - 5.9f * side)) body.x -= 2 * side;
 }
 
-void run(Body& body, u8 pad) {
+void run(Player& body, u8 pad) {
     if (body.on_ground && body.on_foot() && body.punch > 0) {
         body.vx = slowed(body.vx, 0.125f);
         return;
@@ -137,19 +137,19 @@ void run(Body& body, u8 pad) {
     }
     const float acceleration = body.on_ground ? 0.25f : 0.0625f;
     const float top_speed = body.ride == Ride::Bike ? 3.0f : body.ride == Ride::Whirlskiff ? 1.75f : 2.0f;
-    body.facing = pad & pad::kLeft ? -1 : 1;
+    body.facing = pad & pad::kLeft ? 0 : 1;
     if (body.ahead() * body.vx < 0)
         body.vx = slowed(body.vx, acceleration);
     else
         body.vx = body.ahead() * std::min(std::abs(body.vx) + acceleration, top_speed);
 }
 
-void thrust(Body& body, float force, float top_speed) {
+void thrust(Player& body, float force, float top_speed) {
     body.vy = std::max(body.vy - force, -top_speed);
     body.hang = true;
 }
 
-void flap_rotor(Body& body, bool pressed) {
+void flap_rotor(Player& body, bool pressed) {
     if (pressed) {
         body.flap = 2;
         body.lift = 6;
@@ -162,7 +162,7 @@ void flap_rotor(Body& body, bool pressed) {
     thrust(body, 0.25f, 2);
 }
 
-void rise(Body& body, bool held) {
+void rise(Player& body, bool held) {
     if (!held) {
         body.jump = 0;
     } else if (body.jump > 0) {
@@ -194,7 +194,7 @@ void note_jitter(const Arena& arena, Player& player) {
     if (std::popcount(player.facing_flips & 0xFFFFFFu) > 3 && (player.facing_flips & 1))
         std::fprintf(stderr, "jitter f%d P%d x %.1f y %.1f ground %d ride %d punch %d cdir %d\n", arena.frame, seat,
                      player.x, player.y, player.on_ground, static_cast<int>(player.ride), player.punch,
-                     player.turn.move_dir);
+                     player.move_dir);
 }
 
 struct Candidate {
@@ -204,11 +204,10 @@ struct Candidate {
 
 /// The spots where the player may come in, each with the distance to the nearest other player in play.
 std::vector<Candidate> entry_candidates(const Arena& arena, int index) {
-    const Field& field = arena.field;
     std::vector<Candidate> candidates;
-    for (const Spot& spot : field.spots) {
-        if (!field.solid_at(spot.x, spot.y + 2) || field.shower_at(spot.x, spot.y - 4) ||
-            field.crusher_at(spot.x, spot.y - 12))
+    for (const Spot& spot : arena.spots) {
+        if (!arena.solid_at(spot.x, spot.y + 2) || arena.shower_at(spot.x, spot.y - 4) ||
+            arena.crusher_at(spot.x, spot.y - 12))
             continue;
         float nearest = 1e9f;
         for (int j = 0; j < kPlayers; ++j) {
@@ -219,7 +218,7 @@ std::vector<Candidate> entry_candidates(const Arena& arena, int index) {
         candidates.push_back({spot, nearest});
     }
     if (candidates.empty())
-        for (const Spot& spot : field.spots) candidates.push_back({spot, 0});
+        for (const Spot& spot : arena.spots) candidates.push_back({spot, 0});
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.distance > b.distance; });
     return candidates;
@@ -231,7 +230,7 @@ void enter_player(Arena& arena, int index) {
     Player& player = arena.players[index];
     player.x = 128;
     player.y = 8;
-    if (!arena.field.spots.empty()) {
+    if (!arena.spots.empty()) {
         const std::vector<Candidate> candidates = entry_candidates(arena, index);
         std::size_t among = 1;
         while (among < 4 && among < candidates.size() && candidates[among].distance > 0.85f * candidates[0].distance)
@@ -243,20 +242,20 @@ void enter_player(Arena& arena, int index) {
         player.entry_delay = kEntryDelay;
     }
     player.vx = player.vy = 0;
-    player.facing = player.x < 128 ? 1 : -1;
-    if (arena.settings.timed()) player.lives = arena.settings.lives_setting;
+    player.facing = player.x < 128 ? 1 : 0;
+    if (arena.timed()) player.lives = arena.lives_setting;
     player.safe = kEntrySafeFrames;
     player.ghost_guard = kEntrySafeFrames;
     player.punch = player.hurt = player.fly = 0;
     player.ride = Ride::OnFoot;
     player.ride_timer = player.fist_punch = player.launch_frames = 0;
-    player.capsule = false;
+    player.capsule = 0;
     player.stun = player.powder = player.cane = player.shield = player.fist = 0;
     player.launcher = kNobody;
-    cpu::note_entry(player.brain);
+    cpu::note_entry(player);
 }
 
-bool knock_back(Body& body) {
+bool knock_back(Player& body) {
     if (body.hurt <= 0) return false;
     --body.hurt;
     if (body.fly > 0) {
@@ -270,7 +269,7 @@ bool knock_back(Body& body) {
     return true;
 }
 
-bool steer_player(Body& body, u8 pad, u8 pressed) {
+bool steer_player(Player& body, u8 pad, u8 pressed) {
     run(body, pad);
     body.hang = false;
     if (body.ride == Ride::Whirlskiff) {
@@ -288,8 +287,8 @@ bool steer_player(Body& body, u8 pad, u8 pressed) {
 
 void move_player(Arena& arena, Player& player) {
     if (!arena.simulating) note_jitter(arena, player);
-    Body& body = player;
-    const Grid& solid = arena.field.solid;
+    Player& body = player;
+    const Grid& solid = arena.solid;
     const float old_x = body.x;
     fall(body);
     move_sideways(solid, body);
@@ -297,7 +296,7 @@ void move_player(Arena& arena, Player& player) {
     if (!bounced) step_up(solid, body);
     body.on_ground = false;
     if (body.vy >= 0)
-        descend(arena.field, body);
+        descend(arena, body);
     else
         ascend(solid, body);
     push_out_of_walls(solid, body, arena_old_push(arena.frame));

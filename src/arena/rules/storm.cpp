@@ -13,7 +13,7 @@ constexpr int kLongestBolt = 22;
 int bolt_depth(const Arena& arena) {
     for (int i = 0; i < kLongestBolt; ++i) {
         const float y = arena.storm_bolt_top() + static_cast<float>(8 * i);
-        if (y >= tss::kScreenHeight || arena.field.solid_at(arena.storm_bolt_x(), y + 4)) return std::max(i, 1);
+        if (y >= tss::kScreenHeight || arena.solid_at(arena.storm_bolt_x(), y + 4)) return std::max(i, 1);
     }
     return kLongestBolt;
 }

@@ -24,44 +24,41 @@ constexpr u16 kShowerFlags = 0x7000;
 
 /// Writes a grid cell of the screen, and forgets that the shower covered it: once the shower recedes it would
 /// otherwise paint what it kept over the new block.
-void write_cell(Field& field, tss::Machine& machine, Cell grid, u16 word, bool solid) {
+void write_cell(Arena& arena, tss::Machine& machine, Cell grid, u16 word, bool solid) {
     show_word(machine.vdp, grid, word);
-    field.solid.set(grid.row, grid.column, solid);
-    field.shower.set(grid.row, grid.column, false);
+    arena.solid.set(grid.row, grid.column, solid);
+    arena.shower.set(grid.row, grid.column, false);
 }
 
 bool trap_column_clear(const Arena& arena, int column) {
-    const Field& field = arena.field;
     const float left = column_left(column);
     for (const Player& player : arena.players)
         if (player.present() && player.out == 0 && player.x > left - 6 && player.x < left + 14 &&
-            player.y > field.trap_top() + 2)
+            player.y > arena.trap_top() + 2)
             return false;
     return true;
 }
 
 /// Opens or shuts the trapdoor's next column.
 void move_trap_column(Arena& arena, tss::Machine& machine, bool opening) {
-    Field& field = arena.field;
-    const int width = 2 * field.trap_width, first_row = 2 * field.trap_row;
-    const int column = 2 * field.trap_col + field.trap_timer[1];
-    ++field.trap_timer[1];
+    const int width = 2 * arena.trap_width, first_row = 2 * arena.trap_row;
+    const int column = 2 * arena.trap_col + arena.trap_timer[1];
+    ++arena.trap_timer[1];
     for (int row = first_row; row < kRows; ++row) {
         const Cell grid{row, column};
         if (opening) {
-            write_cell(field, machine, grid, word_for(field.backdrop, grid), false);
+            write_cell(arena, machine, grid, word_for(arena.backdrop, grid), false);
             continue;
         }
         // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a cell of a small grid
-        const std::size_t index = static_cast<std::size_t>(field.trap_timer[1] - 1 + width * (row - first_row));
-        const bool kept = index < field.trap_words.size();
-        write_cell(field, machine, grid, kept ? field.trap_words[index] : u16{0}, kept && field.trap_solid[index]);
+        const std::size_t index = static_cast<std::size_t>(arena.trap_timer[1] - 1 + width * (row - first_row));
+        const bool kept = index < arena.trap_words.size();
+        write_cell(arena, machine, grid, kept ? arena.trap_words[index] : u16{0}, kept && arena.trap_solid[index]);
     }
 }
 
 void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
-    const Field& field = arena.field;
-    const int lowest = field.crusher_lowest(crusher);
+    const int lowest = arena.crusher_lowest(crusher);
     switch (crusher.state) {
         case Crusher::State::Waiting:
             if (crusher.timer > 0) --crusher.timer;
@@ -77,8 +74,8 @@ void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
         case Crusher::State::Falling:
             if (++crusher.timer % 4 != 0) return;
             if (crusher.pos < lowest) {
-                put_block_tiles(machine.vdp, crusher.pos, crusher.col, field.crusher_shaft);
-                put_block_tiles(machine.vdp, ++crusher.pos, crusher.col, field.crusher_head);
+                put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.crusher_shaft);
+                put_block_tiles(machine.vdp, ++crusher.pos, crusher.col, arena.crusher_head);
             } else {
                 crusher.state = Crusher::State::Down;
                 crusher.timer = 40;
@@ -92,8 +89,8 @@ void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
             return;
         case Crusher::State::Rising:
             if (++crusher.timer % 10 != 0) return;
-            put_block_tiles(machine.vdp, crusher.pos, crusher.col, field.backdrop);
-            put_block_tiles(machine.vdp, --crusher.pos, crusher.col, field.crusher_head);
+            put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.backdrop);
+            put_block_tiles(machine.vdp, --crusher.pos, crusher.col, arena.crusher_head);
             if (crusher.pos <= 1) {
                 crusher.state = Crusher::State::Waiting;
                 crusher.timer = 180 + arena.draw_below(180);
@@ -102,82 +99,79 @@ void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
     }
 }
 
-void uncover_shower_row(Field& field, tss::Machine& machine, int row) {
-    for (int column = field.shower_col0; column <= field.shower_col1; ++column) {
-        if (!field.shower.get(row, column)) continue;
-        show_word(machine.vdp, {row, column}, field.shower_words[row][column]);
-        field.shower.set(row, column, false);
+void uncover_shower_row(Arena& arena, tss::Machine& machine, int row) {
+    for (int column = arena.shower_col0; column <= arena.shower_col1; ++column) {
+        if (!arena.shower.get(row, column)) continue;
+        show_word(machine.vdp, {row, column}, arena.shower_words[row][column]);
+        arena.shower.set(row, column, false);
     }
 }
 
 }  // namespace
 
 bool press_button(Arena& arena, float x, float y) {
-    Field& field = arena.field;
-    if (!field.has_trap() || x < field.button_x || x >= field.button_x + 16 || y < field.button_y ||
-        y >= field.button_y + 16)
+    if (!arena.has_trap() || x < arena.button_x || x >= arena.button_x + 16 || y < arena.button_y ||
+        y >= arena.button_y + 16)
         return false;
-    if (field.trap_state != TrapState::Opening) {
-        field.trap_state = field.trap_state == TrapState::Open ? TrapState::Shutting : TrapState::Opening;
-        field.trap_timer[0] = 0;
-        field.trap_timer[1] = 0;
+    if (arena.trap_state != TrapState::Opening) {
+        arena.trap_state = arena.trap_state == TrapState::Open ? TrapState::Shutting : TrapState::Opening;
+        arena.trap_timer[0] = 0;
+        arena.trap_timer[1] = 0;
     }
     queue_sound(arena, sound::kTrap);
     return true;
 }
 
 void apply_block_edits(Arena& arena, tss::Machine& machine) {
-    Field& field = arena.field;
-    if (!field.has_trap()) return;
-    const int width = 2 * field.trap_width;
-    switch (field.trap_state) {
+    if (!arena.has_trap()) return;
+    const int width = 2 * arena.trap_width;
+    switch (arena.trap_state) {
         case TrapState::Shut: return;
         case TrapState::Opening:
-            if (++field.trap_timer[0] % kTrapColumnFrames != 0) return;
+            if (++arena.trap_timer[0] % kTrapColumnFrames != 0) return;
             move_trap_column(arena, machine, true);
-            if (field.trap_timer[1] >= width) {
-                field.trap_state = TrapState::Open;
-                field.trap_timer[0] = kTrapOpenFrames;
+            if (arena.trap_timer[1] >= width) {
+                arena.trap_state = TrapState::Open;
+                arena.trap_timer[0] = kTrapOpenFrames;
             }
             return;
         case TrapState::Open:
-            if (--field.trap_timer[0] <= 0) {
-                field.trap_state = TrapState::Shutting;
-                field.trap_timer[0] = 0;
-                field.trap_timer[1] = 0;
+            if (--arena.trap_timer[0] <= 0) {
+                arena.trap_state = TrapState::Shutting;
+                arena.trap_timer[0] = 0;
+                arena.trap_timer[1] = 0;
             }
             return;
         case TrapState::Shutting:
-            if (++field.trap_timer[0] % kTrapColumnFrames != 0) return;
-            if (!trap_column_clear(arena, 2 * field.trap_col + field.trap_timer[1])) return;
+            if (++arena.trap_timer[0] % kTrapColumnFrames != 0) return;
+            if (!trap_column_clear(arena, 2 * arena.trap_col + arena.trap_timer[1])) return;
             move_trap_column(arena, machine, false);
-            if (field.trap_timer[1] >= width) field.trap_state = TrapState::Shut;
+            if (arena.trap_timer[1] >= width) arena.trap_state = TrapState::Shut;
             return;
     }
 }
 
 void trap_rig(Arena& arena) {
     const int start = kTrapRig.number(-1);
-    const Field& field = arena.field;
-    if (start < 0 || !field.has_trap() || arena.pause != 0) return;
+    if (start < 0 || !arena.has_trap() || arena.pause != 0) return;
     const int frame = arena.frame;
     Player& puncher = arena.players[0];
     Player& victim = arena.players[2];
     const bool holding = frame <= start + 23;
     if (frame >= start && frame <= start + 43 && victim.out == 0 && victim.lives > 0 &&
-        (holding || victim.y <= field.trap_top() + 1)) {
-        victim.x = field.trap_left() + static_cast<float>(8 * field.trap_width);
+        (holding || victim.y <= arena.trap_top() + 1)) {
+        victim.x = arena.trap_left() + static_cast<float>(8 * arena.trap_width);
         victim.vx = 0;
         victim.ride = Ride::OnFoot;
         if (holding) {
-            victim.y = field.trap_top();
+            victim.y = arena.trap_top();
             victim.vy = 0;
             victim.on_ground = true;
         }
     }
     if (frame >= start && holding && puncher.out == 0 && puncher.lives > 0) {
-        puncher.x = field.button_x - 7;
-        puncher.y = field.button_y + 16;
+        puncher.x = arena.button_x - 7;
+        puncher.y = arena.button_y + 16;
         puncher.vx = puncher.vy = 0;
         puncher.facing = 1;
         puncher.on_ground = true;
@@ -185,81 +179,77 @@ void trap_rig(Arena& arena) {
     }
     if (frame == start + 24) {
         puncher.punch = 10;
-        press_button(arena, field.button_x + 8, field.button_y + 8);
+        press_button(arena, arena.button_x + 8, arena.button_y + 8);
         victim.last_toucher = 0;
         victim.touch_frame = frame;
     }
 }
 
 void trap_at(Arena& arena) {
-    const Field& field = arena.field;
-    if (kTrapAt.present() && arena.frame == kTrapAt.number() && field.has_trap())
-        press_button(arena, field.button_x + 8, field.button_y + 8);
+    if (kTrapAt.present() && arena.frame == kTrapAt.number() && arena.has_trap())
+        press_button(arena, arena.button_x + 8, arena.button_y + 8);
 }
 
 void step_crushers(Arena& arena, tss::Machine& machine) {
-    for (Crusher& crusher : arena.field.crushers) step_crusher(arena, machine, crusher);
+    for (Crusher& crusher : arena.crushers) step_crusher(arena, machine, crusher);
 }
 
 void cover_shower_row(Arena& arena, tss::Machine& machine, int row, u16 word) {
-    Field& field = arena.field;
-    for (int column = field.shower_col0; column <= field.shower_col1; ++column) {
+    for (int column = arena.shower_col0; column <= arena.shower_col1; ++column) {
         const Cell grid{row, column};
         if (!name_cell(machine.vdp, grid)) continue;
         const u16 shown = shown_word(machine.vdp, grid);
         const int tile = shown & 0xFF;
-        const bool plain = tile == 0 || tile == (word_for(field.backdrop, grid) & 0xFF);
-        const bool covered = field.shower.get(row, column);
+        const bool plain = tile == 0 || tile == (word_for(arena.backdrop, grid) & 0xFF);
+        const bool covered = arena.shower.get(row, column);
         if (!plain && !covered) continue;  // the shower runs behind whatever stands in the band
-        if (!covered) field.shower_words[row][column] = shown;
+        if (!covered) arena.shower_words[row][column] = shown;
         show_word(machine.vdp, grid, word | kShowerFlags);
-        field.shower.set(row, column);
+        arena.shower.set(row, column);
     }
 }
 
 void step_shower(Arena& arena, tss::Machine& machine) {
-    Field& field = arena.field;
-    if (!field.has_shower()) return;
-    switch (field.shower_state) {
+    if (!arena.has_shower()) return;
+    switch (arena.shower_state) {
         case ShowerState::Waiting: {
-            if (field.shower_timer - 1 > 0) {
-                --field.shower_timer;
+            if (arena.shower_timer - 1 > 0) {
+                --arena.shower_timer;
                 return;
             }
-            field.shower_state = ShowerState::Warning;
-            field.shower_timer = kShowerWarningFrames;
-            if (!kShowerSilent.present() && arena.pause == 0 && !arena.match.match_over)
-                start_shower_sound(arena, machine);
+            arena.shower_state = ShowerState::Warning;
+            arena.shower_timer = kShowerWarningFrames;
+            if (!kShowerSilent.present() && arena.pause == 0 && !arena.match_over) start_shower_sound(arena, machine);
             return;
         }
         case ShowerState::Warning:
-            if (--field.shower_timer > 0) return;
-            field.shower_state = ShowerState::Falling;
-            field.shower_timer = 0;
-            field.shower_fill = field.shower_row - 1;
+            if (--arena.shower_timer > 0) return;
+            arena.shower_state = ShowerState::Falling;
+            arena.shower_timer = 0;
+            arena.shower_fill = arena.shower_row - 1;
             return;
         case ShowerState::Falling:
-            if (++field.shower_timer % kShowerFillFrames != 0) return;
-            if (field.shower_fill >= field.shower_row) cover_shower_row(arena, machine, field.shower_fill, kShowerTile);
-            if (++field.shower_fill < kRows) cover_shower_row(arena, machine, field.shower_fill, kShowerFront);
-            if (field.shower_fill >= kRows - 1) {
-                field.shower_state = ShowerState::Holding;
-                field.shower_timer = kShowerHoldFrames;
-                if (arena.sound.shower_sound) stop_shower_sound(arena, machine);
+            if (++arena.shower_timer % kShowerFillFrames != 0) return;
+            if (arena.shower_fill >= arena.shower_row) cover_shower_row(arena, machine, arena.shower_fill, kShowerTile);
+            if (++arena.shower_fill < kRows) cover_shower_row(arena, machine, arena.shower_fill, kShowerFront);
+            if (arena.shower_fill >= kRows - 1) {
+                arena.shower_state = ShowerState::Holding;
+                arena.shower_timer = kShowerHoldFrames;
+                if (arena.shower_sound) stop_shower_sound(arena, machine);
             }
             return;
         case ShowerState::Holding:
-            if (--field.shower_timer > 0) return;
-            field.shower_state = ShowerState::Receding;
-            field.shower_timer = 0;
-            field.shower_clear = field.shower_row - 1;
+            if (--arena.shower_timer > 0) return;
+            arena.shower_state = ShowerState::Receding;
+            arena.shower_timer = 0;
+            arena.shower_clear = arena.shower_row - 1;
             return;
         case ShowerState::Receding:
-            if (++field.shower_timer % kShowerClearFrames != 0) return;
-            if (++field.shower_clear < kRows) uncover_shower_row(arena.field, machine, field.shower_clear);
-            if (field.shower_clear >= kRows - 1) {
-                field.shower_state = ShowerState::Waiting;
-                field.shower_timer = kShowerWaitFrames + arena.draw_below(kShowerWaitFrames);
+            if (++arena.shower_timer % kShowerClearFrames != 0) return;
+            if (++arena.shower_clear < kRows) uncover_shower_row(arena, machine, arena.shower_clear);
+            if (arena.shower_clear >= kRows - 1) {
+                arena.shower_state = ShowerState::Waiting;
+                arena.shower_timer = kShowerWaitFrames + arena.draw_below(kShowerWaitFrames);
             }
             return;
     }

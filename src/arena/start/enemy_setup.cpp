@@ -31,12 +31,12 @@ unsigned pattern_address(const tss::Vdp& vdp, int tile) {
 }
 
 int next_free_tile(const Arena& arena) {
-    const auto& map = arena.graphics.enemy_tile;
+    const auto& map = arena.enemy_tile;
     return kFirstFreeTile + static_cast<int>(std::ranges::count_if(map, [](int tile) { return tile >= 0; }));
 }
 
 bool blank_in_level(const Arena& arena, int tile) {
-    const Bytes& vram = arena.graphics.sprite_vram;
+    const Bytes& vram = arena.sprite_vram;
     const auto first = static_cast<std::size_t>(tile) * kTileBytes;
     if (first + kTileBytes > vram.size()) return true;
     return std::all_of(vram.begin() + static_cast<std::ptrdiff_t>(first),
@@ -57,25 +57,25 @@ std::vector<int> tiles_of_set(const Arena& arena, u32 offset) {
     return tiles;
 }
 
-bool column_clear(const Field& field, float x, float height) {
+bool column_clear(const Arena& arena, float x, float height) {
     for (float y = height - 26; y <= height + 16; y += 4)
-        if (field.solid_at(x - 6, y) || field.solid_at(x + 6, y)) return false;
+        if (arena.solid_at(x - 6, y) || arena.solid_at(x + 6, y)) return false;
     return true;
 }
 
-float clear_flyer_x(const Field& field, float wanted, float height) {
+float clear_flyer_x(const Arena& arena, float wanted, float height) {
     for (int offset = 0; offset < 120; offset += 4)
         for (const float x : {wanted + static_cast<float>(offset), wanted - static_cast<float>(offset)})
-            if (column_clear(field, x, height)) return x;
+            if (column_clear(arena, x, height)) return x;
     return wanted;
 }
 
 std::optional<Enemy> make_enemy(const Arena& arena, Enemy::Kind kind, Start start, u32 draw) {
     Enemy enemy{.kind = kind};
     if (kind == Enemy::Kind::Flyer) {
-        const float height = flyer_height(arena.field, start.x);
+        const float height = flyer_height(arena, start.x);
         enemy.vx = start.direction * kFlyerSpeed;
-        enemy.x = clear_flyer_x(arena.field, start.x, height);
+        enemy.x = clear_flyer_x(arena, start.x, height);
         enemy.y = enemy.base_y = height;
     } else {
         const std::optional<Point> place = place_enemy(arena, start.x);
@@ -105,10 +105,9 @@ std::array<u8, 16> storm_colours(const Arena& arena, const tss::Vdp& vdp) {
         if (colour < kPlayerColours[0] || colour > kPlayerColours[1]) continue;
         int best = -1, best_distance = 0;
         for (int other = 1; other < 16; ++other) {
-            if (other == arena.graphics.hero_colour || (other >= kPlayerColours[0] && other <= kPlayerColours[1]))
-                continue;
+            if (other == arena.hero_colour || (other >= kPlayerColours[0] && other <= kPlayerColours[1])) continue;
             const int distance = channel_distance(vdp.cram[16 + static_cast<std::size_t>(other)],
-                                                  arena.graphics.sprite_palette[static_cast<std::size_t>(colour)]);
+                                                  arena.sprite_palette[static_cast<std::size_t>(colour)]);
             if (best < 0 || distance < best_distance) {
                 best = other;
                 best_distance = distance;
@@ -141,7 +140,7 @@ bool load_sprite_set(Arena& arena, tss::Vdp& vdp, u32 offset) {
     if (offset >= arena.rom.size() || arena.rom_byte(offset) == 0) return true;
     const std::vector<int> tiles = tiles_of_set(arena, offset);
     if (std::ranges::any_of(tiles, [&](int tile) { return blank_in_level(arena, tile); })) return false;
-    auto& map = arena.graphics.enemy_tile;
+    auto& map = arena.enemy_tile;
     for (const int tile : tiles) {
         if (map[static_cast<std::size_t>(tile)] >= 0) continue;
         const int free = next_free_tile(arena);
@@ -149,13 +148,13 @@ bool load_sprite_set(Arena& arena, tss::Vdp& vdp, u32 offset) {
         map[static_cast<std::size_t>(tile)] = free;
         const auto from = static_cast<std::size_t>(tile) * kTileBytes;
         for (unsigned byte = 0; byte < kTileBytes; ++byte)
-            vdp.vram[(pattern_address(vdp, free) + byte) % tss::kVramSize] = arena.graphics.sprite_vram[from + byte];
+            vdp.vram[(pattern_address(vdp, free) + byte) % tss::kVramSize] = arena.sprite_vram[from + byte];
     }
     return true;
 }
 
 void setup_enemies(Arena& arena, tss::Vdp& vdp, int walker_kind, bool bats) {
-    arena.graphics.enemy_tile.fill(kNoTile);
+    arena.enemy_tile.fill(kNoTile);
     std::vector<Enemy::Kind> kinds;
     if (walker_kind == 0 && load_sprite_set(arena, vdp, set::kWalkerLeft) &&
         load_sprite_set(arena, vdp, set::kWalkerRight))
@@ -174,32 +173,31 @@ void setup_enemies(Arena& arena, tss::Vdp& vdp, int walker_kind, bool bats) {
 }
 
 std::optional<Point> place_enemy(const Arena& arena, float wanted_x) {
-    const Field& field = arena.field;
     const Spot* best = nullptr;
-    for (const Spot& spot : field.spots) {
-        if (!field.solid_at(spot.x, spot.y + 2) || field.solid_at(spot.x, spot.y - 8) ||
-            field.solid_at(spot.x, spot.y - 16) || field.hazard_at(spot.x, spot.y + 2) ||
-            field.shower_at(spot.x, spot.y - 4))
+    for (const Spot& spot : arena.spots) {
+        if (!arena.solid_at(spot.x, spot.y + 2) || arena.solid_at(spot.x, spot.y - 8) ||
+            arena.solid_at(spot.x, spot.y - 16) || arena.hazard_at(spot.x, spot.y + 2) ||
+            arena.shower_at(spot.x, spot.y - 4))
             continue;
         if (!best || std::abs(spot.x - wanted_x) < std::abs(best->x - wanted_x)) best = &spot;
     }
     if (best) return *best;
     for (int y = 188; y >= 17; --y) {
         const auto fy = static_cast<float>(y);
-        if (field.solid_at(wanted_x, fy) && !field.solid_at(wanted_x, fy - 1) && !field.solid_at(wanted_x, fy - 16))
+        if (arena.solid_at(wanted_x, fy) && !arena.solid_at(wanted_x, fy - 1) && !arena.solid_at(wanted_x, fy - 16))
             return Point{wanted_x, fy};
     }
     return std::nullopt;
 }
 
-float flyer_height(const Field& field, float x) {
+float flyer_height(const Arena& arena, float x) {
     float best_y = 0, best_score = 0;
     for (int y = 40; y <= 128; y += 4) {
         const auto fy = static_cast<float>(y);
         int solid = 0;
         for (int a = -32; a <= 32; a += 8)
             for (int b = -24; b <= 12; b += 6)
-                solid += field.solid_at(x + static_cast<float>(a), fy + static_cast<float>(b));
+                solid += arena.solid_at(x + static_cast<float>(a), fy + static_cast<float>(b));
         const float score = static_cast<float>(solid) + 0.01f * std::abs(fy - 80);
         if (y == 40 || score < best_score) {
             best_y = fy;
@@ -218,7 +216,7 @@ u32 enemy_sprite_set(const Enemy& enemy) {
 }
 
 void setup_storm(Arena& arena, tss::Vdp& vdp) {
-    const auto& map = arena.graphics.enemy_tile;
+    const auto& map = arena.enemy_tile;
     const int lowest = std::max(kFirstFreeTile, *std::ranges::max_element(map) + 1);
     std::vector<int> tiles;
     for (const int tile : kStormTiles)
@@ -231,8 +229,8 @@ void setup_storm(Arena& arena, tss::Vdp& vdp) {
                                                        : rom_layout::kBoltTile;
         write_recoloured(arena, vdp, offset, tiles[piece], colours);
     }
-    std::copy_n(tiles.begin(), arena.graphics.cloud_tiles.size(), arena.graphics.cloud_tiles.begin());
-    arena.graphics.bolt_tile = tiles.back();
+    std::copy_n(tiles.begin(), arena.cloud_tiles.size(), arena.cloud_tiles.begin());
+    arena.bolt_tile = tiles.back();
     arena.storm = true;
     arena.storm_state = StormState::Away;
     arena.storm_timer = 240 + static_cast<int>(arena.draw() % 240);

@@ -19,7 +19,7 @@ bool load_sprite_set(Arena& arena, tss::Vdp& vdp, u32 offset);
 std::optional<Point> place_enemy(const Arena& arena, float wanted_x);
 
 /// The clearest height for a flyer near `x`.
-float flyer_height(const Field& field, float x);
+float flyer_height(const Arena& arena, float x);
 
 u32 enemy_sprite_set(const Enemy& enemy);
 

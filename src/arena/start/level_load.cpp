@@ -49,9 +49,9 @@ bool patch_loader(Bytes& rom) {
 bool build_level(Arena& arena, RoundStart& start) {
     arena.rom = arena.base_rom;
     std::string error;
-    const stagegen::StageRequest request = stagegen::arena_request(arena.seed, arena.settings.narrow);
+    const stagegen::StageRequest request = stagegen::arena_request(arena.seed, arena.narrow);
     if (!stagegen::build_stage(arena.rom, request, &start.facts, error)) return start.fail(error);
-    arena.field.level = start.facts.level_slot;
+    arena.level = start.facts.level_slot;
     return true;
 }
 
@@ -75,8 +75,7 @@ bool load_level(Arena& arena, RoundStart& start) {
         machine.pad1 = loading_pad(frame);
         machine.pad2 = 0;
         machine.pause = false;
-        if (choosing_level(machine.ram_at(ram::kGameState)))
-            machine.ram_at(ram::kLevel) = static_cast<u8>(arena.field.level);
+        if (choosing_level(machine.ram_at(ram::kGameState))) machine.ram_at(ram::kLevel) = static_cast<u8>(arena.level);
         machine.quiet = frame != kLoadingFrames - 1 && shown != kShownFrames - 1;
         machine.run_frame();
         machine.samples.clear();
@@ -90,22 +89,21 @@ bool load_level(Arena& arena, RoundStart& start) {
 void hold_game(Arena& arena, tss::Machine& machine) {
     machine.set_run_callback(arena_run_cpu);
     machine.psg.reset();
-    Sound& sound = arena.sound;
-    sound.sounds.clear();
+    arena.sounds.clear();
 
     const int level = machine.ram_at(ram::kLevel);
     const u8 song =
         level == 0 || kNoMusic.present() ? 0 : arena.rom_byte(rom_layout::kLevelSongs + static_cast<u32>(level));
     if (kNoCountdown.present()) {
-        sound.music_after_countdown = 0;
-        sound.music = song;
+        arena.music_after_countdown = 0;
+        arena.music = song;
         arena_pending_sound = song;
     } else {
-        sound.music_after_countdown = song;
-        sound.music = 0;
+        arena.music_after_countdown = song;
+        arena.music = 0;
         arena_pending_sound = sound::kCountdown;
     }
-    sound.music_pending = false;
+    arena.music_pending = false;
     arena_sound_request = false;
     machine.samples.clear();
     for (u16 address = ram::kEntities; address < ram::kEntitiesEnd; ++address) machine.ram_at(address) = 0;

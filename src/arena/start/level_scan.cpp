@@ -56,15 +56,15 @@ BlockWords rom_block(const Arena& arena, u32 offset) {
     return words;
 }
 
-void find_boxes(Field& field, const tss::Vdp& vdp) {
+void find_boxes(Arena& arena, const tss::Vdp& vdp) {
     const int scroll_x = vdp.regs.scroll_x(), scroll_y = vdp.regs.scroll_y();
     for (int j = 0; j < tss::kNameTableRows / 2; ++j) {
         for (int p = 0; p < tss::kNameTableColumns / 2; ++p) {
             const u16 left = name_word(vdp, {2 * j, 2 * p}), right = name_word(vdp, {2 * j, 2 * p + 1});
             for (int kind = 0; kind < 3; ++kind) {
-                const BlockWords& words = field.box_words[static_cast<std::size_t>(kind)];
+                const BlockWords& words = arena.box_words[static_cast<std::size_t>(kind)];
                 if (left != words[0] || right != words[1]) continue;
-                field.boxes.push_back({static_cast<float>((scroll_x + kBlockSize * p) % tss::kScreenWidth + 8),
+                arena.boxes.push_back({static_cast<float>((scroll_x + kBlockSize * p) % tss::kScreenWidth + 8),
                                        static_cast<float>(base::floor_mod(kBlockSize * j - scroll_y, 224) + 8),
                                        static_cast<BoxKind>(kind)});
             }
@@ -72,27 +72,27 @@ void find_boxes(Field& field, const tss::Vdp& vdp) {
     }
 }
 
-void copy_solid(Field& field, const FactGrid& facts) {
+void copy_solid(Arena& arena, const FactGrid& facts) {
     for (int row = 0; row < std::min(kRows, facts.rows()); ++row)
         for (int column = 0; column < std::min(kColumns, facts.width); ++column)
-            field.solid.set(row, column, facts.solid(row, column));
+            arena.solid.set(row, column, facts.solid(row, column));
 }
 
-void keep_trapdoor(Field& field, const tss::Vdp& vdp, const stagegen::Trapdoor& facts) {
-    field.trap_col = facts.column;
-    field.trap_width = facts.width;
-    field.trap_row = facts.floor_row;
-    field.trap_state = TrapState::Shut;
-    field.trap_timer = {};
-    field.button_x = facts.switch_column < 0 ? -1000.0f : block_left(facts.switch_column);
-    field.button_y = block_top(facts.row);
-    field.trap_words.clear();
-    field.trap_solid.clear();
-    if (field.trap_col < 0 || field.trap_width <= 0) return;
-    for (int row = 2 * field.trap_row; row < kRows; ++row)
-        for (int column = 2 * field.trap_col; column < 2 * (field.trap_col + field.trap_width); ++column) {
-            field.trap_words.push_back(shown_word(vdp, {row, column}));
-            field.trap_solid.push_back(field.solid.get(row, column));
+void keep_trapdoor(Arena& arena, const tss::Vdp& vdp, const stagegen::Trapdoor& facts) {
+    arena.trap_col = facts.column;
+    arena.trap_width = facts.width;
+    arena.trap_row = facts.floor_row;
+    arena.trap_state = TrapState::Shut;
+    arena.trap_timer = {};
+    arena.button_x = facts.switch_column < 0 ? -1000.0f : block_left(facts.switch_column);
+    arena.button_y = block_top(facts.row);
+    arena.trap_words.clear();
+    arena.trap_solid.clear();
+    if (arena.trap_col < 0 || arena.trap_width <= 0) return;
+    for (int row = 2 * arena.trap_row; row < kRows; ++row)
+        for (int column = 2 * arena.trap_col; column < 2 * (arena.trap_col + arena.trap_width); ++column) {
+            arena.trap_words.push_back(shown_word(vdp, {row, column}));
+            arena.trap_solid.push_back(arena.solid.get(row, column));
         }
 }
 
@@ -104,15 +104,15 @@ int crusher_reach(const FactGrid& facts, int block_column, int rows) {
     return rows;
 }
 
-void mark_hazard(Field& field, int block_row, int block_column) {
+void mark_hazard(Arena& arena, int block_row, int block_column) {
     for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j) field.hazard.set(2 * block_row + i, 2 * block_column + j);
+        for (int j = 0; j < 2; ++j) arena.hazard.set(2 * block_row + i, 2 * block_column + j);
 }
 
-bool deadly(const Field& field, int block) {
+bool deadly(const Arena& arena, int block) {
     for (const HazardBlock& hazard : kHazardBlocks)
-        if (hazard.block == block && (hazard.castle_level == 0 || hazard.castle_level == field.castle_level) &&
-            (hazard.level == 0 || hazard.level == field.level))
+        if (hazard.block == block && (hazard.castle_level == 0 || hazard.castle_level == arena.castle_level) &&
+            (hazard.level == 0 || hazard.level == arena.level))
             return true;
     return false;
 }
@@ -125,29 +125,27 @@ bool has_rule(int block) {
 
 void castle_piece(Arena& arena, tss::Vdp& vdp, const FactGrid& facts, const BlockWords& pipe, int block, int m, int n,
                   int rows) {
-    Field& field = arena.field;
     if (block == kSkullBlock) {
-        field.skull_blocks.push_back({block_left(n), block_top(m), 0});
-    } else if (block == kCrusherBlock && field.castle_level == kCrusherCastle && m == kCrusherRow) {
+        arena.skull_blocks.push_back({block_left(n), block_top(m), 0});
+    } else if (block == kCrusherBlock && arena.castle_level == kCrusherCastle && m == kCrusherRow) {
         const u32 draw = arena.draw();
         Crusher crusher{.col = n,
                         .pos = 1,
                         .state = Crusher::State::Waiting,
                         .timer = kCrusherTimerBase + static_cast<int>(draw % kCrusherTimerSpread)};
-        if (n < kBlockColumns) field.crusher_reach[static_cast<std::size_t>(n)] = crusher_reach(facts, n, rows);
-        field.crushers.push_back(crusher);
-    } else if (block == kShowerBlock && field.castle_level == kShowerCastle) {
-        if (field.shower_col0 < 0) {
-            field.shower_col0 = 2 * n;
-            field.shower_row = 2 * m + 2;
+        if (n < kBlockColumns) arena.crusher_reach[static_cast<std::size_t>(n)] = crusher_reach(facts, n, rows);
+        arena.crushers.push_back(crusher);
+    } else if (block == kShowerBlock && arena.castle_level == kShowerCastle) {
+        if (arena.shower_col0 < 0) {
+            arena.shower_col0 = 2 * n;
+            arena.shower_row = 2 * m + 2;
         }
-        field.shower_col1 = 2 * n + 1;
+        arena.shower_col1 = 2 * n + 1;
         for (int above = m - 1; above >= 0; --above) put_block_tiles(vdp, above, n, pipe);
     }
 }
 
 void scan_layout(Arena& arena, tss::Vdp& vdp, const stagegen::ArenaFacts& facts) {
-    Field& field = arena.field;
     const FactGrid solid{facts.tile_grid, facts.grid_width};
     if (facts.grid_width <= 1) return;
     const int width = facts.grid_width / 2;
@@ -158,20 +156,20 @@ void scan_layout(Arena& arena, tss::Vdp& vdp, const stagegen::ArenaFacts& facts)
             // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a cell of a small grid
             const int block = facts.block_map[static_cast<std::size_t>(m * width + n)];
             if (has_rule(block)) {
-                if (deadly(field, block)) mark_hazard(field, m, n);
+                if (deadly(arena, block)) mark_hazard(arena, m, n);
                 continue;
             }
-            if (field.castle_level != 0) castle_piece(arena, vdp, solid, pipe, block, m, n, rows);
+            if (arena.castle_level != 0) castle_piece(arena, vdp, solid, pipe, block, m, n, rows);
         }
     }
 }
 
-void mark_breakable(Field& field, const tss::Vdp& vdp) {
+void mark_breakable(Arena& arena, const tss::Vdp& vdp) {
     for (int row = 0; row < tss::kNameTableRows; ++row) {
         for (int column = 0; column < tss::kNameTableColumns; ++column) {
             const Point place = screen_place(vdp, {row, column});
             if (place.y >= tss::kScreenHeight) continue;
-            field.breakable.set(row_of(place.y), column_of(place.x), is_breakable_word(name_word(vdp, {row, column})));
+            arena.breakable.set(row_of(place.y), column_of(place.x), is_breakable_word(name_word(vdp, {row, column})));
         }
     }
 }
@@ -184,23 +182,23 @@ int drawn_pixels(const tss::Vdp& vdp, u16 word) {
 }
 
 /// Lists the cells that show a drawn tile beside solid ground yet are not solid themselves.
-void check_edges(const Field& field, const tss::Vdp& vdp) {
+void check_edges(const Arena& arena, const tss::Vdp& vdp) {
     if (!kEdgeCheck.present()) return;
     std::vector<int> open_air;
     for (int row = 1; row <= 22; ++row) {
         for (int column = kFirstScreenColumn + 1; column <= kFirstScreenColumn + 30; ++column) {
             bool near_solid = false;
             for (int dr = -1; dr <= 1; ++dr)
-                for (int dc = -1; dc <= 1; ++dc) near_solid |= field.solid.get(row + dr, column + dc);
+                for (int dc = -1; dc <= 1; ++dc) near_solid |= arena.solid.get(row + dr, column + dc);
             if (!near_solid) open_air.push_back(shown_word(vdp, {row, column}) & 0x1FF);
         }
     }
     int reported = 0;
     for (int row = 1; row < kRows; ++row) {
         for (int column = kFirstScreenColumn; column < kFirstScreenColumn + 32; ++column) {
-            if (field.solid.get(row, column) || field.hazard.get(row, column)) continue;
-            const bool left = field.solid.get(row, column - 1), right = field.solid.get(row, column + 1);
-            const bool below = row < kRows - 1 && field.solid.get(row + 1, column);
+            if (arena.solid.get(row, column) || arena.hazard.get(row, column)) continue;
+            const bool left = arena.solid.get(row, column - 1), right = arena.solid.get(row, column + 1);
+            const bool below = row < kRows - 1 && arena.solid.get(row + 1, column);
             if (!left && !right && !below) continue;
             const u16 word = shown_word(vdp, {row, column});
             const int tile = word & 0x1FF, pixels = drawn_pixels(vdp, word);
@@ -217,42 +215,41 @@ void check_edges(const Field& field, const tss::Vdp& vdp) {
 }  // namespace
 
 void scan_level(Arena& arena, RoundStart& start) {
-    Field& field = arena.field;
     tss::Vdp& vdp = start.machine.vdp;
     const stagegen::StageInfo& info = start.facts;
     const stagegen::ArenaFacts& facts = info.arena;
 
-    field.solid = {};
-    field.breakable = {};
-    field.water_y = static_cast<float>(facts.floor_top);
-    for (std::size_t kind = 0; kind < 3; ++kind) field.box_words[kind] = words_of(facts.box_tiles[kind]);
-    field.box_returns.clear();
-    field.boxes.clear();
-    find_boxes(field, vdp);
+    arena.solid = {};
+    arena.breakable = {};
+    arena.water_y = static_cast<float>(facts.floor_top);
+    for (std::size_t kind = 0; kind < 3; ++kind) arena.box_words[kind] = words_of(facts.box_tiles[kind]);
+    arena.box_returns.clear();
+    arena.boxes.clear();
+    find_boxes(arena, vdp);
 
     arena.ghost_ready = 0;
-    copy_solid(field, {facts.tile_grid, facts.grid_width});
-    dump_solid(field);
+    copy_solid(arena, {facts.tile_grid, facts.grid_width});
+    dump_solid(arena);
 
-    field.castle_level = info.castle_level;
-    field.under_water = info.water_level != 0;
-    field.plain_block = words_of(facts.backdrop_tiles);
-    field.backdrop = rom_block(arena, rom_layout::kPlainBackdrop);
-    field.hazard = {};
-    field.skull_blocks.clear();
-    arena.sound.shower_sound = false;
-    field.shower_state = ShowerState::Waiting;
-    field.shower_col0 = field.shower_col1 = -1;
-    field.shower_timer = kShowerTimerBase + static_cast<int>(arena.draw() % kShowerTimerSpread);
-    field.shower = {};
-    field.crusher_shaft = words_of(facts.crusher_top_tiles);
-    field.crusher_head = words_of(facts.crusher_tiles);
-    field.crushers.clear();
-    keep_trapdoor(field, vdp, facts.trapdoor);
+    arena.castle_level = info.castle_level;
+    arena.under_water = info.water_level != 0;
+    arena.plain_block = words_of(facts.backdrop_tiles);
+    arena.backdrop = rom_block(arena, rom_layout::kPlainBackdrop);
+    arena.hazard = {};
+    arena.skull_blocks.clear();
+    arena.shower_sound = false;
+    arena.shower_state = ShowerState::Waiting;
+    arena.shower_col0 = arena.shower_col1 = -1;
+    arena.shower_timer = kShowerTimerBase + static_cast<int>(arena.draw() % kShowerTimerSpread);
+    arena.shower = {};
+    arena.crusher_shaft = words_of(facts.crusher_top_tiles);
+    arena.crusher_head = words_of(facts.crusher_tiles);
+    arena.crushers.clear();
+    keep_trapdoor(arena, vdp, facts.trapdoor);
 
     scan_layout(arena, vdp, facts);
-    mark_breakable(field, vdp);
-    check_edges(field, vdp);
+    mark_breakable(arena, vdp);
+    check_edges(arena, vdp);
 }
 
 }  // namespace arena::start

@@ -36,7 +36,7 @@ void scan_level(Arena& arena, RoundStart& start);
 
 // spots.cpp
 /// Writes the grids to the file that VO_SOLID_DUMP names.
-void dump_solid(const Field& field);
+void dump_solid(const Arena& arena);
 void collect_spots(Arena& arena);
 void place_players(Arena& arena);
 

@@ -34,8 +34,11 @@ constexpr int kFirstStagedLevel = 2;
 constexpr std::array kStageOfLevel{1, 7, 0, 7, 2, 3, 4, 7, 5, 8, 0, 0, 0, 6, 8};
 
 void reset_match(Arena& arena, const PerPlayer<PlayerKind>& kinds, u32 seed) {
-    Match& match = arena.match;
-    match = Match{};
+    arena.match_over = false;
+    arena.leave = false;
+    arena.match_winner = kNobody;
+    arena.wins.fill(0);
+    arena.stats.fill({});
 
     std::array<Persona, 3> shuffled{Persona::Brawler, Persona::Sneak, Persona::Runner};
     const u32 hash = seed * 0x85EBCA77u - 0x3D4D51C3u;
@@ -44,7 +47,7 @@ void reset_match(Arena& arena, const PerPlayer<PlayerKind>& kinds, u32 seed) {
     std::size_t next = 0;
     for (int seat = 0; seat < kPlayers; ++seat) {
         const bool computer = kinds[seat] == PlayerKind::Computer;
-        match.personas[seat] = computer && next < shuffled.size() ? shuffled[next++] : Persona::AllRounder;
+        arena.personas[seat] = computer && next < shuffled.size() ? shuffled[next++] : Persona::AllRounder;
     }
 }
 
@@ -52,20 +55,20 @@ void choose_personas(Arena& arena) {
     const std::string& wanted = kPersona.text();
     for (std::size_t seat = 0; seat < std::min<std::size_t>(wanted.size(), kPlayers); ++seat) {
         const char letter = wanted[seat];
-        arena.match.personas[seat] = letter == 'B'   ? Persona::Brawler
-                                     : letter == 'S' ? Persona::Sneak
-                                     : letter == 'R' ? Persona::Runner
-                                                     : Persona::AllRounder;
+        arena.personas[seat] = letter == 'B'   ? Persona::Brawler
+                               : letter == 'S' ? Persona::Sneak
+                               : letter == 'R' ? Persona::Runner
+                                               : Persona::AllRounder;
     }
 }
 
 void rig_wins(Arena& arena) {
-    if (kCrown.present()) arena.match.wins[0] = std::max(arena.match.wins[0], 1);
+    if (kCrown.present()) arena.wins[0] = std::max(arena.wins[0], 1);
     if (!kWins.present()) return;
     const char* text = kWins.text().c_str();
     for (int seat = 0; seat < kPlayers; ++seat) {
         char* end = nullptr;
-        arena.match.wins[seat] = static_cast<int>(std::strtol(text, &end, 10));
+        arena.wins[seat] = static_cast<int>(std::strtol(text, &end, 10));
         if (*end != ',') break;
         text = end + 1;
     }
@@ -78,7 +81,7 @@ bool seat_players(Arena& arena, RoundStart& start) {
         Player& player = arena.players[seat];
         player = Player{};
         player.kind = start.kinds[seat];
-        player.lives = std::clamp(arena.settings.lives_setting, 1, 9);
+        player.lives = std::clamp(arena.lives_setting, 1, 9);
         seated += player.present();
     }
     return seated >= 2 || start.fail(lang::tr(lang::Id::SAY_TWO_PLAYERS));
@@ -114,7 +117,7 @@ void set_clocks(Arena& arena) {
     arena.pause = 0;
     arena.item_timer = kFirstItemFrames;
     arena.countdown = kNoCountdown.present() ? 0 : kCountdownFrames;
-    arena.time_left = kFramesPerSecond * arena.settings.time_limit;
+    arena.time_left = kFramesPerSecond * arena.time_limit;
     arena.sudden_clock = arena.final_clock = 0;
     if (kSuddenAt.present())
         arena.sudden_clock = std::max(0, kLivesRoundFrames - kFramesPerSecond * kSuddenAt.number());
@@ -131,13 +134,12 @@ void calm_storm(Arena& arena) {
 
 void set_up_dangers(Arena& arena, RoundStart& start) {
     // Another match may have copied enemies; a storm must not take their tiles for its own.
-    arena.graphics.enemy_tile.fill(kNoTile);
+    arena.enemy_tile.fill(kNoTile);
     const stagegen::ArenaFacts& facts = start.facts.arena;
     arena.enemies.clear();
-    if (arena.settings.enemies_on) setup_enemies(arena, start.machine.vdp, facts.top_mode, facts.has_fliers);
+    if (arena.enemies_on) setup_enemies(arena, start.machine.vdp, facts.top_mode, facts.has_fliers);
     calm_storm(arena);
-    const Field& field = arena.field;
-    if (field.level == kStormLevel && field.castle_level == 0 && !field.under_water)
+    if (arena.level == kStormLevel && arena.castle_level == 0 && !arena.under_water)
         setup_storm(arena, start.machine.vdp);
 }
 
@@ -146,10 +148,9 @@ void set_up_dangers(Arena& arena, RoundStart& start) {
 void settle_the_rest(Arena& arena) {
     arena.shake_step = -1;
     arena.shake_x = arena.shake_y = 0;
-    arena.sound.last_out_frame = Sound{}.last_out_frame;
-    arena.sound.shower_chan = {};
-    Field& field = arena.field;
-    field.shower_fill = field.shower_clear = 0;
+    arena.last_out_frame = kNoOutFrame;
+    arena.shower_chan = {};
+    arena.shower_fill = arena.shower_clear = 0;
 }
 
 }  // namespace
@@ -176,9 +177,9 @@ bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, 
     RoundStart start{machine, kinds, reason, {}};
     ++arena.round_count;
     arena.running = false;
-    clear_round_pictures(arena.graphics);
+    clear_round_pictures(arena);
 
-    arena.seed = find_stage_seed(seed, arena.settings.stage);
+    arena.seed = find_stage_seed(seed, arena.stage);
     arena.rng = round_rng(arena.seed);
     if (image.data() != arena.base_rom.data() || image.size() != arena.base_rom.size()) {
         arena.base_rom.assign(image.begin(), image.end());

@@ -21,79 +21,79 @@ const base::Switch kSolidDump{"VO_SOLID_DUMP", base::Switch::each_time};
 constexpr float kEntryTaken = 40;  ///< a second player does not start this close to the first
 
 /// A player's body for the filter's moves: it fits where none of these points meets an unbreakable solid cell.
-bool body_clear(const Field& field, float x, float y) {
+bool body_clear(const Arena& arena, float x, float y) {
     for (const float dx : {-5.0f, 0.0f, 5.0f})
         for (const float dy : {2.0f, 8.0f, 14.0f, 20.0f})
-            if (field.solid_at(x + dx, y - dy) && !field.breakable_at(x + dx, y - dy)) return false;
+            if (arena.solid_at(x + dx, y - dy) && !arena.breakable_at(x + dx, y - dy)) return false;
     return true;
 }
 
-bool jumps(const Field& field, Spot from, Spot to) {
+bool jumps(const Arena& arena, Spot from, Spot to) {
     const float top = std::min(from.y, to.y) - 10;
     for (float y = from.y; y >= top; y -= 4)
-        if (!body_clear(field, from.x, y)) return false;
+        if (!body_clear(arena, from.x, y)) return false;
     for (int step = 0; step < 10; ++step)
-        if (!body_clear(field, from.x + static_cast<float>(step) * 0.1f * (to.x - from.x), top)) return false;
+        if (!body_clear(arena, from.x + static_cast<float>(step) * 0.1f * (to.x - from.x), top)) return false;
     for (float y = top; y <= to.y; y += 4)
-        if (!body_clear(field, to.x, y)) return false;
+        if (!body_clear(arena, to.x, y)) return false;
     return true;
 }
 
-bool drops(const Field& field, Spot from, Spot to) {
+bool drops(const Arena& arena, Spot from, Spot to) {
     for (float y = from.y; y <= to.y; y += 4)
-        if (!body_clear(field, to.x, y)) return false;
+        if (!body_clear(arena, to.x, y)) return false;
     return true;
 }
 
-bool reaches(const Field& field, Spot from, Spot to) {
+bool reaches(const Arena& arena, Spot from, Spot to) {
     const float dx = to.x - from.x, dy = to.y - from.y;
     if (dy == 0 && std::abs(dx) <= 4) return true;
-    if (dy > 0 && std::abs(dx) <= 16 && drops(field, from, to)) return true;
+    if (dy > 0 && std::abs(dx) <= 16 && drops(arena, from, to)) return true;
     if (!(dy > 0 && std::abs(dx) <= 16) && (dy < -48 || std::abs(dx) > 72)) return false;
-    return jumps(field, from, to);
+    return jumps(arena, from, to);
 }
 
-bool spikes_above(const Field& field, Spot spot) {
+bool spikes_above(const Arena& arena, Spot spot) {
     if (spot.y - 9 < 0) return false;
     for (const float dx : {-6.0f, 0.0f, 6.0f}) {
         for (float y = spot.y - 9; y >= 0; y -= 8) {
-            if (field.hazard_at(spot.x + dx, y)) return true;
-            if (field.solid_at(spot.x + dx, y)) break;
+            if (arena.hazard_at(spot.x + dx, y)) return true;
+            if (arena.solid_at(spot.x + dx, y)) break;
         }
     }
     return false;
 }
 
-bool under_trap(const Field& field, Spot spot) {
-    if (spikes_above(field, spot)) return true;
-    for (const Crusher& crusher : field.crushers)
+bool under_trap(const Arena& arena, Spot spot) {
+    if (spikes_above(arena, spot)) return true;
+    for (const Crusher& crusher : arena.crushers)
         if (spot.x > crusher.left() - 8 && spot.x < crusher.left() + 24) return true;
-    if (field.has_shower() && spot.x > static_cast<float>(8 * field.shower_col0 - 264) &&
-        spot.x < static_cast<float>(8 * field.shower_col1 - 240))
+    if (arena.has_shower() && spot.x > static_cast<float>(8 * arena.shower_col0 - 264) &&
+        spot.x < static_cast<float>(8 * arena.shower_col1 - 240))
         return true;
-    if (field.has_trap() && spot.x > field.trap_left() - 6 && spot.x < field.trap_right() + 6 &&
-        spot.y >= field.trap_top())
+    if (arena.has_trap() && spot.x > arena.trap_left() - 6 && spot.x < arena.trap_right() + 6 &&
+        spot.y >= arena.trap_top())
         return true;
-    for (const SkullBlock& skull : field.skull_blocks)
+    for (const SkullBlock& skull : arena.skull_blocks)
         if (spot.x > skull.x - 4 && spot.x < skull.x + 20 && std::abs(spot.y - skull.y) < 4) return true;
     return false;
 }
 
-void explain_traps(const Field& field) {
+void explain_traps(const Arena& arena) {
     if (!kSpotWhy.present()) return;
-    for (const Spot& spot : field.spots)
-        if (under_trap(field, spot))
+    for (const Spot& spot : arena.spots)
+        if (under_trap(arena, spot))
             std::fprintf(stderr, "why %.0f,%.0f: spikes %d crushers %zu shower %d trapdoor %d\n", spot.x, spot.y,
-                         spikes_above(field, spot) ? 1 : 0, field.crushers.size(), field.shower_col0, field.trap_col);
+                         spikes_above(arena, spot) ? 1 : 0, arena.crushers.size(), arena.shower_col0, arena.trap_col);
 }
 
 /// How many spots each spot is connected with, one way or the other, itself included.
-std::vector<int> connections(const Field& field) {
-    const std::size_t count = field.spots.size();
+std::vector<int> connections(const Arena& arena) {
+    const std::size_t count = arena.spots.size();
     std::vector<std::vector<int>> edges(count), reversed(count);
     for (std::size_t from = 0; from < count; ++from)
         for (std::size_t to = 0; to < count; ++to)
-            if (from != to && reaches(field, field.spots[from], field.spots[to])) {
+            if (from != to && reaches(arena, arena.spots[from], arena.spots[to])) {
                 edges[from].push_back(static_cast<int>(to));
                 reversed[to].push_back(static_cast<int>(from));
             }
@@ -127,10 +127,10 @@ void dump_spots(const std::vector<Spot>& kept, const std::vector<Spot>& trapped,
     write_text(path, text);
 }
 
-bool free_above(const Field& field, float x, float y) {
+bool free_above(const Arena& arena, float x, float y) {
     for (const float above : {8.0f, 16.0f, 24.0f})
         for (const float dx : {-5.0f, 0.0f, 5.0f})
-            if (field.solid_at(x + dx, y - above)) return false;
+            if (arena.solid_at(x + dx, y - above)) return false;
     return true;
 }
 
@@ -151,57 +151,55 @@ void flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vect
 }
 
 void filter_spots(Arena& arena) {
-    Field& field = arena.field;
-    start::dump_solid(field);
-    explain_traps(field);
-    const std::vector<int> reach = connections(field);
+    start::dump_solid(arena);
+    explain_traps(arena);
+    const std::vector<int> reach = connections(arena);
     const int best = reach.empty() ? 0 : *std::ranges::max_element(reach);
 
     std::vector<Spot> kept, trapped, shut;
-    for (std::size_t spot = 0; spot < field.spots.size(); ++spot) {
-        if (under_trap(field, field.spots[spot]))
-            trapped.push_back(field.spots[spot]);
+    for (std::size_t spot = 0; spot < arena.spots.size(); ++spot) {
+        if (under_trap(arena, arena.spots[spot]))
+            trapped.push_back(arena.spots[spot]);
         else if (2 * reach[spot] < best)
-            shut.push_back(field.spots[spot]);
+            shut.push_back(arena.spots[spot]);
         else
-            kept.push_back(field.spots[spot]);
+            kept.push_back(arena.spots[spot]);
     }
     if (kSpotCheck.present())
-        std::fprintf(stderr, "arena: spots %zu: kept %zu, under a trap %zu, shut in %zu\n", field.spots.size(),
+        std::fprintf(stderr, "arena: spots %zu: kept %zu, under a trap %zu, shut in %zu\n", arena.spots.size(),
                      kept.size(), trapped.size(), shut.size());
     dump_spots(kept, trapped, shut);
-    if (!kNoSpotFilter.present() && !kept.empty()) field.spots = std::move(kept);
+    if (!kNoSpotFilter.present() && !kept.empty()) arena.spots = std::move(kept);
 }
 
 namespace start {
 
-void dump_solid(const Field& field) {
+void dump_solid(const Arena& arena) {
     const std::string& path = kSolidDump.text();
     if (path.empty()) return;
     std::string text;
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column)
-            text += !field.solid.get(row, column) ? '.' : field.breakable.get(row, column) ? 'b' : '#';
+            text += !arena.solid.get(row, column) ? '.' : arena.breakable.get(row, column) ? 'b' : '#';
         text += '\n';
     }
     write_text(path, text);
 }
 
 void collect_spots(Arena& arena) {
-    Field& field = arena.field;
-    field.spots.clear();
+    arena.spots.clear();
     for (int x = -24; x <= 280; x += 4) {
         for (int y = 32; y <= 184; y += 8) {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            if (!field.solid_at(fx, fy) || !field.solid_at(fx - 5, fy) || !field.solid_at(fx + 5, fy)) continue;
-            if (!free_above(field, fx, fy) || field.hazard_at(fx, fy - 1) || field.hazard_at(fx, fy + 1)) continue;
-            field.spots.push_back({fx, fy});
+            if (!arena.solid_at(fx, fy) || !arena.solid_at(fx - 5, fy) || !arena.solid_at(fx + 5, fy)) continue;
+            if (!free_above(arena, fx, fy) || arena.hazard_at(fx, fy - 1) || arena.hazard_at(fx, fy + 1)) continue;
+            arena.spots.push_back({fx, fy});
         }
     }
 }
 
 void place_players(Arena& arena) {
-    const std::vector<Spot>& spots = arena.field.spots;
+    const std::vector<Spot>& spots = arena.spots;
     std::vector<int> seated;
     for (int seat = 0; seat < kPlayers; ++seat)
         if (arena.players[seat].present()) seated.push_back(seat);
@@ -236,7 +234,7 @@ void place_players(Arena& arena) {
                 taken.push_back(*best);
             }
         }
-        player.facing = player.x < 128 ? 1 : -1;
+        player.facing = player.x < 128 ? 1 : 0;
         player.on_ground = true;
         player.entry_delay = 12 * static_cast<int>(order) + 50;
         player.safe = player.ghost_guard = 60;
