@@ -18,7 +18,7 @@ constexpr int kMatchFrames = 1800;
 static void arena_step(benchmark::State& state) {
     constexpr game::SeatKinds kFourComputers{game::SeatKind::Computer, game::SeatKind::Computer,
                                              game::SeatKind::Computer, game::SeatKind::Computer};
-    const game::ArenaOptions options{.cpu_level = static_cast<int>(arena::CpuLevel::Hard)};
+    const game::ArenaOptions options{.cpu_level = static_cast<int>(game::CpuLevel::Hard)};
     const auto game = test::new_game();
     bench::FrameLoop loop(*game);
     std::size_t match = 0;

@@ -13,7 +13,7 @@
 #include "arena/sound.h"
 #include "arena/things.h"
 
-namespace arena {
+namespace game {
 
 template <class T>
 using PerPlayer = std::array<T, kPlayers>;
@@ -177,7 +177,7 @@ struct Arena {
     std::vector<u8> trap_solid;                ///< and whether each was solid
 
     // The computer players' map of jumps and drops.
-    cpu::Nav nav;            ///< the live one
+    Nav nav;            ///< the live one
     bool nav_built = false;  ///< in this round
     /// A look-ahead is moving a copy of a player: the move leaves out what belongs to the real players.
     bool simulating = false;
@@ -187,25 +187,25 @@ struct Arena {
     int nav_start_frame = -1000;  ///< when the last build began
     int nav_serial = 0;           ///< rises with each new graph
     // The build, which runs over several frames.
-    cpu::Nav nav_build;
+    Nav nav_build;
     int nav_next = -1;  ///< stretch whose links are being found; -1 while idle
     int nav_pos = 0;    ///< its next take-off point
     double nav_total_ms = 0, nav_longest_ms = 0;
     int nav_steps = 0, nav_tries = 0;
 
     // The computer players' dig map.
-    cpu::DigMap dig;
+    DigMap dig;
     Grid dig_solid;
     bool dig_ready = false;
     int dig_checks = 0;
     int dig_check_frame = -1000;
     int dig_nav_serial = -1;
-    std::vector<cpu::DigSearch> dig_searches;  ///< a search dies at the next one
-    std::vector<cpu::BoxReport> dig_reported;
-    PerPlayer<cpu::DigPlan> dig_plans{};
+    std::vector<DigSearch> dig_searches;  ///< a search dies at the next one
+    std::vector<BoxReport> dig_reported;
+    PerPlayer<DigPlan> dig_plans{};
 
-    cpu::RouteTables route;
-    cpu::Scratch scratch;
+    RouteTables route;
+    Scratch scratch;
 
     std::vector<Box> boxes;
     int high_frame = -1;  ///< when the high item was placed; -1 while none is
@@ -257,7 +257,7 @@ struct Arena {
     u8 rom_byte(u32 offset) const { return offset < rom.size() ? rom[offset] : 0; }
     u16 rom_word(u32 offset) const { return static_cast<u16>(rom_byte(offset) | rom_byte(offset + 1) << 8); }
 
-    int team_of(int player) const { return arena::team_of(teams, player); }
+    int team_of(int player) const { return game::team_of(teams, player); }
     /// Whether these are two different players on one side. Either may be `kNobody`.
     bool teammates(int a, int b) const { return a != b && a >= 0 && b >= 0 && team_of(a) == team_of(b); }
 };
@@ -266,4 +266,4 @@ struct Arena {
 /// `running` is cleared when that fails, and `leave` is set when the players have had enough.
 void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads);
 
-}  // namespace arena
+}  // namespace game

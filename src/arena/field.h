@@ -8,7 +8,7 @@
 
 #include "base/types.h"
 
-namespace arena {
+namespace game {
 
 // Positions are pixels of the game's 256 x 192 screen, y downwards. The level goes on for one screen to either side.
 inline constexpr int kCellSize = 8;
@@ -122,4 +122,4 @@ enum class ShowerState { Waiting, Warning, Falling, Holding, Receding };
 /// The trapdoor, a piece of floor that slides open, down to the bottom of the screen, when its button is punched.
 enum class TrapState { Shut, Opening, Open, Shutting };
 
-}  // namespace arena
+}  // namespace game

@@ -5,7 +5,7 @@
 
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kNoTotal = -1048576;  ///< below any side's total
@@ -187,4 +187,4 @@ bool start_next_round(Arena& arena, const RoundStart& start) {
     return false;
 }
 
-}  // namespace arena
+}  // namespace game

@@ -6,7 +6,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 inline constexpr int kRoundPause = 240;
 inline constexpr int kMatchPause = 120;  ///< after the round that won the match
@@ -33,4 +33,4 @@ using RoundStart = std::function<bool(u32 seed, const PerPlayer<PlayerKind>& kin
 /// Each that fails is logged. False when none did.
 bool start_next_round(Arena& arena, const RoundStart& start);
 
-}  // namespace arena
+}  // namespace game

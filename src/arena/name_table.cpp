@@ -4,7 +4,7 @@
 #include "base/numbers.h"
 #include "core/z80_state.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kTableHeight = tss::kNameTableRows * kCellSize;
@@ -66,4 +66,4 @@ void replace_block(Arena& arena, tss::Vdp& vdp, Cell name_corner, const BlockWor
     }
 }
 
-}  // namespace arena
+}  // namespace game

@@ -6,7 +6,7 @@
 #include "arena/field.h"
 #include "core/vdp.h"
 
-namespace arena {
+namespace game {
 
 struct Arena;
 
@@ -47,4 +47,4 @@ void put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const Block
 /// Shows `words` in the block at this name-table cell, and makes the grids agree with their flags.
 void replace_block(Arena& arena, tss::Vdp& vdp, Cell name_corner, const BlockWords& words);
 
-}  // namespace arena
+}  // namespace game

@@ -4,7 +4,7 @@
 #include "arena/cpu/plan.h"
 #include "base/types.h"
 
-namespace arena {
+namespace game {
 
 inline constexpr int kPlayers = 4;
 inline constexpr int kNobody = -1;  ///< in place of a player's index
@@ -74,7 +74,7 @@ struct Player {
     int last_toucher = kNobody;
     int touch_frame = -1000;
     float out_x = 0, out_fall = 0;
-    cpu::Plan plan = cpu::Plan::None;
+    Plan plan = Plan::None;
     int dig_side = 0;   ///< of the box, where the chosen stand point lies
     int jump = 0;       ///< that the jump may still rise
     bool hang = false;  ///< driven upwards this frame, so gravity does not act
@@ -85,7 +85,7 @@ struct Player {
     // A computer player's target.
     int give_up_target = -1;
     int give_up_timer = 0;
-    float closest = cpu::kFar;  ///< to the target since it was chosen
+    float closest = kFar;  ///< to the target since it was chosen
     int not_closing = 0;
 
     bool crouch = false;
@@ -138,7 +138,7 @@ struct Player {
     bool nav_reached = false, nav_flying = false, nav_steered = false, nav_leaving = false, nav_backing = false;
     std::array<int, 4> bad_links{-1, -1, -1, -1};
     std::array<int, 4> bad_link_timers{};
-    float item_goal_x = cpu::kNoPlace, item_goal_y = 0;
+    float item_goal_x = kNoPlace, item_goal_y = 0;
     float climb_skip_x = 0, climb_skip_y = 0;
     int climb_skip_timer = 0;
 
@@ -157,4 +157,4 @@ struct Player {
     void turn_to(int dir) { facing = dir > 0 ? 1 : 0; }
 };
 
-}  // namespace arena
+}  // namespace game

@@ -10,7 +10,7 @@
 #include "arena/rules/physics.h"
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kBeamSoundFrame = 42;  ///< of the entry delay
@@ -156,9 +156,9 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
     const u8 facing = player.facing;
     u8 pad = human_pad(seat_pad);
     if (player.is_computer()) {
-        pad = computer_pad(arena, index, cpu::make_pad(arena, index), facing);
+        pad = computer_pad(arena, index, make_pad(arena, index), facing);
         const u8 unguarded = pad;
-        cpu::guard(arena, index, pad, arena.cpu_level);
+        guard(arena, index, pad, arena.cpu_level);
         follow_guard(player, unguarded, pad);
     }
     if (arena.countdown > kGoCountdown) pad = 0;
@@ -189,4 +189,4 @@ void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
         knock_out(arena, index, kNobody);
 }
 
-}  // namespace arena
+}  // namespace game

@@ -3,7 +3,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 /// `seat_pad` is the seat's byte in the console's layout.
 void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad);
@@ -15,4 +15,4 @@ u8 computer_pad(Arena& arena, int index, u8 pad, u8 facing_before);
 /// After the guard changed the left or right bits, the turn filter follows at once.
 void follow_guard(Player& body, u8 before, u8 after);
 
-}  // namespace arena
+}  // namespace game

@@ -8,7 +8,7 @@
 #include "arena/switches.h"
 #include "core/sound_driver.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr std::size_t kQueueLength = 4;
@@ -98,4 +98,4 @@ bool runs_arena(const tss::Machine& machine) {
     return callback && *callback == &arena_run_cpu;
 }
 
-}  // namespace arena
+}  // namespace game

@@ -6,7 +6,7 @@
 
 #include "core/machine.h"
 
-namespace arena {
+namespace game {
 
 struct Arena;
 
@@ -61,4 +61,4 @@ u64 arena_run_cpu(tss::Machine& machine, u64 target);
 /// Whether the machine runs `arena_run_cpu`.
 bool runs_arena(const tss::Machine& machine);
 
-}  // namespace arena
+}  // namespace game

@@ -13,7 +13,7 @@
 #include "arena/start/round_start.h"
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 struct Shake {
@@ -93,7 +93,7 @@ void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads) {
         player.prev_x = player.x;
         player.prev_y = player.y;
     }
-    if (std::ranges::any_of(arena.players, &Player::is_computer)) cpu::update_maps(arena);
+    if (std::ranges::any_of(arena.players, &Player::is_computer)) update_maps(arena);
     for (int i = 0; i < kPlayers; ++i) player_step(arena, machine, i, pads[i]);
     push_apart(arena);
     update_objects(arena, machine);
@@ -106,4 +106,4 @@ void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads) {
     draw(arena, machine);
 }
 
-}  // namespace arena
+}  // namespace game

@@ -4,7 +4,7 @@
 
 #include "text/lang.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 struct Award {
@@ -108,4 +108,4 @@ std::string award_text(const Arena& arena, int player) {
                                                                              : lang::Id::T_SURE_FOOTED);
 }
 
-}  // namespace arena
+}  // namespace game

@@ -6,7 +6,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 /// One line a seat, empty for an empty seat: "P1 ***|2" (lives, then the round's score); and the round's winner as a
 /// fifth line while the pause after it runs.
@@ -25,4 +25,4 @@ std::string tally_text(const Arena& arena, int player, int which);
 /// for one picture agree.
 std::string award_text(const Arena& arena, int player);
 
-}  // namespace arena
+}  // namespace game

@@ -3,7 +3,7 @@
 
 #include "arena/player.h"
 
-namespace arena {
+namespace game {
 
 /// The numbers of the items are those that VO_HIGH_KIND takes.
 enum class ItemKind {
@@ -80,4 +80,4 @@ struct Enemy {
 /// The storm's cloud, 24 x 16, which drifts over the arena and strikes.
 enum class StormState { Away, Drifting, Charging, Striking, Fading };
 
-}  // namespace arena
+}  // namespace game

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 using testing::internal::CaptureStderr;
 using testing::internal::GetCapturedStderr;
 

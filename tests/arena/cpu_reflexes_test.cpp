@@ -7,7 +7,7 @@
 #include "arena/arena.h"
 #include "arena/cpu/think.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 /// One computer player standing at x 100 on a floor at y 160 that runs from x -96 to 343.
@@ -138,4 +138,4 @@ TEST(Reflexes, AJumpTowardsAPitIsCalledOffUnlessItCrossesOrClimbs) {
 }
 
 }  // namespace
-}  // namespace arena::cpu
+}  // namespace game

@@ -19,7 +19,7 @@
 #include "base/switch.h"
 #include "support/environment.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 constexpr u16 kRock = 0x8000;   ///< solid
@@ -1245,4 +1245,4 @@ TEST(Shooting, AnEasyPlayerWaitsAndSpacesItsShotsAndOnlyAtCloseRange) {
 }
 
 }  // namespace
-}  // namespace arena::cpu
+}  // namespace game

@@ -6,7 +6,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 constexpr u32 kWalkerLeft = 0x826B, kWalkerRight = 0x8286, kBats = 0x8BBD;
 

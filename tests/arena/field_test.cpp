@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(ArenaGrid, PointsBelongToTheCellsThatHoldThem) {
     const auto arena = test::empty_arena();

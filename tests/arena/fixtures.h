@@ -9,15 +9,15 @@
 namespace test {
 
 /// Also forgets the sound that an earlier test left for the driver.
-inline std::unique_ptr<arena::Arena> empty_arena() {
-    arena::arena_pending_sound = 0;
-    arena::arena_sound_request = false;
-    return std::make_unique<arena::Arena>();
+inline std::unique_ptr<game::Arena> empty_arena() {
+    game::arena_pending_sound = 0;
+    game::arena_sound_request = false;
+    return std::make_unique<game::Arena>();
 }
 
 /// Fills grid cells from text rows, one character a cell from grid column `column`: '#' solid, 'b' solid and
 /// breakable, '^' deadly, anything else clear.
-inline void draw_rows(arena::Arena& arena, int first_row, int column, std::initializer_list<std::string_view> rows) {
+inline void draw_rows(game::Arena& arena, int first_row, int column, std::initializer_list<std::string_view> rows) {
     int row = first_row;
     for (const std::string_view text : rows) {
         for (std::size_t i = 0; i < text.size(); ++i) {
@@ -31,7 +31,7 @@ inline void draw_rows(arena::Arena& arena, int first_row, int column, std::initi
 }
 
 /// A floor of solid cells across grid row `row`, from `first` to `last` column.
-inline void lay_floor(arena::Arena& arena, int row, int first, int last) {
+inline void lay_floor(game::Arena& arena, int row, int first, int last) {
     for (int column = first; column <= last; ++column) arena.solid.set(row, column);
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 using test::DrawScene;
 using test::pixels_of;
 using test::RomFixture;

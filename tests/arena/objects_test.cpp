@@ -12,7 +12,7 @@
 #include "arena/rules/traps.h"
 #include "base/switch.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 using testing::Play;
@@ -189,9 +189,9 @@ TEST(ArenaBoxes, BlocksBrokenNearADiggersBoxCountAndTheBoxItselfStartsItsDiggers
     play.block(64, 112, kRock);   // under the box, broken by the idle one
     play.seat(0, 40, 110, PlayerKind::Computer);
     play.seat(1, 200, 110, PlayerKind::Computer);
-    cpu::DigPlan& digger = play.arena.dig_plans[0];
-    cpu::DigPlan& idle = play.arena.dig_plans[1];
-    for (cpu::DigPlan* plan : {&digger, &idle}) {
+    DigPlan& digger = play.arena.dig_plans[0];
+    DigPlan& idle = play.arena.dig_plans[1];
+    for (DigPlan* plan : {&digger, &idle}) {
         plan->box_x = 72;
         plan->box_y = 88;
         plan->broken = 2;
@@ -570,4 +570,4 @@ TEST(ArenaItems, TheHighItemLiesOnALedgeAndComesBackAfterItsWait) {
 }
 
 }  // namespace
-}  // namespace arena
+}  // namespace game

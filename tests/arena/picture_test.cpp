@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 constexpr u8 kSky = 0x34, kGroundColour = 0x06;
 constexpr int kEnemyTiles = 80, kStormTiles = 96;  // in the room that the enemies' set-up gives them

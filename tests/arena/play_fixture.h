@@ -8,7 +8,7 @@
 #include "core/machine.h"
 #include "fixtures.h"
 
-namespace arena::testing {
+namespace game::testing {
 
 struct Play {
     std::unique_ptr<Arena> owned = test::empty_arena();
@@ -51,4 +51,4 @@ struct Play {
     }
 };
 
-}  // namespace arena::testing
+}  // namespace game::testing

@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 constexpr game::SeatKinds kTwoHumans{game::SeatKind::Human, game::SeatKind::Human, game::SeatKind::None,
                                      game::SeatKind::None};
@@ -466,7 +466,7 @@ TEST(ArenaRounds, ANewRoundStartsTheWideViewAfreshUnlessTheOldRuleKeepsIt) {
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 constexpr game::SeatKinds kFourComputers{game::SeatKind::Computer, game::SeatKind::Computer, game::SeatKind::Computer,
                                          game::SeatKind::Computer};

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(ArenaRecord, ANewRecordWaitsForItsFirstRound) {
     const auto arena = std::make_unique<Arena>();

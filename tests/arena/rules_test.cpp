@@ -7,7 +7,7 @@
 #include "arena/rules/physics.h"
 #include "base/switch.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 using testing::Play;
@@ -578,4 +578,4 @@ TEST(ArenaItems, ItemsFallLandAndVanishBelowTheArena) {
 }
 
 }  // namespace
-}  // namespace arena
+}  // namespace game

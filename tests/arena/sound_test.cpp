@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(ArenaSound, TheQueueHoldsFourAndHandsOnOneAFrame) {
     auto arena = test::empty_arena();

@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 /// A floor at y 160 from x 0 to 127, and the spots on it.
 struct SpotFixture {

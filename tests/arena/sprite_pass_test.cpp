@@ -11,7 +11,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 /// The fixture's art after a round start, with its tiles made.
 struct Scene : test::DrawScene {
@@ -23,7 +23,7 @@ struct Scene : test::DrawScene {
     Player& seat(int p, float x = 100, float y = 120) { return test::seat_human(*arena, p, x, y); }
 
     const std::vector<SpriteEntry>& draw() {
-        arena::draw(*arena, *machine);
+        game::draw(*arena, *machine);
         return arena->entries;
     }
 };
@@ -424,7 +424,7 @@ TEST(SpritePass, WalkersFaceLeftOnlyWhileMovingLeft) {
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(SpritePass, ARoundStartForgetsTheLastRoundsPieces) {
     for (const bool old : {false, true}) {
@@ -447,7 +447,7 @@ TEST(SpritePass, ARoundStartForgetsTheLastRoundsPieces) {
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(SpritePass, PoseFollowsRideActionAndFacing) {
     // Each layout has a piece count of its own, so the count of P1's pieces tells which one was drawn.
@@ -521,7 +521,7 @@ TEST(SpritePass, PoseFollowsRideActionAndFacing) {
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(SpritePass, TurretShotAndShieldTilesChangeEveryFrame) {
     struct Case {
@@ -556,7 +556,7 @@ TEST(SpritePass, TurretShotAndShieldTilesChangeEveryFrame) {
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(SpritePass, PicturesWhollyAboveOrLeftOfTheirOriginStandOnTheirLowestPiece) {
     test::RomFixture rom = test::arena_art();

@@ -10,7 +10,7 @@
 #include "core/sound_driver.h"
 #include "support/environment.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 /// A computer player's turn filter.
@@ -429,4 +429,4 @@ TEST(ArenaMatch, TheNextRoundTriesTheFourSeedsAfterThisOnesWithTheSameLineUp) {
 }
 
 }  // namespace
-}  // namespace arena
+}  // namespace game

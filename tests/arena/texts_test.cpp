@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 std::unique_ptr<Arena> with_players(std::initializer_list<int> seats) {
     auto arena = std::make_unique<Arena>();

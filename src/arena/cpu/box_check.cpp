@@ -6,7 +6,7 @@
 #include "arena/name_table.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 const base::Switch kDigCheck{"VO_DIG_CHECK"};
@@ -221,4 +221,4 @@ void rig_dig_box(Arena& arena, tss::Machine& machine) {
                 static_cast<double>(chosen->x), static_cast<double>(chosen->y), placed);
 }
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -10,12 +10,12 @@
 #include "arena/player.h"
 #include "core/machine.h"
 
-namespace arena {
+namespace game {
 struct Arena;
 enum class CpuLevel;
-}  // namespace arena
+}  // namespace game
 
-namespace arena::cpu {
+namespace game {
 
 /// The route probe's tables, kept so that a probe allocates nothing.
 struct RouteTables {
@@ -69,4 +69,4 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
 /// Shuts a box in with blocks when VO_DIG_BOX asks for it. Before the spots are collected.
 void rig_dig_box(Arena& arena, tss::Machine& machine);
 
-}  // namespace arena::cpu
+}  // namespace game

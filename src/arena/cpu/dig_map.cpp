@@ -7,7 +7,7 @@
 
 #include "arena/cpu/inner.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 constexpr int kMostBlocks = 3;
@@ -471,4 +471,4 @@ bool dig_open(const DigSearch& search, const std::vector<u8>& reached) {
     return false;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

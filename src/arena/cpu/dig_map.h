@@ -6,7 +6,7 @@
 
 #include "arena/arena.h"
 
-namespace arena::cpu {
+namespace game {
 
 /// Builds the map afresh from the grids, the boxes and the live navigation graph.
 void build_dig_map(Arena& arena);
@@ -28,4 +28,4 @@ int dig_route(const DigMap& map, const DigSearch& search, int start, std::vector
 /// Whether a goal of the search needs no block and is reached.
 bool dig_open(const DigSearch& search, const std::vector<u8>& reached);
 
-}  // namespace arena::cpu
+}  // namespace game

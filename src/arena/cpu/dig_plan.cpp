@@ -3,7 +3,7 @@
 #include "arena/cpu/think.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 const base::Switch kDigWhy{"VO_DIG_WHY"};
@@ -284,4 +284,4 @@ void plan_dig(Arena& arena, int p, CpuLevel level) {
     choose(planning);
 }
 
-}  // namespace arena::cpu
+}  // namespace game

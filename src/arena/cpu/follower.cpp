@@ -8,7 +8,7 @@
 #include "arena/cpu/nav_graph.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 const base::Switch kNavTrace{"VO_NAV_TRACE"};
@@ -456,4 +456,4 @@ bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y,
     return steered;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -4,7 +4,7 @@
 #include "arena/cpu/think.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 const base::Switch kDigTrace{"VO_DIG_TRACE"};
@@ -518,4 +518,4 @@ Next run_goals(Think& think) {
     return Next::GoOn;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

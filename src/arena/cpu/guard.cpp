@@ -3,7 +3,7 @@
 #include "arena/cpu/think.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 const base::Switch kGuardLog{"VO_GUARD_LOG"};
@@ -402,4 +402,4 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
         me.jump_hold = 20;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -6,7 +6,7 @@
 #include "arena/switches.h"
 #include "base/switch.h"
 
-namespace arena::cpu {
+namespace game {
 
 inline const base::Switch kDigSolo{"VO_DIG_SOLO"};
 inline const base::Switch kDigOff{"VO_DIG_OFF"};
@@ -61,4 +61,4 @@ bool valid_target(const Arena& arena, int p, int n);
 /// The random draw that the computer players share with the rules.
 inline u32 draw(Arena& arena) { return arena.draw(); }
 
-}  // namespace arena::cpu
+}  // namespace game

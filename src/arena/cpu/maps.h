@@ -7,7 +7,7 @@
 
 #include "arena/field.h"
 
-namespace arena::cpu {
+namespace game {
 
 inline constexpr int kCells = kRows * kColumns;
 inline constexpr int kBlockIds = 768;     ///< (row / 2) * 64 + column / 2 of a 16 x 16 block
@@ -126,4 +126,4 @@ struct DigPlan {
     int cooldown = 0;
 };
 
-}  // namespace arena::cpu
+}  // namespace game

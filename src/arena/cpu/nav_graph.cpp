@@ -8,7 +8,7 @@
 #include "arena/cpu/inner.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 const base::Switch kNavLog{"VO_NAV_LOG"};
@@ -350,4 +350,4 @@ int stretch_below(const Arena& arena, float x, float y) {
     return -1;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

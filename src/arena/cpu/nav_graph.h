@@ -3,7 +3,7 @@
 
 #include "arena/arena.h"
 
-namespace arena::cpu {
+namespace game {
 
 /// Tries that a frame's share of a rebuild may use.
 inline constexpr int kBuildBudget = 300;
@@ -46,4 +46,4 @@ int stretch_at(const Arena& arena, float x, float y);
 /// The stretch of `nav` that a point would fall onto; -1 for none.
 int stretch_below(const Arena& arena, float x, float y);
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -5,9 +5,9 @@
 
 #include "arena/cpu/maps.h"
 
-namespace arena::cpu {
+namespace game {
 
 /// The numbers appear in traces.
 enum class Plan { None = 0, Jump = 1, Drop = 2, Chase = 3, Item = 4, Middle = 5, Climb = 7, ClimbDrop = 8 };
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -2,7 +2,7 @@
 // and checking a jump.
 #include "arena/cpu/think.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 /// Whether the player can get 24 pixels away in direction `away`.
@@ -230,4 +230,4 @@ Next run_reflexes(Think& think) {
     return Next::GoOn;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

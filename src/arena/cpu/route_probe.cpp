@@ -5,7 +5,7 @@
 
 #include "arena/cpu/inner.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 enum Move : u8 { kWalk = 0, kJump = 1, kDrop = 2 };
@@ -132,4 +132,4 @@ bool route_step(Arena& arena, float from_x, float from_y, float to_x, float to_y
     return true;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -3,7 +3,7 @@
 
 #include "arena/arena.h"
 
-namespace arena::cpu {
+namespace game {
 
 struct Waypoint {
     float x = 0, y = 0;
@@ -13,4 +13,4 @@ struct Waypoint {
 /// The next waypoint from one point towards another, when a route exists.
 bool route_step(Arena& arena, float from_x, float from_y, float to_x, float to_y, Waypoint& out);
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -1,7 +1,7 @@
 // The computer players' shooting: whom a shot would hit, when to fire or turn round, and where to stand to shoot.
 #include "arena/cpu/think.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 /// By level.
@@ -165,4 +165,4 @@ float shooting_spot(const Arena& arena, int shooter, int target, float distance)
     return other.x;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -5,7 +5,7 @@
 #include "arena/cpu/think.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 const base::Switch kCpuTrace{"VO_CPU_TRACE"};
@@ -368,4 +368,4 @@ Next run_steering(Think& think) {
     return Next::GoOn;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -3,7 +3,7 @@
 
 #include "arena/cpu/follower.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
 
 bool armed(const Player& me) { return me.bracelet > 0 || !me.on_foot() || me.powder > 0 || me.shield > 0; }
@@ -221,4 +221,4 @@ void note_entry(Player& player) {
     player.nav_aim = -1;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -3,7 +3,7 @@
 
 #include "arena/cpu/inner.h"
 
-namespace arena::cpu {
+namespace game {
 
 /// What a goal is. The numbers are those of the traces, where a chased player shows as its index instead.
 enum class GoalKind {
@@ -65,4 +65,4 @@ void plan_dig(Arena& arena, int p, CpuLevel level);
 /// An x on the target's floor at about `distance` from it, from which the shooter can fire.
 float shooting_spot(const Arena& arena, int shooter, int target, float distance);
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -6,7 +6,7 @@
 
 #include "base/switch.h"
 
-namespace arena::debug {
+namespace game::debug {
 namespace {
 
 const base::Switch kArenaTrace{"VO_ARENA_TRACE"};
@@ -115,4 +115,4 @@ void check_through(const Arena& arena, int index, float y_before) {
     }
 }
 
-}  // namespace arena::debug
+}  // namespace game::debug

@@ -4,7 +4,7 @@
 
 #include "arena/arena.h"
 
-namespace arena::debug {
+namespace game::debug {
 
 /// VO_ARENA_TRACE=n: seat n's state and pad on each frame that it takes part in.
 void trace_player(const Arena& arena, int index, u8 pad);
@@ -20,4 +20,4 @@ void check_climb(Arena& arena, int index);
 /// move.
 void check_through(const Arena& arena, int index, float y_before);
 
-}  // namespace arena::debug
+}  // namespace game::debug

@@ -4,7 +4,7 @@
 #include "arena/draw/tiles.h"
 #include "base/bytes.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kSide = 16;
@@ -117,4 +117,4 @@ void make_fist_tiles(Arena& arena, tss::Machine& machine) {
     }
 }
 
-}  // namespace arena
+}  // namespace game

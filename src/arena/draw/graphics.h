@@ -8,7 +8,7 @@
 #include "render/overlay.h"
 #include "render/sprite.h"
 
-namespace arena {
+namespace game {
 
 inline constexpr int kSpriteTiles = 256;
 inline constexpr int kNoColour = -1;  ///< in place of a palette entry
@@ -34,4 +34,4 @@ struct Arena;
 /// so that nothing of the last round shows over the new level.
 void clear_round_pictures(Arena& arena);
 
-}  // namespace arena
+}  // namespace game

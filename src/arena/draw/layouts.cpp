@@ -10,7 +10,7 @@
 #include "base/switch.h"
 #include "render/flood_fill.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 const base::Switch kFlashOld{"VO_INVINC_FLASH_OLD"};
@@ -180,4 +180,4 @@ u32 table_frame(ByteSpan rom, u32 table, int frame) {
     return base::word_at(rom, table + 1 + 2 * static_cast<u32>(base::floor_mod(frame, count)));
 }
 
-}  // namespace arena
+}  // namespace game

@@ -3,7 +3,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 inline constexpr int kLayoutPieces = 12;
 inline constexpr int kCompactPieces = 8;
@@ -54,4 +54,4 @@ u8 owner_colour(const Arena& arena, int owner, u8 index);
 /// Writes `pixels` to `tile` in `owner`'s colours, and its flash mask. Owners above 3 never flash.
 void put_owned_tile(Arena& arena, tss::Vdp& vdp, int tile, const TilePixels& pixels, int owner, bool mirror);
 
-}  // namespace arena
+}  // namespace game

@@ -6,7 +6,7 @@
 #include "arena/switches.h"
 #include "base/bytes.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kPuffFrames = 32;
@@ -123,4 +123,4 @@ void draw_items(Pass& pass) {
     for (const Item& item : pass.arena.items) draw_item(pass, item);
 }
 
-}  // namespace arena
+}  // namespace game

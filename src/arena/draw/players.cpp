@@ -10,7 +10,7 @@
 #include "base/numbers.h"
 #include "base/switch.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 const base::Switch kArenaDrawlog{"VO_ARENA_DRAWLOG", base::Switch::each_time};
@@ -221,4 +221,4 @@ void draw_player(Pass& pass, int p) {
     draw_in_play(pass, p);
 }
 
-}  // namespace arena
+}  // namespace game

@@ -8,7 +8,7 @@
 #include "base/bytes.h"
 #include "base/switch.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 const base::Switch kFlashOld{"VO_ARENA_FLASH_OLD", base::Switch::each_time};
@@ -221,4 +221,4 @@ void put_item_icon(Pass& pass, ItemKind kind, float x, float y) {
     }
 }
 
-}  // namespace arena
+}  // namespace game

@@ -4,7 +4,7 @@
 #include "arena/arena.h"
 #include "arena/draw/layouts.h"
 
-namespace arena {
+namespace game {
 
 /// The whole pass, at the end of each frame step of a running round: body and flash colours, players, enemies, the
 /// storm, the turret shot and shield tiles, the items, then `sprites` and the machine's sprite table.
@@ -54,4 +54,4 @@ void draw_items(Pass& pass);
 inline int round_px(float value) { return static_cast<int>(std::round(value)); }
 inline int trunc_px(float value) { return static_cast<int>(value); }
 
-}  // namespace arena
+}  // namespace game

@@ -4,7 +4,7 @@
 #include "arena/draw/patterns.h"
 #include "base/bytes.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr std::array<u8, 4> kOtherBodies{0x38, 0x0C, 0x0F, 0x2A};  ///< entries 8 to 11: players 2 to 4, boats
@@ -141,4 +141,4 @@ u8 player_colour(const Arena& arena, const tss::Machine& machine, int player) {
     return machine.vdp.cram[tss::kSpritePalette + entry];
 }
 
-}  // namespace arena
+}  // namespace game

@@ -5,7 +5,7 @@
 #include "arena/arena.h"
 #include "arena/draw/art_rom.h"
 
-namespace arena {
+namespace game {
 
 /// Once a round, after the level has loaded and before the players come in. It keeps the level's sprite palette and
 /// patterns for the enemies' set-up, which follows.
@@ -33,4 +33,4 @@ FistPicture fist_picture(int outline, int fill, bool mirror);
 /// Its shade codes, likewise: 0 clear, 1 outline, 2 crease, 3 lit, 4 body, 5 shaded, 6 deep shade.
 FistPicture fist_shades(int outline, int fill, bool mirror);
 
-}  // namespace arena
+}  // namespace game

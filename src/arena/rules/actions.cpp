@@ -10,7 +10,7 @@
 #include "arena/rules/traps.h"
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kPunchFrames = 10;
@@ -259,4 +259,4 @@ void push_apart(Arena& arena) {
     }
 }
 
-}  // namespace arena
+}  // namespace game

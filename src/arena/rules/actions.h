@@ -4,7 +4,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 /// Punching, firing, throwing, crouching, steering and leaving a ride, for a player in play.
 void act(Arena& arena, int index, u8 pad);
@@ -28,4 +28,4 @@ void shield_step(Arena& arena, int index);
 /// Moves players who stand in each other apart, pair by pair.
 void push_apart(Arena& arena);
 
-}  // namespace arena
+}  // namespace game

@@ -12,7 +12,7 @@
 #include "arena/rules/objects.h"
 #include "base/numbers.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kGhostWait = 1800;  ///< frames between two ghosts from question boxes
@@ -143,7 +143,7 @@ bool break_block(Arena& arena, tss::Machine& machine, float x, float y, int brea
 
     const std::optional<BoxKind> kind = box_kind(arena, top_left, top_right);
     if (kind && breaker >= 0 && breaker < kPlayers) ++arena.stats[breaker].boxes_broken;
-    cpu::note_broken_block(arena, middle, kind, breaker);
+    note_broken_block(arena, middle, kind, breaker);
     if (!kind) return true;
     const Box box{middle.x, middle.y, *kind};
     arena.box_returns.push_back({box, arena.frame + kBoxReturnFrames, corner.row, corner.column});
@@ -168,4 +168,4 @@ void return_boxes(Arena& arena, tss::Machine& machine) {
     }
 }
 
-}  // namespace arena
+}  // namespace game

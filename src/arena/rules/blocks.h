@@ -3,7 +3,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 /// Frames before a broken box may come back.
 inline constexpr int kBoxReturnFrames = 720;
@@ -15,4 +15,4 @@ bool break_block(Arena& arena, tss::Machine& machine, float x, float y, int brea
 /// Puts back each broken box whose time has come and whose place is clear.
 void return_boxes(Arena& arena, tss::Machine& machine);
 
-}  // namespace arena
+}  // namespace game

@@ -6,7 +6,7 @@
 #include "arena/start/enemy_setup.h"
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 const base::Switch kEnemyCheck{"VO_ENEMY_CHECK"};
@@ -92,4 +92,4 @@ void step_enemies(Arena& arena) {
     }
 }
 
-}  // namespace arena
+}  // namespace game

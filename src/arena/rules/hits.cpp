@@ -10,7 +10,7 @@
 #include "arena/switches.h"
 #include "base/bytes.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 const base::Switch kLaunchTrace{"VO_LAUNCH_TRACE"};
@@ -234,4 +234,4 @@ void enemy_defeated(Arena& arena, Enemy& enemy) {
     enemy.defeat_y = round_half_away(enemy.y) - layout_height(arena, enemy);
 }
 
-}  // namespace arena
+}  // namespace game

@@ -3,7 +3,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 /// One blow. `dir` is +1 or -1, the way the victim is driven.
 struct Blow {
@@ -40,4 +40,4 @@ inline bool is_target(const Player& player) { return player.in_play(); }
 /// Four puffs around (x, y - 8), as a broken ride and the older enemy defeat leave.
 void add_puffs(Arena& arena, float x, float y);
 
-}  // namespace arena
+}  // namespace game

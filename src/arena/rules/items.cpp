@@ -9,7 +9,7 @@
 #include "arena/switches.h"
 #include "base/bytes.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 // Test rigs, asked at every frame.
@@ -237,4 +237,4 @@ void place_high_item(Arena& arena) {
     arena.high_frame = arena.frame;
 }
 
-}  // namespace arena
+}  // namespace game

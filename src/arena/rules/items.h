@@ -3,7 +3,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 inline constexpr int kBoxItemFrames = 480;
 inline constexpr int kTestItemFrames = 900;
@@ -28,4 +28,4 @@ void place_high_item(Arena& arena);
 /// Copies the level's animated tiles into video memory, a step every 18 frames.
 void animate_tiles(Arena& arena, tss::Machine& machine);
 
-}  // namespace arena
+}  // namespace game

@@ -8,7 +8,7 @@
 #include "arena/rules/hits.h"
 #include "arena/rules/items.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kGhostRests = 1141;  ///< a ghost moves once its timer is below this
@@ -263,4 +263,4 @@ void hazards_step(Arena& arena) {
     }
 }
 
-}  // namespace arena
+}  // namespace game

@@ -3,7 +3,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 inline constexpr int kGhostFrames = 1200;
 
@@ -17,4 +17,4 @@ void hazards_step(Arena& arena);
 /// A ghost at (x, y) that chases `prey`.
 Item make_ghost(float x, float y, int owner, int prey);
 
-}  // namespace arena
+}  // namespace game

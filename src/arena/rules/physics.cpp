@@ -7,7 +7,7 @@
 
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 const base::Switch kArenaJitter{"VO_ARENA_JITTER"};
@@ -252,7 +252,7 @@ void enter_player(Arena& arena, int index) {
     player.capsule = 0;
     player.stun = player.powder = player.cane = player.shield = player.fist = 0;
     player.launcher = kNobody;
-    cpu::note_entry(player);
+    note_entry(player);
 }
 
 bool knock_back(Player& body) {
@@ -302,4 +302,4 @@ void move_player(Arena& arena, Player& player) {
     push_out_of_walls(solid, body, arena_old_push(arena.frame));
 }
 
-}  // namespace arena
+}  // namespace game

@@ -4,7 +4,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 /// Applies a pad byte to the speeds. `pressed` holds its newly pressed bits. True when the body took off.
 bool steer_player(Player& body, u8 pad, u8 pressed);
@@ -30,4 +30,4 @@ inline float slowed(float speed, float amount) {
     return speed > 0 ? speed - std::min(speed, amount) : speed + std::min(-speed, amount);
 }
 
-}  // namespace arena
+}  // namespace game

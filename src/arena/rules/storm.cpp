@@ -3,7 +3,7 @@
 #include "arena/rules/hits.h"
 #include "arena/rules/traps.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr float kDrift = 0.6f;
@@ -91,4 +91,4 @@ void step_storm(Arena& arena) {
     }
 }
 
-}  // namespace arena
+}  // namespace game

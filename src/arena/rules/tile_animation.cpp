@@ -4,7 +4,7 @@
 #include "base/bytes.h"
 #include "core/rom_map.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kLastAnimatedLevel = 17;
@@ -57,4 +57,4 @@ void animate_tiles(Arena& arena, tss::Machine& machine) {
     }
 }
 
-}  // namespace arena
+}  // namespace game

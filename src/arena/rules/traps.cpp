@@ -6,7 +6,7 @@
 #include "arena/rules/physics.h"
 #include "base/switch.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 const base::Switch kTrapRig{"VO_TRAP_RIG"};
@@ -255,4 +255,4 @@ void step_shower(Arena& arena, tss::Machine& machine) {
     }
 }
 
-}  // namespace arena
+}  // namespace game

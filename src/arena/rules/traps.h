@@ -3,7 +3,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 /// A punch lands at (x, y). True when it met the trapdoor's button, which opens or shuts the door.
 bool press_button(Arena& arena, float x, float y);
@@ -27,4 +27,4 @@ void step_storm(Arena& arena);
 
 void step_enemies(Arena& arena);
 
-}  // namespace arena
+}  // namespace game

@@ -1,7 +1,7 @@
 #include "arena/rules/physics.h"
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 /// In frames.
@@ -39,4 +39,4 @@ void turn_player(const Arena& arena, Player& body, u8& pad, CpuLevel level) {
     pad = static_cast<u8>((pad & ~pad::kSideways) | pad::towards(direction));
 }
 
-}  // namespace arena
+}  // namespace game

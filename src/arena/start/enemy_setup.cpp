@@ -6,7 +6,7 @@
 #include "arena/start/phases.h"
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 namespace set = rom_layout::sprite_set;
@@ -236,4 +236,4 @@ void setup_storm(Arena& arena, tss::Vdp& vdp) {
     arena.storm_timer = 240 + static_cast<int>(arena.draw() % 240);
 }
 
-}  // namespace arena
+}  // namespace game

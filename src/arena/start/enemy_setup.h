@@ -5,7 +5,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 /// Copies the enemies' sprite tiles into free sprite patterns and places up to two walkers and two flyers.
 /// `walker_kind` 0 and 1 are the two kinds of walker; any other number gives none.
@@ -26,4 +26,4 @@ u32 enemy_sprite_set(const Enemy& enemy);
 /// The cloud's tiles come from the ROM, in colours of the level's palette. Without seven free patterns there is none.
 void setup_storm(Arena& arena, tss::Vdp& vdp);
 
-}  // namespace arena
+}  // namespace game

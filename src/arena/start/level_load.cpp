@@ -8,7 +8,7 @@
 #include "randomizer/build_stage.h"
 #include "text/lang.h"
 
-namespace arena::start {
+namespace game::start {
 namespace {
 
 const base::Switch kNoMusic{"VO_NO_MUSIC", base::Switch::each_time};
@@ -109,4 +109,4 @@ void hold_game(Arena& arena, tss::Machine& machine) {
     for (u16 address = ram::kEntities; address < ram::kEntitiesEnd; ++address) machine.ram_at(address) = 0;
 }
 
-}  // namespace arena::start
+}  // namespace game::start

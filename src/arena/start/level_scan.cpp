@@ -9,7 +9,7 @@
 #include "base/numbers.h"
 #include "base/switch.h"
 
-namespace arena::start {
+namespace game::start {
 namespace {
 
 const base::Switch kEdgeCheck{"VO_EDGE_CHECK", base::Switch::each_time};
@@ -252,4 +252,4 @@ void scan_level(Arena& arena, RoundStart& start) {
     check_edges(arena, vdp);
 }
 
-}  // namespace arena::start
+}  // namespace game::start

@@ -6,7 +6,7 @@
 #include "arena/arena.h"
 #include "randomizer/stage_info.h"
 
-namespace arena::start {
+namespace game::start {
 
 /// What the phases share.
 struct RoundStart {
@@ -40,4 +40,4 @@ void dump_solid(const Arena& arena);
 void collect_spots(Arena& arena);
 void place_players(Arena& arena);
 
-}  // namespace arena::start
+}  // namespace game::start

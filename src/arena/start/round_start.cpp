@@ -12,7 +12,7 @@
 #include "randomizer/schedule.h"
 #include "text/lang.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 // Test rigs. The match's are asked at each new match, the others at each round start.
@@ -192,14 +192,14 @@ bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, 
     start::hold_game(arena, machine);
     start::scan_level(arena, start);
     make_sprite_tiles(arena, machine);
-    cpu::rig_dig_box(arena, machine);
+    rig_dig_box(arena, machine);
     if (!seat_players(arena, start)) return false;
     start::collect_spots(arena);
     filter_spots(arena);
     start::place_players(arena);
     arena.items.clear();
     apply_rigs(arena);
-    cpu::start_round(arena);
+    start_round(arena);
     set_clocks(arena);
     set_up_dangers(arena, start);
     settle_the_rest(arena);
@@ -207,4 +207,4 @@ bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, 
     return true;
 }
 
-}  // namespace arena
+}  // namespace game

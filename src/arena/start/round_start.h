@@ -5,7 +5,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 /// Stage numbers of the lobby's STAGE choice, by the game's level; 0 where no stage number fits.
 int stage_number_of(int level);
@@ -23,4 +23,4 @@ u32 round_rng(u32 seed);
 bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, const PerPlayer<PlayerKind>& kinds,
                  std::string* reason);
 
-}  // namespace arena
+}  // namespace game

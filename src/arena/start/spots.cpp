@@ -9,7 +9,7 @@
 #include "base/file.h"
 #include "base/switch.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 const base::Switch kSpotWhy{"VO_SPOT_WHY", base::Switch::each_time};
@@ -243,4 +243,4 @@ void place_players(Arena& arena) {
 }
 
 }  // namespace start
-}  // namespace arena
+}  // namespace game
