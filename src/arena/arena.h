@@ -245,13 +245,13 @@ struct Arena {
     float storm_bolt_top() const { return storm_y + 16; }
 
     /// The round's next random number. Rules and computer players share the sequence, so a seed replays a match.
-    u32 draw() {
+    u32 next_random() {
         rng ^= rng << 13;
         rng ^= rng >> 17;
         rng ^= rng << 5;
         return rng;
     }
-    int draw_below(int count) { return static_cast<int>(draw() % static_cast<u32>(count)); }
+    int random_below(int count) { return static_cast<int>(next_random() % static_cast<u32>(count)); }
 
     /// 0 at or past the end of `rom`.
     u8 rom_byte(u32 offset) const { return offset < rom.size() ? rom[offset] : 0; }

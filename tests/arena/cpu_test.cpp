@@ -307,7 +307,7 @@ TEST(NavGraph, ARoundStartForgetsTheLastLevelsGraph) {
     begin_nav(*level.arena);
     ASSERT_TRUE(build_nav(*level.arena, kWholeBuild));
     ASSERT_GE(stretch_at(*level.arena, 0, 160), 0);
-    start_round(*level.arena);
+    reset_cpu_maps(*level.arena);
     EXPECT_EQ(stretch_at(*level.arena, 0, 160), -1);
     EXPECT_TRUE(level.arena->nav.links.empty());
     EXPECT_FALSE(level.arena->nav_built);

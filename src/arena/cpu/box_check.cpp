@@ -153,7 +153,7 @@ void update_dig_check(Arena& arena) {
 
 }  // namespace
 
-void start_round(Arena& arena) {
+void reset_cpu_maps(Arena& arena) {
     arena.nav_built = false;
     arena.nav_next = -1;
     arena.nav.stretches.clear();

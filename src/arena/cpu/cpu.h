@@ -43,7 +43,7 @@ struct Scratch {
 };
 
 /// Forgets the last round's level.
-void start_round(Arena& arena);
+void reset_cpu_maps(Arena& arena);
 
 /// Keeps the maps up to date with the blocks. Once a frame, before anybody moves, while a computer player takes part.
 void update_maps(Arena& arena);

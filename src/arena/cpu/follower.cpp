@@ -280,8 +280,8 @@ void settle_on_link(Follow& follow, int here, int best, float best_rating) {
     follow.me.nav_link_frames = 0;
     follow.me.nav_backing = false;
     follow.me.nav_reached = false;
-    follow.me.nav_delay = follow.level == CpuLevel::Easy     ? static_cast<int>(draw(follow.arena) % 14) + 6
-                          : follow.level == CpuLevel::Normal ? static_cast<int>(draw(follow.arena) % 5)
+    follow.me.nav_delay = follow.level == CpuLevel::Easy     ? static_cast<int>(follow.arena.next_random() % 14) + 6
+                          : follow.level == CpuLevel::Normal ? static_cast<int>(follow.arena.next_random() % 5)
                                                              : 0;
 }
 

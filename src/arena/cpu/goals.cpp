@@ -353,7 +353,7 @@ const std::vector<Point>& wander_candidates(Arena& arena) {
 bool pick_wander(Think& think, std::vector<Point>& list, int tries, bool near_only) {
     const Player& me = think.me;
     for (int tries_made = 0; tries_made < tries && !list.empty(); ++tries_made) {
-        const std::size_t pick = draw(think.arena) % static_cast<u32>(list.size());
+        const std::size_t pick = think.arena.next_random() % static_cast<u32>(list.size());
         const Point place = list[pick];
         list[pick] = list.back();
         list.pop_back();
@@ -384,7 +384,7 @@ void wandering(Think& think) {
         }
         if (pick_wander(think, scratch.near, 12, true) || pick_wander(think, scratch.all, 16, false)) {
             think.me.idle_frames = 0;
-            think.me.wander_timer = static_cast<int>(draw(think.arena) % 60) + 60;
+            think.me.wander_timer = static_cast<int>(think.arena.next_random() % 60) + 60;
         } else if (think.me.idle_frames > 60) {
             think.me.wander_x = me.facing == 0 ? me.x + 40 : me.x - 40;
             think.me.wander_y = me.y;

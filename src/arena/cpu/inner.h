@@ -58,7 +58,4 @@ inline bool near_point(float x, float y, float px, float py, float reach) {
 /// Whether player `n` may be fought by player `p`.
 bool valid_target(const Arena& arena, int p, int n);
 
-/// The random draw that the computer players share with the rules.
-inline u32 draw(Arena& arena) { return arena.draw(); }
-
 }  // namespace game

@@ -49,7 +49,7 @@ Next enemies(Think& think) {
 }
 
 void dodge(Think& think) {
-    if (think.level == CpuLevel::Hard || (draw(think.arena) & 1) == 0) think.pad |= pad::kJump;
+    if (think.level == CpuLevel::Hard || (think.arena.next_random() & 1) == 0) think.pad |= pad::kJump;
 }
 
 void fight(Think& think) {
@@ -74,19 +74,19 @@ void fight(Think& think) {
         think.pad |= pad::kPunch;
     if (me.on_ground && me.on_foot() && faced && std::abs(dy) < 16 && target.punch > 6 && std::abs(dx) < 34)
         dodge(think);
-    if (me.capsule != 0 && facing_target && std::abs(dx) < 90 && std::abs(dy) < 24 && draw(think.arena) % 4 == 0)
+    if (me.capsule != 0 && facing_target && std::abs(dx) < 90 && std::abs(dy) < 24 && think.arena.next_random() % 4 == 0)
         think.pad |= pad::kPunch;
     if (me.ride == Ride::Whirlskiff && std::abs(dy) < 16) {
         if (!shoot_old()) {
             if (!facing_target) think.pad = with_direction(think.pad, toward);
         } else if (facing_target) {
-            if (std::abs(dx) < 180 && draw(think.arena) % 8 == 0) think.pad |= pad::kPunch;
+            if (std::abs(dx) < 180 && think.arena.next_random() % 8 == 0) think.pad |= pad::kPunch;
         } else {
             think.pad = with_direction(think.pad, toward);
         }
     }
     if (shoot_old() && me.on_foot() && me.bracelet > 0 && std::abs(dy) < 12 && facing_target && std::abs(dx) < 150 &&
-        me.cooldown == 0 && (think.level == CpuLevel::Hard || draw(think.arena) % 3 == 0)) {
+        me.cooldown == 0 && (think.level == CpuLevel::Hard || think.arena.next_random() % 3 == 0)) {
         think.pad |= pad::kPunch;
         if (me.on_ground) think.pad = with_direction(think.pad, 0);
     }

@@ -80,7 +80,7 @@ Aim find_targets(const Arena& arena, int p, const Timing& timing) {
 
 void turn_round(Arena& arena, const Player& me, const Aim& aim, CpuLevel level, u8& pad) {
     if (aim.in_line >= 0 || aim.behind < 0 || me.cooldown > 2 || me.punch != 0) return;
-    if (level_number(level) != 1 && level_number(level) != 2 && (draw(arena) & 3) != 0) return;
+    if (level_number(level) != 1 && level_number(level) != 2 && (arena.next_random() & 3) != 0) return;
     pad = with_direction(pad, -me.direction());
 }
 
@@ -94,7 +94,7 @@ void fire_test(Arena& arena, int p, const Aim& aim, CpuLevel level, u8& pad) {
         if (level == CpuLevel::Hard || other.out != 0 || me.shot_target < 0) {
             fire = false;
         } else if (level == CpuLevel::Normal) {
-            if (other.lives > 0 && in_front) fire = std::abs(other.y - me.y) < 28 || (draw(arena) & 1) == 0;
+            if (other.lives > 0 && in_front) fire = std::abs(other.y - me.y) < 28 || (arena.next_random() & 1) == 0;
         } else {
             fire = other.lives > 0;
         }
@@ -115,7 +115,7 @@ void fire_test(Arena& arena, int p, const Aim& aim, CpuLevel level, u8& pad) {
 
 void schedule(Arena& arena, int p, const Aim& aim, const Timing& timing, CpuLevel level, u8& pad) {
     if (arena.frame - arena.players[static_cast<std::size_t>(p)].last_shot < timing.gap) return;
-    const u32 drawn = draw(arena);
+    const u32 drawn = arena.next_random();
     arena.players[static_cast<std::size_t>(p)].shot_target = aim.in_line;
     const int delay = timing.low + static_cast<int>(drawn % static_cast<u32>(timing.high - timing.low + 1));
     arena.players[static_cast<std::size_t>(p)].fire_at = arena.frame + delay;

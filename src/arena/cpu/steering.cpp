@@ -217,7 +217,7 @@ Next button_and_climb(Think& think) {
         if (!(me.prev_pad & pad::kPunch)) think.pad |= pad::kPunch;
         return Next::Finish;
     }
-    if (think.climb && me.on_ground && (draw(think.arena) & 1) == 0)
+    if (think.climb && me.on_ground && (think.arena.next_random() & 1) == 0)
         think.pad = static_cast<u8>(with_direction(think.pad, think.gx > me.x ? 1 : -1) | pad::kJump);
     return Next::GoOn;
 }
@@ -299,17 +299,17 @@ Next blocks_and_walls(Think& think) {
     Player& me = think.me;
     const float ahead_x = think.dx <= 0 ? me.x - 14 : me.x + 14;
     if (me.on_ground && me.on_foot() && std::abs(think.dx) > 3 && block_at(think, ahead_x, me.y - 6, me.y - 14) &&
-        (draw(think.arena) & 1) == 0) {
+        (think.arena.next_random() & 1) == 0) {
         me.facing = think.dx > 0 ? 1 : 0;
         think.pad = static_cast<u8>((think.pad & ~(pad::kSideways | pad::kPunch)) | pad::kPunch);
         return Next::Finish;
     }
     if (me.on_ground && (think.arena.solid_at(ahead_x, me.y - 6) || think.gy - me.y < -20) && safe(think, ahead_x) &&
-        draw(think.arena) % 6 == 0)
+        think.arena.next_random() % 6 == 0)
         think.pad |= pad::kJump;
     if (!me.on_ground && me.on_foot() && me.hurt == 0) {
         const float fist = me.facing > 0 ? me.x + kFistReach : me.x - kFistReach;
-        if (block_at(think, fist, me.y - 14, me.y - 6) && (draw(think.arena) & 1) == 0) think.pad |= pad::kPunch;
+        if (block_at(think, fist, me.y - 14, me.y - 6) && (think.arena.next_random() & 1) == 0) think.pad |= pad::kPunch;
     }
     return Next::GoOn;
 }
@@ -356,7 +356,7 @@ Next run_steering(Think& think) {
     if (std::abs(think.dx) > 3) think.pad |= think.dx > 0 ? pad::kRight : pad::kLeft;
     write_trace(think);
     footing(think);
-    if (think.over && draw(think.arena) % 3 == 0) {
+    if (think.over && think.arena.next_random() % 3 == 0) {
         const Player& target = think.target();
         think.pad = static_cast<u8>(with_direction(think.pad, think.me.x < target.x ? 1 : -1) | pad::kJump);
     }

@@ -176,7 +176,7 @@ bool Think::dig_mode() const { return !kNavOld.present() && !kDigOff.present() &
 
 bool Think::punch_chance() {
     const float chance = level == CpuLevel::Hard ? 0.9f : skill * 0.5f;
-    return static_cast<float>(draw(arena) % 100) < chance * 100;
+    return static_cast<float>(arena.next_random() % 100) < chance * 100;
 }
 
 bool valid_target(const Arena& arena, int p, int other_index) {
@@ -203,7 +203,7 @@ void cpu_think(Arena& arena, int index, u8& pad) {
     me.goal_y = think.gy;
     if (hand_to_follower(think) == Next::Finish) return;
     if (run_steering(think) == Next::Finish || run_reflexes(think) == Next::Finish) return;
-    if (draw(arena) & 1) pad &= static_cast<u8>(~pad::kPunch);
+    if (arena.next_random() & 1) pad &= static_cast<u8>(~pad::kPunch);
 }
 
 u8 make_pad(Arena& arena, int index) {

@@ -78,19 +78,19 @@ bool ghost_about(const Arena& arena) {
 
 void open_question_box(Arena& arena, Point middle, int breaker) {
     if (arena.frame >= arena.ghost_ready) {
-        if ((arena.draw() & 3) == 0 && !ghost_about(arena)) {
+        if ((arena.next_random() & 3) == 0 && !ghost_about(arena)) {
             arena.ghost_ready = arena.frame + kGhostWait;
             arena.items.push_back(make_ghost(middle.x, middle.y, breaker, kNobody));
             return;
         }
     }
-    add_box_item(arena, middle, kQuestionItems[arena.draw() % kQuestionItems.size()]);
+    add_box_item(arena, middle, kQuestionItems[arena.next_random() % kQuestionItems.size()]);
 }
 
 void open_box(Arena& arena, Point middle, BoxKind kind, int breaker) {
     switch (kind) {
         case BoxKind::Star:
-            arena.draw();
+            arena.next_random();
             add_box_item(arena, middle, ItemKind::Bag);
             break;
         case BoxKind::Question: open_question_box(arena, middle, breaker); break;

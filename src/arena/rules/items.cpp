@@ -153,7 +153,7 @@ void pick_up_items(Arena& arena, int index) {
 
 void item_timer_step(Arena& arena) {
     if (--arena.item_timer <= 0 && arena.items.size() <= 4)
-        arena.item_timer = 600 + static_cast<int>(arena.draw() % 400);
+        arena.item_timer = 600 + static_cast<int>(arena.next_random() % 400);
 }
 
 void item_switches(Arena& arena) {
@@ -220,9 +220,9 @@ void place_high_item(Arena& arena) {
     std::vector<float> heights;
     for (const Spot& spot : candidates)
         if (std::find(heights.begin(), heights.end(), spot.y) == heights.end()) heights.push_back(spot.y);
-    const float height = heights[arena.draw() % heights.size()];
+    const float height = heights[arena.next_random() % heights.size()];
     std::erase_if(candidates, [&](const Spot& spot) { return spot.y != height; });
-    Spot place = candidates[arena.draw() % candidates.size()];
+    Spot place = candidates[arena.next_random() % candidates.size()];
 
     if (kHighXy.present()) {
         const std::string& text = kHighXy.text();

@@ -235,7 +235,7 @@ void enter_player(Arena& arena, int index) {
         std::size_t among = 1;
         while (among < 4 && among < candidates.size() && candidates[among].distance > 0.85f * candidates[0].distance)
             ++among;
-        const Spot& spot = candidates[arena.draw() % among].spot;
+        const Spot& spot = candidates[arena.next_random() % among].spot;
         player.x = spot.x;
         player.y = spot.y;
         player.on_ground = true;

@@ -23,7 +23,7 @@ bool move_storm(Arena& arena) {
     switch (arena.storm_state) {
         case StormState::Away:
             if (--arena.storm_timer > 0) return false;
-            if (arena.draw_below(2) == 0) {
+            if (arena.random_below(2) == 0) {
                 arena.storm_x = 260;
                 arena.storm_vx = -kDrift;
             } else {
@@ -31,14 +31,14 @@ bool move_storm(Arena& arena) {
                 arena.storm_vx = kDrift;
             }
             arena.storm_state = StormState::Drifting;
-            arena.storm_y = static_cast<float>(10 + arena.draw_below(12));
-            arena.storm_timer = 60 + arena.draw_below(90);
+            arena.storm_y = static_cast<float>(10 + arena.random_below(12));
+            arena.storm_timer = 60 + arena.random_below(90);
             return true;
         case StormState::Drifting:
             arena.storm_x += arena.storm_vx;
             if (arena.storm_x < -32 || arena.storm_x > 264) {
                 arena.storm_state = StormState::Away;
-                arena.storm_timer = 420 + arena.draw_below(480);
+                arena.storm_timer = 420 + arena.random_below(480);
                 return false;
             }
             if (--arena.storm_timer <= 0 && arena.storm_x > 8 && arena.storm_x < 224) {
@@ -64,7 +64,7 @@ bool move_storm(Arena& arena) {
             if (--arena.storm_timer <= 0) {
                 arena.bolt = 0;
                 arena.storm_state = StormState::Drifting;
-                arena.storm_timer = 90 + arena.draw_below(120);
+                arena.storm_timer = 90 + arena.random_below(120);
             }
             return true;
     }

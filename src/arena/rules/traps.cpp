@@ -93,7 +93,7 @@ void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
             put_block_tiles(machine.vdp, --crusher.pos, crusher.col, arena.crusher_head);
             if (crusher.pos <= 1) {
                 crusher.state = Crusher::State::Waiting;
-                crusher.timer = 180 + arena.draw_below(180);
+                crusher.timer = 180 + arena.random_below(180);
             }
             return;
     }
@@ -249,7 +249,7 @@ void step_shower(Arena& arena, tss::Machine& machine) {
             if (++arena.shower_clear < kRows) uncover_shower_row(arena, machine, arena.shower_clear);
             if (arena.shower_clear >= kRows - 1) {
                 arena.shower_state = ShowerState::Waiting;
-                arena.shower_timer = kShowerWaitFrames + arena.draw_below(kShowerWaitFrames);
+                arena.shower_timer = kShowerWaitFrames + arena.random_below(kShowerWaitFrames);
             }
             return;
     }

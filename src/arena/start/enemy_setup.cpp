@@ -165,7 +165,7 @@ void setup_enemies(Arena& arena, tss::Vdp& vdp, int walker_kind, bool bats) {
 
     for (const Enemy::Kind kind : kinds) {
         for (const Start& start : kStarts) {
-            const u32 draw = arena.draw();
+            const u32 draw = arena.next_random();
             if (const std::optional<Enemy> enemy = make_enemy(arena, kind, start, draw))
                 arena.enemies.push_back(*enemy);
         }
@@ -233,7 +233,7 @@ void setup_storm(Arena& arena, tss::Vdp& vdp) {
     arena.bolt_tile = tiles.back();
     arena.storm = true;
     arena.storm_state = StormState::Away;
-    arena.storm_timer = 240 + static_cast<int>(arena.draw() % 240);
+    arena.storm_timer = 240 + static_cast<int>(arena.next_random() % 240);
 }
 
 }  // namespace game

@@ -128,7 +128,7 @@ void castle_piece(Arena& arena, tss::Vdp& vdp, const FactGrid& facts, const Bloc
     if (block == kSkullBlock) {
         arena.skull_blocks.push_back({block_left(n), block_top(m), 0});
     } else if (block == kCrusherBlock && arena.castle_level == kCrusherCastle && m == kCrusherRow) {
-        const u32 draw = arena.draw();
+        const u32 draw = arena.next_random();
         Crusher crusher{.col = n,
                         .pos = 1,
                         .state = Crusher::State::Waiting,
@@ -240,7 +240,7 @@ void scan_level(Arena& arena, RoundStart& start) {
     arena.shower_sound = false;
     arena.shower_state = ShowerState::Waiting;
     arena.shower_col0 = arena.shower_col1 = -1;
-    arena.shower_timer = kShowerTimerBase + static_cast<int>(arena.draw() % kShowerTimerSpread);
+    arena.shower_timer = kShowerTimerBase + static_cast<int>(arena.next_random() % kShowerTimerSpread);
     arena.shower = {};
     arena.crusher_shaft = words_of(facts.crusher_top_tiles);
     arena.crusher_head = words_of(facts.crusher_tiles);

@@ -199,7 +199,7 @@ bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, 
     start::place_players(arena);
     arena.items.clear();
     apply_rigs(arena);
-    start_round(arena);
+    reset_cpu_maps(arena);
     set_clocks(arena);
     set_up_dangers(arena, start);
     settle_the_rest(arena);
