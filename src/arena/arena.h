@@ -3,6 +3,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +51,15 @@ struct Stats {
 
 /// The match-over screen's two choices.
 inline constexpr int kPlayAgain = 0, kEndMatch = 1;
+
+struct Blow;
+struct Cell;
+struct Layout;
+struct Waypoint;
+struct RoundSetup;
+
+/// Starts a round of this match on `seed` for the players of `kinds`; on failure `error` says why.
+using RoundStart = std::function<bool(u32 seed, const PerPlayer<PlayerKind>& kinds, std::string& error)>;
 
 /// Everything of an arena match. Large: keep it on the heap.
 ///
@@ -177,7 +189,7 @@ struct Arena {
     std::vector<u8> trap_solid;                ///< and whether each was solid
 
     // The computer players' map of jumps and drops.
-    Nav nav;            ///< the live one
+    Nav nav;                 ///< the live one
     bool nav_built = false;  ///< in this round
     /// A look-ahead is moving a copy of a player: the move leaves out what belongs to the real players.
     bool simulating = false;
@@ -260,10 +272,305 @@ struct Arena {
     int team_of(int player) const { return game::team_of(teams, player); }
     /// Whether these are two different players on one side. Either may be `kNobody`.
     bool teammates(int a, int b) const { return a != b && a >= 0 && b >= 0 && team_of(a) == team_of(b); }
-};
 
-/// One frame, before the machine's. `pads` are the seats' bytes in the console's layout. It may start the next round;
-/// `running` is cleared when that fails, and `leave` is set when the players have had enough.
-void step(Arena& arena, tss::Machine& machine, const PerPlayer<u8>& pads);
+    // The round start.
+    /// Starts a round on `image`: `arena.base_rom` itself for the next round of the match, or any other image, the
+    /// untouched ROM, for a new match, which keeps a copy of it and forgets the last match. False with the reason in
+    /// `reason`, when there is one, if the round cannot run; `running` then stays clear and the arena and the machine
+    /// are left as far as the start got.
+    bool start_round(tss::Machine& machine, ByteSpan image, u32 seed, const PerPlayer<PlayerKind>& kinds,
+                     std::string* reason);
+
+    // Its phases, in the order in which it runs them.
+    bool build_level(RoundSetup& start);
+    bool load_level(RoundSetup& start);
+    void hold_game(tss::Machine& machine);
+    void scan_level(RoundSetup& start);
+    /// Writes the grids to the file that VO_SOLID_DUMP names.
+    void dump_solid() const;
+    void collect_spots();
+    void place_players();
+
+    // Where players come in.
+    /// Drops the spots that lie under a trap or in a pocket that reaches less than half as many spots as the best one.
+    /// Keeps them all when none would be left.
+    void filter_spots();
+
+    // The level's own enemies and the storm.
+    /// Copies the enemies' sprite tiles into free sprite patterns and places up to two walkers and two flyers.
+    /// `walker_kind` 0 and 1 are the two kinds of walker; any other number gives none.
+    void setup_enemies(tss::Vdp& vdp, int walker_kind, bool bats);
+    /// Copies the tiles of the sprite set at this ROM offset that are not copied yet. False when the level never loaded
+    /// some of them, or when the free patterns ran out.
+    bool load_sprite_set(tss::Vdp& vdp, u32 offset);
+    /// A floor for a walker near `wanted_x`.
+    std::optional<Point> place_enemy(float wanted_x) const;
+    /// The clearest height for a flyer near `x`.
+    float flyer_height(float x) const;
+    /// The cloud's tiles come from the ROM, in colours of the level's palette. Without seven free patterns there is
+    /// none.
+    void setup_storm(tss::Vdp& vdp);
+
+    // Sounds, which the game's own driver plays.
+    /// Dropped when four are waiting already.
+    void queue_sound(u8 id);
+    /// Lets the driver run in this frame, with the oldest queued sound unless one is pending.
+    void request_sound();
+    /// Starts the song again once a knock-out's jingle is over.
+    void resume_music(const tss::Machine& machine);
+    void start_shower_sound(const tss::Machine& machine);
+    void stop_shower_sound(tss::Machine& machine);
+
+    // The frame.
+    /// One frame, before the machine's. `pads` are the seats' bytes in the console's layout. It may start the next
+    /// round; `running` is cleared when that fails, and `leave` is set when the players have had enough.
+    void step(tss::Machine& machine, const PerPlayer<u8>& pads);
+
+    // One player's turn in the frame.
+    /// `seat_pad` is the seat's byte in the console's layout.
+    void player_step(tss::Machine& machine, int index, u8 seat_pad);
+    /// The computer player's pad on its way from its thinking to its actions: the turn limit and filter, the easy
+    /// player's handicaps and the held jump.
+    u8 computer_pad(int index, u8 pad, u8 facing_before);
+
+    // Round and match end.
+    /// The three minutes of a lives round and its warning, or the time of a time match. While the round is played.
+    void round_clocks();
+    /// Ends the round when fewer than two sides have lives, or when the time is up. While no pause runs.
+    void round_end_test();
+    /// The pause has run out. True when the next round is to start; otherwise the match-over screen has begun.
+    bool end_pause();
+    /// One frame of the match-over screen, with the seats' bytes as they come. True when a new match is to start:
+    /// wins and counters are cleared already.
+    bool match_over_step(const PerPlayer<u8>& pads);
+    /// Starts the next round, with the same players, on the first of the four seeds after this round's that works.
+    /// Each that fails is logged. False when none did.
+    bool start_next_round(const RoundStart& start);
+
+    // How a fighter moves.
+    /// One frame of gravity, walls, steps, floors and ceilings, for one of `arena.players` or for a copy of one. A real
+    /// player's move also feeds the jitter trace, which a copy moved while `arena.simulating` is set leaves alone.
+    void move_player(Player& player);
+    /// Passes a computer player's pad through its turn filter, which may take the left and right bits away.
+    void turn_player(Player& body, u8& pad, CpuLevel level) const;
+    /// Places the player at a spot far from the others, picked by a draw among the farthest few, and gives it a fresh
+    /// life's state. With no spots it comes in at the top of the screen and falls.
+    void enter_player(int index);
+
+    // What a player does with its pad, and where it meets others.
+    /// Punching, firing, throwing, crouching, steering and leaving a ride, for a player in play.
+    void act(int index, u8 pad);
+    /// Lowers the punch and lets it act on its frames: the button and blocks at its eighth, enemies and players while
+    /// it is out.
+    void punch_step(tss::Machine& machine, int index);
+    /// A fast bike knocks down whoever it meets.
+    void bike_ram(int index);
+    /// A player falling onto a Whirlskiff's rotor bounces off and knocks the ride.
+    void stomp_rotor(int index);
+    /// A ride that ran into a wall breaks it or is knocked; a rotor that met a ceiling is knocked. Clears
+    /// `ceiling_hit`.
+    void ride_against_walls(tss::Machine& machine, int index);
+    /// Lowers the shield and lets it zap unprotected opponents close by.
+    void shield_step(int index);
+    /// Moves players who stand in each other apart, pair by pair.
+    void push_apart();
+
+    // Blows, knock-outs and what rides and enemies take.
+    /// `attacker` is a player's index or `kNobody` (an enemy, the lightning). Does nothing to a teammate, a protected
+    /// or launched player, one out of play, or while the pause after a round runs.
+    void hit(int attacker, int victim, const Blow& blow);
+    /// The victim leaves the field. With no attacker named, a touch within `kCreditFrames` takes the credit.
+    void knock_out(int victim, int attacker);
+    /// One frame of the flight after a big fist, in place of the normal movement.
+    void launched_step(int index);
+    /// A knock to the player's ride; `bounce` for one that ran into a wall.
+    void ride_knocked(int index, bool bounce);
+    /// The ride breaks under the player, in a burst of four puffs.
+    void ride_wrecked(int index);
+    /// Punched, shot or run down: it is away for `kEnemyAway` frames.
+    void enemy_defeated(Enemy& enemy);
+    /// Four puffs around (x, y - 8), as a broken ride and the older enemy defeat leave.
+    void add_puffs(float x, float y);
+
+    // Items and the item timer.
+    /// One frame of an item's fall, or of its time lying still.
+    void move_item(Item& item);
+    /// Player `index` takes what it stands over. The list may grow meanwhile.
+    void pick_up_items(int index);
+    /// Draws a new wait now and then; it makes no item, but its draws are part of the round's sequence.
+    void item_timer_step();
+    /// VO_GLOVE_EVERY, VO_HIGH_ITEM, VO_RIDES, VO_CAPSULE_EVERY and VO_POWDER_AT.
+    void item_switches();
+    /// Keeps one item on a high ledge, for trying out climbs.
+    void place_high_item();
+    /// Copies the level's animated tiles into video memory, a step every 18 frames.
+    void animate_tiles(tss::Machine& machine);
+
+    // Flying objects and hazards.
+    /// Moves every object and item once, then lets flying objects break the blocks they met, brings boxes back and
+    /// removes what is spent.
+    void update_objects(tss::Machine& machine);
+    /// Spikes, lava, crushers and the shower knock players out; skull blocks let ghosts out.
+    void hazards_step();
+
+    // Breakable blocks and boxes.
+    /// Breaks the breakable block under the screen point for `breaker` (a player or `kNobody`), and gives what a box
+    /// holds. False when the point is not on a breakable block.
+    bool break_block(tss::Machine& machine, float x, float y, int breaker);
+    /// Puts back each broken box whose time has come and whose place is clear.
+    void return_boxes(tss::Machine& machine);
+
+    // The level in the name table.
+    /// Shows `words` in the block at this name-table cell, and makes the grids agree with their flags.
+    void replace_block(tss::Vdp& vdp, Cell name_corner, const BlockWords& words);
+
+    // The level's machinery.
+    /// A punch lands at (x, y). True when it met the trapdoor's button, which opens or shuts the door.
+    bool press_button(float x, float y);
+    /// Moves the trapdoor one frame: a column every third frame, and open for `kTrapOpenFrames`.
+    void apply_block_edits(tss::Machine& machine);
+    /// Holds P3 on the trapdoor and has P1 punch the button, from the frame that VO_TRAP_RIG gives.
+    void trap_rig();
+    /// Presses the button on the frame that VO_TRAP_AT gives.
+    void trap_at();
+    void step_crushers(tss::Machine& machine);
+    /// Covers one grid row of the shower's band with `word`, keeping what plain cells showed.
+    void cover_shower_row(tss::Machine& machine, int row, u16 word);
+    void step_shower(tss::Machine& machine);
+    void step_storm();
+    void step_enemies();
+
+    // The sprites.
+    /// The whole pass, at the end of each frame step of a running round: body and flash colours, players, enemies, the
+    /// storm, the turret shot and shield tiles, the items, then `sprites` and the machine's sprite table.
+    void draw(tss::Machine& machine);
+    /// Forgets the last round's pieces, and its flash masks unless VO_ARENA_FLASH_OLD keeps them. At each round's
+    /// start, so that nothing of the last round shows over the new level.
+    void clear_round_pictures();
+
+    // The patterns and colours made at a round's start.
+    /// Once a round, after the level has loaded and before the players come in. It keeps the level's sprite palette and
+    /// patterns for the enemies' set-up, which follows.
+    void make_sprite_tiles(tss::Machine& machine);
+    /// Player `player`'s ring, in palette entry `colour` edged with the darkest one.
+    void make_marker_tile(tss::Machine& machine, int player, int colour);
+    void make_crown_tiles(tss::Machine& machine);
+    /// Also finds the fist's two colours and its shade codes.
+    void make_fist_tiles(tss::Machine& machine);
+    /// Shade codes that the frame builder draws in place of a pattern, 64 of them row by row; null for most patterns.
+    const u8* tile_override(int tile) const;
+    /// The colour byte of a player's body, as the picture shows it now.
+    u8 player_colour(const tss::Machine& machine, int player) const;
+
+    // The game's sprite layouts.
+    /// Reads the layout at `offset`, copies its tile set into `slot` in `owner`'s colours, mirrored when asked, and
+    /// records the flash masks of those tiles. Tile indices of 16 or more reach into the next slot, as in the game.
+    Layout load_layout(tss::Machine& machine, u32 offset, int slot, int owner, bool mirror);
+    /// The players' portraits for the match-over panel, from their standing pictures.
+    void make_pictures(tss::Machine& machine);
+    /// What `load_layout` gives a pixel of the level's body colour, or the pixel unchanged.
+    u8 owner_colour(int owner, u8 index) const;
+    /// Writes `pixels` to `tile` in `owner`'s colours, and its flash mask. Owners above 3 never flash.
+    void put_owned_tile(tss::Vdp& vdp, int tile, const TilePixels& pixels, int owner, bool mirror);
+
+    // The texts shown over the picture. They only read the record.
+    /// One line a seat, empty for an empty seat: "P1 ***|2" (lives, then the round's score); and the round's winner as
+    /// a fifth line while the pause after it runs.
+    std::vector<std::string> score_lines() const;
+    /// "P2 wins", "P1+P3 win" or "Draw" for a winner below 0. A team's text names its present members.
+    std::string winner_text(int winner) const;
+    /// "m:ss" of a time match, rounded up to whole seconds; empty in a lives match.
+    std::string clock_text() const;
+    /// A player's knock-outs (`which` 0) or falls (1) in the match.
+    std::string tally_text(int player, int which) const;
+    /// The title that sums up a player's match. The four players' titles are shared out afresh at each call, so the
+    /// calls for one picture agree.
+    std::string award_text(int player) const;
+
+    // Checks of the fighters' movement, and traces.
+    /// VO_ARENA_TRACE=n: seat n's state and pad on each frame that it takes part in.
+    void trace_player(int index, u8 pad) const;
+    /// VO_IDLE_CHECK: a computer player that has stood still for 300 frames. Right after its move; `before` is where
+    /// it stood before it.
+    void check_idle(int index, u8 pad, Point before);
+    /// VO_CLIMB_CHECK: a computer player that has waited three seconds under a goal above it.
+    void check_climb(int index);
+    /// VO_THROUGH_CHECK: a player that has fallen through a floor or sunk into a block. `y_before` is its y before the
+    /// move.
+    void check_through(int index, float y_before) const;
+
+    // The computer players.
+    /// Forgets the last round's level.
+    void reset_cpu_maps();
+    /// Keeps the maps up to date with the blocks. Once a frame, before anybody moves, while a computer player takes
+    /// part.
+    void update_maps();
+    /// The thinking of the computer player with this index: its pad byte for the frame, in the arena's layout.
+    void cpu_think(int index, u8& pad);
+    /// Presses or holds back fire for the thinking's pad. After `cpu_think`, unless VO_SHOOT_OLD is set.
+    void cpu_shoot(int index, u8& pad);
+    /// Swaps a pad that leads to death for a safer one. After the turn filter and the jump hold.
+    void guard(int index, u8& pad, CpuLevel level);
+    /// `cpu_think`, then `cpu_shoot` unless VO_SHOOT_OLD is set.
+    u8 make_pad(int index);
+    /// `breaker`, or nobody, has broken the block with this middle; `box` is what it held.
+    void note_broken_block(Point middle, std::optional<BoxKind> box, int breaker);
+    /// Shuts a box in with blocks when VO_DIG_BOX asks for it. Before the spots are collected.
+    void rig_dig_box(tss::Machine& machine);
+    /// Whether the floor below `x` is safe to come down on from `y0`: no pit, hazard or skull block.
+    bool floor_safe(float x, float y0) const;
+    /// Plans player `p`'s digging.
+    void plan_dig(int p, CpuLevel level);
+    /// An x on the target's floor at about `distance` from it, from which the shooter can fire.
+    float shooting_spot(int shooter, int target, float distance) const;
+    /// The band under a falling shower, as the look-aheads keep out of it.
+    bool in_shower_band(float x) const;
+    /// Whether a skull box lies within 8 pixels of a point on both axes.
+    bool skull_box_near(float x, float y) const;
+    /// Whether a point lies on a skull block's top, whatever the block's timer.
+    bool on_skull_block(float x, float y) const;
+    /// Whether player `n` may be fought by player `p`.
+    bool valid_target(int p, int n) const;
+
+    // The navigation graph.
+    /// Starts or goes on with a build. Once a frame, and by the follower when no graph exists yet.
+    void update_nav();
+    /// Clears the graph under construction and finds its stretches.
+    void begin_nav();
+    /// Runs up to `budget` tries of the build; true when it finished and was swapped in.
+    bool build_nav(int budget);
+    /// Whether a player can stand on this cell: solid, with three free cells above and no hazard or skull block.
+    bool standable(int row, int column) const;
+    /// Finds the links of stretch `from` of the graph under construction, from take-off point `pos` on, and returns the
+    /// tries that it counted. It stops before a point once `budget` is reached; after the last point come the drops,
+    /// whatever the budget, and `pos` becomes -1. Called within `build_nav`, which lends the graph's cells to `nav`.
+    int link_stretch(int from, int& pos, int budget);
+    /// Adds a link to the graph under construction, unless one much like it is there.
+    void add_link(const Link& link);
+    /// One look-ahead frame of a copy of a player: the turn filter of `level`, steering and the physics.
+    void sim_step(Player& copy, u8 pad, CpuLevel level);
+    /// Flies `copy` with the direction `first` until, and for `delay` frames after, it leaves the ground, and `steer`
+    /// from then on; jump is held for the first `hold` frames, unless it is a `drop`, which walks off without jumping.
+    /// The stretch of `nav` that it comes to rest on, -1 when the flight is deadly, or -2 when it leads nowhere; the
+    /// landing's x and the frames in the air go to `landing_x` and `frames`. With `nav_checks` set the shower, its band
+    /// and the crushers are deadly too.
+    int sim_jump(Player copy, CpuLevel level, int first, int hold, int steer, int delay, bool drop, float& landing_x,
+                 int& frames);
+    /// The stretch of `nav` under a standing point; -1 for none.
+    int stretch_at(float x, float y) const;
+    /// The stretch of `nav` that a point would fall onto; -1 for none.
+    int stretch_below(float x, float y) const;
+    /// Steers player `p` along the graph towards the goal, which is `opponent` when that is a player's index. True when
+    /// `pad` was written and is the player's pad for the frame; false leaves it alone.
+    bool follow_nav(int p, CpuLevel level, float goal_x, float goal_y, int opponent, u8& pad);
+    /// The next waypoint from one point towards another, when a route exists.
+    bool route_step(float from_x, float from_y, float to_x, float to_y, Waypoint& out);
+
+    // The dig map.
+    /// Builds the map afresh from the grids, the boxes and the live navigation graph.
+    void build_dig_map();
+    /// The cached or new search for one side of a box. The reference dies at the next call.
+    const DigSearch& dig_search(float x, float y, int side);
+};
 
 }  // namespace game

@@ -44,7 +44,4 @@ u16 shown_word(const tss::Vdp& vdp, Cell grid);
 void show_word(tss::Vdp& vdp, Cell grid, u16 word);
 void put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words);
 
-/// Shows `words` in the block at this name-table cell, and makes the grids agree with their flags.
-void replace_block(Arena& arena, tss::Vdp& vdp, Cell name_corner, const BlockWords& words);
-
 }  // namespace game

@@ -64,7 +64,7 @@ bool Game::start_arena(u32 seed, const SeatKinds& kinds, const ArenaOptions& opt
     arena.shake = inputs.shake;
     arena.narrow = !inputs.widescreen;
 
-    const bool started = game::start_round(arena, machine, untouched_rom, seed, arena_kinds(kinds), &error);
+    const bool started = arena.start_round(machine, untouched_rom, seed, arena_kinds(kinds), &error);
     if (!started) {
         leave_arena();
         return false;
@@ -85,7 +85,7 @@ void step_arena(Game& game) {
     game.machine.pause = false;
     arena.narrow = !game.inputs.widescreen;
     arena.food_piece_x = game.foods.chosen().x;
-    game::step(arena, game.machine, game.match.pads);
+    arena.step(game.machine, game.match.pads);
 
     if (arena.round_count != game.match.rounds_seen) {
         game.match.rounds_seen = arena.round_count;
@@ -106,10 +106,9 @@ void fill_arena_inputs(Game& game) {
     render::BuildInputs& inputs = game.inputs;
     const game::Arena& arena = *game.match.arena;
     inputs.arena = arena.running;
-    inputs.arena_lines = arena.running ? game::score_lines(arena) : std::vector<std::string>{};
+    inputs.arena_lines = arena.running ? arena.score_lines() : std::vector<std::string>{};
     for (int tile = 0; tile < game::kSpriteTiles; ++tile)
-        inputs.tile_overrides[static_cast<std::size_t>(tile)] =
-            arena.running ? game::tile_override(arena, tile) : nullptr;
+        inputs.tile_overrides[static_cast<std::size_t>(tile)] = arena.running ? arena.tile_override(tile) : nullptr;
     if (!arena.running) {
         inputs.arena_sprites.clear();
         inputs.arena_flash_masks.fill(0);
@@ -135,28 +134,27 @@ void fill_arena_hud(const Game& game, render::HudInfo& hud) {
     hud.banner.clear();
     hud.banner_colour = 0xFFFFFFFF;
     if (running && !over && arena.pause > 0) {
-        hud.banner = game::winner_text(arena, arena.round_winner);
-        if (arena.round_winner >= 0)
-            hud.banner_colour = rgba_of(game::player_colour(arena, game.machine, arena.round_winner));
+        hud.banner = arena.winner_text(arena.round_winner);
+        if (arena.round_winner >= 0) hud.banner_colour = rgba_of(arena.player_colour(game.machine, arena.round_winner));
     } else if (running && !arena.timed() && arena.final_clock > kFinalShown) {
         hud.banner = lang::tr(lang::Id::MOST_LIVES);
     }
     hud.choice = arena.choice;
     hud.match_winner = arena.match_winner;
     hud.results_age = over ? arena.over_frame : -1;
-    hud.winner_text = over ? game::winner_text(arena, arena.match_winner) : "";
+    hud.winner_text = over ? arena.winner_text(arena.match_winner) : "";
     for (int seat = 0; seat < game::kPlayers; ++seat) {
         const game::Player& player = arena.players[seat];
         hud.player_in[seat] = running && player.present();
         hud.wins[seat] = arena.wins[seat];
-        hud.player_colour[seat] = rgba_of(running ? game::player_colour(arena, game.machine, seat) : 0);
+        hud.player_colour[seat] = rgba_of(running ? arena.player_colour(game.machine, seat) : 0);
         hud.player_picture[seat] = running ? &arena.pictures[seat] : nullptr;
-        hud.award[seat] = over ? game::award_text(arena, seat) : "";
+        hud.award[seat] = over ? arena.award_text(seat) : "";
         hud.marker_on[seat] = running && !over && player.present() && player.lives > 0 && player.out == 0;
         hud.marker_x[seat] = player.x;
         hud.marker_y[seat] = player.y;
     }
-    hud.clock = running && !over ? game::clock_text(arena) : "";
+    hud.clock = running && !over ? arena.clock_text() : "";
 }
 
 }  // namespace game

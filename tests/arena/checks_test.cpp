@@ -14,7 +14,7 @@ using testing::internal::GetCapturedStderr;
 std::string idle_report(Arena& arena, int frames) {
     CaptureStderr();
     const Player& p = arena.players[0];
-    for (int frame = 0; frame < frames; ++frame) debug::check_idle(arena, 0, 0, {p.x, p.y});
+    for (int frame = 0; frame < frames; ++frame) arena.check_idle(0, 0, {p.x, p.y});
     return GetCapturedStderr();
 }
 
@@ -34,7 +34,7 @@ TEST(ArenaChecks, AStillComputerPlayerIsReportedOnceAtThreeHundredFrames) {
 
     p.x += 1;  // it moves, after 301 frames
     CaptureStderr();
-    debug::check_idle(*arena, 0, 0, {20, 160});
+    arena->check_idle(0, 0, {20, 160});
     EXPECT_EQ(GetCapturedStderr(), "idle f0: P1 301 frames at 21,160 pad 00 crouch 0 plan 0 wander 0\n");
 
     arena->countdown = 30;  // silent while counting down, and for people
@@ -53,7 +53,7 @@ TEST(ArenaChecks, AFallThroughAFloorIsReported) {
     p.y = 170;
     p.vy = 4;
     CaptureStderr();
-    debug::check_through(*arena, 1, 158);
+    arena->check_through(1, 158);
     EXPECT_EQ(GetCapturedStderr(),
               "through check: f0 P2 fell through the top of 20,160 (y 158.0 to 170.0, ride 0, hurt 0)\n");
 }

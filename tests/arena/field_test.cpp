@@ -92,7 +92,7 @@ struct ShowerFixture {
 
 TEST(ArenaShower, CoversBackdropAndLeavesWhatTheLevelDrewThere) {
     ShowerFixture f;
-    cover_shower_row(*f.arena, *f.machine, f.kRow, 67);
+    f.arena->cover_shower_row(*f.machine, f.kRow, 67);
     EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), f.kShowerWord);
     EXPECT_EQ(f.arena->shower_words[f.kRow][40], 0x0010);
     EXPECT_EQ(shown_word(f.vdp, {f.kRow, 41}), f.kBox);
@@ -101,7 +101,7 @@ TEST(ArenaShower, CoversBackdropAndLeavesWhatTheLevelDrewThere) {
 
     // Covering again rewrites the cell and keeps the first word.
     show_word(f.vdp, {f.kRow, 40}, 0x0099);
-    cover_shower_row(*f.arena, *f.machine, f.kRow, 67);
+    f.arena->cover_shower_row(*f.machine, f.kRow, 67);
     EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), f.kShowerWord);
     EXPECT_EQ(f.arena->shower_words[f.kRow][40], 0x0010);
 }
@@ -116,7 +116,7 @@ TEST(ArenaTrapdoor, BeyondTheGridItStillShowsButChangesNoCell) {
     arena->trap_state = TrapState::Opening;
     arena->trap_words.assign(8, 0x8100);
     arena->trap_solid.assign(8, 1);
-    for (int frame = 0; frame < 6; ++frame) apply_block_edits(*arena, *machine);
+    for (int frame = 0; frame < 6; ++frame) arena->apply_block_edits(*machine);
     EXPECT_EQ(arena->trap_state, TrapState::Open);
     EXPECT_EQ(arena->solid, Grid{});
 }

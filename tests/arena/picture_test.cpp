@@ -30,7 +30,7 @@ struct Showcase : test::DrawScene {
         for (int at = 0; at < 32; ++at) vdp.vram[32 + at] = at % 4 == 0 ? 0xFF : 0;  // pattern 1: colour 1
         for (int row = 19; row < 24; ++row)
             for (int column = 0; column < 32; ++column) vdp.vram[0x3800 + 2 * (32 * row + column)] = 1;
-        make_sprite_tiles(*arena, *machine);
+        arena->make_sprite_tiles(*machine);
 
         // What the enemies' and the storm's set-up would have copied from the level.
         const TilePixels blob = test::pixels_of(
@@ -94,7 +94,7 @@ struct Showcase : test::DrawScene {
                    Item{ItemKind::OneUp, 190, 152, 0, 0, kNobody, 500},
                    Item{ItemKind::CapsuleB, 215, 152, 0, 0, kNobody, 500},
                    Item{ItemKind::Bike, 115, 152, 0, 0, kNobody, 500}};
-        draw(a, *machine);
+        a.draw(*machine);
     }
 
     Player& seat(int p, float x, float y) { return test::seat_human(*arena, p, x, y); }
@@ -112,7 +112,7 @@ std::unique_ptr<render::Frame> build_picture(const Showcase& scene, const render
     inputs.art = pack;
     inputs.arena = true;
     inputs.arena_sprites = arena.sprites;
-    for (int t = 0; t < kSpriteTiles; ++t) inputs.tile_overrides[t] = tile_override(arena, t);
+    for (int t = 0; t < kSpriteTiles; ++t) inputs.tile_overrides[t] = arena.tile_override(t);
     inputs.arena_pair = arena.fist_colours;
     inputs.arena_flash_masks = arena.flash_mask;
     inputs.arena_flash_values = arena.flash_colour;

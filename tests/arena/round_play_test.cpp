@@ -136,7 +136,7 @@ TEST(ArenaRounds, ABrokenBlockLeavesTheEmptyBlockAboveWaterAndTheBackdropUnderWa
                 if (arena.breakable.get(row, column)) found = Cell{row, column};
         ASSERT_TRUE(found) << seed;
         tss::Machine& machine = round.game->machine;
-        ASSERT_TRUE(break_block(arena, machine, column_left(found->column) + 1, row_top(found->row) + 1, -1));
+        ASSERT_TRUE(arena.break_block(machine, column_left(found->column) + 1, row_top(found->row) + 1, -1));
         const BlockWords& left = arena.under_water ? arena.plain_block : empty;
         EXPECT_TRUE(std::ranges::find(left, shown_word(machine.vdp, *found)) != left.end())
             << "seed " << seed << ": " << std::hex << shown_word(machine.vdp, *found);
@@ -159,7 +159,7 @@ TEST(ArenaRounds, AnImageThatNeverShowsTheLevelFails) {
     image[1] = 0xFE;
     std::string reason;
     Arena& arena = *game->match.arena;
-    EXPECT_FALSE(start_round(arena, game->machine, image, 500, {PlayerKind::Human, PlayerKind::Human}, &reason));
+    EXPECT_FALSE(arena.start_round(game->machine, image, 500, {PlayerKind::Human, PlayerKind::Human}, &reason));
     EXPECT_EQ(reason, lang::tr(lang::Id::SAY_ARENA_FAILED));
     EXPECT_FALSE(arena.running);
 }
@@ -169,7 +169,7 @@ TEST(ArenaRounds, AStageThatCannotBeBuiltSaysWhyAndLeavesTheGamePlayable) {
     const Bytes short_image(game->untouched_rom.begin(), game->untouched_rom.begin() + 0x20000);
     std::string reason;
     Arena& arena = *game->match.arena;
-    EXPECT_FALSE(start_round(arena, game->machine, short_image, 500, {PlayerKind::Human, PlayerKind::Human}, &reason));
+    EXPECT_FALSE(arena.start_round(game->machine, short_image, 500, {PlayerKind::Human, PlayerKind::Human}, &reason));
     EXPECT_EQ(reason, "the ROM image has no room past 128 KB");
     EXPECT_FALSE(arena.running);
     EXPECT_EQ(game->machine.rom, game->untouched_rom);  // the machine was not touched yet
@@ -194,7 +194,7 @@ TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEveryth
 
     const Bytes short_image(game.untouched_rom.begin(), game.untouched_rom.begin() + 0x20000);
     std::string reason;
-    EXPECT_FALSE(start_round(arena, game.machine, short_image, 77, {PlayerKind::Human, PlayerKind::Computer}, &reason));
+    EXPECT_FALSE(arena.start_round(game.machine, short_image, 77, {PlayerKind::Human, PlayerKind::Computer}, &reason));
     EXPECT_FALSE(arena.running);
     EXPECT_EQ(arena.round_count, rounds + 1);
     EXPECT_EQ(arena.seed, 77u);
@@ -207,7 +207,7 @@ TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEveryth
     EXPECT_TRUE(arena.solid == solid);
 
     ASSERT_TRUE(
-        start_round(arena, game.machine, game.untouched_rom, 500, {PlayerKind::Human, PlayerKind::Human}, &reason))
+        arena.start_round(game.machine, game.untouched_rom, 500, {PlayerKind::Human, PlayerKind::Human}, &reason))
         << reason;
     EXPECT_EQ(arena.frame, 0);
     EXPECT_EQ(arena.shake_step, -1);
@@ -224,12 +224,12 @@ TEST(ArenaRounds, OnlyTheMatchsOwnCopyOfTheImageGoesOnWithTheMatch) {
     std::string reason;
     arena.wins = {2, 1, 0, 0};
     arena.stats[0].kos = 4;
-    ASSERT_TRUE(start_round(arena, game.machine, arena.base_rom, 501, kinds, &reason)) << reason;
+    ASSERT_TRUE(arena.start_round(game.machine, arena.base_rom, 501, kinds, &reason)) << reason;
     EXPECT_EQ(arena.wins, (PerPlayer<int>{2, 1, 0, 0}));
     EXPECT_EQ(arena.stats[0].kos, 4);
 
     const Bytes same_bytes = arena.base_rom;
-    ASSERT_TRUE(start_round(arena, game.machine, same_bytes, 502, kinds, &reason)) << reason;
+    ASSERT_TRUE(arena.start_round(game.machine, same_bytes, 502, kinds, &reason)) << reason;
     EXPECT_EQ(arena.wins, (PerPlayer<int>{}));
     EXPECT_EQ(arena.stats[0].kos, 0);
     EXPECT_EQ(arena.base_rom, same_bytes);

@@ -19,7 +19,7 @@ struct SpotFixture {
 
     SpotFixture() { test::lay_floor(*arena, 20, 32, 47); }
 
-    void collect() { start::collect_spots(*arena); }
+    void collect() { arena->collect_spots(); }
     bool has_spot(float x) const {
         return std::ranges::any_of(arena->spots, [&](Spot spot) { return spot.x == x; });
     }
@@ -49,7 +49,7 @@ TEST(ArenaSpots, APocketWithLessThanHalfTheBestReachIsShutIn) {
         SpotFixture f;
         test::lay_floor(*f.arena, 20, 56, c.pocket_last_column);
         f.collect();
-        filter_spots(*f.arena);
+        f.arena->filter_spots();
         EXPECT_TRUE(f.has_spot(8));
         EXPECT_EQ(f.has_spot(200), c.kept) << c.pocket_last_column;
     }
@@ -61,7 +61,7 @@ TEST(ArenaSpots, OnlyAnUnbreakableWallSeparates) {
         for (int row = 17; row <= 19; ++row) test::draw_rows(*f.arena, row, 36, {std::string(1, wall)});
         f.collect();
         ASSERT_TRUE(f.has_spot(8));
-        filter_spots(*f.arena);
+        f.arena->filter_spots();
         EXPECT_EQ(f.has_spot(8), wall == 'b');  // the left side holds 5 spots, the right 19
         EXPECT_TRUE(f.has_spot(120));
     }
@@ -75,7 +75,7 @@ TEST(ArenaSpots, SpotsUnderTrapsAreDroppedUnlessNoneWouldBeLeft) {
     f.arena->trap_row = 10;
     f.arena->skull_blocks.push_back({16, 160, 0});
     f.collect();
-    filter_spots(*f.arena);
+    f.arena->filter_spots();
     for (const float x : {8.0f, 12.0f, 40.0f, 48.0f, 72.0f, 88.0f, 120.0f}) EXPECT_TRUE(f.has_spot(x)) << x;
     for (const float x : {16.0f, 32.0f, 52.0f, 60.0f, 68.0f, 92.0f, 100.0f, 116.0f}) EXPECT_FALSE(f.has_spot(x)) << x;
 
@@ -84,7 +84,7 @@ TEST(ArenaSpots, SpotsUnderTrapsAreDroppedUnlessNoneWouldBeLeft) {
     all.arena->shower_col1 = 47;
     all.collect();
     const std::vector<Spot> before = all.arena->spots;
-    filter_spots(*all.arena);
+    all.arena->filter_spots();
     EXPECT_EQ(all.arena->spots, before);
 }
 
@@ -96,7 +96,7 @@ TEST(ArenaSpots, TheChecksCountAndDumpTheSpotsAndTheGrid) {
 
     auto empty = test::empty_arena();
     testing::internal::CaptureStderr();
-    filter_spots(*empty);
+    empty->filter_spots();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "arena: spots 0: kept 0, under a trap 0, shut in 0\n");
     EXPECT_EQ(test::read_text(folder.path("spots.txt")), "");
 
@@ -106,7 +106,7 @@ TEST(ArenaSpots, TheChecksCountAndDumpTheSpotsAndTheGrid) {
     test::lay_floor(*f.arena, 20, 56, 59);          // a pocket of five at x 200 to 216
     f.collect();
     testing::internal::CaptureStderr();
-    filter_spots(*f.arena);
+    f.arena->filter_spots();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "arena: spots 34: kept 24, under a trap 5, shut in 5\n");
     const std::string dump = test::read_text(folder.path("spots.txt"));
     EXPECT_TRUE(dump.starts_with("keep 8 160\nkeep 12 160\nkeep 36 160\n")) << dump;
@@ -124,7 +124,7 @@ TEST(ArenaSpots, NoSpotsLeaveTheSeatsSpreadAroundTheMiddle) {
     auto arena = test::empty_arena();
     for (Player& player : arena->players) player.kind = PlayerKind::Computer;
     base::SwitchOverride countdown{"VO_NO_COUNTDOWN", std::nullopt};
-    start::place_players(*arena);
+    arena->place_players();
     const std::array<float, 4> expected{95, 117, 139, 161};
     for (int seat = 0; seat < kPlayers; ++seat) {
         EXPECT_EQ(arena->players[seat].x, expected[seat]);
@@ -150,7 +150,7 @@ TEST(ArenaSpots, ANewLifeStartsFarFromTheOthers) {
     draw ^= draw << 13;
     draw ^= draw >> 17;
     draw ^= draw << 5;
-    enter_player(*f.arena, 0);
+    f.arena->enter_player(0);
     EXPECT_EQ(player.x, 248 - 4 * static_cast<float>(draw % 4));
     EXPECT_EQ(f.arena->rng, draw);
     EXPECT_EQ(player.facing, 0);

@@ -16,14 +16,14 @@ using namespace game;
 /// The fixture's art after a round start, with its tiles made.
 struct Scene : test::DrawScene {
     Scene() : test::DrawScene(test::arena_art().rom) {
-        make_sprite_tiles(*arena, *machine);
+        arena->make_sprite_tiles(*machine);
         arena->countdown = 0;
     }
 
     Player& seat(int p, float x = 100, float y = 120) { return test::seat_human(*arena, p, x, y); }
 
     const std::vector<SpriteEntry>& draw() {
-        game::draw(*arena, *machine);
+        arena->draw(*machine);
         return arena->entries;
     }
 };
@@ -411,7 +411,7 @@ TEST(SpritePass, WalkersFaceLeftOnlyWhileMovingLeft) {
         walker.y = 100.5f;
         walker.vx = vx;
         arena.enemies = {walker};
-        draw(arena, *scene.machine);
+        arena.draw(*scene.machine);
         const std::vector<SpriteEntry>& list = arena.entries;
         EXPECT_EQ(list.size(), vx < 0 ? 2u : 4u) << vx;
         EXPECT_EQ(list[0].x, 60 - 8);
@@ -436,7 +436,7 @@ TEST(SpritePass, ARoundStartForgetsTheLastRoundsPieces) {
         arena.sprites.resize(3);
         arena.flash_mask[20] = 5;
         arena.flash_colour[20] = 2;
-        clear_round_pictures(arena);
+        arena.clear_round_pictures();
         EXPECT_TRUE(arena.entries.empty() && arena.sprites.empty());
         EXPECT_EQ(arena.flash_mask[20], old ? 5u : 0u);
         EXPECT_EQ(arena.flash_colour[20], old ? 2 : 0);
@@ -511,7 +511,7 @@ TEST(SpritePass, PoseFollowsRideActionAndFacing) {
         player.entry_delay = 0;
         player.ride_timer = 500;
         c.set(player);
-        draw(*scene.arena, *scene.machine);
+        scene.arena->draw(*scene.machine);
         const auto& list = scene.arena->entries;
         EXPECT_EQ(std::ranges::count_if(list, [](const SpriteEntry& e) { return e.tile < 16; }), c.pieces) << c.what;
     }
@@ -582,7 +582,7 @@ TEST(SpritePass, PicturesWhollyAboveOrLeftOfTheirOriginStandOnTheirLowestPiece) 
     spiky.x = 60;
     spiky.y = 100;
     arena.enemies = {spiky};
-    draw(arena, *scene.machine);
+    arena.draw(*scene.machine);
     const std::vector<SpriteEntry>& list = arena.entries;
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].y, 100 - 24 + 16);  // the lowest piece ends at -16

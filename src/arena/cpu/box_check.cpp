@@ -19,7 +19,7 @@ const char* box_name(BoxKind kind) { return kind == BoxKind::Star ? "star" : "qu
 int blocks_to_dig(Arena& arena, const Box& box, int node, int side) {
     std::vector<int>& blocks = arena.scratch.blocks;
     blocks.clear();
-    dig_route(arena.dig, dig_search(arena, box.x, box.y, side), node, blocks, nullptr);
+    dig_route(arena.dig, arena.dig_search(box.x, box.y, side), node, blocks, nullptr);
     return static_cast<int>(blocks.size());
 }
 
@@ -45,7 +45,7 @@ void report_boxes(Arena& arena) {
         float best = kFar;
         int best_node = -1, best_side = 0;
         for (const int side : {-1, 1}) {
-            const DigSearch& search = dig_search(arena, box.x, box.y, side);
+            const DigSearch& search = arena.dig_search(box.x, box.y, side);
             open |= dig_open(search, reached);
             for (const int node : nodes)
                 if (search.dist[static_cast<std::size_t>(node)] < best) {
@@ -140,7 +140,7 @@ void check_boxes(Arena& arena) {
     arena.dig_check_frame = arena.frame;
     arena.dig_searches.clear();
     arena.dig_searches.reserve(256);
-    build_dig_map(arena);
+    arena.build_dig_map();
     arena.dig_nav_serial = arena.nav_serial;
     if (kDigCheck.present()) report_boxes(arena);
 }
@@ -153,31 +153,31 @@ void update_dig_check(Arena& arena) {
 
 }  // namespace
 
-void reset_cpu_maps(Arena& arena) {
-    arena.nav_built = false;
-    arena.nav_next = -1;
-    arena.nav.stretches.clear();
-    arena.nav.links.clear();
-    arena.nav.cells.clear();
-    arena.dig_ready = false;
-    arena.dig_reported.clear();
-    arena.dig_searches.clear();
-    arena.dig_plans.fill(DigPlan{});
-    arena.high_frame = -1;
-    arena.high_wait = 0;
+void Arena::reset_cpu_maps() {
+    nav_built = false;
+    nav_next = -1;
+    nav.stretches.clear();
+    nav.links.clear();
+    nav.cells.clear();
+    dig_ready = false;
+    dig_reported.clear();
+    dig_searches.clear();
+    dig_plans.fill(DigPlan{});
+    high_frame = -1;
+    high_wait = 0;
 }
 
-void update_maps(Arena& arena) {
+void Arena::update_maps() {
     if (kNavOld.present()) return;
-    update_nav(arena);
-    update_dig_check(arena);
+    update_nav();
+    update_dig_check(*this);
 }
 
-void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, int breaker) {
+void Arena::note_broken_block(Point middle, std::optional<BoxKind> box, int breaker) {
     const bool player = breaker >= 0 && breaker < kPlayers;
     if (box && *box != BoxKind::Skull && kDigCheck.present()) {
         const char* how = "unseen";
-        for (const BoxReport& report : arena.dig_reported)
+        for (const BoxReport& report : dig_reported)
             if (near_point(report.x, report.y, middle.x, middle.y, 4))
                 how = report.result == 0    ? "open"
                       : report.result > 0   ? "shut in"
@@ -186,37 +186,37 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
         int dug = 0;
         const char* who = "player";
         if (player) {
-            if (arena.players[static_cast<std::size_t>(breaker)].is_computer()) who = "cpu";
-            const DigPlan& plan = arena.dig_plans[static_cast<std::size_t>(breaker)];
+            if (players[static_cast<std::size_t>(breaker)].is_computer()) who = "cpu";
+            const DigPlan& plan = dig_plans[static_cast<std::size_t>(breaker)];
             if (near_point(plan.box_x, plan.box_y, middle.x, middle.y, 4)) dug = plan.broken;
         }
-        base::trace("dig check f%d: P%d (%s) breaks the %s box at %.0f,%.0f: it came %s, %d dug to it\n", arena.frame,
+        base::trace("dig check f%d: P%d (%s) breaks the %s box at %.0f,%.0f: it came %s, %d dug to it\n", frame,
                     breaker + 1, who, box_name(*box), static_cast<double>(middle.x), static_cast<double>(middle.y), how,
                     dug);
     }
     if (!box) {
         if (!player) return;
-        DigPlan& plan = arena.dig_plans[static_cast<std::size_t>(breaker)];
+        DigPlan& plan = dig_plans[static_cast<std::size_t>(breaker)];
         if (plan.next_row >= 0 && near_point(plan.box_x, plan.box_y, middle.x, middle.y, 72)) ++plan.broken;
         return;
     }
-    for (DigPlan& plan : arena.dig_plans)
+    for (DigPlan& plan : dig_plans)
         if (near_point(plan.box_x, plan.box_y, middle.x, middle.y, 4)) plan.broken = 0;
 }
 
-void rig_dig_box(Arena& arena, tss::Machine& machine) {
+void Arena::rig_dig_box(tss::Machine& machine) {
     if (!kDigBox.present()) return;
-    const std::optional<BlockWords> words = brick_to_copy(arena, machine);
+    const std::optional<BlockWords> words = brick_to_copy(*this, machine);
     if (!words) {
         base::trace("dig box: %s\n", "no block that breaks to copy");
         return;
     }
-    const Box* chosen = box_to_shut_in(arena, kDigAt.present(), static_cast<float>(kDigAt.real()));
+    const Box* chosen = box_to_shut_in(*this, kDigAt.present(), static_cast<float>(kDigAt.real()));
     if (!chosen) {
         base::trace("dig box: %s\n", "no box in view");
         return;
     }
-    const int placed = shut_in(arena, machine, *chosen, *words, std::clamp(kDigBox.number(), 1, 3));
+    const int placed = shut_in(*this, machine, *chosen, *words, std::clamp(kDigBox.number(), 1, 3));
     base::trace("dig box: the %s box at %.0f,%.0f shut in by %d blocks\n", box_name(chosen->kind),
                 static_cast<double>(chosen->x), static_cast<double>(chosen->y), placed);
 }

@@ -42,31 +42,7 @@ struct Scratch {
     std::vector<Point> candidates;
 };
 
-/// Forgets the last round's level.
-void reset_cpu_maps(Arena& arena);
-
-/// Keeps the maps up to date with the blocks. Once a frame, before anybody moves, while a computer player takes part.
-void update_maps(Arena& arena);
-
-/// The thinking of the computer player with this index: its pad byte for the frame, in the arena's layout.
-void cpu_think(Arena& arena, int index, u8& pad);
-
-/// Presses or holds back fire for the thinking's pad. After `cpu_think`, unless VO_SHOOT_OLD is set.
-void cpu_shoot(Arena& arena, int index, u8& pad);
-
-/// Swaps a pad that leads to death for a safer one. After the turn filter and the jump hold.
-void guard(Arena& arena, int index, u8& pad, CpuLevel level);
-
-/// `cpu_think`, then `cpu_shoot` unless VO_SHOOT_OLD is set.
-u8 make_pad(Arena& arena, int index);
-
 /// The player comes in on a new life.
 void note_entry(Player& player);
-
-/// `breaker`, or nobody, has broken the block with this middle; `box` is what it held.
-void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, int breaker);
-
-/// Shuts a box in with blocks when VO_DIG_BOX asks for it. Before the spots are collected.
-void rig_dig_box(Arena& arena, tss::Machine& machine);
 
 }  // namespace game

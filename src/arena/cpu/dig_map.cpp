@@ -78,7 +78,7 @@ bool dig_standable(const DigMap& map, const Arena& arena, int row, int column) {
         return false;
     const float x = cell_middle(column), y = row_top(row);
     return x >= kStandLeft && x <= kStandRight && !arena.hazard_at(x, y - 2) && !arena.hazard_at(x, y - 9) &&
-           !on_skull_block(arena, x, y);
+           !arena.on_skull_block(x, y);
 }
 
 void find_nodes(DigMap& map, const Arena& arena) {
@@ -369,15 +369,15 @@ void run_search(const DigMap& map, DigSearch& search, std::vector<std::pair<floa
 
 }  // namespace
 
-void build_dig_map(Arena& arena) {
-    DigMap& map = arena.dig;
-    build_grid(map, arena);
-    find_nodes(map, arena);
+void Arena::build_dig_map() {
+    DigMap& map = dig;
+    build_grid(map, *this);
+    find_nodes(map, *this);
     find_punch_places(map);
     map.dig_edges.assign(map.dig_nodes.size(), {});
     map.dig_in.assign(map.dig_nodes.size(), {});
-    for (std::size_t node = 0; node < map.dig_nodes.size(); ++node) grid_moves(map, arena, static_cast<int>(node));
-    link_moves(map, arena);
+    for (std::size_t node = 0; node < map.dig_nodes.size(); ++node) grid_moves(map, *this, static_cast<int>(node));
+    link_moves(map, *this);
     for (std::size_t node = 0; node < map.dig_nodes.size(); ++node)
         for (std::size_t k = 0; k < map.dig_edges[node].size(); ++k)
             map.dig_in[static_cast<std::size_t>(map.dig_edges[node][k].to)].push_back(
@@ -395,11 +395,11 @@ int dig_node_at(const DigMap& map, float x, float y) {
     return -1;
 }
 
-const DigSearch& dig_search(Arena& arena, float x, float y, int side) {
-    std::vector<DigSearch>& cache = arena.dig_searches;
+const DigSearch& Arena::dig_search(float x, float y, int side) {
+    std::vector<DigSearch>& cache = dig_searches;
     for (const DigSearch& search : cache)
         if (search.side == side && std::abs(search.x - x) < 1 && std::abs(search.y - y) < 1) return search;
-    const DigMap& map = arena.dig;
+    const DigMap& map = dig;
     DigSearch& search = cache.emplace_back();
     search.x = x;
     search.y = y;
@@ -407,7 +407,7 @@ const DigSearch& dig_search(Arena& arena, float x, float y, int side) {
     search.dist.assign(map.dig_nodes.size(), kFar);
     search.pred.assign(map.dig_nodes.size(), -1);
     search_goals(map, search);
-    run_search(map, search, arena.scratch.heap);
+    run_search(map, search, scratch.heap);
     return search;
 }
 

@@ -8,14 +8,8 @@
 
 namespace game {
 
-/// Builds the map afresh from the grids, the boxes and the live navigation graph.
-void build_dig_map(Arena& arena);
-
 /// The node that a player standing here occupies, or -1.
 int dig_node_at(const DigMap& map, float x, float y);
-
-/// The cached or new search for one side of a box. The reference dies at the next call.
-const DigSearch& dig_search(Arena& arena, float x, float y, int side);
 
 /// Marks in `reached` every node reachable from `starts`, through moves that need no block or only blocks in `broken`.
 void dig_reach(const DigMap& map, std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached,

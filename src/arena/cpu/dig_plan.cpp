@@ -227,7 +227,7 @@ void look_at_box(Planning& planning, const Box& box) {
     }
     bool open = false, diggable = false;
     for (const int side : {-1, 1}) {
-        const DigSearch& search = dig_search(planning.arena, box.x, box.y, side);
+        const DigSearch& search = planning.arena.dig_search(box.x, box.y, side);
         if (dig_open(search, planning.reached)) {
             plan.open_sides.push_back({box.x, box.y, side});
             open = true;
@@ -237,49 +237,49 @@ void look_at_box(Planning& planning, const Box& box) {
     if (!open && !diggable) plan.shut_boxes.push_back({box.x, box.y});
     if (open || !diggable) return;
     plan.dig_boxes.push_back({box.x, box.y});
-    for (const int side : {-1, 1}) weigh(planning, box, side, dig_search(planning.arena, box.x, box.y, side));
+    for (const int side : {-1, 1}) weigh(planning, box, side, planning.arena.dig_search(box.x, box.y, side));
 }
 
 }  // namespace
 
-void plan_dig(Arena& arena, int p, CpuLevel level) {
-    Player& me = arena.players[static_cast<std::size_t>(p)];
-    DigPlan& plan = arena.dig_plans[static_cast<std::size_t>(p)];
-    plan.frame = arena.frame;
-    plan.check = arena.dig_checks;
+void Arena::plan_dig(int p, CpuLevel level) {
+    Player& me = players[static_cast<std::size_t>(p)];
+    DigPlan& plan = dig_plans[static_cast<std::size_t>(p)];
+    plan.frame = frame;
+    plan.check = dig_checks;
     const bool had_box = plan.active;
     const float old_x = plan.box_x, old_y = plan.box_y;
     plan.active = false;
     plan.dig_boxes.clear();
     plan.shut_boxes.clear();
     plan.open_sides.clear();
-    const int start = dig_node_at(arena.dig, me.x, me.y);
+    const int start = dig_node_at(dig, me.x, me.y);
     if (start < 0) return;
-    std::vector<u8>& reached = arena.scratch.reached;
-    dig_reach(arena.dig, std::span(&start, 1), nullptr, reached, arena.scratch.stack);
+    std::vector<u8>& reached = scratch.reached;
+    dig_reach(dig, std::span(&start, 1), nullptr, reached, scratch.stack);
     int count = 0;
     for (const u8 mark : reached) count += mark;
-    if (arena.boxes.empty()) {
+    if (boxes.empty()) {
         plan.next_row = plan.next_col = -1;
         return;
     }
     const int level_index = std::clamp(level_number(level), 0, 2);
-    Planning planning{arena,
+    Planning planning{*this,
                       p,
                       me,
                       plan,
-                      arena.dig,
+                      dig,
                       kPrices[static_cast<std::size_t>(level_index)],
                       level_index,
                       start,
                       reached,
                       count,
-                      arena.scratch.blocks,
-                      arena.scratch.more_blocks};
+                      scratch.blocks,
+                      scratch.more_blocks};
     planning.had_box = had_box;
     planning.old_x = old_x;
     planning.old_y = old_y;
-    for (const Box& box : arena.boxes)
+    for (const Box& box : boxes)
         if (box.kind != BoxKind::Skull) look_at_box(planning, box);
     choose(planning);
 }

@@ -68,7 +68,7 @@ void refresh_dig_plan(Think& think) {
     if (plan.cooldown > 0) --plan.cooldown;
     if (!think.dig_mode() || !think.me.on_ground || !think.me.on_foot()) return;
     if (plan.check != think.arena.dig_checks || think.arena.frame - plan.frame > 14)
-        plan_dig(think.arena, think.p, think.level);
+        think.arena.plan_dig(think.p, think.level);
 }
 
 bool same_box(float x, float y, float box_x, float box_y) { return near_point(x, y, box_x, box_y, 4); }
@@ -358,7 +358,7 @@ bool pick_wander(Think& think, std::vector<Point>& list, int tries, bool near_on
         list[pick] = list.back();
         list.pop_back();
         Waypoint way;
-        if (!route_step(think.arena, me.x, me.y, place.x, place.y, way)) continue;
+        if (!think.arena.route_step(me.x, me.y, place.x, place.y, way)) continue;
         if (near_only && way.jump && std::abs(way.x - me.x) >= 40) continue;
         think.me.wander_x = place.x;
         think.me.wander_y = place.y;
@@ -475,7 +475,7 @@ void trapdoor_button(Think& think) {
     const float button_x = think.arena.button_x + 8, button_y = think.arena.button_y + 16;
     bool victim = false;
     for (int other_index = 0; other_index < kPlayers && !victim; ++other_index) {
-        if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;
+        if (other_index == think.p || !think.arena.valid_target(think.p, other_index)) continue;
         const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
         if (std::abs(other.y - floor_y) >= 20) continue;
         victim = (other.x > lo && other.x < hi) || (other.x > lo - 24 && other.x <= lo && other.vx > 0.3f) ||

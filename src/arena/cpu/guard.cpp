@@ -104,7 +104,7 @@ Danger deadly_at(const Sim& sim, const Player& copy, int frame, CrusherMemory& m
     if (body.y > kLostBelow || body.x < kLostLeft || body.x > kLostRight) return Danger::Deadly;
     if (frame < copy.safe || frame < copy.powder || frame < copy.shield) return Danger::None;
     if (arena.hazard_at(body.x, body.y - 2) || arena.hazard_at(body.x, body.y - 9) ||
-        arena.shower_at(body.x, body.y - 4) || arena.shower_at(body.x, body.y - 20) || in_shower_band(arena, body.x))
+        arena.shower_at(body.x, body.y - 4) || arena.shower_at(body.x, body.y - 20) || arena.in_shower_band(body.x))
         return Danger::Deadly;
     if (crusher_danger(arena, body, frame, memory) == Danger::Deadly) return Danger::Deadly;
     const bool lit = arena.storm_state == StormState::Charging || arena.storm_state == StormState::Striking ||
@@ -166,7 +166,7 @@ void fly_frame(const Sim& sim, Flown& flown, u8 now) {
         steer_player(body, now, pressed);
     }
     sim.arena.simulating = true;
-    move_player(sim.arena, copy);
+    sim.arena.move_player(copy);
     sim.arena.simulating = false;
     if (body.y < kCeilingY) {
         body.y = kCeilingY;
@@ -359,20 +359,20 @@ u8 better_pad(const Sim& sim, u8 pad, int own_rating, int& best_rating) {
 
 }  // namespace
 
-void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
-    Player& me = arena.players[static_cast<std::size_t>(index)];
+void Arena::guard(int index, u8& pad, CpuLevel level) {
+    Player& me = players[static_cast<std::size_t>(index)];
     if (guard_off() || me.ride == Ride::Whirlskiff || me.hurt > 0 || me.launch_frames != 0 || me.stun > 0 ||
-        arena.countdown > kGoCountdown || arena.pause > 0)
+        countdown > kGoCountdown || pause > 0)
         return;
     const int level_index = std::clamp(level_number(level), 0, 2);
     const int horizon = kHorizons[static_cast<std::size_t>(level_index)];
-    const Sim sim{arena, index, me, button_threat(arena, index), horizon};
+    const Sim sim{*this, index, me, button_threat(*this, index), horizon};
 
     Held held;
     if (me.guard_hold > 0 && go_on_holding(sim, pad, held)) return;
     const int own_rating = guard_sim(sim, pad);
     if (kGuardTrace.number() == index + 1)
-        base::trace("guardtr f%d P%d at %.1f,%.1f ground %d pad %02x prev %02x t0 %d\n", arena.frame, index + 1,
+        base::trace("guardtr f%d P%d at %.1f,%.1f ground %d pad %02x prev %02x t0 %d\n", frame, index + 1,
                     static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0, pad, me.prev_pad,
                     own_rating);
     const bool safe_enough = rated_safe(own_rating, horizon, kWindows[static_cast<std::size_t>(level_index)]);
@@ -380,9 +380,9 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     const u8 best = safe_enough ? pad : better_pad(sim, pad, own_rating, best_rating);
     if (!arena_wobble_old() && held.rating >= 0 && (held.pad & pad::kSideways) && (best & pad::kSideways) &&
         pad_direction(held.pad) != pad_direction(best) && best_rating <= held.rating + 29) {
-        if (pad_direction(held.pad) != pad_direction(pad)) guard_give_up(arena, index, pad);
+        if (pad_direction(held.pad) != pad_direction(pad)) guard_give_up(*this, index, pad);
         if (kGuardLog.present())
-            base::trace("guard f%d P%d at %.0f,%.0f pad %02x kept %02x (deadly in %d)\n", arena.frame, index + 1,
+            base::trace("guard f%d P%d at %.0f,%.0f pad %02x kept %02x (deadly in %d)\n", frame, index + 1,
                         static_cast<double>(me.x), static_cast<double>(me.y), pad, held.pad, held.rating);
         pad = me.guard_pad = held.pad;
         me.guard_hold = kSwapFrames;
@@ -390,9 +390,9 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
         return;
     }
     if (safe_enough || best == pad) return;
-    guard_give_up(arena, index, pad & pad::kSideways);
+    guard_give_up(*this, index, pad & pad::kSideways);
     if (kGuardLog.present())
-        base::trace("guard f%d P%d at %.0f,%.0f pad %02x -> %02x (deadly in %d -> %d)\n", arena.frame, index + 1,
+        base::trace("guard f%d P%d at %.0f,%.0f pad %02x -> %02x (deadly in %d -> %d)\n", frame, index + 1,
                     static_cast<double>(me.x), static_cast<double>(me.y), pad, best, own_rating, best_rating);
     pad = me.guard_pad = best;
     me.guard_hold = kSwapFrames;

@@ -29,24 +29,21 @@ constexpr u8 with_direction(u8 pad, int direction) {
 /// Whether a body with this `facing` (1 right, 0 left) looks towards `x` from `from`.
 constexpr bool faces(u8 facing, float from, float x) { return (facing != 0) == (x > from); }
 
-/// The band under a falling shower, as the look-aheads keep out of it.
-inline bool in_shower_band(const Arena& arena, float x) {
-    return arena.shower_state != ShowerState::Waiting && arena.shower_col0 >= 0 &&
-           x > static_cast<float>(arena.shower_col0 * 8 - 266) && x < static_cast<float>(arena.shower_col1 * 8 - 238);
+inline bool Arena::in_shower_band(float x) const {
+    return shower_state != ShowerState::Waiting && shower_col0 >= 0 && x > static_cast<float>(shower_col0 * 8 - 266) &&
+           x < static_cast<float>(shower_col1 * 8 - 238);
 }
 
 inline bool in_play(const Player& player) { return player.in_play() && player.launch_frames == 0; }
 
-/// Whether a skull box lies within 8 pixels of a point on both axes.
-inline bool skull_box_near(const Arena& arena, float x, float y) {
-    for (const Box& box : arena.boxes)
+inline bool Arena::skull_box_near(float x, float y) const {
+    for (const Box& box : boxes)
         if (box.kind == BoxKind::Skull && std::abs(box.x - x) <= 8 && std::abs(box.y - y) <= 8) return true;
     return false;
 }
 
-/// Whether a point lies on a skull block's top, whatever the block's timer.
-inline bool on_skull_block(const Arena& arena, float x, float y) {
-    for (const SkullBlock& block : arena.skull_blocks)
+inline bool Arena::on_skull_block(float x, float y) const {
+    for (const SkullBlock& block : skull_blocks)
         if (x >= block.x && x < block.x + 16 && y >= block.y && y < block.y + 8) return true;
     return false;
 }
@@ -54,8 +51,5 @@ inline bool on_skull_block(const Arena& arena, float x, float y) {
 inline bool near_point(float x, float y, float px, float py, float reach) {
     return std::abs(x - px) < reach && std::abs(y - py) < reach;
 }
-
-/// Whether player `n` may be fought by player `p`.
-bool valid_target(const Arena& arena, int p, int n);
 
 }  // namespace game

@@ -60,7 +60,7 @@ void fight(Think& think) {
     const bool facing_target = faces(me.facing, me.x, target.x);
     const bool faced = faces(target.facing, target.x, me.x);
     const int toward = dx > 0 ? 1 : -1;
-    if (!valid_target(think.arena, think.p, think.opponent)) {
+    if (!think.arena.valid_target(think.p, think.opponent)) {
         if (!me.on_ground && me.ride == Ride::Whirlskiff && !facing_target && std::abs(dy) < 16)
             think.pad = with_direction(think.pad, toward);
         if (me.on_ground && me.on_foot() && faced && std::abs(dy) < 16 && target.punch > 6 && std::abs(dx) < 34)
@@ -74,7 +74,8 @@ void fight(Think& think) {
         think.pad |= pad::kPunch;
     if (me.on_ground && me.on_foot() && faced && std::abs(dy) < 16 && target.punch > 6 && std::abs(dx) < 34)
         dodge(think);
-    if (me.capsule != 0 && facing_target && std::abs(dx) < 90 && std::abs(dy) < 24 && think.arena.next_random() % 4 == 0)
+    if (me.capsule != 0 && facing_target && std::abs(dx) < 90 && std::abs(dy) < 24 &&
+        think.arena.next_random() % 4 == 0)
         think.pad |= pad::kPunch;
     if (me.ride == Ride::Whirlskiff && std::abs(dy) < 16) {
         if (!shoot_old()) {

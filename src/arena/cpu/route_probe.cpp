@@ -122,9 +122,9 @@ Waypoint read_route(const RouteTables& tables, int start, int goal) {
 
 }  // namespace
 
-bool route_step(Arena& arena, float from_x, float from_y, float to_x, float to_y, Waypoint& out) {
-    RouteTables& tables = arena.route;
-    refresh(tables, arena);
+bool Arena::route_step(float from_x, float from_y, float to_x, float to_y, Waypoint& out) {
+    RouteTables& tables = route;
+    refresh(tables, *this);
     const int start = floor_cell(tables, from_x, from_y);
     const int goal = floor_cell(tables, to_x, to_y);
     if (start < 0 || goal < 0 || start == goal || !search_route(tables, start, goal)) return false;

@@ -124,42 +124,41 @@ void schedule(Arena& arena, int p, const Aim& aim, const Timing& timing, CpuLeve
 
 }  // namespace
 
-void cpu_shoot(Arena& arena, int index, u8& pad) {
-    Player& me = arena.players[static_cast<std::size_t>(index)];
+void Arena::cpu_shoot(int index, u8& pad) {
+    Player& me = players[static_cast<std::size_t>(index)];
     if (!may_shoot(me)) return;
-    const CpuLevel level = arena.cpu_level;
+    const CpuLevel level = cpu_level;
     if (level != CpuLevel::Hard) pad &= static_cast<u8>(~pad::kPunch);
-    if (me.hurt > 0 || me.fly > 0 || arena.countdown > kGoCountdown || arena.pause > 0) return;
+    if (me.hurt > 0 || me.fly > 0 || countdown > kGoCountdown || pause > 0) return;
     const Timing& level_timing = timing(level);
-    const Aim aim = find_targets(arena, index, level_timing);
-    const bool due = me.fire_at >= 0 && arena.frame >= me.fire_at;
+    const Aim aim = find_targets(*this, index, level_timing);
+    const bool due = me.fire_at >= 0 && frame >= me.fire_at;
     if (me.punch > 0) {
         me.fire_at = -1;
-        if (aim.in_line >= 0) schedule(arena, index, aim, level_timing, level, pad);
+        if (aim.in_line >= 0) schedule(*this, index, aim, level_timing, level, pad);
     } else if (aim.in_line < 0) {
         if (due)
-            fire_test(arena, index, aim, level, pad);
+            fire_test(*this, index, aim, level, pad);
         else
-            turn_round(arena, me, aim, level, pad);
+            turn_round(*this, me, aim, level, pad);
     } else if (me.fire_at < 0) {
-        schedule(arena, index, aim, level_timing, level, pad);
+        schedule(*this, index, aim, level_timing, level, pad);
     } else if (due) {
-        fire_test(arena, index, aim, level, pad);
+        fire_test(*this, index, aim, level, pad);
     }
 }
 
-float shooting_spot(const Arena& arena, int shooter, int target, float distance) {
-    const Player& me = arena.players[static_cast<std::size_t>(shooter)];
-    const Player& other = arena.players[static_cast<std::size_t>(target)];
+float Arena::shooting_spot(int shooter, int target, float distance) const {
+    const Player& me = players[static_cast<std::size_t>(shooter)];
+    const Player& other = players[static_cast<std::size_t>(target)];
     const float first = me.x >= other.x ? 1.0f : -1.0f;
     for (const float offset : {distance, distance - 20, distance + 20, distance - 40})
         for (const float side : {first, -first}) {
             const float spot = other.x + side * offset;
             if (spot < kStandLeft || spot > kStandRight) continue;
             const float floor = other.y + 2;
-            if (arena.solid_at(spot, floor) && arena.solid_at(spot - 4, floor) && arena.solid_at(spot + 4, floor) &&
-                !arena.solid_at(spot, other.y - 6) && !arena.solid_at(spot, other.y - 20) &&
-                !arena.hazard_at(spot, other.y - 6))
+            if (solid_at(spot, floor) && solid_at(spot - 4, floor) && solid_at(spot + 4, floor) &&
+                !solid_at(spot, other.y - 6) && !solid_at(spot, other.y - 20) && !hazard_at(spot, other.y - 6))
                 return spot;
         }
     return other.x;

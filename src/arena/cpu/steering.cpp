@@ -26,7 +26,7 @@ void route_probe(Think& think) {
     const Player& me = think.me;
     if (!me.on_ground || think.lost || (std::abs(think.gy - me.y) <= 12 && std::abs(think.gx - me.x) <= 40)) return;
     Waypoint way;
-    if (!route_step(think.arena, me.x, me.y, think.gx, think.gy, way)) return;
+    if (!think.arena.route_step(me.x, me.y, think.gx, think.gy, way)) return;
     if (std::abs(way.y - me.y) <= 4 && std::abs(way.x - me.x) <= 12) return;
     think.gx = way.x;
     think.gy = way.y;
@@ -225,7 +225,7 @@ Next button_and_climb(Think& think) {
 /// A breakable block at one of two heights beside the player, with no skull box by it.
 bool block_at(const Think& think, float x, float y1, float y2) {
     for (const float y : {y1, y2})
-        if (think.arena.breakable_at(x, y)) return !skull_box_near(think.arena, x, y);
+        if (think.arena.breakable_at(x, y)) return !think.arena.skull_box_near(x, y);
     return false;
 }
 
@@ -275,8 +275,8 @@ Next approach_box(Think& think) {
     const float gap = std::abs(think.gx - me.x);
     if (think.dig_mode() && me.on_ground && me.on_foot() && std::abs(think.gy - me.y) < 2 &&
         gap >= (think.digging ? 5 : 7) && gap < 24) {
-        const int here = stretch_at(think.arena, me.x, me.y);
-        if (here >= 0 && here == stretch_at(think.arena, think.gx, think.gy)) {
+        const int here = think.arena.stretch_at(me.x, me.y);
+        if (here >= 0 && here == think.arena.stretch_at(think.gx, think.gy)) {
             think.pad &= static_cast<u8>(~kMoves);
             const int direction = think.gx > me.x ? 1 : -1;
             if (!(static_cast<float>(direction) * me.vx >= 0.75f || gap <= 4 * me.vx * me.vx + 1))
@@ -309,7 +309,8 @@ Next blocks_and_walls(Think& think) {
         think.pad |= pad::kJump;
     if (!me.on_ground && me.on_foot() && me.hurt == 0) {
         const float fist = me.facing > 0 ? me.x + kFistReach : me.x - kFistReach;
-        if (block_at(think, fist, me.y - 14, me.y - 6) && (think.arena.next_random() & 1) == 0) think.pad |= pad::kPunch;
+        if (block_at(think, fist, me.y - 14, me.y - 6) && (think.arena.next_random() & 1) == 0)
+            think.pad |= pad::kPunch;
     }
     return Next::GoOn;
 }
@@ -340,12 +341,12 @@ void cane(Think& think) {
 
 }  // namespace
 
-bool floor_safe(const Arena& arena, float x, float y0) {
+bool Arena::floor_safe(float x, float y0) const {
     if (y0 >= kScreenBottom) return false;
     for (const float px : {x - 4, x + 4}) {
         float y = y0;
-        while (y < kScreenBottom && !arena.solid_at(px, y)) y += 8;
-        if (y >= kScreenBottom || arena.hazard_at(px, y - 8) || on_skull_block(arena, px, y)) return false;
+        while (y < kScreenBottom && !solid_at(px, y)) y += 8;
+        if (y >= kScreenBottom || hazard_at(px, y - 8) || on_skull_block(px, y)) return false;
     }
     return true;
 }

@@ -54,15 +54,7 @@ Next run_goals(Think& think);
 Next run_steering(Think& think);
 Next run_reflexes(Think& think);
 
-/// Whether the floor below `x` is safe to come down on from `y0`: no pit, hazard or skull block.
-bool floor_safe(const Arena& arena, float x, float y0);
 /// The floor test from just below the player's feet.
-inline bool safe(const Think& think, float x) { return floor_safe(think.arena, x, think.me.y + 2); }
-
-/// Plans player `p`'s digging.
-void plan_dig(Arena& arena, int p, CpuLevel level);
-
-/// An x on the target's floor at about `distance` from it, from which the shooter can fire.
-float shooting_spot(const Arena& arena, int shooter, int target, float distance);
+inline bool safe(const Think& think, float x) { return think.arena.floor_safe(x, think.me.y + 2); }
 
 }  // namespace game

@@ -30,8 +30,4 @@ struct SpriteEntry {
 
 struct Arena;
 
-/// Forgets the last round's pieces, and its flash masks unless VO_ARENA_FLASH_OLD keeps them. At each round's start,
-/// so that nothing of the last round shows over the new level.
-void clear_round_pictures(Arena& arena);
-
 }  // namespace game

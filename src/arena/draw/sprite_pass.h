@@ -6,10 +6,6 @@
 
 namespace game {
 
-/// The whole pass, at the end of each frame step of a running round: body and flash colours, players, enemies, the
-/// storm, the turret shot and shield tiles, the items, then `sprites` and the machine's sprite table.
-void draw(Arena& arena, tss::Machine& machine);
-
 /// The builder's record of working-list entry `index`.
 SpritePiece sprite_piece(const SpriteEntry& entry, int index);
 

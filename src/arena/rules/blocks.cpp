@@ -126,7 +126,7 @@ bool in_the_way(const Arena& arena, const Box& box) {
 
 }  // namespace
 
-bool break_block(Arena& arena, tss::Machine& machine, float x, float y, int breaker) {
+bool Arena::break_block(tss::Machine& machine, float x, float y, int breaker) {
     const tss::Vdp& vdp = machine.vdp;
     const auto cell = name_cell(vdp, {row_of(y), column_of(x)});
     if (!cell || !is_breakable_word(name_word(vdp, *cell))) return false;
@@ -135,36 +135,35 @@ bool break_block(Arena& arena, tss::Machine& machine, float x, float y, int brea
     const Point place = screen_place(vdp, corner);
     const Point middle{place.x + 8, place.y + 8};
 
-    replace_block(arena, machine.vdp, corner, left_behind(arena));
-    forget_breakable(arena, machine.vdp, corner);
+    replace_block(machine.vdp, corner, left_behind(*this));
+    forget_breakable(*this, machine.vdp, corner);
     const Rubble rubble = rubble_of(top_left);
-    queue_sound(arena, rubble == Rubble::Rock ? sound::kBoxBreaks : sound::kBlockBreaks);
-    throw_debris(arena, middle, rubble);
+    queue_sound(rubble == Rubble::Rock ? sound::kBoxBreaks : sound::kBlockBreaks);
+    throw_debris(*this, middle, rubble);
 
-    const std::optional<BoxKind> kind = box_kind(arena, top_left, top_right);
-    if (kind && breaker >= 0 && breaker < kPlayers) ++arena.stats[breaker].boxes_broken;
-    note_broken_block(arena, middle, kind, breaker);
+    const std::optional<BoxKind> kind = box_kind(*this, top_left, top_right);
+    if (kind && breaker >= 0 && breaker < kPlayers) ++stats[breaker].boxes_broken;
+    note_broken_block(middle, kind, breaker);
     if (!kind) return true;
     const Box box{middle.x, middle.y, *kind};
-    arena.box_returns.push_back({box, arena.frame + kBoxReturnFrames, corner.row, corner.column});
-    std::erase_if(arena.boxes, [&](const Box& other) {
+    box_returns.push_back({box, frame + kBoxReturnFrames, corner.row, corner.column});
+    std::erase_if(boxes, [&](const Box& other) {
         return std::abs(other.x - middle.x) <= kSameBox && std::abs(other.y - middle.y) <= kSameBox;
     });
-    open_box(arena, middle, *kind, breaker);
+    open_box(*this, middle, *kind, breaker);
     return true;
 }
 
-void return_boxes(Arena& arena, tss::Machine& machine) {
-    for (std::size_t i = 0; i < arena.box_returns.size();) {
-        const BoxReturn entry = arena.box_returns[i];
-        if (arena.frame < entry.frame || in_the_way(arena, entry.box)) {
+void Arena::return_boxes(tss::Machine& machine) {
+    for (std::size_t i = 0; i < box_returns.size();) {
+        const BoxReturn entry = box_returns[i];
+        if (frame < entry.frame || in_the_way(*this, entry.box)) {
             ++i;
             continue;
         }
-        replace_block(arena, machine.vdp, {entry.name_row, entry.name_column},
-                      arena.box_words[static_cast<int>(entry.box.kind)]);
-        arena.boxes.push_back(entry.box);
-        arena.box_returns.erase(arena.box_returns.begin() + static_cast<std::ptrdiff_t>(i));
+        replace_block(machine.vdp, {entry.name_row, entry.name_column}, box_words[static_cast<int>(entry.box.kind)]);
+        boxes.push_back(entry.box);
+        box_returns.erase(box_returns.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 

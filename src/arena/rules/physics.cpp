@@ -226,16 +226,16 @@ std::vector<Candidate> entry_candidates(const Arena& arena, int index) {
 
 }  // namespace
 
-void enter_player(Arena& arena, int index) {
-    Player& player = arena.players[index];
+void Arena::enter_player(int index) {
+    Player& player = players[index];
     player.x = 128;
     player.y = 8;
-    if (!arena.spots.empty()) {
-        const std::vector<Candidate> candidates = entry_candidates(arena, index);
+    if (!spots.empty()) {
+        const std::vector<Candidate> candidates = entry_candidates(*this, index);
         std::size_t among = 1;
         while (among < 4 && among < candidates.size() && candidates[among].distance > 0.85f * candidates[0].distance)
             ++among;
-        const Spot& spot = candidates[arena.next_random() % among].spot;
+        const Spot& spot = candidates[next_random() % among].spot;
         player.x = spot.x;
         player.y = spot.y;
         player.on_ground = true;
@@ -243,7 +243,7 @@ void enter_player(Arena& arena, int index) {
     }
     player.vx = player.vy = 0;
     player.facing = player.x < 128 ? 1 : 0;
-    if (arena.timed()) player.lives = arena.lives_setting;
+    if (timed()) player.lives = lives_setting;
     player.safe = kEntrySafeFrames;
     player.ghost_guard = kEntrySafeFrames;
     player.punch = player.hurt = player.fly = 0;
@@ -285,10 +285,9 @@ bool steer_player(Player& body, u8 pad, u8 pressed) {
     return takes_off;
 }
 
-void move_player(Arena& arena, Player& player) {
-    if (!arena.simulating) note_jitter(arena, player);
+void Arena::move_player(Player& player) {
+    if (!simulating) note_jitter(*this, player);
     Player& body = player;
-    const Grid& solid = arena.solid;
     const float old_x = body.x;
     fall(body);
     move_sideways(solid, body);
@@ -296,10 +295,10 @@ void move_player(Arena& arena, Player& player) {
     if (!bounced) step_up(solid, body);
     body.on_ground = false;
     if (body.vy >= 0)
-        descend(arena, body);
+        descend(*this, body);
     else
         ascend(solid, body);
-    push_out_of_walls(solid, body, arena_old_push(arena.frame));
+    push_out_of_walls(solid, body, arena_old_push(frame));
 }
 
 }  // namespace game

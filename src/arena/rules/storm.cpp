@@ -52,7 +52,7 @@ bool move_storm(Arena& arena) {
             arena.bolt = 0;
             arena.storm_state = StormState::Striking;
             arena.storm_timer = 0;
-            queue_sound(arena, sound::kLightning);
+            arena.queue_sound(sound::kLightning);
             return true;
         case StormState::Striking:
             if (++arena.storm_timer % 2 == 0 && ++arena.bolt >= arena.bolt_depth) {
@@ -82,12 +82,12 @@ bool struck(const Arena& arena, const Player& player) {
 
 }  // namespace
 
-void step_storm(Arena& arena) {
-    if (!move_storm(arena)) return;
+void Arena::step_storm() {
+    if (!move_storm(*this)) return;
     for (int i = 0; i < kPlayers; ++i) {
-        const Player& player = arena.players[i];
-        if (!player.in_play() || !struck(arena, player) || player.hurt > 0) continue;
-        hit(arena, kNobody, i, {.strength = 9, .dir = player.x >= arena.storm_bolt_x() ? 1.0f : -1.0f});
+        const Player& player = players[i];
+        if (!player.in_play() || !struck(*this, player) || player.hurt > 0) continue;
+        hit(kNobody, i, {.strength = 9, .dir = player.x >= storm_bolt_x() ? 1.0f : -1.0f});
     }
 }
 

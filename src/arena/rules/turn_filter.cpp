@@ -24,9 +24,9 @@ bool allows(const Player& body, int wanted, CpuLevel level, bool old_rule) {
 
 }  // namespace
 
-void turn_player(const Arena& arena, Player& body, u8& pad, CpuLevel level) {
+void Arena::turn_player(Player& body, u8& pad, CpuLevel level) const {
     const int wanted = pad & pad::kRight ? 1 : pad & pad::kLeft ? -1 : 0;
-    const int direction = allows(body, wanted, level, arena_old_turn_filter(arena.frame)) ? wanted : 0;
+    const int direction = allows(body, wanted, level, arena_old_turn_filter(frame)) ? wanted : 0;
 
     body.move_frames = direction == body.move_dir ? body.move_frames + 1 : 0;
     body.move_dir = direction;

@@ -7,10 +7,6 @@
 
 namespace game {
 
-/// Drops the spots that lie under a trap or in a pocket that reaches less than half as many spots as the best one.
-/// Keeps them all when none would be left.
-void filter_spots(Arena& arena);
-
 /// Marks, in `marks`, every node that `edges` lead to from `start`, and `start` itself.
 void flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vector<u8>& marks);
 
