@@ -26,7 +26,7 @@ static void arena_step(benchmark::State& state) {
     std::vector<double> times;
     times.reserve(1 << 16);
     for (auto _ : state) {
-        if (frames == kMatchFrames || !game->in_arena() || game->match.arena->match_over) {
+        if (frames == kMatchFrames || !game->in_arena() || game->arena.match_over) {
             std::string error;
             if (!game->start_arena(kSeeds[match++ % kSeeds.size()], kFourComputers, options, error)) {
                 state.SkipWithError(error.c_str());

@@ -95,7 +95,6 @@ struct Arena {
     int darkest_colour = 1;            ///< the palette entry with the least light, which edges the markers
     int last_out_frame = kNoOutFrame;  ///< when a player last lost its last life, and the jingle began
     int shake_step = -1;               ///< -1 while the screen is still
-    int shake_x = 0, shake_y = 0;
     PerPlayer<Player> players{};
 
     // The match.
@@ -110,7 +109,6 @@ struct Arena {
     PerPlayer<render::Portrait> pictures{};
 
     std::vector<Item> items;
-    std::vector<SpriteEntry> entries;  ///< this frame's pieces, front to back
     std::vector<SpritePiece> sprites;  ///< the same, for the frame builder
 
     Bytes rom;       ///< with the round's stage built into it; read it through `rom_byte` and `rom_word`
@@ -128,7 +126,6 @@ struct Arena {
     std::vector<Spot> spots;         ///< where players may come in
     bool under_water = false;
     BlockWords plain_block{};  ///< the stage's backdrop, which a broken block leaves under water
-    BlockWords backdrop{};     ///< the game's empty block, which a broken block leaves above water
     Grid hazard;               ///< spikes, lava and stakes
     std::vector<SkullBlock> skull_blocks;
 
@@ -175,8 +172,7 @@ struct Arena {
     int final_clock = 0;           ///< frames left after those
     PerPlayer<Persona> personas{};
     Bytes sprite_vram;                           ///< the 8 KB of sprite patterns as the level left them
-    std::vector<TilePixels> level_tiles;         ///< the sprite tiles likewise
-    std::array<int, kSpriteTiles> enemy_tile{};  ///< where each of `level_tiles` was copied to, or `kNoTile`
+    std::array<int, kSpriteTiles> enemy_tile{};  ///< where each tile of `sprite_vram` was copied to, or `kNoTile`
 
     // The trapdoor.
     int trap_col = -1;   ///< its first block column; -1 when the level has none
@@ -205,9 +201,15 @@ struct Arena {
     double nav_total_ms = 0, nav_longest_ms = 0;
     int nav_steps = 0, nav_tries = 0;
 
-    // The computer players' dig map.
-    DigMap dig;
-    Grid dig_solid;
+    // The computer players' dig map: what each cell is to a digger, the places to stand on (its nodes), the moves
+    // between them with the blocks that each needs broken, and the places to punch each block from.
+    std::vector<std::vector<PunchPlace>> dig_punch;  ///< by block id
+    std::array<DigCell, kCells> dig_grid{};
+    std::vector<int> dig_node_of;  ///< by cell, -1 for none
+    std::vector<int> dig_nodes;    ///< the floor cell of each node
+    std::vector<std::vector<DigEdge>> dig_edges;
+    std::vector<std::vector<DigArrival>> dig_in;  ///< the moves into each node
+    Grid dig_solid;                               ///< `solid` as the last dig check saw it
     bool dig_ready = false;
     int dig_checks = 0;
     int dig_check_frame = -1000;
@@ -215,9 +217,6 @@ struct Arena {
     std::vector<DigSearch> dig_searches;  ///< a search dies at the next one
     std::vector<BoxReport> dig_reported;
     PerPlayer<DigPlan> dig_plans{};
-
-    RouteTables route;
-    Scratch scratch;
 
     std::vector<Box> boxes;
     int high_frame = -1;  ///< when the high item was placed; -1 while none is
@@ -268,6 +267,13 @@ struct Arena {
     /// 0 at or past the end of `rom`.
     u8 rom_byte(u32 offset) const { return offset < rom.size() ? rom[offset] : 0; }
     u16 rom_word(u32 offset) const { return static_cast<u16>(rom_byte(offset) | rom_byte(offset + 1) << 8); }
+    /// The four words of a block's quarters, from `offset` on.
+    BlockWords rom_block(u32 offset) const {
+        BlockWords words{};
+        for (std::size_t quarter = 0; quarter < words.size(); ++quarter)
+            words[quarter] = rom_word(offset + 2 * static_cast<u32>(quarter));
+        return words;
+    }
 
     int team_of(int player) const { return game::team_of(teams, player); }
     /// Whether these are two different players on one side. Either may be `kNobody`.
@@ -571,6 +577,24 @@ struct Arena {
     void build_dig_map();
     /// The cached or new search for one side of a box. The reference dies at the next call.
     const DigSearch& dig_search(float x, float y, int side);
+    /// The node that a player standing here occupies, or -1.
+    int dig_node_at(float x, float y) const;
+
+    /// Marks in `reached` every node reachable from `starts`, through moves that need no block or only blocks in
+    /// `broken`.
+    void dig_reach(std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached,
+                   std::vector<int>& stack) const;
+
+    /// Follows a search's cheapest way from `start`, collecting its blocks and, when asked, the floor cells passed
+    /// after the first block. Returns the node where it stopped.
+    int dig_route(const DigSearch& search, int start, std::vector<int>& blocks, std::vector<int>* cells) const;
+
+    /// Whether a goal of the search needs no block and is reached.
+    static bool dig_open(const DigSearch& search, const std::vector<u8>& reached);
 };
+
+/// The screen-shake offsets that the last frame step left, first and second, for the frame builder. Like the sound
+/// request, they belong to the one running machine.
+inline std::array<int, 2> arena_shake{};
 
 }  // namespace game

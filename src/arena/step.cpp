@@ -24,11 +24,10 @@ constexpr std::array<Shake, 10> kShake{
 
 void shake_screen(Arena& arena) {
     if (arena.shake_step >= 0 && arena.shake_step < static_cast<int>(kShake.size())) {
-        arena.shake_x = kShake[arena.shake_step].first;
-        arena.shake_y = kShake[arena.shake_step].second;
+        arena_shake = {kShake[arena.shake_step].first, kShake[arena.shake_step].second};
         ++arena.shake_step;
     } else {
-        arena.shake_x = arena.shake_y = 0;
+        arena_shake = {0, 0};
         arena.shake_step = -1;
     }
 }

@@ -55,11 +55,11 @@ void choose_arena_settings(game::Arena& arena, const ArenaOptions& options) {
     arena.enemies_on = options.enemies;
 }
 
-bool Game::in_arena() const { return match.arena->running; }
+bool Game::in_arena() const { return arena.running; }
 
 bool Game::start_arena(u32 seed, const SeatKinds& kinds, const ArenaOptions& options, std::string& error) {
     reset();
-    game::Arena& arena = *match.arena;
+
     choose_arena_settings(arena, options);
     arena.shake = inputs.shake;
     arena.narrow = !inputs.widescreen;
@@ -69,7 +69,7 @@ bool Game::start_arena(u32 seed, const SeatKinds& kinds, const ArenaOptions& opt
         leave_arena();
         return false;
     }
-    match.rounds_seen = arena.round_count;
+    arena_rounds_seen = arena.round_count;
     rewind.clear();
     remake_builder();  // the round's pictures owe nothing to those of the title
     return true;
@@ -81,14 +81,14 @@ void Game::leave_arena() {
 }
 
 void step_arena(Game& game) {
-    game::Arena& arena = *game.match.arena;
+    game::Arena& arena = game.arena;
     game.machine.pause = false;
     arena.narrow = !game.inputs.widescreen;
     arena.food_piece_x = game.foods.chosen().x;
-    arena.step(game.machine, game.match.pads);
+    arena.step(game.machine, game.arena_pads);
 
-    if (arena.round_count != game.match.rounds_seen) {
-        game.match.rounds_seen = arena.round_count;
+    if (arena.round_count != game.arena_rounds_seen) {
+        game.arena_rounds_seen = arena.round_count;
         // Another stage stands behind the same addresses.
         if (!kRoundWideOld.present()) game.reset_tracker();
     }
@@ -100,11 +100,11 @@ void step_arena(Game& game) {
     }
 }
 
-void end_arena(Game& game) { game.match.arena->running = false; }
+void end_arena(Game& game) { game.arena.running = false; }
 
 void fill_arena_inputs(Game& game) {
     render::BuildInputs& inputs = game.inputs;
-    const game::Arena& arena = *game.match.arena;
+    const game::Arena& arena = game.arena;
     inputs.arena = arena.running;
     inputs.arena_lines = arena.running ? arena.score_lines() : std::vector<std::string>{};
     for (int tile = 0; tile < game::kSpriteTiles; ++tile)
@@ -120,12 +120,12 @@ void fill_arena_inputs(Game& game) {
     std::ranges::copy(arena.flash_mask, inputs.arena_flash_masks.begin());
     std::ranges::copy(arena.flash_colour, inputs.arena_flash_values.begin());
     inputs.arena_pair = arena.fist_colours;
-    inputs.arena_view_x = arena.shake_x;
-    inputs.arena_view_y = arena.shake_y;
+    inputs.arena_view_x = arena_shake[0];
+    inputs.arena_view_y = arena_shake[1];
 }
 
 void fill_arena_hud(const Game& game, render::HudInfo& hud) {
-    const game::Arena& arena = *game.match.arena;
+    const game::Arena& arena = game.arena;
     const bool running = arena.running;
     const bool over = running && arena.match_over;
     hud.bar_on = running && !over;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
 #include "arena/arena.h"
 #include "base/types.h"
@@ -25,12 +24,6 @@ struct ArenaOptions {
     int stage = 0;       ///< 0 for any
     int teams = 0;       ///< the pairing; 0 for none
     bool enemies = false;
-};
-
-struct ArenaMatch {
-    std::array<u8, kSeats> pads{};  ///< the app fills them before each frame
-    std::unique_ptr<game::Arena> arena = std::make_unique<game::Arena>();
-    int rounds_seen = 0;  ///< `arena->round_count` when the wide view last started afresh
 };
 
 /// Writes the lobby's choices into the arena. Each of them is written, so that nothing of the last match lingers.

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "arena/arena.h"
-#include "arena/cpu/dig_map.h"
 #include "arena/cpu/follower.h"
 #include "arena/cpu/nav_graph.h"
 #include "arena/cpu/route_probe.h"
@@ -838,17 +837,17 @@ TEST(DigSearch, CountsTheBlocksBesideTheBox) {
     level.arena->build_dig_map();
     const DigSearch& right = level.arena->dig_search(136, 152, 1);
     ASSERT_FALSE(right.goals.empty());
-    const int start = dig_node_at(level.arena->dig, 40, 160);
+    const int start = level.arena->dig_node_at(40, 160);
     ASSERT_GE(start, 0);
     EXPECT_LT(right.dist[static_cast<std::size_t>(start)], 1e8f);
     std::vector<int> blocks;
-    dig_route(level.arena->dig, right, start, blocks, nullptr);
+    level.arena->dig_route(right, start, blocks, nullptr);
     const float right_frames = right.dist[static_cast<std::size_t>(start)];  // `right` dies at the next search
     // From the left the way goes through the left brick; round to the right it needs more.
     EXPECT_GE(blocks.size(), 2u);
     const DigSearch& left = level.arena->dig_search(136, 152, -1);
     std::vector<int> left_blocks;
-    dig_route(level.arena->dig, left, start, left_blocks, nullptr);
+    level.arena->dig_route(left, start, left_blocks, nullptr);
     EXPECT_EQ(left_blocks, std::vector<int>{block_id(18, 46)});
     EXPECT_LT(left.dist[static_cast<std::size_t>(start)], right_frames);
     // The same box and side again comes from the cache.
@@ -871,9 +870,9 @@ TEST(DigMap, ListsTheBlocksOfAWalkOrADropFromTheFeetUp) {
         level.block(c.low_brick, 15, kBrick);
         level.block(c.high_brick, 15, kBrick);
         level.arena->build_dig_map();
-        const DigMap& map = level.arena->dig;
-        const int from = dig_node_at(map, cell_middle(29), row_top(c.from_row));
-        const int to = dig_node_at(map, cell_middle(30), 160);
+        const Arena& map = *level.arena;
+        const int from = map.dig_node_at(cell_middle(29), row_top(c.from_row));
+        const int to = map.dig_node_at(cell_middle(30), 160);
         ASSERT_GE(from, 0) << c.what;
         ASSERT_GE(to, 0) << c.what;
         const std::vector<DigEdge>& moves = map.dig_edges[static_cast<std::size_t>(from)];

@@ -117,6 +117,14 @@ struct DrawScene {
     }
 };
 
+/// The sprite pass's list of the last frame, read back from the pieces that it handed to the frame builder.
+inline std::vector<game::SpriteEntry> pass_list(const game::Arena& arena) {
+    std::vector<game::SpriteEntry> list;
+    for (const game::SpritePiece& piece : arena.sprites)
+        list.push_back({piece.x, piece.y, piece.cell, piece.from_x, piece.from_y, piece.alpha});
+    return list;
+}
+
 }  // namespace test
 
 namespace test {

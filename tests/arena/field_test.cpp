@@ -78,14 +78,15 @@ struct ShowerFixture {
     static constexpr int kRow = 10;
     static constexpr u16 kBox = 0x0155;
     static constexpr u16 kShowerWord = 67 | 0x7000;
+    static constexpr BlockWords kBackdrop{0x0010, 0x0011, 0x0012, 0x0013};
 
     ShowerFixture() {
         test::plain_vdp(vdp);
-        arena->backdrop = {0x0010, 0x0011, 0x0012, 0x0013};
+        test::put_backdrop(*arena, kBackdrop);
         arena->shower_col0 = 40;
         arena->shower_col1 = 42;
         for (int column = 40; column <= 42; ++column)
-            show_word(vdp, {kRow, column}, word_for(arena->backdrop, {kRow, column}));
+            show_word(vdp, {kRow, column}, word_for(kBackdrop, {kRow, column}));
         show_word(vdp, {kRow, 41}, kBox);
     }
 };

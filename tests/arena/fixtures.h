@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "arena/arena.h"
+#include "arena/rom_layout.h"
 
 namespace test {
 
@@ -13,6 +14,16 @@ inline std::unique_ptr<game::Arena> empty_arena() {
     game::arena_pending_sound = 0;
     game::arena_sound_request = false;
     return std::make_unique<game::Arena>();
+}
+
+/// Writes the block that the level's empty cells show into the arena's copy of the ROM, where the rules read it.
+inline void put_backdrop(game::Arena& arena, const game::BlockWords& words) {
+    const u32 at = game::rom_layout::kPlainBackdrop;
+    if (arena.rom.size() < at + 8) arena.rom.resize(at + 8);
+    for (u32 quarter = 0; quarter < 4; ++quarter) {
+        arena.rom[at + 2 * quarter] = static_cast<u8>(words[quarter]);
+        arena.rom[at + 2 * quarter + 1] = static_cast<u8>(words[quarter] >> 8);
+    }
 }
 
 /// Fills grid cells from text rows, one character a cell from grid column `column`: '#' solid, 'b' solid and

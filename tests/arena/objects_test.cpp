@@ -26,7 +26,7 @@ struct BoxPlay : Play {
     BoxPlay() {
         arena.box_words[static_cast<int>(BoxKind::Question)] = kQuestionBox;
         arena.box_words[static_cast<int>(BoxKind::Skull)] = kSkullBox;
-        arena.backdrop = kPlain;
+        test::put_backdrop(arena, kPlain);
         block(64, 80, kQuestionBox);
         arena.boxes = {{72, 88, BoxKind::Question}};
     }
@@ -54,7 +54,7 @@ TEST(ArenaBoxes, ABrokenBlockLeavesTheEmptyBlockAboveWaterAndTheStagesBackdropUn
     for (const bool under_water : {false, true}) {
         Play play;
         play.arena.under_water = under_water;
-        play.arena.backdrop = kEmpty;
+        test::put_backdrop(play.arena, kEmpty);
         play.arena.plain_block = kPlain;
         play.block(64, 80, {0xC001, 0xC001, 0xC001, 0xC001});
         ASSERT_TRUE(play.arena.break_block(play.machine, 70, 85, -1));
@@ -69,7 +69,7 @@ TEST(ArenaBoxes, WhatABrokenBlockLeavesIsSolidByItsWordsButNeverBreakable) {
     // the breakable grid is cleared all the same.
     constexpr BlockWords kMarked{0xC001, 0x4002, 0xC003, 0x0004};
     Play play;
-    play.arena.backdrop = kMarked;
+    test::put_backdrop(play.arena, kMarked);
     play.block(64, 80, {0xC001, 0xC001, 0xC001, 0xC001});
     ASSERT_TRUE(play.arena.break_block(play.machine, 70, 85, -1));
     const BlockWords shown{play.word_at(64, 80), play.word_at(72, 80), play.word_at(64, 88), play.word_at(72, 88)};
@@ -91,7 +91,7 @@ TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {
     const Case cases[] = {{0xC00C, 24, 0xA3}, {0xC00D, 22, 0x8C}, {0xC07B, 22, 0x8C}, {0xC07C, 26, 0x8C}};
     for (const Case& c : cases) {
         Play play;
-        play.arena.backdrop = kPlain;
+        test::put_backdrop(play.arena, kPlain);
         play.block(64, 80, {c.first_word, 0xC001, 0xC001, 0xC001});
         ASSERT_TRUE(play.arena.break_block(play.machine, 70, 85, 0));
         ASSERT_EQ(play.count(ItemKind::Debris), 4);
@@ -138,7 +138,7 @@ TEST(ArenaBoxes, ABoxThatComesBackUnderTheShowerStaysWhenItRecedes) {
     play.arena.shower_col0 = 40;
     play.arena.shower_col1 = 41;
     play.arena.shower_row = 0;
-    play.arena.backdrop = kPlain;
+    test::put_backdrop(play.arena, kPlain);
     play.arena.break_block(play.machine, 70, 85, 0);
     play.arena.items.clear();
     play.arena.cover_shower_row(play.machine, 10, 67);
@@ -293,7 +293,7 @@ struct TrapPlay : Play {
                 arena.trap_words.push_back(word);
                 arena.trap_solid.push_back(1);
             }
-        arena.backdrop = kPlain;
+        test::put_backdrop(arena, kPlain);
     }
 
     bool shut_as_found() const {
@@ -344,7 +344,7 @@ TEST(ArenaTraps, TheTrapdoorOpensStaysOpenTwoHundredFortyFramesAndWaitsForAClear
 
 TEST(ArenaTraps, ACrusherKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     Play play;
-    play.arena.backdrop = kPlain;
+    test::put_backdrop(play.arena, kPlain);
     play.arena.crusher_shaft = {0x0110, 0x0111, 0x0112, 0x0113};
     play.arena.crusher_head = {0x0120, 0x0121, 0x0122, 0x0123};
     play.arena.crushers = {{.col = 20, .pos = 1}};
@@ -382,7 +382,7 @@ TEST(ArenaTraps, ACrusherKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
 
 TEST(ArenaTraps, TheShowerKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     Play play;
-    play.arena.backdrop = kPlain;
+    test::put_backdrop(play.arena, kPlain);
     play.arena.shower_col0 = 40;
     play.arena.shower_col1 = 43;
     play.arena.shower_row = 2;

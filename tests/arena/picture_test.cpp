@@ -160,7 +160,7 @@ TEST(ArenaPictures, FourColoursOnTheConsoleAndInTheBuilder) {
     // The builder is given every piece. Its patterns show the players' bodies in their four colours.
     const auto plain = build_picture(scene, nullptr);
     write("arena_sprites_plain.png", composite(plain));
-    EXPECT_EQ(plain->sprites.size(), scene.arena->entries.size());
+    EXPECT_EQ(plain->sprites.size(), scene.arena->sprites.size());
     EXPECT_GT(plain->sprites.size(), 63u);
     const std::array<u32, 4> bodies{0xFF0000, 0x00AAFF, 0x00FF00, 0xFFFF00};
     for (int p = 0; p < 4; ++p) {

@@ -36,7 +36,7 @@ struct Started {
         game->inputs.widescreen = wide;
         ok = game->start_arena(seed, kinds, options, error);
     }
-    Arena& arena() const { return *game->match.arena; }
+    Arena& arena() const { return game->arena; }
 };
 
 /// Screen cells whose solid flag differs from the name table's bit 15.
@@ -158,7 +158,7 @@ TEST(ArenaRounds, AnImageThatNeverShowsTheLevelFails) {
     image[0] = 0x18;  // the console spins at power-on
     image[1] = 0xFE;
     std::string reason;
-    Arena& arena = *game->match.arena;
+    Arena& arena = game->arena;
     EXPECT_FALSE(arena.start_round(game->machine, image, 500, {PlayerKind::Human, PlayerKind::Human}, &reason));
     EXPECT_EQ(reason, lang::tr(lang::Id::SAY_ARENA_FAILED));
     EXPECT_FALSE(arena.running);
@@ -168,7 +168,7 @@ TEST(ArenaRounds, AStageThatCannotBeBuiltSaysWhyAndLeavesTheGamePlayable) {
     auto game = test::new_game();
     const Bytes short_image(game->untouched_rom.begin(), game->untouched_rom.begin() + 0x20000);
     std::string reason;
-    Arena& arena = *game->match.arena;
+    Arena& arena = game->arena;
     EXPECT_FALSE(arena.start_round(game->machine, short_image, 500, {PlayerKind::Human, PlayerKind::Human}, &reason));
     EXPECT_EQ(reason, "the ROM image has no room past 128 KB");
     EXPECT_FALSE(arena.running);
@@ -367,7 +367,7 @@ TEST(ArenaRounds, TheChosenFoodReachesTheArenasIcon) {
     const game::Food& chosen = game->foods.chosen();
     const unsigned icon = vdp.regs.sprite_patterns() + 112 * 32;
     EXPECT_TRUE(std::equal(chosen.tiles.begin(), chosen.tiles.end(), vdp.vram.begin() + icon));
-    EXPECT_EQ(game->match.arena->food_piece_x, chosen.x);
+    EXPECT_EQ(game->arena.food_piece_x, chosen.x);
 }
 
 /// The frames of the round on which each sound reached the game, from the sound trace.
@@ -397,7 +397,7 @@ TEST(ArenaRounds, TheCountdownSoundsAndThenTheSong) {
     bool audible = false;
     testing::internal::CaptureStderr();
     for (int frame = 1; frame <= 240; ++frame) {
-        game.match.pads = {tss::pad::kRight, 0, 0, 0};
+        game.arena_pads = {tss::pad::kRight, 0, 0, 0};
         game.step_frame(0, 0, false);
         audible |= std::ranges::any_of(game.machine.samples, [](s16 sample) { return sample != 0; });
         game.machine.samples.clear();
@@ -484,7 +484,7 @@ Outcome play_match(game::Game& game, u32 seed, const game::ArenaOptions& options
     std::string error;
     Outcome outcome;
     if (!game.start_arena(seed, kFourComputers, options, error)) return outcome;
-    const Arena& arena = *game.match.arena;
+    const Arena& arena = game.arena;
     const int first_round = arena.round_count;
     outcome.under_water = arena.under_water;
     outcome.castle = arena.castle_level > 0;

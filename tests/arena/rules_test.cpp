@@ -458,7 +458,7 @@ TEST(ArenaContacts, ShieldsZapOpponentsAndFastBikesRamThem) {
 TEST(ArenaContacts, ARideBreaksTheBlockItRunsIntoOrTakesAKnock) {
     for (const bool breakable : {true, false}) {
         Play play;
-        play.arena.backdrop = {1, 2, 3, 4};
+        test::put_backdrop(play.arena, {1, 2, 3, 4});
         const u16 flags = breakable ? 0xC000 : 0x8000;
         play.block(128, 144,
                    {static_cast<u16>(flags | 5), static_cast<u16>(flags | 6), static_cast<u16>(flags | 7),

@@ -22,9 +22,9 @@ struct Scene : test::DrawScene {
 
     Player& seat(int p, float x = 100, float y = 120) { return test::seat_human(*arena, p, x, y); }
 
-    const std::vector<SpriteEntry>& draw() {
+    std::vector<SpriteEntry> draw() {
         arena->draw(*machine);
-        return arena->entries;
+        return test::pass_list(*arena);
     }
 };
 
@@ -412,7 +412,7 @@ TEST(SpritePass, WalkersFaceLeftOnlyWhileMovingLeft) {
         walker.vx = vx;
         arena.enemies = {walker};
         arena.draw(*scene.machine);
-        const std::vector<SpriteEntry>& list = arena.entries;
+        const std::vector<SpriteEntry> list = test::pass_list(arena);
         EXPECT_EQ(list.size(), vx < 0 ? 2u : 4u) << vx;
         EXPECT_EQ(list[0].x, 60 - 8);
         EXPECT_EQ(list[0].y, 101 - (vx < 0 ? 8 : 16));
@@ -432,12 +432,11 @@ TEST(SpritePass, ARoundStartForgetsTheLastRoundsPieces) {
             old ? std::optional<base::SwitchOverride>{std::in_place, "VO_ARENA_FLASH_OLD"} : std::nullopt;
         const auto owned = std::make_unique<Arena>();
         Arena& arena = *owned;
-        arena.entries.resize(3);
         arena.sprites.resize(3);
         arena.flash_mask[20] = 5;
         arena.flash_colour[20] = 2;
         arena.clear_round_pictures();
-        EXPECT_TRUE(arena.entries.empty() && arena.sprites.empty());
+        EXPECT_TRUE(arena.sprites.empty());
         EXPECT_EQ(arena.flash_mask[20], old ? 5u : 0u);
         EXPECT_EQ(arena.flash_colour[20], old ? 2 : 0);
     }
@@ -512,7 +511,7 @@ TEST(SpritePass, PoseFollowsRideActionAndFacing) {
         player.ride_timer = 500;
         c.set(player);
         scene.arena->draw(*scene.machine);
-        const auto& list = scene.arena->entries;
+        const std::vector<SpriteEntry> list = test::pass_list(*scene.arena);
         EXPECT_EQ(std::ranges::count_if(list, [](const SpriteEntry& e) { return e.tile < 16; }), c.pieces) << c.what;
     }
 }
@@ -567,7 +566,8 @@ TEST(SpritePass, PicturesWhollyAboveOrLeftOfTheirOriginStandOnTheirLowestPiece) 
     test::DrawScene scene{rom.rom};
     Arena& arena = *scene.arena;
 
-    Pass pass{arena, *scene.machine, arena.entries};
+    std::vector<SpriteEntry> pieces;
+    Pass pass{arena, *scene.machine, pieces};
     put_layout(pass, 0x9600, 0, 0, 100.5f, 120, false, false, 0, false);
     ASSERT_EQ(pass.list.size(), 2u);
     // x = 101 - trunc(-4 / 2) + offset, y = 120 + offset - (-8)
@@ -583,7 +583,7 @@ TEST(SpritePass, PicturesWhollyAboveOrLeftOfTheirOriginStandOnTheirLowestPiece) 
     spiky.y = 100;
     arena.enemies = {spiky};
     arena.draw(*scene.machine);
-    const std::vector<SpriteEntry>& list = arena.entries;
+    const std::vector<SpriteEntry> list = test::pass_list(arena);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].y, 100 - 24 + 16);  // the lowest piece ends at -16
     EXPECT_EQ(list[1].y, 100 - 32 + 16);

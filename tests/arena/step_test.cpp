@@ -264,7 +264,7 @@ TEST(ArenaStep, TheShakeRunsTenFrames) {
     std::vector<std::pair<int, int>> offsets;
     for (int frame = 0; frame < 11; ++frame) {
         play.run(1);
-        offsets.push_back({play.arena.shake_x, play.arena.shake_y});
+        offsets.push_back({arena_shake[0], arena_shake[1]});
     }
     const std::vector<std::pair<int, int>> expected{{2, 2}, {-2, -1}, {2, -2}, {-1, 2}, {1, -1}, {-1, 1},
                                                     {1, 0}, {0, 1},   {-1, 0}, {0, 0},  {0, 0}};

@@ -47,7 +47,7 @@ void note_milestones(Milestones& milestones, const game::Game& game) {
     if (!game.has_rom()) return;
     if (game.in_arena()) {
         milestones.in_arena = true;
-        return note_arena(milestones, *game.match.arena);
+        return note_arena(milestones, game.arena);
     }
     milestones.arena_rounds = 0;
     milestones.match_over = false;

@@ -1,6 +1,5 @@
 // The dig map's upkeep between frames, the box check that reports which boxes can be reached and how, and the
 // rig that shuts a box in for trying the digging out.
-#include "arena/cpu/dig_map.h"
 #include "arena/cpu/inner.h"
 #include "arena/cpu/nav_graph.h"
 #include "arena/name_table.h"
@@ -17,9 +16,9 @@ const char* box_name(BoxKind kind) { return kind == BoxKind::Star ? "star" : "qu
 
 /// The blocks on the cheapest way from `node` to the box's side.
 int blocks_to_dig(Arena& arena, const Box& box, int node, int side) {
-    std::vector<int>& blocks = arena.scratch.blocks;
+    std::vector<int>& blocks = cpu_scratch.blocks;
     blocks.clear();
-    dig_route(arena.dig, arena.dig_search(box.x, box.y, side), node, blocks, nullptr);
+    arena.dig_route(arena.dig_search(box.x, box.y, side), node, blocks, nullptr);
     return static_cast<int>(blocks.size());
 }
 
@@ -28,14 +27,14 @@ void report_boxes(Arena& arena) {
         return std::none_of(arena.boxes.begin(), arena.boxes.end(),
                             [&](const Box& box) { return near_point(box.x, box.y, report.x, report.y, 4); });
     });
-    std::vector<int>& nodes = arena.scratch.cells;
+    std::vector<int>& nodes = cpu_scratch.cells;
     nodes.clear();
     for (const Spot& spot : arena.spots) {
-        const int node = dig_node_at(arena.dig, spot.x, spot.y);
+        const int node = arena.dig_node_at(spot.x, spot.y);
         if (node >= 0) nodes.push_back(node);
     }
-    std::vector<u8>& reached = arena.scratch.reached;
-    dig_reach(arena.dig, nodes, nullptr, reached, arena.scratch.stack);
+    std::vector<u8>& reached = cpu_scratch.reached;
+    arena.dig_reach(nodes, nullptr, reached, cpu_scratch.stack);
     for (const Box& box : arena.boxes) {
         if (box.kind == BoxKind::Skull) continue;
         if (std::any_of(arena.dig_reported.begin(), arena.dig_reported.end(),
@@ -46,7 +45,7 @@ void report_boxes(Arena& arena) {
         int best_node = -1, best_side = 0;
         for (const int side : {-1, 1}) {
             const DigSearch& search = arena.dig_search(box.x, box.y, side);
-            open |= dig_open(search, reached);
+            open |= Arena::dig_open(search, reached);
             for (const int node : nodes)
                 if (search.dist[static_cast<std::size_t>(node)] < best) {
                     best = search.dist[static_cast<std::size_t>(node)];

@@ -1,5 +1,4 @@
 // A computer player's choice of the box to dig to, the block to punch next and the place to stand for it.
-#include "arena/cpu/dig_map.h"
 #include "arena/cpu/think.h"
 #include "base/log.h"
 
@@ -22,7 +21,6 @@ struct Planning {
     int p;
     const Player& me;
     DigPlan& plan;
-    const DigMap& map;
     Prices prices;
     int level;
     int start = -1;
@@ -40,19 +38,21 @@ struct Planning {
     const Box* box = nullptr;
 };
 
-float node_x(const DigMap& map, int node) {
-    return cell_middle(map.dig_nodes[static_cast<std::size_t>(node)] % kColumns);
+float node_x(const Arena& arena, int node) {
+    return cell_middle(arena.dig_nodes[static_cast<std::size_t>(node)] % kColumns);
 }
-float node_y(const DigMap& map, int node) { return row_top(map.dig_nodes[static_cast<std::size_t>(node)] / kColumns); }
+float node_y(const Arena& arena, int node) {
+    return row_top(arena.dig_nodes[static_cast<std::size_t>(node)] / kColumns);
+}
 
 const PunchPlace* find_punch_place(Planning& planning, int block, int depth) {
-    const std::vector<PunchPlace>& places = planning.map.dig_punch[static_cast<std::size_t>(block)];
+    const std::vector<PunchPlace>& places = planning.arena.dig_punch[static_cast<std::size_t>(block)];
     const PunchPlace* best = nullptr;
     float best_d = 0;
     for (const PunchPlace& place : places) {
         if (place.needs != 0 || !planning.reached[static_cast<std::size_t>(place.node)]) continue;
-        const float distance = std::abs(node_x(planning.map, place.node) - planning.me.x) +
-                               std::abs(node_y(planning.map, place.node) - planning.me.y);
+        const float distance = std::abs(node_x(planning.arena, place.node) - planning.me.x) +
+                               std::abs(node_y(planning.arena, place.node) - planning.me.y);
         if (!best || distance < best_d) {
             best = &place;
             best_d = distance;
@@ -88,8 +88,8 @@ void list_punch_places(const Planning& planning) {
     if (!kDigWhy.present()) return;
     for (const int id : planning.blocks) {
         base::trace("   block %d,%d:", id % 64 * 16 - 256, id / 64 * 16);
-        for (const PunchPlace& place : planning.map.dig_punch[static_cast<std::size_t>(id)]) {
-            const int cell = planning.map.dig_nodes[static_cast<std::size_t>(place.node)];
+        for (const PunchPlace& place : planning.arena.dig_punch[static_cast<std::size_t>(id)]) {
+            const int cell = planning.arena.dig_nodes[static_cast<std::size_t>(place.node)];
             base::trace(" [%d,%d %s np %d%s]", cell % kColumns * 8 - 256, cell / kColumns * 8,
                         place.dir > 0 ? "R" : "L", place.needs,
                         planning.reached[static_cast<std::size_t>(place.node)] ? "" : " far");
@@ -113,10 +113,10 @@ int dig_route_from_player(Planning& planning, const Box& box, int side, const Di
     planning.blocks.clear();
     planning.more.clear();
     cells.clear();
-    const int end = dig_route(planning.map, search, planning.start, planning.blocks, &cells);
+    const int end = planning.arena.dig_route(search, planning.start, planning.blocks, &cells);
     if (!planning.blocks.empty()) return end;
     if (kDigWhy.present()) {
-        const int cell = planning.map.dig_nodes[static_cast<std::size_t>(end)];
+        const int cell = planning.arena.dig_nodes[static_cast<std::size_t>(end)];
         base::trace("digwhy f%d P%d box %.0f,%.0f side %d: nothing to dig, to %d,%d (seen %d)\n", planning.arena.frame,
                     planning.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,
                     cell % kColumns * 8 - 256, cell / kColumns * 8,
@@ -145,16 +145,16 @@ bool digs_own_floor(const Planning& planning, const std::vector<int>& cells) {
 /// Whether breaking the blocks leaves the player, at the route's end, neither a way back nor three fifths of the
 /// places that it reaches now.
 bool shut_in_after(Planning& planning, int end) {
-    Scratch& scratch = planning.arena.scratch;
+    Scratch& scratch = cpu_scratch;
     std::vector<u8>& after = scratch.reached_after;
-    dig_reach(planning.map, std::span(&end, 1), &planning.blocks, after, scratch.stack);
+    planning.arena.dig_reach(std::span(&end, 1), &planning.blocks, after, scratch.stack);
     int count = 0;
     for (const u8 mark : after) count += mark;
     return !after[static_cast<std::size_t>(planning.start)] && count * 5 < planning.reached_count * 3;
 }
 
 void weigh(Planning& planning, const Box& box, int side, const DigSearch& search) {
-    std::vector<int>& cells = planning.arena.scratch.cells;
+    std::vector<int>& cells = cpu_scratch.cells;
     const int end = dig_route_from_player(planning, box, side, search, cells);
     if (end < 0) return;
     const float dist = search.dist[static_cast<std::size_t>(planning.start)];
@@ -202,7 +202,7 @@ void choose(Planning& planning) {
     const float edge =
         place.dir > 0 ? static_cast<float>((place.col & ~1) * 8 - 256) : static_cast<float>((place.col | 1) * 8 - 248);
     plan.stand_x = edge - 10.0f * static_cast<float>(place.dir);
-    plan.stand_y = node_y(planning.map, place.node);
+    plan.stand_y = node_y(planning.arena, place.node);
     plan.box_x = planning.box->x;
     plan.box_y = planning.box->y;
     plan.extra = static_cast<float>(planning.to_go - 1) * planning.prices.block;
@@ -228,7 +228,7 @@ void look_at_box(Planning& planning, const Box& box) {
     bool open = false, diggable = false;
     for (const int side : {-1, 1}) {
         const DigSearch& search = planning.arena.dig_search(box.x, box.y, side);
-        if (dig_open(search, planning.reached)) {
+        if (Arena::dig_open(search, planning.reached)) {
             plan.open_sides.push_back({box.x, box.y, side});
             open = true;
         }
@@ -253,10 +253,10 @@ void Arena::plan_dig(int p, CpuLevel level) {
     plan.dig_boxes.clear();
     plan.shut_boxes.clear();
     plan.open_sides.clear();
-    const int start = dig_node_at(dig, me.x, me.y);
+    const int start = dig_node_at(me.x, me.y);
     if (start < 0) return;
-    std::vector<u8>& reached = scratch.reached;
-    dig_reach(dig, std::span(&start, 1), nullptr, reached, scratch.stack);
+    std::vector<u8>& reached = cpu_scratch.reached;
+    dig_reach(std::span(&start, 1), nullptr, reached, cpu_scratch.stack);
     int count = 0;
     for (const u8 mark : reached) count += mark;
     if (boxes.empty()) {
@@ -268,14 +268,13 @@ void Arena::plan_dig(int p, CpuLevel level) {
                       p,
                       me,
                       plan,
-                      dig,
                       kPrices[static_cast<std::size_t>(level_index)],
                       level_index,
                       start,
                       reached,
                       count,
-                      scratch.blocks,
-                      scratch.more_blocks};
+                      cpu_scratch.blocks,
+                      cpu_scratch.more_blocks};
     planning.had_box = had_box;
     planning.old_x = old_x;
     planning.old_y = old_y;

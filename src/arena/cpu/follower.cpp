@@ -48,7 +48,7 @@ void nav_costs(Follow& follow) {
     const Nav& nav = follow.nav;
     std::vector<float>& cost = follow.costs;
     cost.assign(nav.links.size(), kFar);
-    auto& heap = follow.arena.scratch.heap;
+    auto& heap = cpu_scratch.heap;
     heap.clear();
     // The smallest cost first; among equal ones the larger link.
     const auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
@@ -435,7 +435,7 @@ bool Arena::follow_nav(int p, CpuLevel level, float goal_x, float goal_y, int op
     if (me.climb_skip_timer > 0) --me.climb_skip_timer;
 
     u8 mine = 0;
-    Follow follow{*this, p, level, goal_x, goal_y, opponent, mine, me, nav, scratch.link_costs};
+    Follow follow{*this, p, level, goal_x, goal_y, opponent, mine, me, nav, cpu_scratch.link_costs};
     follow.costs.clear();
     follow.goal = stretch_below(goal_x, goal_y);
     bool steered;

@@ -332,7 +332,7 @@ void danger_zones(Think& think) {
 
 /// Every place worth wandering to, for the grids as they are; worked out again when they change.
 const std::vector<Point>& wander_candidates(Arena& arena) {
-    Scratch& scratch = arena.scratch;
+    Scratch& scratch = cpu_scratch;
     if (scratch.candidates_ready && scratch.solid == arena.solid && scratch.hazard == arena.hazard)
         return scratch.candidates;
     scratch.solid = arena.solid;
@@ -373,7 +373,7 @@ void wandering(Think& think) {
     if (!idle) {
         think.me.idle_frames = 0;
     } else if (++think.me.idle_frames >= 25 && think.me.wander_timer <= 0) {
-        Scratch& scratch = think.arena.scratch;
+        Scratch& scratch = cpu_scratch;
         const std::vector<Point>& candidates = wander_candidates(think.arena);
         scratch.near.clear();
         scratch.all.clear();

@@ -12,6 +12,22 @@ inline const base::Switch kDigSolo{"VO_DIG_SOLO"};
 inline const base::Switch kDigOff{"VO_DIG_OFF"};
 inline const base::Switch kNoShieldFlee{"VO_NO_SHIELD_FLEE"};
 
+/// Room that the computer players reuse from frame to frame, so that thinking allocates little. One for the process:
+/// the arena runs on the main thread alone.
+struct Scratch {
+    std::vector<float> link_costs;
+    std::vector<std::pair<float, int>> heap;
+    std::vector<Point> near, all;  ///< wander candidates
+    std::vector<u8> reached, reached_after;
+    std::vector<int> stack, blocks, more_blocks, cells;
+    // The wander candidates of the present grids.
+    Grid solid, hazard;
+    bool candidates_ready = false;
+    std::vector<Point> candidates;
+};
+
+inline Scratch cpu_scratch;
+
 /// Where the computer players will stand, and the edges past which a body counts as lost to the field.
 inline constexpr float kStandLeft = -216, kStandRight = 472;
 inline constexpr float kLostLeft = -226, kLostRight = 482, kLostBelow = 200;

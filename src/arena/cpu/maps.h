@@ -81,15 +81,6 @@ struct DigSearch {
 
 enum class DigCell : u8 { Wall, Open, Breakable };
 
-struct DigMap {
-    std::array<DigCell, kCells> dig_grid{};
-    std::vector<int> dig_node_of;  ///< by cell, -1 for none
-    std::vector<int> dig_nodes;    ///< the floor cell of each node
-    std::vector<std::vector<DigEdge>> dig_edges;
-    std::vector<std::vector<DigArrival>> dig_in;
-    std::vector<std::vector<PunchPlace>> dig_punch;  ///< by block id
-};
-
 /// A box as the box check reported it: 0 open, a number of blocks to dig, or -1 for no way.
 struct BoxReport {
     float x = 0, y = 0;

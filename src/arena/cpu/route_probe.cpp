@@ -8,6 +8,21 @@
 namespace game {
 namespace {
 
+/// The probe's search tables, kept so that a probe allocates nothing. One for the process: the arena runs on the main
+/// thread alone.
+struct RouteTables {
+    std::array<int, kCells> parent{};
+    std::array<int, kCells> queue{};
+    std::array<u8, kCells> kind{};
+    // What the grids give, worked out again when they change.
+    Grid solid, hazard;
+    bool ready = false;
+    std::array<bool, kCells> floor{};
+    std::array<int, kCells> solid_above{};  ///< solid cells in the column from row 0 to this row, inclusive
+};
+
+RouteTables route_tables;
+
 enum Move : u8 { kWalk = 0, kJump = 1, kDrop = 2 };
 
 constexpr int kFarthestAcross = 8;
@@ -123,7 +138,7 @@ Waypoint read_route(const RouteTables& tables, int start, int goal) {
 }  // namespace
 
 bool Arena::route_step(float from_x, float from_y, float to_x, float to_y, Waypoint& out) {
-    RouteTables& tables = route;
+    RouteTables& tables = route_tables;
     refresh(tables, *this);
     const int start = floor_cell(tables, from_x, from_y);
     const int goal = floor_cell(tables, to_x, to_y);

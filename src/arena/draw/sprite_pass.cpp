@@ -98,7 +98,6 @@ SpritePiece sprite_piece(const SpriteEntry& entry, int index) {
 }
 
 void Arena::clear_round_pictures() {
-    entries.clear();
     sprites.clear();
     if (kFlashOld.present()) return;
     flash_mask.fill(0);
@@ -106,8 +105,8 @@ void Arena::clear_round_pictures() {
 }
 
 void Arena::draw(tss::Machine& machine) {
-    entries.clear();
-    Pass pass{*this, machine, entries};
+    std::vector<SpriteEntry> list;  // this frame's pieces, front to back
+    Pass pass{*this, machine, list};
     set_body_colours(pass);
     pass.leader_wins = leader_wins(*this);
     for (int p = 0; p < kPlayers; ++p) draw_player(pass, p);
@@ -118,8 +117,8 @@ void Arena::draw(tss::Machine& machine) {
     draw_items(pass);
 
     sprites.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i) sprites.push_back(sprite_piece(entries[i], static_cast<int>(i)));
-    write_sprite_table(entries, machine.vdp);
+    for (std::size_t i = 0; i < list.size(); ++i) sprites.push_back(sprite_piece(list[i], static_cast<int>(i)));
+    write_sprite_table(list, machine.vdp);
 }
 
 Layout put_layout(Pass& pass, u32 offset, int slot, int owner, float x, float y, bool mirror, bool fill_holes,

@@ -7,6 +7,7 @@
 
 #include "arena/cpu/cpu.h"
 #include "arena/name_table.h"
+#include "arena/rom_layout.h"
 #include "arena/rules/hits.h"
 #include "arena/rules/items.h"
 #include "arena/rules/objects.h"
@@ -105,7 +106,9 @@ void open_box(Arena& arena, Point middle, BoxKind kind, int breaker) {
 }
 
 /// Above water a broken block shows the game's empty block; under water, the stage's backdrop block.
-const BlockWords& left_behind(const Arena& arena) { return arena.under_water ? arena.plain_block : arena.backdrop; }
+BlockWords left_behind(const Arena& arena) {
+    return arena.under_water ? arena.plain_block : arena.rom_block(rom_layout::kPlainBackdrop);
+}
 
 /// The block left behind is never breakable, whatever marks its words carry; only the name table keeps them.
 void forget_breakable(Arena& arena, const tss::Vdp& vdp, Cell corner) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "arena/name_table.h"
+#include "arena/rom_layout.h"
 #include "arena/rules/physics.h"
 #include "base/switch.h"
 
@@ -47,7 +48,7 @@ void move_trap_column(Arena& arena, tss::Machine& machine, bool opening) {
     for (int row = first_row; row < kRows; ++row) {
         const Cell grid{row, column};
         if (opening) {
-            write_cell(arena, machine, grid, word_for(arena.backdrop, grid), false);
+            write_cell(arena, machine, grid, word_for(arena.rom_block(rom_layout::kPlainBackdrop), grid), false);
             continue;
         }
         // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a cell of a small grid
@@ -89,7 +90,7 @@ void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
             return;
         case Crusher::State::Rising:
             if (++crusher.timer % 10 != 0) return;
-            put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.backdrop);
+            put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.rom_block(rom_layout::kPlainBackdrop));
             put_block_tiles(machine.vdp, --crusher.pos, crusher.col, arena.crusher_head);
             if (crusher.pos <= 1) {
                 crusher.state = Crusher::State::Waiting;
@@ -197,7 +198,7 @@ void Arena::cover_shower_row(tss::Machine& machine, int row, u16 word) {
         if (!name_cell(machine.vdp, grid)) continue;
         const u16 shown = shown_word(machine.vdp, grid);
         const int tile = shown & 0xFF;
-        const bool plain = tile == 0 || tile == (word_for(backdrop, grid) & 0xFF);
+        const bool plain = tile == 0 || tile == (word_for(rom_block(rom_layout::kPlainBackdrop), grid) & 0xFF);
         const bool covered = shower.get(row, column);
         if (!plain && !covered) continue;  // the shower runs behind whatever stands in the band
         if (!covered) shower_words[row][column] = shown;

@@ -49,13 +49,6 @@ struct FactGrid {
 
 BlockWords words_of(const stagegen::TileWords& words) { return {words[0], words[1], words[2], words[3]}; }
 
-BlockWords rom_block(const Arena& arena, u32 offset) {
-    BlockWords words{};
-    for (std::size_t quarter = 0; quarter < 4; ++quarter)
-        words[quarter] = arena.rom_word(offset + 2 * static_cast<u32>(quarter));
-    return words;
-}
-
 void find_boxes(Arena& arena, const tss::Vdp& vdp) {
     const int scroll_x = vdp.regs.scroll_x(), scroll_y = vdp.regs.scroll_y();
     for (int j = 0; j < tss::kNameTableRows / 2; ++j) {
@@ -234,7 +227,6 @@ void Arena::scan_level(RoundSetup& start) {
     castle_level = info.castle_level;
     under_water = info.water_level != 0;
     plain_block = words_of(facts.backdrop_tiles);
-    backdrop = rom_block(*this, rom_layout::kPlainBackdrop);
     hazard = {};
     skull_blocks.clear();
     shower_sound = false;

@@ -145,7 +145,7 @@ void set_up_dangers(Arena& arena, RoundSetup& start) {
 /// are over, and the shower is still.
 void settle_the_rest(Arena& arena) {
     arena.shake_step = -1;
-    arena.shake_x = arena.shake_y = 0;
+    arena_shake = {0, 0};
     arena.last_out_frame = kNoOutFrame;
     arena.shower_chan = {};
     arena.shower_fill = arena.shower_clear = 0;
