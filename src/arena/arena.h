@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "arena/cpu/cpu.h"
+#include "arena/cpu/maps.h"
+#include "core/machine.h"
 #include "arena/draw/graphics.h"
 #include "arena/field.h"
 #include "arena/player.h"
@@ -28,7 +29,6 @@ inline constexpr int kLivesRoundFrames = 180 * kFramesPerSecond;
 inline constexpr int kNoOutFrame = -1000;  ///< `last_out_frame` while nobody has gone out
 
 enum class CpuLevel { Easy, Normal, Hard };
-enum class Persona { AllRounder, Brawler, Sneak, Runner };
 
 /// 0 or 1 under a pairing, else the player's own index.
 constexpr int team_of(int teams, int player) {
@@ -36,18 +36,6 @@ constexpr int team_of(int teams, int player) {
     return player == 0 || player == teams ? 0 : 1;
 }
 
-/// What a player did in the match, for the awards.
-struct Stats {
-    int kos = 0;
-    int falls = 0;  ///< with nobody to credit
-    int ghost_catches = 0;
-    int bracelet_hits = 0;
-    int pit_pushes = 0;
-    int items_taken = 0;
-    int boxes_broken = 0;
-    int shield_zaps = 0;
-    int rides_taken = 0;
-};
 
 /// The match-over screen's two choices.
 inline constexpr int kPlayAgain = 0, kEndMatch = 1;
@@ -67,6 +55,348 @@ using RoundStart = std::function<bool(u32 seed, const PerPlayer<PlayerKind>& kin
 /// `leave`, `match_winner`, `personas`, `base_rom`) is set when the lobby starts a match; everything else is the
 /// round's, which each round start sets.
 struct Arena {
+    // The records that the arena is made of, and the numbers that it shares.
+
+    /// The numbers appear in traces.
+    enum class Plan { None = 0, Jump = 1, Drop = 2, Chase = 3, Item = 4, Middle = 5, Climb = 7, ClimbDrop = 8 };
+
+    enum class Persona { AllRounder, Brawler, Sneak, Runner };
+
+    /// The numbers of the items are those that VO_HIGH_KIND takes.
+    enum class ItemKind {
+        None = 0,
+        Bracelet = 1,
+        RiceBall = 2,
+        Bag = 3,
+        OneUp = 4,
+        Powder = 5,
+        CapsuleA = 6,  ///< thrown, it becomes a turret
+        CapsuleB = 7,  ///< a shield
+        Cane = 8,
+        BigFist = 9,
+        Bike = 11,
+        Whirlskiff = 12,
+        Boat = 13,
+        // Flying objects and effects.
+        Shot = 20,  ///< the Whirlskiff's
+        Wave = 22,  ///< the bracelet's
+        Debris = 23,
+        Ghost = 24,
+        ThrownCapsule = 25,
+        Turret = 26,
+        TurretShot = 27,
+    };
+
+    enum class Ride { OnFoot, Bike, Whirlskiff, Boat };
+
+    /// One flag for each 8 x 8 cell. Outside it reads as clear, and writes are dropped.
+    struct Grid {
+        std::array<std::array<u8, kColumns>, kRows> cells{};
+
+        bool operator==(const Grid&) const = default;
+
+        static constexpr bool holds(int row, int column) {
+            return static_cast<unsigned>(row) < kRows && static_cast<unsigned>(column) < kColumns;
+        }
+        bool get(int row, int column) const { return holds(row, column) && cells[row][column]; }
+        /// The same as `get(row_of(y), column_of(x))`. The bounds are tested before the conversion, inside which truncation
+        /// is the floor: the players' physics asks this many times for each frame that it flies.
+        bool at(float x, float y) const {
+            const float row = y * 0.125f;
+            const float column = (x - kGridLeft) * 0.125f;
+            if (!(row >= 0 && row < kRows && column >= 0 && column < kColumns)) return false;
+            return cells[static_cast<int>(row)][static_cast<int>(column)] != 0;
+        }
+        void set(int row, int column, bool value = true) {
+            if (holds(row, column)) cells[row][column] = value;
+        }
+    };
+
+    /// One fighter. A look-ahead moves copies of one through the same physics.
+    struct Player {
+        PlayerKind kind = PlayerKind::None;
+        float x = 0, y = 0;  ///< the middle of the feet
+        float vx = 0, vy = 0;
+        float prev_x = 0, prev_y = 0;  ///< as the frame began
+
+        // The turn filter, which makes a computer player keep to a direction for a while before it reverses.
+        int want_dir = 0;  ///< the last direction that was asked for and allowed
+        int want_frames = 0;
+        int turn_frames = 99;  ///< since the facing last changed, up to 99
+        int move_dir = 0;      ///< the direction that it is committed to
+        int move_frames = 0;
+
+        u8 facing = 1;  ///< 1 right, 0 left
+        bool on_ground = false;
+
+        // What the jitter trace remembers of the moves made, one bit a move, the newest lowest. Only real moves count.
+        u8 prev_facing = 1;
+        u32 facing_flips = 0;
+        float jitter_x = 0, jitter_dx = 0;
+        u32 jitter_turns = 0;
+
+        int lives = 3;
+        int punch = 0;
+        int hurt = 0;
+        int safe = 0;      ///< invincible
+        int out = 0;       ///< counts up from 1 while the knocked-out figure rises
+        int cooldown = 0;  ///< until the next punch or shot
+        int ride_anim = 0;
+        int fire_at = -1;  ///< the frame at which a pending shot of a computer player is due
+        int shot_target = -1;
+        int last_shot = -100000;
+        int bracelet = 0;
+        int score = 0;  ///< knock-outs less own falls, in this round
+        int fly = 0;    ///< of knock-back under low gravity
+        Ride ride = Ride::OnFoot;
+        int ride_timer = 0;
+        bool cane_jump = false;   ///< the thinking pressed jump to fly with the cane
+        bool air_rescue = false;  ///< the thinking chose where to land
+        int ride_hits = 0;        ///< knocks that the ride can still take
+        int ride_knock = 0;       ///< until it can be knocked again
+        u8 prev_pad = 0;
+        int target = -1;  ///< a computer player's, a player's index
+        int last_toucher = kNobody;
+        int touch_frame = -1000;
+        float out_x = 0, out_fall = 0;
+        Plan plan = Plan::None;
+        int dig_side = 0;   ///< of the box, where the chosen stand point lies
+        int jump = 0;       ///< that the jump may still rise
+        bool hang = false;  ///< driven upwards this frame, so gravity does not act
+        int walk_frame = 0, walk_timer = 0;
+        int jump_hold = 0;  ///< frames that the step still holds jump for a computer player; -1 for one frame released
+        int stun = 0;
+
+        // A computer player's target.
+        int give_up_target = -1;
+        int give_up_timer = 0;
+        float closest = kFar;  ///< to the target since it was chosen
+        int not_closing = 0;
+
+        bool crouch = false;
+        int ghost_guard = 0;  ///< the ghost leaves a newcomer alone
+        int entry_delay = 0;  ///< held in place while beaming in
+
+        // A computer player's goals.
+        int stuck_frames = 0;
+        int lure_frames = 0;  ///< by the trapdoor's button; below 0 while luring rests
+        int idle_frames = 0;
+        int wander_timer = 0;
+        float wander_x = 0, wander_y = 0;
+
+        // Power-ups, with `capsule`. The newest replaces the others.
+        int powder = 0, cane = 0, shield = 0, fist = 0;
+        int fist_punch = 0;  ///< that the big fist stays out
+
+        // The guard.
+        int guard_swaps = 0;
+        int guard_swap_frame = -1000;
+        u8 guard_pad = 0;
+        int guard_hold = 0;
+        float avoid_x = 0, avoid_y = 0;
+        int avoid_timer = 0;
+
+        int launch_frames = 0;  ///< counts up from 1 during the flight after a big fist
+        int launcher = kNobody;
+        int capsule = 0;  ///< the capsule held ready to throw: 1 for capsule A; 0 none
+        int flap = 20;    ///< the rotor's period: 2 at a flap, slowing to 20
+        int rotor_timer = 0, rotor_frame = 0;
+        int lift = 0;  ///< of the Whirlskiff's flap
+        float wall_hit_x = 0, wall_hit_y = 0;
+        float goal_x = 0, goal_y = 0;  ///< a computer player's, this frame
+
+        // Where the climb check saw it begin to wait under its goal.
+        float climb_x = 0, climb_y = 0;
+        int climb_frames = 0;
+
+        // Following the graph.
+        int nav_link = -1;
+        int nav_aim = -1;  ///< the stretch to land on
+        int nav_hold = 0;
+        int nav_steer = 0;
+        int climb_fails = 0;
+        int climb_goal = -1;
+        int nav_delay = -1;
+        int nav_serial_seen = -1;
+        int nav_link_frames = 0;
+        int nav_take_off_frame = 0;
+        bool nav_reached = false, nav_flying = false, nav_steered = false, nav_leaving = false, nav_backing = false;
+        std::array<int, 4> bad_links{-1, -1, -1, -1};
+        std::array<int, 4> bad_link_timers{};
+        float item_goal_x = kNoPlace, item_goal_y = 0;
+        float climb_skip_x = 0, climb_skip_y = 0;
+        int climb_skip_timer = 0;
+
+        // Set by a move, and cleared by whoever deals with it.
+        bool wall_hit = false;     ///< a ride ran into a wall
+        bool ceiling_hit = false;  ///< the rotor met a ceiling
+
+        bool present() const { return kind != PlayerKind::None; }
+        bool is_computer() const { return kind == PlayerKind::Computer; }
+        bool in_play() const { return present() && out == 0 && lives > 0; }
+        bool on_foot() const { return ride == Ride::OnFoot; }
+        /// +1 while it faces right, -1 left.
+        int direction() const { return facing ? 1 : -1; }
+        float ahead() const { return static_cast<float>(direction()); }
+        /// Right for a direction above 0, else left.
+        void turn_to(int dir) { facing = dir > 0 ? 1 : 0; }
+        /// It comes in on a new life: what a computer player was following is forgotten.
+        void note_entry();
+    };
+
+    /// What a player did in the match, for the awards.
+    struct Stats {
+        int kos = 0;
+        int falls = 0;  ///< with nobody to credit
+        int ghost_catches = 0;
+        int bracelet_hits = 0;
+        int pit_pushes = 0;
+        int items_taken = 0;
+        int boxes_broken = 0;
+        int shield_zaps = 0;
+        int rides_taken = 0;
+    };
+
+    /// An item, a flying object or an effect. A pick-up's `x` and `y` are the middle of its bottom edge.
+    struct Item {
+        ItemKind kind = ItemKind::None;
+        float x = 0, y = 0;
+        float vx = 0, vy = 0;
+        int owner = kNobody;  ///< the player it works for; for debris its `debris_picture`
+        int timer = 0;        ///< frames left; removed at 0
+        bool landed = false;
+        int tag = -1;                       ///< a ghost's prey; a turret's shots left
+        int ride_timer = 0, ride_hits = 0;  ///< what is left of a used ride; 0 for a fresh one
+    };
+
+    /// `x` and `y` are its middle.
+    struct Box {
+        float x = 0, y = 0;
+        BoxKind kind = BoxKind::Star;
+    };
+
+    /// A broken box that waits to come back.
+    struct BoxReturn {
+        Box box;
+        int frame = 0;                      ///< from when on it may
+        int name_row = 0, name_column = 0;  ///< of its top left cell
+    };
+
+    /// A place where a player's feet can rest.
+    using Spot = Point;
+
+    struct Crusher {
+        enum class State { Waiting, Falling, Down, Rising };
+
+        int col = 0;  ///< block column
+        int pos = 1;  ///< block row of its head; 1 when drawn up
+        State state = State::Waiting;
+        int timer = 0;
+
+        float left() const { return block_left(col); }
+        float middle() const { return left() + 8; }
+        bool hurts(float x, float y) const {
+            return state != State::Waiting && x > left() - 2 && x < left() + 18 && y > block_top(pos) &&
+                   y < block_top(pos + 1);
+        }
+    };
+
+    struct Enemy {
+        enum class Kind { Walker, Spiky, Flyer };  ///< A spiky one walks too, and cannot be defeated.
+
+        Kind kind = Kind::Walker;
+        float x = 0, y = 0;  ///< the feet
+        float vx = 0;
+        float base_y = 0, phase = 0;  ///< a flyer's wave
+        int anim_count = 0, anim_frame = 0;
+        int dead = 0;  ///< frames until it comes back
+        int defeat_frame = -1000;
+        int defeat_x = 0, defeat_y = 0;  ///< the puff's top left corner
+    };
+
+    /// A run of floor cells on one row.
+    struct Stretch {
+        int row = 0;  ///< of the solid cells; feet rest at row * 8
+        int first = 0, last = 0;
+        float left = 0, right = 0;  ///< pixel edges
+        std::vector<int> out, in;   ///< link indices
+    };
+
+    /// A jump or a drop that the physics was seen to make from one stretch to another.
+    struct Link {
+        int from = 0, to = 0;
+        float take_off = 0, landing = 0;
+        int dir = 1;     ///< walked or jumped: -1 left, 1 right
+        int speed = 0;   ///< pixels a frame at the start, in `dir`
+        int hold = 0;    ///< frames that jump is held from the take-off on
+        int steer = 0;   ///< held once in the air: `dir`, 0 or -`dir`
+        int frames = 0;  ///< in the air
+        bool drop = false;
+    };
+
+    struct Nav {
+        std::vector<Stretch> stretches;
+        std::vector<Link> links;
+        std::vector<s16> cells;  ///< the stretch owning each floor cell, -1 elsewhere; empty before the first build
+        Grid solid;              ///< as it was built on
+    };
+
+    struct DigEdge {
+        int to = 0;
+        float cost = 0;  ///< frames, with 60 for each block
+        int blocks = 0;
+        int dir = 1;
+        std::array<int, 3> block{};
+    };
+
+    /// Where a block can be punched from.
+    struct PunchPlace {
+        int node = 0;
+        int dir = 1;           ///< to face and punch
+        int row = 0, col = 0;  ///< the cell hit
+        int needs = 0;
+        std::array<int, 3> need{};  ///< other blocks to break first
+    };
+
+    struct DigSearch {
+        float x = 0, y = 0;  ///< the box's middle
+        int side = 1;
+        std::vector<int> goals;
+        std::vector<std::vector<int>> goal_blocks;
+        std::vector<float> dist;  ///< frames from each node to a goal
+        std::vector<int> pred;    ///< the first move of that way, -1 at goals and unreached nodes
+    };
+
+    /// One computer player's way into a shut-in box.
+    struct DigPlan {
+        int frame = -1000;  ///< of the last planning
+        int check = -1;     ///< the box checks counted then
+        bool active = false;
+        float stand_x = 0, stand_y = 0;
+        float box_x = 0, box_y = 0;
+        float extra = 0;  ///< the price of the blocks beyond the first
+        int side = 0;     ///< of the next block to stand on: -1 left, punching right
+        int to_go = 0;
+        int broken = 0;  ///< blocks broken near the box by this player
+        int next_row = -1, next_col = -1;
+        int frames = 0;  ///< spent on the next block
+        int budget = 0;
+        std::vector<BoxPlace> dig_boxes, shut_boxes;
+        std::vector<BoxSide> open_sides;
+        float given_up_x = 0, given_up_y = 0;
+        float last_box_x = kNoPlace, last_box_y = 0;
+        int cooldown = 0;
+    };
+
+    /// One 8 x 8 piece of the picture. `x` and `y` are its top left corner.
+    struct SpriteEntry {
+        int x = 0, y = 0;
+        int tile = 0;
+        float motion_x = 0, motion_y = 0;  ///< how far its owner moved in this frame
+        float shade = 1;
+    };
+
+    // The record.
     std::array<int, 3> food_piece_x{4, 2, 10};  ///< kept up to date by the owner
 
     // What the lobby chose.
@@ -592,6 +922,11 @@ struct Arena {
     /// Whether a goal of the search needs no block and is reached.
     static bool dig_open(const DigSearch& search, const std::vector<u8>& reached);
 };
+
+constexpr bool is_pickup(Arena::ItemKind kind) { return kind < Arena::ItemKind::Shot; }
+constexpr bool is_ride(Arena::ItemKind kind) { return kind >= Arena::ItemKind::Bike && kind <= Arena::ItemKind::Boat; }
+constexpr Arena::Ride ride_of(Arena::ItemKind kind) { return static_cast<Arena::Ride>(static_cast<int>(kind) - 10); }
+constexpr Arena::ItemKind item_of(Arena::Ride ride) { return static_cast<Arena::ItemKind>(static_cast<int>(ride) + 10); }
 
 /// The screen-shake offsets that the last frame step left, first and second, for the frame builder. Like the sound
 /// request, they belong to the one running machine.

@@ -20,7 +20,7 @@ int best_side(const Arena& arena, Total total) {
     PerPlayer<bool> seated{};
     PerPlayer<int> first{kNobody, kNobody, kNobody, kNobody};
     for (int i = 0; i < kPlayers; ++i) {
-        const Player& player = arena.players[i];
+        const Arena::Player& player = arena.players[i];
         if (!player.present()) continue;
         const int side = arena.team_of(i);
         sums[side] += total(player);
@@ -47,14 +47,14 @@ bool lives_round_over(const Arena& arena, int& winner) {
     PerPlayer<bool> alive{};
     winner = kNobody;
     for (int i = 0; i < kPlayers; ++i) {
-        const Player& player = arena.players[i];
+        const Arena::Player& player = arena.players[i];
         if (!player.present() || player.lives <= 0) continue;
         alive[arena.team_of(i)] = true;
         winner = i;
     }
     if (std::count(alive.begin(), alive.end(), true) < 2) return true;
     if (arena.sudden_clock < kLivesRoundFrames || arena.final_clock != 0) return false;
-    winner = best_side(arena, [](const Player& player) { return std::max(player.lives, 0) * 1000 + player.score; });
+    winner = best_side(arena, [](const Arena::Player& player) { return std::max(player.lives, 0) * 1000 + player.score; });
     return true;
 }
 

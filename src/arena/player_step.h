@@ -6,6 +6,6 @@
 namespace game {
 
 /// After the guard changed the left or right bits, the turn filter follows at once.
-void follow_guard(Player& body, u8 before, u8 after);
+void follow_guard(Arena::Player& body, u8 before, u8 after);
 
 }  // namespace game

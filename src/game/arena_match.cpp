@@ -144,7 +144,7 @@ void fill_arena_hud(const Game& game, render::HudInfo& hud) {
     hud.results_age = over ? arena.over_frame : -1;
     hud.winner_text = over ? arena.winner_text(arena.match_winner) : "";
     for (int seat = 0; seat < game::kPlayers; ++seat) {
-        const game::Player& player = arena.players[seat];
+        const game::Arena::Player& player = arena.players[seat];
         hud.player_in[seat] = running && player.present();
         hud.wins[seat] = arena.wins[seat];
         hud.player_colour[seat] = rgba_of(running ? arena.player_colour(game.machine, seat) : 0);

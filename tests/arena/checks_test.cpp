@@ -13,7 +13,7 @@ using testing::internal::GetCapturedStderr;
 /// A computer player standing still on a floor, `frames` times over.
 std::string idle_report(Arena& arena, int frames) {
     CaptureStderr();
-    const Player& p = arena.players[0];
+    const Arena::Player& p = arena.players[0];
     for (int frame = 0; frame < frames; ++frame) arena.check_idle(0, 0, {p.x, p.y});
     return GetCapturedStderr();
 }
@@ -22,7 +22,7 @@ TEST(ArenaChecks, AStillComputerPlayerIsReportedOnceAtThreeHundredFrames) {
     base::SwitchOverride on{"VO_IDLE_CHECK"};
     auto arena = test::empty_arena();
     test::lay_floor(*arena, 20, 30, 40);
-    Player& p = arena->players[0];
+    Arena::Player& p = arena->players[0];
     p.kind = PlayerKind::Computer;
     p.x = 20;
     p.y = 160;
@@ -48,7 +48,7 @@ TEST(ArenaChecks, AFallThroughAFloorIsReported) {
     base::SwitchOverride on{"VO_THROUGH_CHECK"};
     auto arena = test::empty_arena();
     test::lay_floor(*arena, 20, 30, 40);
-    Player& p = arena->players[1];
+    Arena::Player& p = arena->players[1];
     p.x = 20;
     p.y = 170;
     p.vy = 4;

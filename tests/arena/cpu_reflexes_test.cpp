@@ -16,20 +16,20 @@ struct Floor {
 
     Floor() {
         solid(20, 20, 75);
-        Player& me = player();
+        Arena::Player& me = player();
         me.kind = PlayerKind::Computer;
         me.x = 100;
         me.y = 160;
         me.on_ground = true;
         me.facing = 1;
     }
-    Player& player() { return arena->players[0]; }
+    Arena::Player& player() { return arena->players[0]; }
     void solid(int row, int first, int last) {
         for (int column = first; column <= last; ++column) arena->solid.set(row, column);
     }
     /// The reflexes on `pad`, with no goal of their own to chase.
     u8 reflexes(u8 pad) {
-        Player& me = player();
+        Arena::Player& me = player();
         Think think{*arena, 0, me, pad, arena->dig_plans[0]};
         think.gx = me.x;
         think.gy = me.y;
@@ -40,13 +40,13 @@ struct Floor {
 
 TEST(Reflexes, JumpsAnEnemyComingAlongTheFloorFromTheRightDistance) {
     struct Case {
-        Enemy::Kind kind;
+        Arena::Enemy::Kind kind;
         float dx;
         bool jumps;
     };
-    constexpr std::array kCases{Case{Enemy::Kind::Spiky, 39, true},   Case{Enemy::Kind::Spiky, 40, false},
-                                Case{Enemy::Kind::Walker, 39, false}, Case{Enemy::Kind::Walker, 29, true},
-                                Case{Enemy::Kind::Walker, 30, false}, Case{Enemy::Kind::Flyer, 29, false}};
+    constexpr std::array kCases{Case{Arena::Enemy::Kind::Spiky, 39, true},   Case{Arena::Enemy::Kind::Spiky, 40, false},
+                                Case{Arena::Enemy::Kind::Walker, 39, false}, Case{Arena::Enemy::Kind::Walker, 29, true},
+                                Case{Arena::Enemy::Kind::Walker, 30, false}, Case{Arena::Enemy::Kind::Flyer, 29, false}};
     for (const Case& c : kCases) {
         Floor level;
         level.arena->enemies = {{.kind = c.kind, .x = 100 + c.dx, .y = 160, .vx = -0.5f}};
@@ -57,8 +57,8 @@ TEST(Reflexes, JumpsAnEnemyComingAlongTheFloorFromTheRightDistance) {
 
 TEST(Reflexes, TurnsToAWalkerAtBodyHeightThenPunchesOnAFreshPress) {
     Floor level;
-    level.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 80, .y = 160, .vx = 0.5f}};
-    Player& me = level.player();
+    level.arena->enemies = {{.kind = Arena::Enemy::Kind::Walker, .x = 80, .y = 160, .vx = 0.5f}};
+    Arena::Player& me = level.player();
     EXPECT_EQ(level.reflexes(pad::kRight | pad::kJump), pad::kLeft | pad::kJump);
     me.facing = 0;
     EXPECT_EQ(level.reflexes(pad::kRight), pad::kPunch);
@@ -80,7 +80,7 @@ TEST(Reflexes, StepsAwayFromTheGhostOrJumpsAtItWhenAWallIsInTheWay) {
     for (const Case& c : kCases) {
         Floor level;
         if (c.wall) level.solid(19, 43, 43);  // x 88 to 95, at the body's height
-        level.arena->items = {{.kind = ItemKind::Ghost, .x = 100 + c.ghost_dx, .y = 148, .timer = 600}};
+        level.arena->items = {{.kind = Arena::ItemKind::Ghost, .x = 100 + c.ghost_dx, .y = 148, .timer = 600}};
         EXPECT_EQ(level.reflexes(0), c.pad) << (c.wall ? "a wall, the ghost at " : "the ghost at ") << c.ghost_dx;
     }
 }
@@ -125,7 +125,7 @@ TEST(Reflexes, AJumpTowardsAPitIsCalledOffUnlessItCrossesOrClimbs) {
         level.arena->solid = {};
         level.solid(20, 20, 45);  // the floor ends at x 111, 11 pixels ahead
         level.solid(15, 46, 50);  // a ledge at y 120, 20 to 60 pixels ahead
-        Player& me = level.player();
+        Arena::Player& me = level.player();
         u8 pad = pad::kRight | pad::kJump;
         Think think{*level.arena, 0, me, pad, level.arena->dig_plans[0]};
         think.gx = 120;

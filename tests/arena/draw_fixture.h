@@ -118,8 +118,8 @@ struct DrawScene {
 };
 
 /// The sprite pass's list of the last frame, read back from the pieces that it handed to the frame builder.
-inline std::vector<game::SpriteEntry> pass_list(const game::Arena& arena) {
-    std::vector<game::SpriteEntry> list;
+inline std::vector<game::Arena::SpriteEntry> pass_list(const game::Arena& arena) {
+    std::vector<game::Arena::SpriteEntry> list;
     for (const game::SpritePiece& piece : arena.sprites)
         list.push_back({piece.x, piece.y, piece.cell, piece.from_x, piece.from_y, piece.alpha});
     return list;
@@ -133,8 +133,8 @@ namespace test {
 RomFixture arena_art();
 
 /// A human player standing at (x, y), already beamed in.
-inline game::Player& seat_human(game::Arena& arena, int index, float x, float y) {
-    game::Player& player = arena.players[index];
+inline game::Arena::Player& seat_human(game::Arena& arena, int index, float x, float y) {
+    game::Arena::Player& player = arena.players[index];
     player.kind = game::PlayerKind::Human;
     player.x = player.prev_x = x;
     player.y = player.prev_y = y;

@@ -48,11 +48,11 @@ TEST(ArenaEnemySetup, WalkersAndBatsComeInPairsWithTheirTilesCopied) {
 
     const auto& enemies = f.arena->enemies;
     ASSERT_EQ(enemies.size(), 4u);
-    EXPECT_EQ(enemies[0].kind, Enemy::Kind::Walker);
+    EXPECT_EQ(enemies[0].kind, Arena::Enemy::Kind::Walker);
     EXPECT_EQ(enemies[0].vx, 0.5f);
     EXPECT_EQ(enemies[1].vx, -0.5f);
     EXPECT_EQ(enemies[0].y, 160);  // on the floor
-    EXPECT_EQ(enemies[2].kind, Enemy::Kind::Flyer);
+    EXPECT_EQ(enemies[2].kind, Arena::Enemy::Kind::Flyer);
     EXPECT_EQ(enemies[2].vx, 0.75f);
     EXPECT_EQ(enemies[3].vx, -0.75f);
     EXPECT_EQ(enemies[2].y, enemies[2].base_y);
@@ -77,7 +77,7 @@ TEST(ArenaEnemySetup, NothingComesOfAnUnknownKindOrTilesTheLevelNeverLoaded) {
     std::fill_n(f.arena->sprite_vram.begin() + 2 * 32, 32, 0);  // the right-facing walker's tile is blank
     f.arena->setup_enemies(f.vdp, 0, true);
     ASSERT_EQ(f.arena->enemies.size(), 2u);
-    EXPECT_EQ(f.arena->enemies[0].kind, Enemy::Kind::Flyer);
+    EXPECT_EQ(f.arena->enemies[0].kind, Arena::Enemy::Kind::Flyer);
 }
 
 TEST(ArenaEnemySetup, TheFreePatternsRunOutAfterFortyEight) {
@@ -104,8 +104,8 @@ TEST(ArenaEnemySetup, AWalkerWithoutASpotStandsOnTheLowestFloorOfItsColumn) {
 TEST(ArenaEnemySetup, ADefeatedWalkerComesBackAtAFreshPlace) {
     EnemyFixture f;
     f.arena->spots = {{120, 160}};
-    f.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 40, .y = 300, .vx = 0.5f, .dead = 2},
-                        {.kind = Enemy::Kind::Flyer, .x = 40, .y = 300, .vx = 0.75f, .dead = 2}};
+    f.arena->enemies = {{.kind = Arena::Enemy::Kind::Walker, .x = 40, .y = 300, .vx = 0.5f, .dead = 2},
+                        {.kind = Arena::Enemy::Kind::Flyer, .x = 40, .y = 300, .vx = 0.75f, .dead = 2}};
     f.arena->step_enemies();
     EXPECT_EQ(f.arena->enemies[0].x, 40);
     f.arena->step_enemies();

@@ -47,10 +47,10 @@ TEST(ArenaGrid, FarPointsLieInNoCell) {
 
 TEST(ArenaGrid, CrushersHurtOnlyWhileTheyMove) {
     const auto arena = test::empty_arena();
-    arena->crushers.push_back({.col = 20, .pos = 3, .state = Crusher::State::Waiting});
+    arena->crushers.push_back({.col = 20, .pos = 3, .state = Arena::Crusher::State::Waiting});
     const float left = block_left(20);  // 64
     EXPECT_FALSE(arena->crusher_at(left + 8, 56));
-    arena->crushers[0].state = Crusher::State::Falling;
+    arena->crushers[0].state = Arena::Crusher::State::Falling;
     EXPECT_TRUE(arena->crusher_at(left + 8, 56));
     EXPECT_FALSE(arena->crusher_at(left - 2, 56));  // strictly inside
     EXPECT_TRUE(arena->crusher_at(left - 1.9f, 56));
@@ -119,7 +119,7 @@ TEST(ArenaTrapdoor, BeyondTheGridItStillShowsButChangesNoCell) {
     arena->trap_solid.assign(8, 1);
     for (int frame = 0; frame < 6; ++frame) arena->apply_block_edits(*machine);
     EXPECT_EQ(arena->trap_state, TrapState::Open);
-    EXPECT_EQ(arena->solid, Grid{});
+    EXPECT_EQ(arena->solid, Arena::Grid{});
 }
 
 }  // namespace

@@ -53,30 +53,30 @@ struct Showcase : test::DrawScene {
         Arena& a = *arena;
         a.frame = 13;
         a.wins = {2, 1, 0, 0};
-        Player& p1 = seat(0, 40, 152);
+        Arena::Player& p1 = seat(0, 40, 152);
         p1.punch = 4;
         p1.fist = 400;
         p1.shield = 400;
         p1.bracelet = 400;
-        Player& p2 = seat(1, 90, 152);
+        Arena::Player& p2 = seat(1, 90, 152);
         p2.entry_delay = 30;
-        Player& p3 = seat(2, 140, 152);
-        p3.ride = Ride::Bike;
+        Arena::Player& p3 = seat(2, 140, 152);
+        p3.ride = Arena::Ride::Bike;
         p3.ride_timer = 900;
         p3.facing = 0;
         p3.lives = 2;
-        Player& p4 = seat(3, 200, 110);
-        p4.ride = Ride::Whirlskiff;
+        Arena::Player& p4 = seat(3, 200, 110);
+        p4.ride = Arena::Ride::Whirlskiff;
         p4.ride_timer = 900;
         p4.on_ground = false;
         p4.lives = 1;
 
-        Enemy walker;
+        Arena::Enemy walker;
         walker.x = 20;
         walker.y = 100;
         walker.vx = 0.5f;
-        Enemy flyer;
-        flyer.kind = Enemy::Kind::Flyer;
+        Arena::Enemy flyer;
+        flyer.kind = Arena::Enemy::Kind::Flyer;
         flyer.x = 240;
         flyer.y = 60;
         a.enemies = {walker, flyer};
@@ -86,18 +86,18 @@ struct Showcase : test::DrawScene {
         a.storm_y = 4;
         a.bolt = 5;
 
-        Item ghost{ItemKind::Ghost, 70, 70};
+        Arena::Item ghost{Arena::ItemKind::Ghost, 70, 70};
         ghost.tag = 0;
         a.items = {ghost,
-                   Item{ItemKind::Boat, 235, 152},
-                   Item{ItemKind::RiceBall, 170, 152, 0, 0, kNobody, 500},
-                   Item{ItemKind::OneUp, 190, 152, 0, 0, kNobody, 500},
-                   Item{ItemKind::CapsuleB, 215, 152, 0, 0, kNobody, 500},
-                   Item{ItemKind::Bike, 115, 152, 0, 0, kNobody, 500}};
+                   Arena::Item{Arena::ItemKind::Boat, 235, 152},
+                   Arena::Item{Arena::ItemKind::RiceBall, 170, 152, 0, 0, kNobody, 500},
+                   Arena::Item{Arena::ItemKind::OneUp, 190, 152, 0, 0, kNobody, 500},
+                   Arena::Item{Arena::ItemKind::CapsuleB, 215, 152, 0, 0, kNobody, 500},
+                   Arena::Item{Arena::ItemKind::Bike, 115, 152, 0, 0, kNobody, 500}};
         a.draw(*machine);
     }
 
-    Player& seat(int p, float x, float y) { return test::seat_human(*arena, p, x, y); }
+    Arena::Player& seat(int p, float x, float y) { return test::seat_human(*arena, p, x, y); }
 };
 
 std::vector<u32> console_picture(tss::Machine& machine) {

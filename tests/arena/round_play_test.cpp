@@ -186,8 +186,8 @@ TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEveryth
     test::hold(game, 0, 30);
     Arena& arena = round.arena();
     const int frame = arena.frame, rounds = arena.round_count;
-    const Player p1 = arena.players[0];
-    const Grid solid = arena.solid;
+    const Arena::Player p1 = arena.players[0];
+    const Arena::Grid solid = arena.solid;
     ASSERT_GT(frame, 0);
     arena.shake_step = 4;
     arena.last_out_frame = frame;
@@ -303,16 +303,16 @@ TEST(ArenaRounds, ARoundIsNeitherRewoundNorSavedAndALoadedStateEndsIt) {
 TEST(ArenaRounds, ComputerPlayersGetTheThreeStylesInASeededOrder) {
     const game::SeatKinds four{game::SeatKind::Computer, game::SeatKind::Computer, game::SeatKind::Computer,
                                game::SeatKind::Computer};
-    std::set<std::vector<Persona>> orders;
+    std::set<std::vector<Arena::Persona>> orders;
     for (const u32 seed : {500u, 501u, 504u, 505u, 508u, 509u}) {
         Started round(seed, {}, true, four);
         ASSERT_TRUE(round.ok) << round.error;
-        const PerPlayer<Persona>& personas = round.arena().personas;
-        std::vector<Persona> first(personas.begin(), personas.begin() + 3);
-        std::vector<Persona> sorted = first;
+        const PerPlayer<Arena::Persona>& personas = round.arena().personas;
+        std::vector<Arena::Persona> first(personas.begin(), personas.begin() + 3);
+        std::vector<Arena::Persona> sorted = first;
         std::ranges::sort(sorted);
-        EXPECT_EQ(sorted, (std::vector{Persona::Brawler, Persona::Sneak, Persona::Runner}));
-        EXPECT_EQ(personas[3], Persona::AllRounder);
+        EXPECT_EQ(sorted, (std::vector{Arena::Persona::Brawler, Arena::Persona::Sneak, Arena::Persona::Runner}));
+        EXPECT_EQ(personas[3], Arena::Persona::AllRounder);
         orders.insert(first);
 
         Started again(seed, {}, true, four);  // the same seed, the same styles and places
@@ -324,9 +324,9 @@ TEST(ArenaRounds, ComputerPlayersGetTheThreeStylesInASeededOrder) {
 
     base::SwitchOverride chosen{"VO_PERSONA", "RB"};
     Started round(500, {}, true, four);
-    const PerPlayer<Persona>& personas = round.arena().personas;
-    EXPECT_EQ(personas[0], Persona::Runner);
-    EXPECT_EQ(personas[1], Persona::Brawler);
+    const PerPlayer<Arena::Persona>& personas = round.arena().personas;
+    EXPECT_EQ(personas[0], Arena::Persona::Runner);
+    EXPECT_EQ(personas[1], Arena::Persona::Brawler);
 }
 
 TEST(ArenaRounds, EveryoneStartsWithOneToNineLives) {
@@ -353,7 +353,7 @@ TEST(ArenaRounds, TestSwitchesRigTheRound) {
     EXPECT_EQ(arena.sudden_clock, 0);
     EXPECT_EQ(arena.time_left, 90 * 60);
     EXPECT_EQ(arena.players[1].shield, 100000);
-    for (const Player& player : arena.players) EXPECT_EQ(player.fist, 0);
+    for (const Arena::Player& player : arena.players) EXPECT_EQ(player.fist, 0);
 }
 
 TEST(ArenaRounds, TheChosenFoodReachesTheArenasIcon) {

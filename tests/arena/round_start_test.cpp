@@ -61,7 +61,7 @@ TEST(ArenaRecord, ANewRecordHoldsTheDefaults) {
     EXPECT_EQ(arena->dig_nav_serial, -1);
 
     // Every seat starts empty, with 3 lives, facing right.
-    for (const Player& player : arena->players) {
+    for (const Arena::Player& player : arena->players) {
         EXPECT_EQ(player.kind, PlayerKind::None);
         EXPECT_EQ(player.lives, 3);
         EXPECT_EQ(player.facing, 1);

@@ -21,7 +21,7 @@ struct SpotFixture {
 
     void collect() { arena->collect_spots(); }
     bool has_spot(float x) const {
-        return std::ranges::any_of(arena->spots, [&](Spot spot) { return spot.x == x; });
+        return std::ranges::any_of(arena->spots, [&](Arena::Spot spot) { return spot.x == x; });
     }
 };
 
@@ -29,14 +29,14 @@ TEST(ArenaSpots, StandingPlacesAreOnEveryFloorWideEnoughWithRoomAbove) {
     SpotFixture f;
     test::draw_rows(*f.arena, 19, 44, {"#"});  // a step at x 96 to 103
     f.collect();
-    EXPECT_EQ(f.arena->spots.front(), (Spot{8, 160}));
+    EXPECT_EQ(f.arena->spots.front(), (Arena::Spot{8, 160}));
     EXPECT_TRUE(f.has_spot(88));
     EXPECT_FALSE(f.has_spot(92));  // the step stands over the right foot
     EXPECT_FALSE(f.has_spot(108));
     EXPECT_TRUE(f.has_spot(112));
     EXPECT_TRUE(f.has_spot(120));
     EXPECT_FALSE(f.has_spot(124));                                                              // past the floor's end
-    EXPECT_TRUE(std::ranges::all_of(f.arena->spots, [](Spot spot) { return spot.y == 160; }));  // none on the step
+    EXPECT_TRUE(std::ranges::all_of(f.arena->spots, [](Arena::Spot spot) { return spot.y == 160; }));  // none on the step
 }
 
 TEST(ArenaSpots, APocketWithLessThanHalfTheBestReachIsShutIn) {
@@ -83,7 +83,7 @@ TEST(ArenaSpots, SpotsUnderTrapsAreDroppedUnlessNoneWouldBeLeft) {
     all.arena->shower_col0 = 32;
     all.arena->shower_col1 = 47;
     all.collect();
-    const std::vector<Spot> before = all.arena->spots;
+    const std::vector<Arena::Spot> before = all.arena->spots;
     all.arena->filter_spots();
     EXPECT_EQ(all.arena->spots, before);
 }
@@ -122,7 +122,7 @@ TEST(ArenaSpots, TheChecksCountAndDumpTheSpotsAndTheGrid) {
 
 TEST(ArenaSpots, NoSpotsLeaveTheSeatsSpreadAroundTheMiddle) {
     auto arena = test::empty_arena();
-    for (Player& player : arena->players) player.kind = PlayerKind::Computer;
+    for (Arena::Player& player : arena->players) player.kind = PlayerKind::Computer;
     base::SwitchOverride countdown{"VO_NO_COUNTDOWN", std::nullopt};
     arena->place_players();
     const std::array<float, 4> expected{95, 117, 139, 161};
@@ -137,11 +137,11 @@ TEST(ArenaSpots, ANewLifeStartsFarFromTheOthers) {
     SpotFixture f;
     test::lay_floor(*f.arena, 20, 56, 63);
     f.collect();
-    Player& other = f.arena->players[1];
+    Arena::Player& other = f.arena->players[1];
     other.kind = PlayerKind::Human;
     other.x = 10;
     other.y = 160;
-    Player& player = f.arena->players[0];
+    Arena::Player& player = f.arena->players[0];
     player.kind = PlayerKind::Human;
     player.fist = player.stun = 9;
     player.bracelet = 30;

@@ -47,11 +47,11 @@ void build_grid(Arena& arena) {
                 : arena.breakable.get(row, column) ? DigCell::Breakable
                                                    : DigCell::Wall;
     const auto wall = [&](int row, int column) {
-        if (Grid::holds(row, column) &&
+        if (Arena::Grid::holds(row, column) &&
             arena.dig_grid[static_cast<std::size_t>(cell_index(row, column))] == DigCell::Breakable)
             arena.dig_grid[static_cast<std::size_t>(cell_index(row, column))] = DigCell::Wall;
     };
-    for (const Box& box : arena.boxes) {
+    for (const Arena::Box& box : arena.boxes) {
         const int first_column = column_of(box.x - 8), first_row = row_of(box.y - 8);
         for (int row_in = first_row; row_in < first_row + 2; ++row_in)
             for (int column_in = first_column; column_in < first_column + 2; ++column_in) wall(row_in, column_in);
@@ -115,8 +115,8 @@ bool examine(const Arena& arena, int row, int column, int own, bool own_ok, Need
     return needs.add(block_id(row, column));
 }
 
-void offer(std::vector<PunchPlace>& list, const PunchPlace& place) {
-    for (PunchPlace& other : list)
+void offer(std::vector<Arena::PunchPlace>& list, const Arena::PunchPlace& place) {
+    for (Arena::PunchPlace& other : list)
         if (other.node == place.node && other.dir == place.dir) {
             if (place.needs < other.needs) other = place;
             return;
@@ -145,7 +145,7 @@ void find_punch_places(Arena& arena) {
                             ok = examine(arena, above, column, own, false, needs) &&
                                  examine(arena, above, between, own, false, needs);
                     if (!ok) continue;
-                    PunchPlace place{static_cast<int>(node), dir, target_row, target, needs.count, {}};
+                    Arena::PunchPlace place{static_cast<int>(node), dir, target_row, target, needs.count, {}};
                     place.need = needs.ids;
                     offer(arena.dig_punch[static_cast<std::size_t>(own)], place);
                 }
@@ -173,7 +173,7 @@ struct CellList {
 };
 
 void add_dig_edge(Arena& arena, int dir, const CellList& cells, int from, int to, float base_cost) {
-    DigEdge edge{to, 0, 0, dir, {}};
+    Arena::DigEdge edge{to, 0, 0, dir, {}};
     for (int i = 0; i < cells.count; ++i) {
         const int row = cells.rows[static_cast<std::size_t>(i)], column = cells.columns[static_cast<std::size_t>(i)];
         if (dig_cell(arena, row, column) != DigCell::Breakable) continue;
@@ -294,7 +294,7 @@ int node_by_link(const Arena& arena, int row, float x) {
 
 void link_moves(Arena& arena) {
     if (!arena.nav_built || !(arena.nav.solid == arena.solid)) return;
-    for (const Link& link : arena.nav.links) {
+    for (const Arena::Link& link : arena.nav.links) {
         const int from =
             node_by_link(arena, arena.nav.stretches[static_cast<std::size_t>(link.from)].row, link.take_off);
         const int to = node_by_link(arena, arena.nav.stretches[static_cast<std::size_t>(link.to)].row, link.landing);
@@ -304,7 +304,7 @@ void link_moves(Arena& arena) {
     }
 }
 
-void search_goals(const Arena& arena, DigSearch& search) {
+void search_goals(const Arena& arena, Arena::DigSearch& search) {
     const int box_column = column_of(search.x - 8);
     const float top = search.y - 8;
     const int stand_column = search.side >= 0 ? box_column + 3 : box_column - 2;
@@ -338,7 +338,7 @@ void search_goals(const Arena& arena, DigSearch& search) {
     }
 }
 
-void run_search(const Arena& arena, DigSearch& search, std::vector<std::pair<float, int>>& heap) {
+void run_search(const Arena& arena, Arena::DigSearch& search, std::vector<std::pair<float, int>>& heap) {
     heap.clear();
     // A max-queue of (-distance, node): the least distance first and, among equals, the higher node.
     for (const int node : search.goals) {
@@ -392,7 +392,7 @@ int Arena::dig_node_at(float x, float y) const {
     return -1;
 }
 
-const DigSearch& Arena::dig_search(float x, float y, int side) {
+const Arena::DigSearch& Arena::dig_search(float x, float y, int side) {
     std::vector<DigSearch>& cache = dig_searches;
     for (const DigSearch& search : cache)
         if (search.side == side && std::abs(search.x - x) < 1 && std::abs(search.y - y) < 1) return search;

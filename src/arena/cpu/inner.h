@@ -21,7 +21,7 @@ struct Scratch {
     std::vector<u8> reached, reached_after;
     std::vector<int> stack, blocks, more_blocks, cells;
     // The wander candidates of the present grids.
-    Grid solid, hazard;
+    Arena::Grid solid, hazard;
     bool candidates_ready = false;
     std::vector<Point> candidates;
 };
@@ -50,7 +50,7 @@ inline bool Arena::in_shower_band(float x) const {
            x < static_cast<float>(shower_col1 * 8 - 238);
 }
 
-inline bool in_play(const Player& player) { return player.in_play() && player.launch_frames == 0; }
+inline bool in_play(const Arena::Player& player) { return player.in_play() && player.launch_frames == 0; }
 
 inline bool Arena::skull_box_near(float x, float y) const {
     for (const Box& box : boxes)

@@ -15,7 +15,7 @@ struct RouteTables {
     std::array<int, kCells> queue{};
     std::array<u8, kCells> kind{};
     // What the grids give, worked out again when they change.
-    Grid solid, hazard;
+    Arena::Grid solid, hazard;
     bool ready = false;
     std::array<bool, kCells> floor{};
     std::array<int, kCells> solid_above{};  ///< solid cells in the column from row 0 to this row, inclusive

@@ -22,9 +22,9 @@ enum class Next { GoOn, Finish };
 struct Think {
     Arena& arena;
     int p;
-    Player& me;
+    Arena::Player& me;
     u8& pad;
-    DigPlan& dig_plan;
+    Arena::DigPlan& dig_plan;
     CpuLevel level = CpuLevel::Normal;
     float skill = 0;
     bool cunning = false, greedy = false;
@@ -41,7 +41,7 @@ struct Think {
     float dx = 0;
     bool climb = false, over = false, gap_jump = false, digging = false;
 
-    const Player& target() const { return arena.players[static_cast<std::size_t>(opponent)]; }
+    const Arena::Player& target() const { return arena.players[static_cast<std::size_t>(opponent)]; }
     bool chasing() const { return kind == GoalKind::Player; }
     /// The goal as the traces show it.
     int goal_number() const { return chasing() ? opponent : static_cast<int>(kind); }

@@ -29,7 +29,7 @@ std::array<int, kPlayers> idle_counts{};
 int seat(int index) { return index + 1; }
 
 /// The solid cells around the player, its own column marked.
-void print_map(const Arena& arena, const Player& player) {
+void print_map(const Arena& arena, const Arena::Player& player) {
     const int centre_row = row_of(player.y), centre = column_of(player.x);
     for (int row = centre_row - 4; row <= centre_row + 1; ++row) {
         std::fprintf(stderr, "   r%2d ", row);

@@ -20,13 +20,6 @@ using TilePixels = std::array<u8, 64>;
 /// The frame builder's record of one of those pieces.
 using SpritePiece = render::Sprite;
 
-/// One 8 x 8 piece of the picture. `x` and `y` are its top left corner.
-struct SpriteEntry {
-    int x = 0, y = 0;
-    int tile = 0;
-    float motion_x = 0, motion_y = 0;  ///< how far its owner moved in this frame
-    float shade = 1;
-};
 
 struct Arena;
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <optional>
 
-#include "arena/cpu/cpu.h"
 #include "arena/name_table.h"
 #include "arena/rom_layout.h"
 #include "arena/rules/hits.h"
@@ -22,11 +21,11 @@ constexpr float kSameBox = 4;
 
 /// What a question box holds, drawn evenly.
 constexpr std::array kQuestionItems{
-    ItemKind::Bracelet, ItemKind::Bracelet, ItemKind::Bracelet,   ItemKind::RiceBall,   ItemKind::RiceBall,
-    ItemKind::RiceBall, ItemKind::OneUp,    ItemKind::Powder,     ItemKind::Powder,     ItemKind::CapsuleA,
-    ItemKind::CapsuleA, ItemKind::CapsuleB, ItemKind::CapsuleB,   ItemKind::Cane,       ItemKind::Cane,
-    ItemKind::Bike,     ItemKind::Bike,     ItemKind::Whirlskiff, ItemKind::Whirlskiff, ItemKind::RiceBall,
-    ItemKind::BigFist,  ItemKind::BigFist,
+    Arena::ItemKind::Bracelet, Arena::ItemKind::Bracelet, Arena::ItemKind::Bracelet,   Arena::ItemKind::RiceBall,   Arena::ItemKind::RiceBall,
+    Arena::ItemKind::RiceBall, Arena::ItemKind::OneUp,    Arena::ItemKind::Powder,     Arena::ItemKind::Powder,     Arena::ItemKind::CapsuleA,
+    Arena::ItemKind::CapsuleA, Arena::ItemKind::CapsuleB, Arena::ItemKind::CapsuleB,   Arena::ItemKind::Cane,       Arena::ItemKind::Cane,
+    Arena::ItemKind::Bike,     Arena::ItemKind::Bike,     Arena::ItemKind::Whirlskiff, Arena::ItemKind::Whirlskiff, Arena::ItemKind::RiceBall,
+    Arena::ItemKind::BigFist,  Arena::ItemKind::BigFist,
 };
 
 struct DebrisPiece {
@@ -42,8 +41,8 @@ Rubble rubble_of(u16 word) {
 
 void throw_debris(Arena& arena, Point middle, Rubble rubble) {
     for (int i = 0; i < 4; ++i) {
-        Item piece;
-        piece.kind = ItemKind::Debris;
+        Arena::Item piece;
+        piece.kind = Arena::ItemKind::Debris;
         piece.x = middle.x - 4 + static_cast<float>(8 * (i % 2));
         // NOLINTNEXTLINE(bugprone-integer-division): two pieces a row
         piece.y = middle.y - 4 + static_cast<float>(8 * (i / 2));
@@ -62,8 +61,8 @@ std::optional<BoxKind> box_kind(const Arena& arena, u16 top_left, u16 top_right)
     return kind;
 }
 
-void add_box_item(Arena& arena, Point middle, ItemKind kind) {
-    Item item;
+void add_box_item(Arena& arena, Point middle, Arena::ItemKind kind) {
+    Arena::Item item;
     item.kind = kind;
     item.x = middle.x;
     item.y = middle.y - 4;
@@ -74,7 +73,7 @@ void add_box_item(Arena& arena, Point middle, ItemKind kind) {
 
 bool ghost_about(const Arena& arena) {
     return std::any_of(arena.items.begin(), arena.items.end(),
-                       [](const Item& item) { return item.kind == ItemKind::Ghost && item.timer > 0; });
+                       [](const Arena::Item& item) { return item.kind == Arena::ItemKind::Ghost && item.timer > 0; });
 }
 
 void open_question_box(Arena& arena, Point middle, int breaker) {
@@ -92,12 +91,12 @@ void open_box(Arena& arena, Point middle, BoxKind kind, int breaker) {
     switch (kind) {
         case BoxKind::Star:
             arena.next_random();
-            add_box_item(arena, middle, ItemKind::Bag);
+            add_box_item(arena, middle, Arena::ItemKind::Bag);
             break;
         case BoxKind::Question: open_question_box(arena, middle, breaker); break;
         case BoxKind::Skull:
             if (breaker >= 0) {
-                Player& player = arena.players[breaker];
+                Arena::Player& player = arena.players[breaker];
                 if (std::abs(player.x - middle.x) <= 40 && std::abs(player.y - 8 - middle.y) <= 40)
                     player.stun = kPoisonFrames;
             }
@@ -118,11 +117,11 @@ void forget_breakable(Arena& arena, const tss::Vdp& vdp, Cell corner) {
     }
 }
 
-bool in_the_way(const Arena& arena, const Box& box) {
-    for (const Player& player : arena.players)
+bool in_the_way(const Arena& arena, const Arena::Box& box) {
+    for (const Arena::Player& player : arena.players)
         if (is_target(player) && std::abs(player.x - box.x) < 15 && player.y - 26 < box.y + 8 && player.y > box.y - 8)
             return true;
-    for (const Item& item : arena.items)
+    for (const Arena::Item& item : arena.items)
         if (is_pickup(item.kind) && std::abs(item.x - box.x) < 16 && std::abs((item.y - 8) - box.y) < 16) return true;
     return false;
 }

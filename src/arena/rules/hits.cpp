@@ -24,7 +24,7 @@ void forget_target(Arena& arena, int attacker) {
 }
 
 void knock_back(Arena& arena, int victim, const Blow& blow) {
-    Player& player = arena.players[victim];
+    Arena::Player& player = arena.players[victim];
     player.on_ground = false;
     const float reach = (0.06f * blow.strength + 2.6f) * blow.scale;
     const float speed = std::min(reach, 5.0f);
@@ -32,15 +32,15 @@ void knock_back(Arena& arena, int victim, const Blow& blow) {
     player.vy = -0.7f * speed - 1.2f;
     player.fly = std::max(0, static_cast<int>((reach - speed) * 6));
     player.hurt = static_cast<int>(2 * speed) + 16;
-    if (blow.strength >= 10 && (player.ride == Ride::Bike || player.ride == Ride::Boat))
+    if (blow.strength >= 10 && (player.ride == Arena::Ride::Bike || player.ride == Arena::Ride::Boat))
         arena.ride_knocked(victim, false);
 }
 
 void launch(Arena& arena, int attacker, int victim, float dir) {
-    Player& player = arena.players[victim];
+    Arena::Player& player = arena.players[victim];
     player.launch_frames = 1;
     player.launcher = attacker;
-    player.ride = Ride::OnFoot;
+    player.ride = Arena::Ride::OnFoot;
     player.ride_timer = 0;
     player.vx = kLaunchSpeed * dir;
     player.vy = -3;
@@ -59,7 +59,7 @@ void launch(Arena& arena, int attacker, int victim, float dir) {
 }
 
 bool shielded(const Arena& arena, int attacker, int victim, const Blow& blow) {
-    const Player& player = arena.players[victim];
+    const Arena::Player& player = arena.players[victim];
     return arena.teammates(attacker, victim) || player.safe > 0 || !is_target(player) || player.powder > 0 ||
            player.shield > 0 || player.launch_frames > 0 || (blow.push && player.hurt > 0) || arena.pause > 0;
 }
@@ -72,7 +72,7 @@ int teams_with_lives(const Arena& arena) {
 }
 
 /// The height of an enemy's present frame, from the top of its picture to its feet.
-int layout_height(const Arena& arena, const Enemy& enemy) {
+int layout_height(const Arena& arena, const Arena::Enemy& enemy) {
     const u32 table = enemy_sprite_set(enemy);
     const int frames = std::max<int>(base::byte_at(arena.rom, table), 1);
     const u32 layout = base::word_at(arena.rom, table + 1 + 2 * static_cast<u32>(enemy.anim_frame % frames));

@@ -19,6 +19,6 @@ inline constexpr int kCreditFrames = 240;
 inline constexpr int kEnemyAway = 600;
 
 /// A player that rules may touch.
-inline bool is_target(const Player& player) { return player.in_play(); }
+inline bool is_target(const Arena::Player& player) { return player.in_play(); }
 
 }  // namespace game

@@ -26,21 +26,21 @@ struct BlockHit {
 /// What one pass over the objects makes.
 struct Pass {
     Arena& arena;
-    std::vector<Item> made;
+    std::vector<Arena::Item> made;
     std::vector<BlockHit> block_hits;
 };
 
 float towards(float speed) { return speed > 0 ? 1.0f : -1.0f; }
 
-bool out_of_arena(const Item& item) { return item.x < -256 || item.x > 512 || item.y > 200; }
+bool out_of_arena(const Arena::Item& item) { return item.x < -256 || item.x > 512 || item.y > 200; }
 
 /// Whether the ghost leaves this player alone.
-bool ghost_proof(const Player& player) {
+bool ghost_proof(const Arena::Player& player) {
     return !is_target(player) || player.ghost_guard != 0 || player.powder != 0 || player.shield != 0 ||
            player.launch_frames != 0;
 }
 
-void move_shot(Pass& pass, Item& shot) {
+void move_shot(Pass& pass, Arena::Item& shot) {
     Arena& arena = pass.arena;
     shot.x += shot.vx;
     --shot.timer;
@@ -50,36 +50,36 @@ void move_shot(Pass& pass, Item& shot) {
         pass.block_hits.push_back({shot.x, shot.y, shot.owner});
     }
     for (int j = 0; j < kPlayers && shot.timer > 0; ++j) {
-        const Player& player = arena.players[j];
+        const Arena::Player& player = arena.players[j];
         if (j == shot.owner || !is_target(player) || std::abs(player.x - shot.x) >= 10) continue;
         const bool met =
             player.crouch ? std::abs((player.y - 4) - shot.y) < 6 : std::abs((player.y - 12) - shot.y) < 14;
         if (!met || arena.teammates(shot.owner, j)) continue;
         const int lives = player.lives;
         arena.hit(shot.owner, j, {.strength = 8, .dir = towards(shot.vx)});
-        const Player& after = arena.players[j];
-        if (shot.kind == ItemKind::Wave && shot.owner >= 0 && (after.lives < lives || after.out != 0))
+        const Arena::Player& after = arena.players[j];
+        if (shot.kind == Arena::ItemKind::Wave && shot.owner >= 0 && (after.lives < lives || after.out != 0))
             ++arena.stats[shot.owner].bracelet_hits;
         ended = true;
     }
     if (ended) shot.timer = 0;
 }
 
-void move_debris(Item& piece) {
+void move_debris(Arena::Item& piece) {
     piece.vy += 0.22f;
     piece.x += piece.vx;
     piece.y += piece.vy;
     --piece.timer;
 }
 
-int ghost_target(const Arena& arena, const Item& ghost) {
+int ghost_target(const Arena& arena, const Arena::Item& ghost) {
     const int prey = ghost.tag;
     const bool keep = prey >= 0 && !ghost_proof(arena.players[prey]) && ghost.timer % 30 != 0;
     if (keep) return prey;
     int choice = kNobody;
     float best = 0;
     for (int j = 0; j < kPlayers; ++j) {
-        const Player& player = arena.players[j];
+        const Arena::Player& player = arena.players[j];
         if (ghost_proof(player)) continue;
         float distance = length(player.x - ghost.x, (player.y - 12) - ghost.y);
         if (j == prey) distance -= 12;  // it sticks to its prey
@@ -91,11 +91,11 @@ int ghost_target(const Arena& arena, const Item& ghost) {
     return choice;
 }
 
-void move_ghost(Arena& arena, Item& ghost) {
+void move_ghost(Arena& arena, Arena::Item& ghost) {
     if (--ghost.timer >= kGhostRests) return;
     ghost.tag = ghost_target(arena, ghost);
     if (ghost.tag == kNobody) return;
-    const Player& prey = arena.players[ghost.tag];
+    const Arena::Player& prey = arena.players[ghost.tag];
     const float dx = prey.x - ghost.x, dy = (prey.y - 12) - ghost.y;
     const float distance = std::max(length(dx, dy), 1.0f);
     ghost.vx = dx / distance * kGhostSpeed;
@@ -104,7 +104,7 @@ void move_ghost(Arena& arena, Item& ghost) {
     ghost.y += ghost.vy;
 
     for (int j = 0; j < kPlayers; ++j) {
-        const Player& player = arena.players[j];
+        const Arena::Player& player = arena.players[j];
         if (ghost_proof(player) || std::abs(player.x - ghost.x) >= 9 || std::abs((player.y - 12) - ghost.y) >= 14)
             continue;
         ++arena.stats[j].ghost_catches;
@@ -115,7 +115,7 @@ void move_ghost(Arena& arena, Item& ghost) {
     }
 }
 
-void move_capsule(Pass& pass, Item& capsule) {
+void move_capsule(Pass& pass, Arena::Item& capsule) {
     Arena& arena = pass.arena;
     --capsule.timer;
     capsule.vy = std::min(capsule.vy + 0.125f, 3.0f);
@@ -131,8 +131,8 @@ void move_capsule(Pass& pass, Item& capsule) {
             arena.queue_sound(sound::kShield);
         }
     } else if (capsule.tag == 1) {
-        Item turret;
-        turret.kind = ItemKind::Turret;
+        Arena::Item turret;
+        turret.kind = Arena::ItemKind::Turret;
         turret.x = capsule.x;
         turret.y = capsule.y;
         turret.vx = towards(capsule.vx);
@@ -144,7 +144,7 @@ void move_capsule(Pass& pass, Item& capsule) {
     }
 }
 
-void move_turret(Pass& pass, Item& turret) {
+void move_turret(Pass& pass, Arena::Item& turret) {
     Arena& arena = pass.arena;
     if (--turret.timer % 30 == 0) {
         if (turret.tag-- > 0) {
@@ -152,7 +152,7 @@ void move_turret(Pass& pass, Item& turret) {
             float best = 0;
             bool found = false;
             for (int j = 0; j < kPlayers; ++j) {
-                const Player& player = arena.players[j];
+                const Arena::Player& player = arena.players[j];
                 if (j == turret.owner || !is_target(player)) continue;
                 const float distance = length(player.x - turret.x, player.y - turret.y);
                 if (!found || distance < best) {
@@ -161,8 +161,8 @@ void move_turret(Pass& pass, Item& turret) {
                     direction = player.x < turret.x ? -1.0f : 1.0f;
                 }
             }
-            Item shot;
-            shot.kind = ItemKind::TurretShot;
+            Arena::Item shot;
+            shot.kind = Arena::ItemKind::TurretShot;
             shot.x = turret.x;
             shot.y = turret.y - 8;
             shot.vx = 2 * direction;
@@ -175,7 +175,7 @@ void move_turret(Pass& pass, Item& turret) {
     if (turret.tag < 1) turret.timer = 0;
 }
 
-void move_turret_shot(Arena& arena, Item& shot) {
+void move_turret_shot(Arena& arena, Arena::Item& shot) {
     --shot.timer;
     const float side = shot.vx > 0 ? 5.0f : -5.0f;
     if (arena.solid_at(shot.x + side, shot.y) || arena.solid_at(shot.x + side, shot.y - 6)) shot.timer = 0;
@@ -188,7 +188,7 @@ void move_turret_shot(Arena& arena, Item& shot) {
     }
     if (out_of_arena(shot)) shot.timer = 0;
     for (int j = 0; j < kPlayers && shot.timer > 0; ++j) {
-        const Player& player = arena.players[j];
+        const Arena::Player& player = arena.players[j];
         if (j == shot.owner || !is_target(player) || std::abs(player.x - shot.x) >= 9 ||
             std::abs((player.y - 12) - shot.y) >= 14)
             continue;
@@ -200,15 +200,15 @@ void move_turret_shot(Arena& arena, Item& shot) {
 void move_object(Pass& pass, std::size_t index) {
     Arena& arena = pass.arena;
     // A copy: a blow may wreck a ride, whose puffs grow the list.
-    Item object = arena.items[index];
+    Arena::Item object = arena.items[index];
     switch (object.kind) {
-        case ItemKind::Shot:
-        case ItemKind::Wave: move_shot(pass, object); break;
-        case ItemKind::Debris: move_debris(object); break;
-        case ItemKind::Ghost: move_ghost(arena, object); break;
-        case ItemKind::ThrownCapsule: move_capsule(pass, object); break;
-        case ItemKind::Turret: move_turret(pass, object); break;
-        case ItemKind::TurretShot: move_turret_shot(arena, object); break;
+        case Arena::ItemKind::Shot:
+        case Arena::ItemKind::Wave: move_shot(pass, object); break;
+        case Arena::ItemKind::Debris: move_debris(object); break;
+        case Arena::ItemKind::Ghost: move_ghost(arena, object); break;
+        case Arena::ItemKind::ThrownCapsule: move_capsule(pass, object); break;
+        case Arena::ItemKind::Turret: move_turret(pass, object); break;
+        case Arena::ItemKind::TurretShot: move_turret_shot(arena, object); break;
         default: arena.move_item(object); break;
     }
     arena.items[index] = object;
@@ -216,9 +216,9 @@ void move_object(Pass& pass, std::size_t index) {
 
 }  // namespace
 
-Item make_ghost(float x, float y, int owner, int prey) {
-    Item ghost;
-    ghost.kind = ItemKind::Ghost;
+Arena::Item make_ghost(float x, float y, int owner, int prey) {
+    Arena::Item ghost;
+    ghost.kind = Arena::ItemKind::Ghost;
     ghost.x = x;
     ghost.y = y;
     ghost.owner = owner;

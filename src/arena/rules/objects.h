@@ -8,6 +8,6 @@ namespace game {
 inline constexpr int kGhostFrames = 1200;
 
 /// A ghost at (x, y) that chases `prey`.
-Item make_ghost(float x, float y, int owner, int prey);
+Arena::Item make_ghost(float x, float y, int owner, int prey);
 
 }  // namespace game

@@ -71,7 +71,7 @@ bool move_storm(Arena& arena) {
     return false;
 }
 
-bool struck(const Arena& arena, const Player& player) {
+bool struck(const Arena& arena, const Arena::Player& player) {
     const float x = player.x, y = player.y;
     const bool by_bolt = arena.bolt > 0 && std::abs(x - arena.storm_bolt_x()) < 8 && y > arena.storm_bolt_top() &&
                          y - 22 < arena.storm_bolt_top() + static_cast<float>(8 * arena.bolt);

@@ -33,7 +33,7 @@ void write_cell(Arena& arena, tss::Machine& machine, Cell grid, u16 word, bool s
 
 bool trap_column_clear(const Arena& arena, int column) {
     const float left = column_left(column);
-    for (const Player& player : arena.players)
+    for (const Arena::Player& player : arena.players)
         if (player.present() && player.out == 0 && player.x > left - 6 && player.x < left + 14 &&
             player.y > arena.trap_top() + 2)
             return false;
@@ -58,42 +58,42 @@ void move_trap_column(Arena& arena, tss::Machine& machine, bool opening) {
     }
 }
 
-void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
+void step_crusher(Arena& arena, tss::Machine& machine, Arena::Crusher& crusher) {
     const int lowest = arena.crusher_lowest(crusher);
     switch (crusher.state) {
-        case Crusher::State::Waiting:
+        case Arena::Crusher::State::Waiting:
             if (crusher.timer > 0) --crusher.timer;
             if (crusher.timer > 0) return;
-            for (const Player& player : arena.players) {
+            for (const Arena::Player& player : arena.players) {
                 if (!player.in_play() || std::abs(player.x - crusher.middle()) >= 20 || player.y <= 32) continue;
-                crusher.state = Crusher::State::Falling;
+                crusher.state = Arena::Crusher::State::Falling;
                 crusher.timer = 0;
                 arena.queue_sound(sound::kTrap);
                 return;
             }
             return;
-        case Crusher::State::Falling:
+        case Arena::Crusher::State::Falling:
             if (++crusher.timer % 4 != 0) return;
             if (crusher.pos < lowest) {
                 put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.crusher_shaft);
                 put_block_tiles(machine.vdp, ++crusher.pos, crusher.col, arena.crusher_head);
             } else {
-                crusher.state = Crusher::State::Down;
+                crusher.state = Arena::Crusher::State::Down;
                 crusher.timer = 40;
             }
             return;
-        case Crusher::State::Down:
+        case Arena::Crusher::State::Down:
             if (--crusher.timer <= 0) {
-                crusher.state = Crusher::State::Rising;
+                crusher.state = Arena::Crusher::State::Rising;
                 crusher.timer = 0;
             }
             return;
-        case Crusher::State::Rising:
+        case Arena::Crusher::State::Rising:
             if (++crusher.timer % 10 != 0) return;
             put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.rom_block(rom_layout::kPlainBackdrop));
             put_block_tiles(machine.vdp, --crusher.pos, crusher.col, arena.crusher_head);
             if (crusher.pos <= 1) {
-                crusher.state = Crusher::State::Waiting;
+                crusher.state = Arena::Crusher::State::Waiting;
                 crusher.timer = 180 + arena.random_below(180);
             }
             return;

@@ -13,7 +13,7 @@ struct Delays {
 constexpr std::array kDelays{Delays{10, 24}, Delays{3, 16}, Delays{2, 12}};
 constexpr std::array kOldDelays{Delays{10, 20}, Delays{3, 12}, Delays{1, 8}};
 
-bool allows(const Player& body, int wanted, CpuLevel level, bool old_rule) {
+bool allows(const Arena::Player& body, int wanted, CpuLevel level, bool old_rule) {
     const Delays& delays = (old_rule ? kOldDelays : kDelays)[static_cast<std::size_t>(level)];
     if (wanted == 0) return false;
     if (wanted != body.move_dir && body.move_frames < (body.move_dir == 0 ? delays.start : delays.reverse))

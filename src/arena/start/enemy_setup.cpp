@@ -70,9 +70,9 @@ float clear_flyer_x(const Arena& arena, float wanted, float height) {
     return wanted;
 }
 
-std::optional<Enemy> make_enemy(const Arena& arena, Enemy::Kind kind, Start start, u32 draw) {
-    Enemy enemy{.kind = kind};
-    if (kind == Enemy::Kind::Flyer) {
+std::optional<Arena::Enemy> make_enemy(const Arena& arena, Arena::Enemy::Kind kind, Start start, u32 draw) {
+    Arena::Enemy enemy{.kind = kind};
+    if (kind == Arena::Enemy::Kind::Flyer) {
         const float height = arena.flyer_height(start.x);
         enemy.vx = start.direction * kFlyerSpeed;
         enemy.x = clear_flyer_x(arena, start.x, height);
@@ -203,10 +203,10 @@ float Arena::flyer_height(float x) const {
     return best_y;
 }
 
-u32 enemy_sprite_set(const Enemy& enemy) {
+u32 enemy_sprite_set(const Arena::Enemy& enemy) {
     switch (enemy.kind) {
-        case Enemy::Kind::Walker: return enemy.vx < 0 ? set::kWalkerLeft : set::kWalkerRight;
-        case Enemy::Kind::Spiky: return set::kSpiky;
+        case Arena::Enemy::Kind::Walker: return enemy.vx < 0 ? set::kWalkerLeft : set::kWalkerRight;
+        case Arena::Enemy::Kind::Spiky: return set::kSpiky;
         default: return set::kBats;
     }
 }

@@ -7,6 +7,6 @@
 
 namespace game {
 
-u32 enemy_sprite_set(const Enemy& enemy);
+u32 enemy_sprite_set(const Arena::Enemy& enemy);
 
 }  // namespace game

@@ -122,9 +122,9 @@ void castle_piece(Arena& arena, tss::Vdp& vdp, const FactGrid& facts, const Bloc
         arena.skull_blocks.push_back({block_left(n), block_top(m), 0});
     } else if (block == kCrusherBlock && arena.castle_level == kCrusherCastle && m == kCrusherRow) {
         const u32 draw = arena.next_random();
-        Crusher crusher{.col = n,
+        Arena::Crusher crusher{.col = n,
                         .pos = 1,
-                        .state = Crusher::State::Waiting,
+                        .state = Arena::Crusher::State::Waiting,
                         .timer = kCrusherTimerBase + static_cast<int>(draw % kCrusherTimerSpread)};
         if (n < kBlockColumns) arena.crusher_reach[static_cast<std::size_t>(n)] = crusher_reach(facts, n, rows);
         arena.crushers.push_back(crusher);
