@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "arena/cpu/maps.h"
-#include "core/machine.h"
 #include "arena/draw/graphics.h"
 #include "arena/field.h"
 #include "arena/player.h"
 #include "arena/sound.h"
 #include "arena/things.h"
+#include "core/machine.h"
 
 namespace game {
 
@@ -35,7 +35,6 @@ constexpr int team_of(int teams, int player) {
     if (teams < 1 || teams >= kPlayers) return player;
     return player == 0 || player == teams ? 0 : 1;
 }
-
 
 /// The match-over screen's two choices.
 inline constexpr int kPlayAgain = 0, kEndMatch = 1;
@@ -99,8 +98,8 @@ struct Arena {
             return static_cast<unsigned>(row) < kRows && static_cast<unsigned>(column) < kColumns;
         }
         bool get(int row, int column) const { return holds(row, column) && cells[row][column]; }
-        /// The same as `get(row_of(y), column_of(x))`. The bounds are tested before the conversion, inside which truncation
-        /// is the floor: the players' physics asks this many times for each frame that it flies.
+        /// The same as `get(row_of(y), column_of(x))`. The bounds are tested before the conversion, inside which
+        /// truncation is the floor: the players' physics asks this many times for each frame that it flies.
         bool at(float x, float y) const {
             const float row = y * 0.125f;
             const float column = (x - kGridLeft) * 0.125f;
@@ -926,7 +925,9 @@ struct Arena {
 constexpr bool is_pickup(Arena::ItemKind kind) { return kind < Arena::ItemKind::Shot; }
 constexpr bool is_ride(Arena::ItemKind kind) { return kind >= Arena::ItemKind::Bike && kind <= Arena::ItemKind::Boat; }
 constexpr Arena::Ride ride_of(Arena::ItemKind kind) { return static_cast<Arena::Ride>(static_cast<int>(kind) - 10); }
-constexpr Arena::ItemKind item_of(Arena::Ride ride) { return static_cast<Arena::ItemKind>(static_cast<int>(ride) + 10); }
+constexpr Arena::ItemKind item_of(Arena::Ride ride) {
+    return static_cast<Arena::ItemKind>(static_cast<int>(ride) + 10);
+}
 
 /// The screen-shake offsets that the last frame step left, first and second, for the frame builder. Like the sound
 /// request, they belong to the one running machine.

@@ -50,21 +50,16 @@ constexpr float block_top(int block_row) { return row_top(2 * block_row); }
 /// The top edge of the cell that holds `y`.
 constexpr float cell_top(float y) { return row_top(row_of(y)); }
 
-
 /// The name-table words of a 16 x 16 block: top left, top right, bottom left, bottom right.
 using BlockWords = std::array<u16, 4>;
 
 enum class BoxKind { Star, Question, Skull };
-
-
 
 /// A floor block that lets a ghost out when stood on. `x` and `y` are its top left corner.
 struct SkullBlock {
     float x = 0, y = 0;
     int timer = 0;  ///< frames that it stays spent
 };
-
-
 
 /// The shower, which pours down a band of columns from time to time.
 enum class ShowerState { Waiting, Warning, Falling, Holding, Receding };

@@ -54,7 +54,8 @@ bool lives_round_over(const Arena& arena, int& winner) {
     }
     if (std::count(alive.begin(), alive.end(), true) < 2) return true;
     if (arena.sudden_clock < kLivesRoundFrames || arena.final_clock != 0) return false;
-    winner = best_side(arena, [](const Arena::Player& player) { return std::max(player.lives, 0) * 1000 + player.score; });
+    winner =
+        best_side(arena, [](const Arena::Player& player) { return std::max(player.lives, 0) * 1000 + player.score; });
     return true;
 }
 

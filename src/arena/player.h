@@ -26,5 +26,4 @@ constexpr u8 towards(int direction) { return direction > 0 ? kRight : direction 
 
 enum class PlayerKind { None, Human, Computer };
 
-
 }  // namespace game

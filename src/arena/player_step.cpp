@@ -13,6 +13,9 @@
 namespace game {
 namespace {
 
+using Player = Arena::Player;
+using Ride = Arena::Ride;
+
 constexpr int kBeamSoundFrame = 42;  ///< of the entry delay
 constexpr float kOutRise = 1.25f;
 constexpr float kOutGone = -40;
@@ -32,18 +35,18 @@ void count_down(int& timer) {
 }
 
 void run_timers(Arena& arena, int index) {
-    Arena::Player& player = arena.players[index];
+    Player& player = arena.players[index];
     for (int* timer : {&player.safe, &player.ghost_guard, &player.cooldown, &player.bracelet, &player.powder,
                        &player.cane, &player.fist, &player.fist_punch})
         count_down(*timer);
     arena.shield_step(index);
 }
 
-void animate(Arena::Player& player) {
-    if (!player.on_foot() && --player.ride_timer <= 0) player.ride = Arena::Ride::OnFoot;
+void animate(Player& player) {
+    if (!player.on_foot() && --player.ride_timer <= 0) player.ride = Ride::OnFoot;
     ++player.ride_anim;
     if (!player.on_foot()) {
-        if (player.ride == Arena::Ride::Whirlskiff && --player.rotor_timer <= 0) {
+        if (player.ride == Ride::Whirlskiff && --player.rotor_timer <= 0) {
             ++player.rotor_frame;
             player.rotor_timer = player.flap;
         }
@@ -60,15 +63,15 @@ void animate(Arena::Player& player) {
     }
 }
 
-void keep_below_top(Arena::Player& player) {
-    const float top = player.ride == Arena::Ride::Whirlskiff ? 34.0f : 26.0f;
+void keep_below_top(Player& player) {
+    const float top = player.ride == Ride::Whirlskiff ? 34.0f : 26.0f;
     if (player.y >= top) return;
     player.y = top;
     player.fly = 0;
     player.vy = std::max(player.vy, 0.0f);
 }
 
-bool off_the_field(const Arena::Player& player) { return player.y > 236 || player.x < -232 || player.x > 488; }
+bool off_the_field(const Player& player) { return player.y > 236 || player.x < -232 || player.x > 488; }
 
 }  // namespace
 
@@ -114,7 +117,7 @@ u8 Arena::computer_pad(int index, u8 pad, u8 facing_before) {
     return pad;
 }
 
-void follow_guard(Arena::Player& body, u8 before, u8 after) {
+void follow_guard(Player& body, u8 before, u8 after) {
     if (arena_wobble_old() || (before & pad::kSideways) == (after & pad::kSideways)) return;
     const int direction = after & pad::kRight ? 1 : after & pad::kLeft ? -1 : 0;
     if (direction == 0) {

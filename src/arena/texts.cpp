@@ -7,22 +7,24 @@
 namespace game {
 namespace {
 
+using Stats = Arena::Stats;
+
 struct Award {
     lang::Id title;
-    int Arena::Stats::*counter;
+    int Stats::*counter;
     bool bonus;  ///< the count itself adds to the share, so a larger count wins equal shares
 };
 
 constexpr std::array kAwards{
-    Award{lang::Id::T_KO_KING, &Arena::Stats::kos, true},
-    Award{lang::Id::T_BRACELET_BOSS, &Arena::Stats::bracelet_hits, true},
-    Award{lang::Id::T_ZAP_MASTER, &Arena::Stats::shield_zaps, true},
-    Award{lang::Id::T_PIT_PUSHER, &Arena::Stats::pit_pushes, true},
-    Award{lang::Id::T_BOX_BASHER, &Arena::Stats::boxes_broken, true},
-    Award{lang::Id::T_ITEM_HOARDER, &Arena::Stats::items_taken, true},
-    Award{lang::Id::T_ROAD_RIDER, &Arena::Stats::rides_taken, true},
-    Award{lang::Id::T_GHOST_BAIT, &Arena::Stats::ghost_catches, false},
-    Award{lang::Id::T_PIT_DIVER, &Arena::Stats::falls, false},
+    Award{lang::Id::T_KO_KING, &Stats::kos, true},
+    Award{lang::Id::T_BRACELET_BOSS, &Stats::bracelet_hits, true},
+    Award{lang::Id::T_ZAP_MASTER, &Stats::shield_zaps, true},
+    Award{lang::Id::T_PIT_PUSHER, &Stats::pit_pushes, true},
+    Award{lang::Id::T_BOX_BASHER, &Stats::boxes_broken, true},
+    Award{lang::Id::T_ITEM_HOARDER, &Stats::items_taken, true},
+    Award{lang::Id::T_ROAD_RIDER, &Stats::rides_taken, true},
+    Award{lang::Id::T_GHOST_BAIT, &Stats::ghost_catches, false},
+    Award{lang::Id::T_PIT_DIVER, &Stats::falls, false},
 };
 
 constexpr int kNoAward = -1;

@@ -5,8 +5,6 @@
 
 namespace game {
 
-
-
 /// The three pictures of a broken block.
 enum class Rubble { Rock, Box, Brick };
 
@@ -23,8 +21,6 @@ constexpr int debris_picture(Rubble rubble) {
 
 /// The `tag` of the item that VO_HIGH_ITEM keeps on a ledge.
 inline constexpr int kHighItemTag = 99;
-
-
 
 /// The storm's cloud, 24 x 16, which drifts over the arena and strikes.
 enum class StormState { Away, Drifting, Charging, Striking, Fading };

@@ -10,26 +10,29 @@
 namespace game {
 namespace {
 
+using Enemy = Arena::Enemy;
+using Player = Arena::Player;
+
 /// One computer player standing at x 100 on a floor at y 160 that runs from x -96 to 343.
 struct Floor {
     std::unique_ptr<Arena> arena = std::make_unique<Arena>();
 
     Floor() {
         solid(20, 20, 75);
-        Arena::Player& me = player();
+        Player& me = player();
         me.kind = PlayerKind::Computer;
         me.x = 100;
         me.y = 160;
         me.on_ground = true;
         me.facing = 1;
     }
-    Arena::Player& player() { return arena->players[0]; }
+    Player& player() { return arena->players[0]; }
     void solid(int row, int first, int last) {
         for (int column = first; column <= last; ++column) arena->solid.set(row, column);
     }
     /// The reflexes on `pad`, with no goal of their own to chase.
     u8 reflexes(u8 pad) {
-        Arena::Player& me = player();
+        Player& me = player();
         Think think{*arena, 0, me, pad, arena->dig_plans[0]};
         think.gx = me.x;
         think.gy = me.y;
@@ -40,13 +43,13 @@ struct Floor {
 
 TEST(Reflexes, JumpsAnEnemyComingAlongTheFloorFromTheRightDistance) {
     struct Case {
-        Arena::Enemy::Kind kind;
+        Enemy::Kind kind;
         float dx;
         bool jumps;
     };
-    constexpr std::array kCases{Case{Arena::Enemy::Kind::Spiky, 39, true},   Case{Arena::Enemy::Kind::Spiky, 40, false},
-                                Case{Arena::Enemy::Kind::Walker, 39, false}, Case{Arena::Enemy::Kind::Walker, 29, true},
-                                Case{Arena::Enemy::Kind::Walker, 30, false}, Case{Arena::Enemy::Kind::Flyer, 29, false}};
+    constexpr std::array kCases{Case{Enemy::Kind::Spiky, 39, true},   Case{Enemy::Kind::Spiky, 40, false},
+                                Case{Enemy::Kind::Walker, 39, false}, Case{Enemy::Kind::Walker, 29, true},
+                                Case{Enemy::Kind::Walker, 30, false}, Case{Enemy::Kind::Flyer, 29, false}};
     for (const Case& c : kCases) {
         Floor level;
         level.arena->enemies = {{.kind = c.kind, .x = 100 + c.dx, .y = 160, .vx = -0.5f}};
@@ -57,8 +60,8 @@ TEST(Reflexes, JumpsAnEnemyComingAlongTheFloorFromTheRightDistance) {
 
 TEST(Reflexes, TurnsToAWalkerAtBodyHeightThenPunchesOnAFreshPress) {
     Floor level;
-    level.arena->enemies = {{.kind = Arena::Enemy::Kind::Walker, .x = 80, .y = 160, .vx = 0.5f}};
-    Arena::Player& me = level.player();
+    level.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 80, .y = 160, .vx = 0.5f}};
+    Player& me = level.player();
     EXPECT_EQ(level.reflexes(pad::kRight | pad::kJump), pad::kLeft | pad::kJump);
     me.facing = 0;
     EXPECT_EQ(level.reflexes(pad::kRight), pad::kPunch);
@@ -125,7 +128,7 @@ TEST(Reflexes, AJumpTowardsAPitIsCalledOffUnlessItCrossesOrClimbs) {
         level.arena->solid = {};
         level.solid(20, 20, 45);  // the floor ends at x 111, 11 pixels ahead
         level.solid(15, 46, 50);  // a ledge at y 120, 20 to 60 pixels ahead
-        Arena::Player& me = level.player();
+        Player& me = level.player();
         u8 pad = pad::kRight | pad::kJump;
         Think think{*level.arena, 0, me, pad, level.arena->dig_plans[0]};
         think.gx = 120;

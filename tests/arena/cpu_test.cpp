@@ -21,6 +21,14 @@
 namespace game {
 namespace {
 
+using DigPlan = Arena::DigPlan;
+using ItemKind = Arena::ItemKind;
+using Link = Arena::Link;
+using Nav = Arena::Nav;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
+using Stretch = Arena::Stretch;
+
 constexpr u16 kRock = 0x8000;   ///< solid
 constexpr u16 kBrick = 0xC000;  ///< solid and breakable
 
@@ -29,7 +37,7 @@ struct Level {
     std::unique_ptr<Arena> arena = std::make_unique<Arena>();
     std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
 
-    Arena::Player& player(int p) { return arena->players[static_cast<std::size_t>(p)]; }
+    Player& player(int p) { return arena->players[static_cast<std::size_t>(p)]; }
 
     /// Solid cells on `row` from `first` to `last` grid column.
     void floor(int row, int first, int last, u16 word = kRock) {
@@ -48,8 +56,8 @@ struct Level {
         for (int column = first; column <= last; ++column) arena->hazard.set(row, column);
     }
 
-    Arena::Player& computer(int p, float x, float y) {
-        Arena::Player& player = this->player(p);
+    Player& computer(int p, float x, float y) {
+        Player& player = this->player(p);
         player.kind = PlayerKind::Computer;
         player.x = x;
         player.y = y;
@@ -60,7 +68,7 @@ struct Level {
 
     /// Punches break the block that the fist meets; a box broken so is taken away.
     void punch(int p) {
-        Arena::Player& me = player(p);
+        Player& me = player(p);
         const float x = me.x + 13.0f * me.ahead();
         for (const float y : {me.y - 14, me.y - 6}) {
             if (!arena->breakable_at(x, y)) continue;
@@ -83,12 +91,12 @@ struct Level {
         Arena& a = *arena;
         a.update_maps();
         for (int p = 0; p < kPlayers; ++p) {
-            Arena::Player& me = player(p);
+            Player& me = player(p);
             if (!me.is_computer() || !me.in_play()) continue;
             u8 pad = a.make_pad(p);
             const CpuLevel level = a.cpu_level;
             a.turn_player(me, pad, level);
-            if (me.ride != Arena::Ride::Whirlskiff && !me.cane_jump && !me.air_rescue && !me.nav_steered) {
+            if (me.ride != Ride::Whirlskiff && !me.cane_jump && !me.air_rescue && !me.nav_steered) {
                 if (me.jump_hold > 0) {
                     pad |= pad::kJump;
                     me.jump_hold = me.jump_hold == 2 ? -1 : me.jump_hold - 1;
@@ -127,8 +135,8 @@ struct Level {
     int falls = 0;
 };
 
-bool has_link(const Arena::Nav& nav, int from, int to, bool drop) {
-    for (const Arena::Link& link : nav.links)
+bool has_link(const Nav& nav, int from, int to, bool drop) {
+    for (const Link& link : nav.links)
         if (link.from == from && link.to == to && link.drop == drop) return true;
     return false;
 }
@@ -145,7 +153,7 @@ TEST(NavGraph, FindsTheJumpOntoTheLedgeAndTheDropFromIt) {
     ledge_and_pit(level);
     level.arena->begin_nav();
     ASSERT_TRUE(level.arena->build_nav(kWholeBuild));
-    const Arena::Nav& nav = level.arena->nav;
+    const Nav& nav = level.arena->nav;
     ASSERT_EQ(nav.stretches.size(), 3u);
     const int floor = level.arena->stretch_at(0, 160), ledge = level.arena->stretch_at(64, 120),
               beyond = level.arena->stretch_at(200, 160);
@@ -158,7 +166,7 @@ TEST(NavGraph, FindsTheJumpOntoTheLedgeAndTheDropFromIt) {
     EXPECT_TRUE(has_link(nav, ledge, floor, true));
     EXPECT_TRUE(has_link(nav, floor, beyond, false));
     EXPECT_FALSE(has_link(nav, floor, ledge, true));  // nobody drops upwards
-    for (const Arena::Link& link : nav.links) EXPECT_NE(link.from, link.to);
+    for (const Link& link : nav.links) EXPECT_NE(link.from, link.to);
     EXPECT_EQ(level.arena->nav_serial, 1);
 }
 
@@ -168,13 +176,13 @@ TEST(NavGraph, ALookAheadMovesItsCopyWithoutTheRealPlayersBookkeeping) {
     Level level;
     level.floor(20, 24, 47);
     Arena& arena = *level.arena;
-    Arena::Player& real = level.computer(0, 0, 160);
+    Player& real = level.computer(0, 0, 160);
     real.facing = 0;
     arena.move_player(real);
     EXPECT_EQ(real.facing_flips, 1u);
     EXPECT_EQ(real.prev_facing, 0);
 
-    Arena::Player copy = real;
+    Player copy = real;
     copy.facing = 1;
     arena.sim_step(copy, 0, CpuLevel::Normal);
     EXPECT_EQ(copy.facing_flips, 1u);
@@ -185,7 +193,7 @@ TEST(NavGraph, ALookAheadMovesItsCopyWithoutTheRealPlayersBookkeeping) {
 /// The build as its rules read, one try after another: the links, and where each share of `budget` tries stops (the
 /// stretch and the take-off point that the next share begins with).
 struct OneByOne {
-    std::vector<Arena::Link> links;
+    std::vector<Link> links;
     std::vector<std::pair<int, int>> stops;
 };
 
@@ -201,20 +209,20 @@ struct Landing {
 
 OneByOne build_one_by_one(Arena& arena, int budget) {
     // As in a build, the flights land on the graph under construction and meet only the level's fixed dangers.
-    const Arena::Nav& graph = arena.nav_build;
+    const Nav& graph = arena.nav_build;
     std::swap(arena.nav.cells, arena.nav_build.cells);
     arena.nav_checks = false;
     OneByOne out;
-    const auto add = [&](const Arena::Link& link) {
-        for (const Arena::Link& o : out.links)
+    const auto add = [&](const Link& link) {
+        for (const Link& o : out.links)
             if (o.from == link.from && o.to == link.to && o.dir == link.dir && o.speed == link.speed &&
                 o.drop == link.drop && std::abs(o.take_off - link.take_off) < 12)
                 return;
         out.links.push_back(link);
     };
-    const auto fly = [&](const Arena::Stretch& s, float x, int dir, int speed, bool moving, const Flight& flight,
+    const auto fly = [&](const Stretch& s, float x, int dir, int speed, bool moving, const Flight& flight,
                          Landing& landing) {
-        Arena::Player body;
+        Player body;
         body.kind = PlayerKind::Computer;
         body.on_ground = true;
         body.turn_to(dir);
@@ -230,7 +238,7 @@ OneByOne build_one_by_one(Arena& arena, int budget) {
     };
     int tries = 0;
     for (int from = 0; from < static_cast<int>(graph.stretches.size()); ++from) {
-        const Arena::Stretch& s = graph.stretches[static_cast<std::size_t>(from)];
+        const Stretch& s = graph.stretches[static_cast<std::size_t>(from)];
         const int middles = (s.last - s.first) / 2 + 1;
         for (int point = 0; point < middles + 2; ++point) {
             if (tries >= budget) {
@@ -274,8 +282,8 @@ OneByOne build_one_by_one(Arena& arena, int budget) {
     return out;
 }
 
-bool same_links(const std::vector<Arena::Link>& a, const std::vector<Arena::Link>& b) {
-    return std::ranges::equal(a, b, [](const Arena::Link& x, const Arena::Link& y) {
+bool same_links(const std::vector<Link>& a, const std::vector<Link>& b) {
+    return std::ranges::equal(a, b, [](const Link& x, const Link& y) {
         return x.from == y.from && x.to == y.to && x.take_off == y.take_off && x.landing == y.landing &&
                x.dir == y.dir && x.speed == y.speed && x.hold == y.hold && x.steer == y.steer && x.frames == y.frames &&
                x.drop == y.drop;
@@ -315,7 +323,7 @@ TEST(NavGraph, ARoundStartForgetsTheLastLevelsGraph) {
 TEST(NavGraph, ALinkMuchLikeOneAlreadyThereIsLeftOut) {
     Level level;
     Arena& arena = *level.arena;
-    const Arena::Link first{0, 1, 100, 140, 1, 2, 20, 1, 30, false};
+    const Link first{0, 1, 100, 140, 1, 2, 20, 1, 30, false};
     arena.add_link(first);
     const struct {
         float take_off;
@@ -329,7 +337,7 @@ TEST(NavGraph, ALinkMuchLikeOneAlreadyThereIsLeftOut) {
               {100, 2, true, true}};
     for (const auto& c : cases) {
         const std::size_t before = arena.nav_build.links.size();
-        Arena::Link link = first;
+        Link link = first;
         link.take_off = c.take_off;
         link.speed = c.speed;
         link.drop = c.drop;
@@ -347,9 +355,9 @@ TEST(NavGraph, AChangedGridIsRebuiltOverFramesOnceTwentyHavePassedAndTheAimsFoll
     arena.update_nav();  // no countdown: the first build runs whole
     ASSERT_TRUE(arena.nav_built);
     ASSERT_EQ(arena.nav_serial, 1);
-    Arena::Player& me = level.computer(0, 200, 160);
+    Player& me = level.computer(0, 200, 160);
     me.nav_aim = arena.stretch_at(64, 120);
-    const Arena::Stretch old_ledge = arena.nav.stretches[static_cast<std::size_t>(me.nav_aim)];
+    const Stretch old_ledge = arena.nav.stretches[static_cast<std::size_t>(me.nav_aim)];
 
     level.floor(10, 20, 23);  // a stretch high up, which comes first in the new graph
     arena.frame = arena.nav_start_frame + 19;
@@ -367,7 +375,7 @@ TEST(NavGraph, AChangedGridIsRebuiltOverFramesOnceTwentyHavePassedAndTheAimsFoll
     const int ledge = arena.stretch_at(64, 120);
     EXPECT_EQ(me.nav_aim, ledge);
     EXPECT_NE(ledge, -1);
-    const Arena::Stretch& now = arena.nav.stretches[static_cast<std::size_t>(ledge)];
+    const Stretch& now = arena.nav.stretches[static_cast<std::size_t>(ledge)];
     EXPECT_EQ(now.row, old_ledge.row);
     EXPECT_EQ(now.first, old_ledge.first);
     EXPECT_TRUE(arena.nav.solid == arena.solid);
@@ -379,7 +387,7 @@ TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
     level.floor(17, 34, 34);  // two free cells above column 34
     level.hazard(19, 40, 40);
     level.arena->begin_nav();
-    const Arena::Nav& nav = level.arena->nav_build;
+    const Nav& nav = level.arena->nav_build;
     // The single cell up on row 17 stands alone; the floor below breaks into three: 30-33, 35-39 and 41-45.
     ASSERT_EQ(nav.stretches.size(), 4u);
     EXPECT_EQ(nav.stretches[0].row, 17);
@@ -399,7 +407,7 @@ TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
     Arena& arena = *level.arena;
     arena.begin_nav();
     ASSERT_TRUE(arena.build_nav(kWholeBuild));
-    Arena::Nav& nav = arena.nav;
+    Nav& nav = arena.nav;
     const int floor = level.arena->stretch_at(0, 160), ledge = level.arena->stretch_at(64, 120),
               beyond = level.arena->stretch_at(250, 160);
     ASSERT_GE(floor, 0);
@@ -407,14 +415,14 @@ TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
     ASSERT_GE(beyond, 0);
     // Two jumps to the far floor, from the ledge's right end and from the floor's.
     nav.links = {{ledge, beyond, 90, 200, 1, 0, 20, 1, 30, false}, {floor, beyond, 100, 200, 1, 0, 20, 1, 30, false}};
-    for (Arena::Stretch& stretch : nav.stretches) {
+    for (Stretch& stretch : nav.stretches) {
         stretch.out.clear();
         stretch.in.clear();
     }
     nav.stretches[static_cast<std::size_t>(ledge)].out = {0};
     nav.stretches[static_cast<std::size_t>(floor)].out = {1};
     nav.stretches[static_cast<std::size_t>(beyond)].in = {0, 1};
-    Arena::Player& me = level.computer(0, 90, 160);
+    Player& me = level.computer(0, 90, 160);
     me.nav_serial_seen = arena.nav_serial;
     me.nav_link = 0;  // rates 54 + the way on, the floor's link 60.7 + the same
     u8 pad = 0;
@@ -431,11 +439,11 @@ TEST(Follower, RemembersFailedClimbsAndGivesTheGoalUpAfterThreeOrFourAtHard) {
         Arena& arena = *level.arena;
         arena.begin_nav();
         ASSERT_TRUE(arena.build_nav(kWholeBuild));
-        const Arena::Nav& nav = arena.nav;
+        const Nav& nav = arena.nav;
         const int ledge = level.arena->stretch_at(64, 120);
         ASSERT_GE(ledge, 0);
         ASSERT_GE(nav.links.size(), 7u);
-        Arena::Player& me = level.computer(0, 200, 160);
+        Player& me = level.computer(0, 200, 160);
         me.nav_serial_seen = arena.nav_serial;
         me.climb_goal = ledge;
         me.target = 1;
@@ -486,13 +494,13 @@ TEST(ComputerPlayer, ClimbsOntoTheLedgeForAnItem) {
     Level level;
     ledge_and_pit(level);
     level.computer(0, 0, 160);
-    level.arena->items.push_back({Arena::ItemKind::RiceBall, 64, 120});
+    level.arena->items.push_back({ItemKind::RiceBall, 64, 120});
     level.arena->items.back().landed = true;
     const base::SwitchOverride solo{"VO_DIG_SOLO"};
     bool reached = false;
     for (int frame = 0; frame < 900 && !reached; ++frame) {
         level.step();
-        const Arena::Player& me = level.player(0);
+        const Player& me = level.player(0);
         ASSERT_TRUE(me.y < 200) << "fell at frame " << frame;
         reached = me.on_ground && me.y == 120 && std::abs(me.x - 64) < 10;
     }
@@ -508,10 +516,10 @@ TEST(ComputerPlayer, OnTheBikeHandsItsGoalToTheRouteFollowerPastAWalkerUnlessThe
         const base::SwitchOverride solo{"VO_DIG_SOLO"};
         Level level;
         ledge_and_pit(level);
-        Arena::Player& me = level.computer(0, 0, 160);
-        me.ride = Arena::Ride::Bike;
+        Player& me = level.computer(0, 0, 160);
+        me.ride = Ride::Bike;
         me.nav_leaving = true;
-        level.arena->items.push_back({Arena::ItemKind::RiceBall, 64, 120});
+        level.arena->items.push_back({ItemKind::RiceBall, 64, 120});
         level.arena->items.back().landed = true;
         level.arena->enemies = {{.kind = Arena::Enemy::Kind::Walker, .x = 40, .y = 160}};  // within 44 pixels
         level.step();
@@ -527,7 +535,7 @@ struct LavaEdge : Level {
         floor(20, 20, 47);  // the edge at x 128
         for (int row = 20; row < kRows; ++row) hazard(row, 48, 70);
         floor(16, 20, 70);  // the ceiling
-        Arena::Player& me = computer(0, 105, 160);
+        Player& me = computer(0, 105, 160);
         me.vx = 2;
         me.prev_pad = pad::kRight;
     }
@@ -565,8 +573,8 @@ TEST(Guard, OnTheBikeRidesAtAWalkerUnlessTheEarlierRuleFearsIt) {
         Level level;
         level.floor(20, 0, 100);
         level.floor(16, 0, 100);  // too low a ceiling to jump the walker
-        Arena::Player& me = level.computer(0, 100, 160);
-        me.ride = Arena::Ride::Bike;
+        Player& me = level.computer(0, 100, 160);
+        me.ride = Ride::Bike;
         me.facing = 1;
         level.arena->enemies = {{.kind = Arena::Enemy::Kind::Walker, .x = 140, .y = 160, .vx = -0.5f}};
         u8 pad = pad::kRight;
@@ -721,10 +729,10 @@ TEST(ComputerPlayer, AtTheDigStandPointPunchesStepsUpToTheBlockOrJumps) {
     for (const Case& c : kCases) {
         Level level;
         level.floor(20, 20, 75);
-        Arena::Player& me = level.computer(0, 100, 160);
+        Player& me = level.computer(0, 100, 160);
         me.facing = 1;
         me.dig_side = -1;
-        Arena::DigPlan& plan = level.arena->dig_plans[0];
+        DigPlan& plan = level.arena->dig_plans[0];
         plan.stand_x = 105;
         plan.stand_y = 160;
         if (c.block_column >= 0) {
@@ -759,7 +767,7 @@ TEST(DigPlan, AnEasyPlayerDigsThroughTwoBlocksOnlyForOneBoxInThree) {
         level.computer(0, 40, 160);
         level.arena->update_maps();
         level.arena->plan_dig(0, c.level);
-        const Arena::DigPlan& plan = level.arena->dig_plans[0];
+        const DigPlan& plan = level.arena->dig_plans[0];
         EXPECT_EQ(plan.active, c.digs) << "seed " << c.seed;
         ASSERT_EQ(plan.dig_boxes.size(), 1u);
         if (!c.digs) continue;
@@ -818,7 +826,7 @@ TEST(DigPlan, NeverDigsToABoxThatOneSideReachesWithoutDigging) {
         level.computer(0, c.x, 160);
         level.arena->update_maps();
         level.arena->plan_dig(0, CpuLevel::Hard);
-        const Arena::DigPlan& plan = level.arena->dig_plans[0];
+        const DigPlan& plan = level.arena->dig_plans[0];
         EXPECT_EQ(plan.active, !c.open) << "from x " << c.x;
         EXPECT_EQ(plan.dig_boxes.size(), c.open ? 0u : 1u) << "from x " << c.x;
         ASSERT_EQ(plan.open_sides.size(), c.open ? 1u : 0u) << "from x " << c.x;
@@ -900,8 +908,8 @@ TEST(Targets, OnTheWhirlskiffAimsForAPlace110PixelsBesideTheTargetOnTheFieldsSid
     for (const Case& c : kCases) {
         Level level;
         level.floor(20, 0, 95);
-        Arena::Player& me = level.computer(0, c.me_x, 120);
-        me.ride = Arena::Ride::Whirlskiff;
+        Player& me = level.computer(0, c.me_x, 120);
+        me.ride = Ride::Whirlskiff;
         level.computer(1, c.target_x, 160);
         u8 pad = 0;
         level.arena->cpu_think(0, pad);
@@ -917,7 +925,7 @@ struct Crowd : Level {
         floor(20, 20, 75);
         computer(0, 100, 160);
         for (const auto& [p, x] : {std::pair{1, 150.0f}, std::pair{2, 50.0f}}) {
-            Arena::Player& other = player(p);
+            Player& other = player(p);
             other.kind = PlayerKind::Human;
             other.x = x;
             other.y = 160;
@@ -963,13 +971,13 @@ struct Goal {
 /// with no target.
 Goal run_goal_stages(Level& level, std::optional<float> distance) {
     Arena& arena = *level.arena;
-    Arena::Player& me = level.player(0);
+    Player& me = level.player(0);
     u8 pad = 0;
     Think think{arena, 0, me, pad, arena.dig_plans[0]};
     think.gx = 128;
     think.gy = me.y;
     if (distance) {
-        const Arena::Player& target = level.player(1);
+        const Player& target = level.player(1);
         me.target = think.opponent = 1;
         think.kind = GoalKind::Player;
         think.cost = *distance;
@@ -986,19 +994,19 @@ TEST(Goals, AnItemReplacesTheGoalOnlyWhenItWeighsLessThanFourFifthsOfIt) {
     struct Case {
         const char* what;
         int lives;
-        std::vector<std::pair<Arena::ItemKind, float>> items;  ///< kind and x, on the player's floor
+        std::vector<std::pair<ItemKind, float>> items;  ///< kind and x, on the player's floor
         GoalKind kind;
         float x;
     };
     const std::vector<Case> cases{
-        {"a rice ball 100 away weighs 35 with 2 lives", 2, {{Arena::ItemKind::RiceBall, 100}}, GoalKind::Item, 100},
-        {"and 100 with 3", 3, {{Arena::ItemKind::RiceBall, 100}}, GoalKind::Player, 50},
+        {"a rice ball 100 away weighs 35 with 2 lives", 2, {{ItemKind::RiceBall, 100}}, GoalKind::Item, 100},
+        {"and 100 with 3", 3, {{ItemKind::RiceBall, 100}}, GoalKind::Player, 50},
         {"a 1-up after it at 79 weighs 27.65",
          2,
-         {{Arena::ItemKind::RiceBall, 100}, {Arena::ItemKind::OneUp, 79}},
+         {{ItemKind::RiceBall, 100}, {ItemKind::OneUp, 79}},
          GoalKind::Item,
          79},
-        {"one at 81 weighs 28.35", 2, {{Arena::ItemKind::RiceBall, 100}, {Arena::ItemKind::OneUp, 81}}, GoalKind::Item, 100},
+        {"one at 81 weighs 28.35", 2, {{ItemKind::RiceBall, 100}, {ItemKind::OneUp, 81}}, GoalKind::Item, 100},
     };
     for (const Case& c : cases) {
         Level level;
@@ -1080,7 +1088,7 @@ TEST(ComputerPlayers, ReplayTheSameFromTheSameDraws) {
             level.arena->cpu_level = cpu_level;
             for (int frame = 0; frame < 1500; ++frame) {
                 level.step();
-                for (const Arena::Player& player : level.arena->players) {
+                for (const Player& player : level.arena->players) {
                     ASSERT_TRUE(std::isfinite(player.x) && std::isfinite(player.y));
                     path.push_back(player.x);
                     path.push_back(player.y);
@@ -1098,9 +1106,9 @@ struct Duel : Level {
         floor(20, 20, 75);
         if (wall) floor(17, 44, 44);  // at the shot's height, between them
         arena->cpu_level = CpuLevel::Hard;
-        Arena::Player& me = computer(0, 60, 160);
+        Player& me = computer(0, 60, 160);
         me.bracelet = 600;
-        Arena::Player& other = player(1);
+        Player& other = player(1);
         other.kind = PlayerKind::Human;
         other.x = 160;
         other.y = 160;

@@ -15,6 +15,14 @@
 namespace game {
 namespace {
 
+using Crusher = Arena::Crusher;
+using DigPlan = Arena::DigPlan;
+using Enemy = Arena::Enemy;
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
+
 using testing::Play;
 
 constexpr BlockWords kQuestionBox{0xC040, 0xC041, 0xC042, 0xC043};
@@ -39,12 +47,12 @@ TEST(ArenaBoxes, AQuestionBoxBreaksIntoFourPiecesAndGivesItsItem) {
     EXPECT_EQ(play.word_at(64, 80), kPlain[0]);
     EXPECT_EQ(play.word_at(72, 88), kPlain[3]);
     EXPECT_FALSE(play.arena.solid_at(70, 85));
-    EXPECT_EQ(play.count(Arena::ItemKind::Debris), 4);
+    EXPECT_EQ(play.count(ItemKind::Debris), 4);
     EXPECT_TRUE(play.arena.boxes.empty());
     EXPECT_EQ(play.arena.stats[0].boxes_broken, 1);
     // Two draws from 1: the ghost's test fails on 270369, and 67634689 mod 22 picks the bracelet.
     EXPECT_EQ(play.arena.rng, 67634689u);
-    ASSERT_EQ(play.count(Arena::ItemKind::Bracelet), 1);
+    ASSERT_EQ(play.count(ItemKind::Bracelet), 1);
     EXPECT_EQ(play.arena.items.back().x, 72);
     EXPECT_EQ(play.arena.items.back().vy, -2.5f);
 }
@@ -94,8 +102,8 @@ TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {
         test::put_backdrop(play.arena, kPlain);
         play.block(64, 80, {c.first_word, 0xC001, 0xC001, 0xC001});
         ASSERT_TRUE(play.arena.break_block(play.machine, 70, 85, 0));
-        ASSERT_EQ(play.count(Arena::ItemKind::Debris), 4);
-        for (const Arena::Item& item : play.arena.items) EXPECT_EQ(item.owner, c.picture) << std::hex << c.first_word;
+        ASSERT_EQ(play.count(ItemKind::Debris), 4);
+        for (const Item& item : play.arena.items) EXPECT_EQ(item.owner, c.picture) << std::hex << c.first_word;
         ASSERT_FALSE(play.arena.sounds.empty());
         EXPECT_EQ(play.arena.sounds.back(), c.sound) << std::hex << c.first_word;
     }
@@ -106,7 +114,7 @@ TEST(ArenaBoxes, ALuckyQuestionBoxLetsTheGhostOutOnceInAWhile) {
     play.arena.rng = 4;  // whose next draw ends in two clear bits
     play.arena.frame = 100;
     play.arena.break_block(play.machine, 70, 85, 2);
-    EXPECT_EQ(play.count(Arena::ItemKind::Ghost), 1);
+    EXPECT_EQ(play.count(ItemKind::Ghost), 1);
     EXPECT_EQ(play.arena.items.back().owner, 2);
     EXPECT_EQ(play.arena.ghost_ready, 1900);
     EXPECT_EQ(play.arena.rng, 1081476u);  // one draw only
@@ -116,7 +124,7 @@ TEST(ArenaBoxes, ABrokenBoxComesBackAfterItsTimeUnlessSomethingIsInItsPlace) {
     BoxPlay play;
     play.arena.break_block(play.machine, 70, 85, 0);
     play.arena.items.clear();
-    Arena::Player& player = play.seat(1, 72, 110);
+    Player& player = play.seat(1, 72, 110);
     play.arena.frame = kBoxReturnFrames - 1;
     play.arena.return_boxes(play.machine);
     EXPECT_EQ(play.arena.box_returns.size(), 1u);
@@ -162,7 +170,7 @@ TEST(ArenaBoxes, AStarBoxGivesABagAfterADrawThatPicksNothing) {
     play.arena.box_words[static_cast<int>(BoxKind::Star)] = kStarBox;
     play.block(128, 80, kStarBox);
     EXPECT_TRUE(play.arena.break_block(play.machine, 130, 85, kNobody));
-    EXPECT_EQ(play.count(Arena::ItemKind::Bag), 1);
+    EXPECT_EQ(play.count(ItemKind::Bag), 1);
     EXPECT_EQ(play.arena.rng, 270369u);
     EXPECT_EQ(play.arena.box_returns.size(), 1u);
     EXPECT_EQ(play.arena.box_returns[0].box.kind, BoxKind::Star);
@@ -171,12 +179,12 @@ TEST(ArenaBoxes, AStarBoxGivesABagAfterADrawThatPicksNothing) {
 TEST(ArenaBoxes, ASkullBoxStunsOnlyItsBreaker) {
     BoxPlay play;
     play.block(128, 80, kSkullBox);
-    Arena::Player& breaker = play.seat(0, 150, 110);
-    Arena::Player& bystander = play.seat(1, 150, 110);
+    Player& breaker = play.seat(0, 150, 110);
+    Player& bystander = play.seat(1, 150, 110);
     EXPECT_TRUE(play.arena.break_block(play.machine, 130, 85, 0));
     EXPECT_EQ(breaker.stun, 60);
     EXPECT_EQ(bystander.stun, 0);
-    EXPECT_EQ(play.count(Arena::ItemKind::Debris), 4);
+    EXPECT_EQ(play.count(ItemKind::Debris), 4);
     EXPECT_EQ(play.arena.items.size(), 4u);  // and nothing in it
 }
 
@@ -189,9 +197,9 @@ TEST(ArenaBoxes, BlocksBrokenNearADiggersBoxCountAndTheBoxItselfStartsItsDiggers
     play.block(64, 112, kRock);   // under the box, broken by the idle one
     play.seat(0, 40, 110, PlayerKind::Computer);
     play.seat(1, 200, 110, PlayerKind::Computer);
-    Arena::DigPlan& digger = play.arena.dig_plans[0];
-    Arena::DigPlan& idle = play.arena.dig_plans[1];
-    for (Arena::DigPlan* plan : {&digger, &idle}) {
+    DigPlan& digger = play.arena.dig_plans[0];
+    DigPlan& idle = play.arena.dig_plans[1];
+    for (DigPlan* plan : {&digger, &idle}) {
         plan->box_x = 72;
         plan->box_y = 88;
         plan->broken = 2;
@@ -214,19 +222,19 @@ TEST(ArenaBoxes, BlocksBrokenNearADiggersBoxCountAndTheBoxItselfStartsItsDiggers
 TEST(ArenaObjects, AThrownCapsuleBecomesATurretThatFiresEightShots) {
     Play play;
     play.floor(160);
-    Arena::Player& thrower = play.seat(0, 100, 160);
+    Player& thrower = play.seat(0, 100, 160);
     thrower.capsule = 1;
     play.arena.act(0, pad::kPunch);
-    ASSERT_EQ(play.count(Arena::ItemKind::ThrownCapsule), 1);
+    ASSERT_EQ(play.count(ItemKind::ThrownCapsule), 1);
     int shots = 0, turret_frames = 0;
     for (int frame = 0; frame < 400; ++frame) {
         play.arena.update_objects(play.machine);
-        turret_frames += play.count(Arena::ItemKind::Turret);
-        for (const Arena::Item& item : play.arena.items) shots += item.kind == Arena::ItemKind::TurretShot && item.timer == 240;
+        turret_frames += play.count(ItemKind::Turret);
+        for (const Item& item : play.arena.items) shots += item.kind == ItemKind::TurretShot && item.timer == 240;
     }
     EXPECT_EQ(shots, 8);
     EXPECT_GT(turret_frames, 200);
-    EXPECT_EQ(play.count(Arena::ItemKind::Turret), 0);
+    EXPECT_EQ(play.count(ItemKind::Turret), 0);
 }
 
 TEST(ArenaObjects, AShotHitsBothOpponentsItPassesAndGoesThroughATeammate) {
@@ -235,24 +243,24 @@ TEST(ArenaObjects, AShotHitsBothOpponentsItPassesAndGoesThroughATeammate) {
     play.seat(0, 60, 160);
     play.seat(1, 100, 160);
     play.seat(3, 101, 160);
-    Arena::Player& partner = play.seat(2, 80, 160);
-    play.arena.items.push_back({.kind = Arena::ItemKind::Shot, .x = 76, .y = 137, .vx = 4.5f, .owner = 0, .timer = 50});
+    Player& partner = play.seat(2, 80, 160);
+    play.arena.items.push_back({.kind = ItemKind::Shot, .x = 76, .y = 137, .vx = 4.5f, .owner = 0, .timer = 50});
     for (int frame = 0; frame < 8; ++frame) play.arena.update_objects(play.machine);
     EXPECT_EQ(partner.lives, 3);
     EXPECT_EQ(play.arena.players[1].lives, 2);
     EXPECT_EQ(play.arena.players[3].lives, 2);
-    EXPECT_EQ(play.count(Arena::ItemKind::Shot), 0);
+    EXPECT_EQ(play.count(ItemKind::Shot), 0);
 }
 
 TEST(ArenaObjects, TheGhostChasesTheUnprotectedAndCatchesEvenInThePause) {
     Play play;
     play.arena.pause = 100;
-    Arena::Player& guarded = play.seat(0, 60, 100);
+    Player& guarded = play.seat(0, 60, 100);
     guarded.powder = 500;
-    Arena::Player& prey = play.seat(1, 100, 100);
+    Player& prey = play.seat(1, 100, 100);
     play.arena.items.push_back(make_ghost(62, 88, kNobody, 0));
-    for (int frame = 0; frame < 200 && play.count(Arena::ItemKind::Ghost); ++frame) play.arena.update_objects(play.machine);
-    EXPECT_EQ(play.count(Arena::ItemKind::Ghost), 0);
+    for (int frame = 0; frame < 200 && play.count(ItemKind::Ghost); ++frame) play.arena.update_objects(play.machine);
+    EXPECT_EQ(play.count(ItemKind::Ghost), 0);
     EXPECT_EQ(play.arena.stats[1].ghost_catches, 1);
     EXPECT_EQ(play.arena.stats[0].ghost_catches, 0);
     EXPECT_EQ(prey.lives, 3) << "no life is lost in the pause";
@@ -262,15 +270,15 @@ TEST(ArenaHazards, SpikesKnockOutAndAShieldLetsGhostsOutOfSkullBlocks) {
     Play play;
     play.floor(160);
     play.arena.hazard.set(19, 44);  // x 96 to 103, just above the floor
-    Arena::Player& spiked = play.seat(0, 100, 160);
-    Arena::Player& shielded = play.seat(1, 150, 160);
+    Player& spiked = play.seat(0, 100, 160);
+    Player& shielded = play.seat(1, 150, 160);
     shielded.shield = 100;
     play.arena.hazard.set(19, 50);
     play.arena.skull_blocks = {{144, 160, 0}};
     play.arena.hazards_step();
     EXPECT_EQ(spiked.out, 1);
     EXPECT_EQ(shielded.out, 0);
-    ASSERT_EQ(play.count(Arena::ItemKind::Ghost), 1);
+    ASSERT_EQ(play.count(ItemKind::Ghost), 1);
     EXPECT_EQ(play.arena.items[0].tag, 1);
     EXPECT_EQ(play.arena.skull_blocks[0].timer, 300);
 }
@@ -327,7 +335,7 @@ TEST(ArenaTraps, TheTrapdoorOpensStaysOpenTwoHundredFortyFramesAndWaitsForAClear
     }
     EXPECT_EQ(frames, kTrapOpenFrames);
 
-    Arena::Player& waiting = play.seat(0, 66, 170);
+    Player& waiting = play.seat(0, 66, 170);
     play.arena.shower.set(21, 41);
     for (int frame = 0; frame < 30; ++frame) play.arena.apply_block_edits(play.machine);
     EXPECT_EQ(play.arena.trap_timer[1], 0);
@@ -352,26 +360,26 @@ TEST(ArenaTraps, ACrusherKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     put_block_tiles(play.machine.vdp, 1, 20, play.arena.crusher_head);
     for (int row = 2; row <= 5; ++row) put_block_tiles(play.machine.vdp, row, 20, kPlain);
     const tss::Vram before = play.machine.vdp.vram;
-    Arena::Crusher& crusher = play.arena.crushers[0];
+    Crusher& crusher = play.arena.crushers[0];
 
-    Arena::Player& player = play.seat(0, 72, 32);
+    Player& player = play.seat(0, 72, 32);
     play.arena.step_crushers(play.machine);
-    EXPECT_EQ(crusher.state, Arena::Crusher::State::Waiting) << "nobody above row 4 sets it off";
+    EXPECT_EQ(crusher.state, Crusher::State::Waiting) << "nobody above row 4 sets it off";
     player.y = 100;
 
-    std::vector<std::pair<Arena::Crusher::State, int>> states;
-    for (int frame = 0; frame < 200 && (states.empty() || crusher.state != Arena::Crusher::State::Waiting); ++frame) {
+    std::vector<std::pair<Crusher::State, int>> states;
+    for (int frame = 0; frame < 200 && (states.empty() || crusher.state != Crusher::State::Waiting); ++frame) {
         play.arena.step_crushers(play.machine);
         if (states.empty() || states.back().first != crusher.state) states.push_back({crusher.state, 0});
         ++states.back().second;
-        if (crusher.state == Arena::Crusher::State::Down) {
+        if (crusher.state == Crusher::State::Down) {
             EXPECT_EQ(crusher.pos, 4);
         }
     }
-    const std::vector<std::pair<Arena::Crusher::State, int>> expected{{Arena::Crusher::State::Falling, 16},
-                                                               {Arena::Crusher::State::Down, 40},
-                                                               {Arena::Crusher::State::Rising, 30},
-                                                               {Arena::Crusher::State::Waiting, 1}};
+    const std::vector<std::pair<Crusher::State, int>> expected{{Crusher::State::Falling, 16},
+                                                               {Crusher::State::Down, 40},
+                                                               {Crusher::State::Rising, 30},
+                                                               {Crusher::State::Waiting, 1}};
     EXPECT_EQ(states, expected);
     EXPECT_EQ(crusher.pos, 1);
     EXPECT_GE(crusher.timer, 180);
@@ -429,7 +437,7 @@ TEST(ArenaStorm, TheBoltStopsAtTheFloorAndStrikesOnceWhileThePlayerIsHurt) {
     play.floor(160);
     Arena& arena = play.arena;
     drifting(arena, 100, 1);
-    Arena::Player& player = play.seat(0, 112.6f, 160);
+    Player& player = play.seat(0, 112.6f, 160);
     for (int frame = 0; frame < 60 && arena.storm_state != StormState::Fading; ++frame) play.arena.step_storm();
     EXPECT_EQ(arena.bolt_depth, 16);  // (112.6, 160) is the first solid cell below the cloud
     EXPECT_EQ(arena.bolt, 16);
@@ -448,16 +456,16 @@ TEST(ArenaStorm, TheBoltStopsAtTheFloorAndStrikesOnceWhileThePlayerIsHurt) {
 TEST(ArenaEnemies, ABikeRunsDownAllButTheSpikyOnes) {
     struct Case {
         const char* what;
-        Arena::Ride ride;
-        Arena::Enemy::Kind kind;
+        Ride ride;
+        Enemy::Kind kind;
         bool defeated;
         const char* old_rule = nullptr;
     };
     const Case cases[] = {
-        {"a bike runs a walker down", Arena::Ride::Bike, Arena::Enemy::Kind::Walker, true},
-        {"a spiky one hurts the biker", Arena::Ride::Bike, Arena::Enemy::Kind::Spiky, false},
-        {"a boat is no weapon", Arena::Ride::Boat, Arena::Enemy::Kind::Walker, false},
-        {"under the earlier rule a walker hurts the biker", Arena::Ride::Bike, Arena::Enemy::Kind::Walker, false,
+        {"a bike runs a walker down", Ride::Bike, Enemy::Kind::Walker, true},
+        {"a spiky one hurts the biker", Ride::Bike, Enemy::Kind::Spiky, false},
+        {"a boat is no weapon", Ride::Boat, Enemy::Kind::Walker, false},
+        {"under the earlier rule a walker hurts the biker", Ride::Bike, Enemy::Kind::Walker, false,
          "VO_ARENA_BIKE_OLD"},
     };
     for (const Case& c : cases) {
@@ -466,7 +474,7 @@ TEST(ArenaEnemies, ABikeRunsDownAllButTheSpikyOnes) {
         Play play;
         play.floor(160);
         play.arena.enemies = {{.kind = c.kind, .x = 100, .y = 160, .vx = 0.5f}};
-        Arena::Player& player = play.seat(0, 104, 160);
+        Player& player = play.seat(0, 104, 160);
         player.ride = c.ride;
         play.arena.step_enemies();
         EXPECT_EQ(play.arena.enemies[0].dead, c.defeated ? kEnemyAway : 0) << c.what;
@@ -475,7 +483,7 @@ TEST(ArenaEnemies, ABikeRunsDownAllButTheSpikyOnes) {
 
     Play edge;
     edge.floor(160, 0, 44);  // up to x 103
-    edge.arena.enemies = {{.kind = Arena::Enemy::Kind::Walker, .x = 96, .y = 160, .vx = 0.5f}};
+    edge.arena.enemies = {{.kind = Enemy::Kind::Walker, .x = 96, .y = 160, .vx = 0.5f}};
     edge.arena.step_enemies();
     EXPECT_EQ(edge.arena.enemies[0].vx, -0.5f);
     EXPECT_EQ(edge.arena.enemies[0].x, 96);
@@ -506,7 +514,7 @@ TEST(ArenaEnemies, TheDefeatPictureStandsOnTheFeetOfTheEnemysFrame) {
         rom[layout] = static_cast<u8>(c.rows.size());
         for (std::size_t i = 0; i < c.rows.size(); ++i) rom[layout + 2 + i] = static_cast<u8>(c.rows[i]);
         play.arena.frame = 300;
-        Arena::Enemy walker{.kind = Arena::Enemy::Kind::Walker, .x = 60.5f, .y = 100.5f, .vx = 0.5f, .anim_frame = 3};
+        Enemy walker{.kind = Enemy::Kind::Walker, .x = 60.5f, .y = 100.5f, .vx = 0.5f, .anim_frame = 3};
         play.arena.enemy_defeated(walker);
         EXPECT_EQ(walker.dead, kEnemyAway) << c.what;
         EXPECT_EQ(walker.defeat_frame, 300) << c.what;
@@ -548,8 +556,8 @@ TEST(ArenaItems, TheHighItemLiesOnALedgeAndComesBackAfterItsWait) {
     play.arena.spots = {{0, 160}, {50, 160}, {120, 100}, {100, 160}};
     play.arena.place_high_item();
     ASSERT_EQ(play.arena.items.size(), 1u);
-    const Arena::Item& item = play.arena.items[0];
-    EXPECT_EQ(item.kind, Arena::ItemKind::BigFist);
+    const Item& item = play.arena.items[0];
+    EXPECT_EQ(item.kind, ItemKind::BigFist);
     EXPECT_EQ(item.x, 120);
     EXPECT_EQ(item.y, 100);
     EXPECT_EQ(item.tag, kHighItemTag);

@@ -10,12 +10,17 @@
 namespace game {
 namespace {
 
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
+
 using testing::Play;
 
 TEST(ArenaPhysics, HeldStandingJumpRisesTwentyOneFramesAndPeaksFortyNineUp) {
     Play play;
     play.floor(160);
-    Arena::Player& player = play.seat(0, 100, 160);
+    Player& player = play.seat(0, 100, 160);
     u8 previous = 0;
     float highest = 160;
     int rising_frames = 0;
@@ -37,7 +42,7 @@ TEST(ArenaPhysics, HeldStandingJumpRisesTwentyOneFramesAndPeaksFortyNineUp) {
 TEST(ArenaPhysics, ReleasingTheJumpEndsTheRiseForGood) {
     Play play;
     play.floor(160);
-    Arena::Player& player = play.seat(0, 100, 160);
+    Player& player = play.seat(0, 100, 160);
     const std::array<u8, 6> pads{pad::kJump, pad::kJump, pad::kJump, 0, pad::kJump, pad::kJump};
     u8 previous = 0;
     for (const u8 pad : pads) {
@@ -51,13 +56,13 @@ TEST(ArenaPhysics, ReleasingTheJumpEndsTheRiseForGood) {
 
 TEST(ArenaPhysics, RotorsFlapCanesLiftAndBoatsFloat) {
     Play play;
-    const auto fly = [](Play& on, Arena::Player& body, u8 pad, u8 pressed) {
+    const auto fly = [](Play& on, Player& body, u8 pad, u8 pressed) {
         steer_player(body, pad, pressed);
         on.arena.move_player(body);
     };
 
-    Arena::Player rotor;
-    rotor.ride = Arena::Ride::Whirlskiff;
+    Player rotor;
+    rotor.ride = Ride::Whirlskiff;
     rotor.y = 100;
     int lifting = 0;
     float previous = rotor.vy;
@@ -71,7 +76,7 @@ TEST(ArenaPhysics, RotorsFlapCanesLiftAndBoatsFloat) {
     EXPECT_EQ(rotor.vy, 2);
 
     play.floor(160);
-    Arena::Player caned;
+    Player caned;
     caned.y = 160;
     caned.on_ground = true;
     caned.cane = 600;
@@ -81,8 +86,8 @@ TEST(ArenaPhysics, RotorsFlapCanesLiftAndBoatsFloat) {
 
     Play water;
     water.arena.water_y = 150;
-    Arena::Player boat;
-    boat.ride = Arena::Ride::Boat;
+    Player boat;
+    boat.ride = Ride::Boat;
     boat.y = 120;
     for (int frame = 0; frame < 30; ++frame) fly(water, boat, 0, 0);
     EXPECT_TRUE(boat.on_ground);
@@ -93,13 +98,13 @@ TEST(ArenaPhysics, WallsStopWalkersAndBounceHurtPlayers) {
     Play play;
     play.floor(160);
     play.fill(0, 19, 49, 49);  // a wall whose left side is at x = 136
-    Arena::Player& walker = play.seat(0, 128, 160);
+    Player& walker = play.seat(0, 128, 160);
     walker.vx = 2;
     play.arena.move_player(walker);
     EXPECT_EQ(walker.vx, 0);
     EXPECT_EQ(walker.x, 128);
 
-    Arena::Player& hurt = play.seat(1, 128, 160);
+    Player& hurt = play.seat(1, 128, 160);
     hurt.hurt = 10;
     hurt.vx = 3;
     play.arena.move_player(hurt);
@@ -113,8 +118,8 @@ TEST(ArenaPhysics, ARideHitsTheWallOnlyAboveSixTenths) {
         Play play;
         play.floor(160);
         play.fill(0, 19, 49, 49);
-        Arena::Player& rider = play.seat(0, 131, 160);
-        rider.ride = Arena::Ride::Bike;
+        Player& rider = play.seat(0, 131, 160);
+        rider.ride = Ride::Bike;
         rider.vx = speed;
         play.arena.move_player(rider);
         EXPECT_EQ(rider.wall_hit, hits) << speed;
@@ -126,7 +131,7 @@ TEST(ArenaPhysics, FeetSunkUpToFourPixelsStepUp) {
     Play play;
     play.floor(160);
     play.fill(19, 19, 50, 60);  // a ledge whose top is at y 152, beginning at x 144
-    Arena::Player& player = play.seat(0, 139, 155);
+    Player& player = play.seat(0, 139, 155);
     player.on_ground = true;
     play.arena.move_player(player);
     EXPECT_EQ(player.y, 152);
@@ -135,7 +140,7 @@ TEST(ArenaPhysics, FeetSunkUpToFourPixelsStepUp) {
 
 TEST(ArenaTurnFilter, EasyPlayerReversesOnTheTwentyFirstFrameOfAsking) {
     Play play;
-    Arena::Player& player = play.seat(0, 100, 160, PlayerKind::Computer);
+    Player& player = play.seat(0, 100, 160, PlayerKind::Computer);
     // It set off to the right from a stand, and has walked right for five frames.
     player.move_dir = 1;
     player.move_frames = 4;
@@ -159,7 +164,7 @@ TEST(ArenaTurnFilter, EasyPlayerReversesOnTheTwentyFirstFrameOfAsking) {
 TEST(ArenaTurnFilter, TheOldRuleReversesAtOnceAfterItsDelay) {
     base::SwitchOverride old{"VO_ARENA_OLD_TURNS", "0"};
     Play play;
-    Arena::Player& player = play.seat(0, 100, 160, PlayerKind::Computer);
+    Player& player = play.seat(0, 100, 160, PlayerKind::Computer);
     player.move_dir = 1;
     player.move_frames = 20;
     player.want_dir = 1;
@@ -174,7 +179,7 @@ TEST(ArenaEntry, ComesInFarFromOthersAndFallsInWithoutSpots) {
     play.floor(160);
     play.arena.spots = {{-40, 160}, {20, 160}, {230, 160}};
     play.seat(1, 0, 160);
-    Arena::Player& player = play.seat(0, 0, 0);
+    Player& player = play.seat(0, 0, 0);
     player.lives = 2;
     play.arena.enter_player(0);
     EXPECT_EQ(player.x, 230);  // only the farthest is within 0.85 of the best distance
@@ -184,7 +189,7 @@ TEST(ArenaEntry, ComesInFarFromOthersAndFallsInWithoutSpots) {
     EXPECT_EQ(play.arena.rng, 270369u);  // one draw from 1
 
     Play empty;
-    Arena::Player& faller = empty.seat(0, 50, 50);
+    Player& faller = empty.seat(0, 50, 50);
     faller.bracelet = 99;
     empty.arena.enter_player(0);
     EXPECT_EQ(faller.x, 128);
@@ -195,7 +200,7 @@ TEST(ArenaEntry, ComesInFarFromOthersAndFallsInWithoutSpots) {
 
 TEST(ArenaBlows, StrengthNineKnocksBackAndCostsALife) {
     Play play;
-    Arena::Player& victim = play.seat(1, 100, 160);
+    Player& victim = play.seat(1, 100, 160);
     play.arena.hit(kNobody, 1, {.strength = 9, .dir = 1});
     EXPECT_FLOAT_EQ(victim.vx, 3.14f);
     EXPECT_FLOAT_EQ(victim.vy, -3.398f);
@@ -215,14 +220,14 @@ TEST(ArenaBlows, StrengthNineKnocksBackAndCostsALife) {
 
 TEST(ArenaBlows, AFarBlowCapsTheSpeedAndFliesUnderLowGravity) {
     Play play;
-    Arena::Player& victim = play.seat(1, 100, 160);
+    Player& victim = play.seat(1, 100, 160);
     play.arena.hit(0, 1, {.strength = 18, .dir = -1, .scale = 2});
     EXPECT_FLOAT_EQ(victim.vx, -5);
     EXPECT_EQ(victim.fly, 14);
     EXPECT_EQ(victim.last_toucher, 0);
 
     play.arena.solid = {};
-    Arena::Player flying = victim;
+    Player flying = victim;
     flying.hang = false;
     play.arena.move_player(flying);
     EXPECT_FLOAT_EQ(flying.vy, victim.vy + 0.0875f);
@@ -249,7 +254,7 @@ TEST(ArenaBlows, PushesTeamsAndProtectionDecideWhatLands) {
         Play play;
         play.arena.teams = c.teams;
         play.seat(0, 90, 160);
-        Arena::Player& victim = play.seat(2, 100, 160);
+        Player& victim = play.seat(2, 100, 160);
         victim.hurt = c.victim_hurt;
         victim.shield = c.victim_shield;
         play.arena.hit(c.attacker, 2, {.strength = 9, .dir = 1, .push = c.push});
@@ -262,8 +267,8 @@ TEST(ArenaKnockOut, ALateFallIsThePlayersOwn) {
     for (const auto& [age, credited] : {std::pair{239, true}, std::pair{240, false}}) {
         Play play;
         play.arena.frame = 1000;
-        Arena::Player& toucher = play.seat(1, 50, 160);
-        Arena::Player& faller = play.seat(0, 100, 160);
+        Player& toucher = play.seat(1, 50, 160);
+        Player& faller = play.seat(0, 100, 160);
         faller.last_toucher = 1;
         faller.touch_frame = 1000 - age;
         play.arena.knock_out(0, kNobody);
@@ -279,8 +284,8 @@ TEST(ArenaKnockOut, ALateFallIsThePlayersOwn) {
 TEST(ArenaKnockOut, ATeammatesKnockOutIsAFallAndATimeMatchKeepsLives) {
     Play play;
     play.arena.teams = 1;
-    Arena::Player& partner = play.seat(1, 50, 160);
-    Arena::Player& victim = play.seat(0, 100, 160);
+    Player& partner = play.seat(1, 50, 160);
+    Player& victim = play.seat(0, 100, 160);
     play.arena.knock_out(0, 1);
     EXPECT_EQ(partner.score, 0);
     EXPECT_EQ(victim.score, -1);
@@ -288,7 +293,7 @@ TEST(ArenaKnockOut, ATeammatesKnockOutIsAFallAndATimeMatchKeepsLives) {
 
     Play timed;
     timed.arena.time_limit = 60;
-    Arena::Player& player = timed.seat(0, 100, 160);
+    Player& player = timed.seat(0, 100, 160);
     player.lives = 1;
     timed.arena.knock_out(0, kNobody);
     EXPECT_EQ(player.lives, 1);
@@ -298,7 +303,7 @@ TEST(ArenaKnockOut, ATeammatesKnockOutIsAFallAndATimeMatchKeepsLives) {
 TEST(ArenaKnockOut, ALaunchFliesAtLeastThreeFourAndKnocksOutAtTheEdge) {
     Play play;
     play.seat(0, 100, 160);
-    Arena::Player& victim = play.seat(1, 470, 100);
+    Player& victim = play.seat(1, 470, 100);
     play.arena.hit(0, 1, {.strength = 18, .dir = 1, .scale = 2, .launch = true});
     EXPECT_EQ(victim.lives, 3);
     EXPECT_EQ(victim.launch_frames, 1);
@@ -312,7 +317,7 @@ TEST(ArenaKnockOut, ALaunchFliesAtLeastThreeFourAndKnocksOutAtTheEdge) {
 
     Play paused;
     paused.arena.pause = 5;
-    Arena::Player& held = paused.seat(1, 488, 100);
+    Player& held = paused.seat(1, 488, 100);
     held.launch_frames = 3;
     held.vx = 4;
     paused.arena.launched_step(1);
@@ -323,8 +328,8 @@ TEST(ArenaKnockOut, ALaunchFliesAtLeastThreeFourAndKnocksOutAtTheEdge) {
 
 TEST(ArenaRides, ASecondKnockWithinFortyFramesOnlyBounces) {
     Play play;
-    Arena::Player& rider = play.seat(0, 100, 160);
-    rider.ride = Arena::Ride::Bike;
+    Player& rider = play.seat(0, 100, 160);
+    rider.ride = Ride::Bike;
     rider.ride_hits = 3;
     rider.vx = 2;
     play.arena.ride_knocked(0, true);
@@ -338,9 +343,9 @@ TEST(ArenaRides, ASecondKnockWithinFortyFramesOnlyBounces) {
     rider.ride_hits = 1;
     play.arena.ride_knocked(0, false);
     EXPECT_TRUE(rider.on_foot());
-    EXPECT_EQ(play.count(Arena::ItemKind::Debris), 4);
-    for (const Arena::Item& item : play.arena.items)
-        if (item.kind == Arena::ItemKind::Debris) {
+    EXPECT_EQ(play.count(ItemKind::Debris), 4);
+    for (const Item& item : play.arena.items)
+        if (item.kind == ItemKind::Debris) {
             EXPECT_EQ(item.owner, 24);  // the rock's picture
         }
 }
@@ -349,11 +354,11 @@ TEST(ArenaActions, CrouchingCrawlsOnlyUnderALowCeiling) {
     Play play;
     play.floor(160);
     play.fill(17, 17, 40, 45);  // a ceiling over x 64 to 111, bottom at y 144
-    Arena::Player& under = play.seat(0, 80, 160);
+    Player& under = play.seat(0, 80, 160);
     play.arena.act(0, pad::kDown | pad::kRight);
     EXPECT_TRUE(under.crouch);
     EXPECT_EQ(under.vx, 1);
-    Arena::Player& open = play.seat(1, 200, 160);
+    Player& open = play.seat(1, 200, 160);
     open.vx = 0.5f;
     play.arena.act(1, pad::kDown | pad::kRight);
     EXPECT_EQ(open.vx, 0.375f);
@@ -362,17 +367,17 @@ TEST(ArenaActions, CrouchingCrawlsOnlyUnderALowCeiling) {
 TEST(ArenaActions, AShieldStopsThePunchAndTheWhirlskiffFiresAndLeaves) {
     Play play;
     play.floor(160);
-    Arena::Player& shielded = play.seat(0, 100, 160);
+    Player& shielded = play.seat(0, 100, 160);
     shielded.shield = 50;
     play.arena.act(0, pad::kPunch);
     EXPECT_EQ(shielded.punch, 0);
 
-    Arena::Player& rider = play.seat(1, 60, 120);
-    rider.ride = Arena::Ride::Whirlskiff;
+    Player& rider = play.seat(1, 60, 120);
+    rider.ride = Ride::Whirlskiff;
     rider.on_ground = false;
     play.arena.act(1, pad::kPunch | pad::kLeaveRide);
-    EXPECT_EQ(play.count(Arena::ItemKind::Shot), 1);
-    EXPECT_EQ(play.count(Arena::ItemKind::Whirlskiff), 1);
+    EXPECT_EQ(play.count(ItemKind::Shot), 1);
+    EXPECT_EQ(play.count(ItemKind::Whirlskiff), 1);
     EXPECT_TRUE(rider.on_foot());
     EXPECT_EQ(rider.vy, -3);
     EXPECT_EQ(rider.cooldown, 14);
@@ -392,8 +397,8 @@ TEST(ArenaContacts, APlainPunchPushesAndABigFistLaunchesUnlessTheOldRuleOnlyKnoc
         const base::SwitchOverride fist_old{"VO_FIST_OLD", c.old_rule ? std::optional<std::string>{"1"} : std::nullopt};
         Play play;
         play.floor(160);
-        Arena::Player& puncher = play.seat(0, 100, 160);
-        Arena::Player& victim = play.seat(1, 112, 160);
+        Player& puncher = play.seat(0, 100, 160);
+        Player& victim = play.seat(1, 112, 160);
         puncher.fist = c.fist ? 100 : 0;
         puncher.punch = 9;
         play.arena.punch_step(play.machine, 0);
@@ -408,8 +413,8 @@ TEST(ArenaContacts, APlainPunchPushesAndABigFistLaunchesUnlessTheOldRuleOnlyKnoc
 TEST(ArenaContacts, PlayersOnOneSpotArePushedSixPixelsApart) {
     Play play;
     play.floor(160);
-    Arena::Player& first = play.seat(0, 100, 160);
-    Arena::Player& second = play.seat(1, 100, 160);
+    Player& first = play.seat(0, 100, 160);
+    Player& second = play.seat(1, 100, 160);
     first.vx = 1;
     second.vx = -1;
     play.arena.push_apart();
@@ -421,8 +426,8 @@ TEST(ArenaContacts, PlayersOnOneSpotArePushedSixPixelsApart) {
     Play walled;
     walled.floor(160);
     walled.fill(0, 19, 42, 42);  // a wall up to x 88
-    Arena::Player& stuck = walled.seat(0, 95, 160);
-    Arena::Player& free = walled.seat(1, 97, 160);
+    Player& stuck = walled.seat(0, 95, 160);
+    Player& free = walled.seat(1, 97, 160);
     walled.arena.push_apart();
     EXPECT_EQ(stuck.x, 95);
     EXPECT_EQ(free.x, 102);
@@ -431,10 +436,10 @@ TEST(ArenaContacts, PlayersOnOneSpotArePushedSixPixelsApart) {
 TEST(ArenaContacts, ShieldsZapOpponentsAndFastBikesRamThem) {
     Play play;
     play.arena.teams = 2;  // P1 with P3
-    Arena::Player& shielded = play.seat(0, 100, 160);
+    Player& shielded = play.seat(0, 100, 160);
     shielded.shield = 10;
-    Arena::Player& opponent = play.seat(1, 110, 160);
-    Arena::Player& partner = play.seat(2, 92, 160);
+    Player& opponent = play.seat(1, 110, 160);
+    Player& partner = play.seat(2, 92, 160);
     play.arena.shield_step(0);
     EXPECT_EQ(shielded.shield, 9);
     EXPECT_EQ(opponent.lives, 2);
@@ -445,10 +450,10 @@ TEST(ArenaContacts, ShieldsZapOpponentsAndFastBikesRamThem) {
 
     for (const auto& [speed, rams] : {std::pair{1.4f, false}, std::pair{1.5f, true}}) {
         Play road;
-        Arena::Player& biker = road.seat(0, 100, 160);
-        biker.ride = Arena::Ride::Bike;
+        Player& biker = road.seat(0, 100, 160);
+        biker.ride = Ride::Bike;
         biker.vx = -speed;
-        Arena::Player& walker = road.seat(1, 90, 160);
+        Player& walker = road.seat(1, 90, 160);
         road.arena.bike_ram(0);
         EXPECT_EQ(walker.lives, rams ? 2 : 3) << speed;
         EXPECT_EQ(walker.vx < 0, rams) << speed;
@@ -463,8 +468,8 @@ TEST(ArenaContacts, ARideBreaksTheBlockItRunsIntoOrTakesAKnock) {
         play.block(128, 144,
                    {static_cast<u16>(flags | 5), static_cast<u16>(flags | 6), static_cast<u16>(flags | 7),
                     static_cast<u16>(flags | 8)});
-        Arena::Player& rider = play.seat(0, 120, 160);
-        rider.ride = Arena::Ride::Bike;
+        Player& rider = play.seat(0, 120, 160);
+        rider.ride = Ride::Bike;
         rider.ride_hits = 3;
         rider.vx = 2;
         rider.wall_hit = true;
@@ -479,10 +484,10 @@ TEST(ArenaContacts, ARideBreaksTheBlockItRunsIntoOrTakesAKnock) {
 
 TEST(ArenaContacts, LandingOnARotorBouncesAndCreditsTheStomper) {
     Play play;
-    Arena::Player& rider = play.seat(0, 100, 120);
-    rider.ride = Arena::Ride::Whirlskiff;
+    Player& rider = play.seat(0, 100, 120);
+    rider.ride = Ride::Whirlskiff;
     rider.ride_hits = 3;
-    Arena::Player& stomper = play.seat(1, 104, 90);
+    Player& stomper = play.seat(1, 104, 90);
     stomper.vy = 1;
     play.arena.stomp_rotor(0);
     EXPECT_EQ(stomper.vy, -3.5f);
@@ -493,19 +498,19 @@ TEST(ArenaContacts, LandingOnARotorBouncesAndCreditsTheStomper) {
 TEST(ArenaItems, PickUpsFollowTheRidersRules) {
     struct Case {
         const char* what;
-        Arena::ItemKind kind;
-        Arena::Ride ride;
+        ItemKind kind;
+        Ride ride;
         bool taken;
     };
     const Case cases[] = {
-        {"a rider leaves the bracelet", Arena::ItemKind::Bracelet, Arena::Ride::Bike, false},
-        {"a rider takes the rice ball", Arena::ItemKind::RiceBall, Arena::Ride::Bike, true},
-        {"a rider leaves a ride", Arena::ItemKind::Boat, Arena::Ride::Bike, false},
-        {"on foot a ride is taken", Arena::ItemKind::Boat, Arena::Ride::OnFoot, true},
+        {"a rider leaves the bracelet", ItemKind::Bracelet, Ride::Bike, false},
+        {"a rider takes the rice ball", ItemKind::RiceBall, Ride::Bike, true},
+        {"a rider leaves a ride", ItemKind::Boat, Ride::Bike, false},
+        {"on foot a ride is taken", ItemKind::Boat, Ride::OnFoot, true},
     };
     for (const Case& c : cases) {
         Play play;
-        Arena::Player& player = play.seat(0, 100, 160);
+        Player& player = play.seat(0, 100, 160);
         player.ride = c.ride;
         play.arena.items.push_back({.kind = c.kind, .x = 104, .y = 160, .timer = 100, .landed = true});
         play.arena.pick_up_items(0);
@@ -515,11 +520,11 @@ TEST(ArenaItems, PickUpsFollowTheRidersRules) {
 
 TEST(ArenaItems, ABigFistEndsTheShieldAndFullLivesStayFull) {
     Play play;
-    Arena::Player& player = play.seat(0, 100, 160);
+    Player& player = play.seat(0, 100, 160);
     player.shield = 200;
     player.lives = 5;
-    play.arena.items.push_back({.kind = Arena::ItemKind::BigFist, .x = 100, .y = 160, .timer = 100, .landed = true});
-    play.arena.items.push_back({.kind = Arena::ItemKind::RiceBall, .x = 100, .y = 160, .timer = 100, .landed = true});
+    play.arena.items.push_back({.kind = ItemKind::BigFist, .x = 100, .y = 160, .timer = 100, .landed = true});
+    play.arena.items.push_back({.kind = ItemKind::RiceBall, .x = 100, .y = 160, .timer = 100, .landed = true});
     play.arena.pick_up_items(0);
     EXPECT_EQ(player.shield, 0);
     EXPECT_EQ(player.fist, 600);
@@ -530,14 +535,14 @@ TEST(ArenaItems, ABigFistEndsTheShieldAndFullLivesStayFull) {
 TEST(ArenaItems, ABagThatWrecksABikeLeavesTheListWhole) {
     Play play;
     play.seat(0, 100, 160);
-    Arena::Player& rider = play.seat(1, 120, 160);
-    rider.ride = Arena::Ride::Bike;
+    Player& rider = play.seat(1, 120, 160);
+    rider.ride = Ride::Bike;
     rider.ride_hits = 1;
-    play.arena.items.push_back({.kind = Arena::ItemKind::Bag, .x = 100, .y = 160, .timer = 100, .landed = true});
+    play.arena.items.push_back({.kind = ItemKind::Bag, .x = 100, .y = 160, .timer = 100, .landed = true});
     play.arena.pick_up_items(0);
     EXPECT_TRUE(rider.on_foot());
     EXPECT_EQ(rider.lives, 2);
-    EXPECT_EQ(play.count(Arena::ItemKind::Debris), 4);
+    EXPECT_EQ(play.count(ItemKind::Debris), 4);
     EXPECT_EQ(play.arena.items[0].timer, 0);
     EXPECT_EQ(play.arena.players[0].lives, 3);  // the taker is never hit
 }
@@ -545,8 +550,8 @@ TEST(ArenaItems, ABagThatWrecksABikeLeavesTheListWhole) {
 TEST(ArenaItems, ARiderTakesBackTheRideItLeftOnlyAfterSteppingAway) {
     Play play;
     play.floor(160);
-    Arena::Player& rider = play.seat(0, 100, 160);
-    rider.ride = Arena::Ride::Bike;
+    Player& rider = play.seat(0, 100, 160);
+    rider.ride = Ride::Bike;
     rider.ride_timer = 300;
     rider.ride_hits = 2;
     play.arena.act(0, pad::kLeaveRide);
@@ -557,7 +562,7 @@ TEST(ArenaItems, ARiderTakesBackTheRideItLeftOnlyAfterSteppingAway) {
     play.arena.move_item(play.arena.items[0]);
     rider.x = 100;
     play.arena.pick_up_items(0);
-    EXPECT_EQ(rider.ride, Arena::Ride::Bike);
+    EXPECT_EQ(rider.ride, Ride::Bike);
     EXPECT_EQ(rider.ride_timer, 300);
     EXPECT_EQ(rider.ride_hits, 2);
 }
@@ -565,13 +570,13 @@ TEST(ArenaItems, ARiderTakesBackTheRideItLeftOnlyAfterSteppingAway) {
 TEST(ArenaItems, ItemsFallLandAndVanishBelowTheArena) {
     Play play;
     play.floor(160, 0, 40);
-    Arena::Item& lands = play.arena.items.emplace_back(Arena::Item{.kind = Arena::ItemKind::Cane, .x = 50, .y = 150, .timer = 480});
+    Item& lands = play.arena.items.emplace_back(Item{.kind = ItemKind::Cane, .x = 50, .y = 150, .timer = 480});
     for (int i = 0; i < 10; ++i) play.arena.move_item(lands);
     EXPECT_TRUE(lands.landed);
     EXPECT_EQ(lands.y, 160);
     EXPECT_LT(lands.timer, 480);
 
-    Arena::Item falls{.kind = Arena::ItemKind::Cane, .x = 100, .y = 150, .timer = 480};
+    Item falls{.kind = ItemKind::Cane, .x = 100, .y = 150, .timer = 480};
     for (int i = 0; i < 40 && falls.timer > 0; ++i) play.arena.move_item(falls);
     EXPECT_EQ(falls.timer, 0);
     EXPECT_FALSE(falls.landed);

@@ -35,8 +35,9 @@ TEST(ArenaSpots, StandingPlacesAreOnEveryFloorWideEnoughWithRoomAbove) {
     EXPECT_FALSE(f.has_spot(108));
     EXPECT_TRUE(f.has_spot(112));
     EXPECT_TRUE(f.has_spot(120));
-    EXPECT_FALSE(f.has_spot(124));                                                              // past the floor's end
-    EXPECT_TRUE(std::ranges::all_of(f.arena->spots, [](Arena::Spot spot) { return spot.y == 160; }));  // none on the step
+    EXPECT_FALSE(f.has_spot(124));  // past the floor's end
+    EXPECT_TRUE(
+        std::ranges::all_of(f.arena->spots, [](Arena::Spot spot) { return spot.y == 160; }));  // none on the step
 }
 
 TEST(ArenaSpots, APocketWithLessThanHalfTheBestReachIsShutIn) {

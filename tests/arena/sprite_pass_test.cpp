@@ -171,8 +171,8 @@ TEST(SpritePass, EntryBeamsInThenFadesIn) {
         if (body != list.end()) {
             EXPECT_NEAR(body->shade, c.shade, 1e-5) << c.delay;
         }
-        const bool beam =
-            std::ranges::any_of(list, [](const Arena::SpriteEntry& e) { return e.tile == 177 && e.x == 97 && e.y < 100; });
+        const bool beam = std::ranges::any_of(
+            list, [](const Arena::SpriteEntry& e) { return e.tile == 177 && e.x == 97 && e.y < 100; });
         EXPECT_EQ(beam, c.beam) << c.delay;
         for (const Arena::SpriteEntry& entry : list) EXPECT_EQ(entry.motion_x, 0) << c.delay;
     }
@@ -512,7 +512,8 @@ TEST(SpritePass, PoseFollowsRideActionAndFacing) {
         c.set(player);
         scene.arena->draw(*scene.machine);
         const std::vector<Arena::SpriteEntry> list = test::pass_list(*scene.arena);
-        EXPECT_EQ(std::ranges::count_if(list, [](const Arena::SpriteEntry& e) { return e.tile < 16; }), c.pieces) << c.what;
+        EXPECT_EQ(std::ranges::count_if(list, [](const Arena::SpriteEntry& e) { return e.tile < 16; }), c.pieces)
+            << c.what;
     }
 }
 

@@ -13,12 +13,14 @@
 namespace game {
 namespace {
 
+using Player = Arena::Player;
+
 /// A computer player's turn filter.
 struct Filter {
     int move_dir = 0, move_frames = 0, want_dir = 0, want_frames = 0;
 };
 
-void set_filter(Arena::Player& player, const Filter& filter) {
+void set_filter(Player& player, const Filter& filter) {
     player.move_dir = filter.move_dir;
     player.move_frames = filter.move_frames;
     player.want_dir = filter.want_dir;
@@ -45,7 +47,7 @@ struct StepPlay : Play {
 TEST(ArenaStep, TheCountdownTicksRingsAndStartsTheSong) {
     StepPlay play;
     play.floor(160);
-    Arena::Player& walker = play.seat(0, 60, 160);
+    Player& walker = play.seat(0, 60, 160);
     play.seat(1, 200, 160);
     play.arena.countdown = kCountdownFrames;
     play.arena.music_after_countdown = 0x81;
@@ -99,8 +101,8 @@ TEST(ArenaStep, TheSongComesBackOnceTheJinglesAreOverAndNotAfterTheRound) {
 TEST(ArenaStep, AHumansButtonsAreExchangedAndAComputersAreNot) {
     StepPlay play;
     play.floor(160);
-    Arena::Player& human = play.seat(0, 60, 160);
-    Arena::Player& computer = play.seat(1, 200, 160, PlayerKind::Computer);
+    Player& human = play.seat(0, 60, 160);
+    Player& computer = play.seat(1, 200, 160, PlayerKind::Computer);
     play.run(1, {kButton1, 0, 0, 0});
     EXPECT_LT(human.vy, 0);
     EXPECT_EQ(human.punch, 0);
@@ -111,7 +113,7 @@ TEST(ArenaStep, AHumansButtonsAreExchangedAndAComputersAreNot) {
 TEST(ArenaStep, AComputersJumpIsHeldNineteenMoreFramesThenReleasedOnce) {
     Play play;
     play.floor(160);
-    Arena::Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
+    Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
     EXPECT_EQ(play.arena.computer_pad(0, pad::kJump, player.facing) & pad::kJump, pad::kJump);
     player.on_ground = false;
     int held = 0;
@@ -124,7 +126,7 @@ TEST(ArenaStep, AComputersJumpIsHeldNineteenMoreFramesThenReleasedOnce) {
 
 TEST(ArenaStep, AComputerTurnedAgainWithinTenFramesKeepsItsFacing) {
     Play play;
-    Arena::Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
+    Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
     player.turn_frames = 5;
     player.facing = 0;  // as its thinking turned it
     play.arena.computer_pad(0, 0, 1);
@@ -140,7 +142,7 @@ TEST(ArenaStep, AComputerTurnedAgainWithinTenFramesKeepsItsFacing) {
 
 TEST(ArenaStep, TheOldTurnLimitIsAskedAtEveryTurnAndTheOldTurnFilterOnce) {
     Play play;
-    Arena::Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
+    Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
     const auto turn_soon_after_another = [&] {
         player.turn_frames = 5;
         player.facing = 0;  // as its thinking turned it
@@ -179,7 +181,7 @@ TEST(ArenaStep, AComputerAskingBackSoonAfterATurnIsHeldUnlessTheOldRulesLetItGo)
         SCOPED_TRACE(::testing::Message() << c.old_rule << " after " << c.turn_frames << " frames");
         const base::SwitchOverride old_rule{c.old_rule};
         Play play;
-        Arena::Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
+        Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
         player.facing = 1;
         set_filter(player, {.move_dir = -1,
                             .move_frames = 20,
@@ -193,7 +195,7 @@ TEST(ArenaStep, AComputerAskingBackSoonAfterATurnIsHeldUnlessTheOldRulesLetItGo)
 TEST(ArenaStep, AnEasyComputerPunchesInOneWindowOfThreeAndStandsStillAWhile) {
     Play play;
     play.arena.cpu_level = CpuLevel::Easy;
-    Arena::Player& player = play.seat(1, 60, 160, PlayerKind::Computer);
+    Player& player = play.seat(1, 60, 160, PlayerKind::Computer);
     player.on_ground = false;
     int punches = 0;
     for (int frame = 0; frame < 30; ++frame) {
@@ -223,7 +225,7 @@ TEST(ArenaStep, TheTurnFilterFollowsTheGuardAtOnce) {
         {"right kept", pad::kRight, pad::kRight | pad::kJump, start},
     };
     for (const Case& c : cases) {
-        Arena::Player player;
+        Player player;
         set_filter(player, start);
         follow_guard(player, c.before, c.after);
         EXPECT_EQ(player.move_dir, c.expected.move_dir) << c.what;
@@ -232,7 +234,7 @@ TEST(ArenaStep, TheTurnFilterFollowsTheGuardAtOnce) {
         EXPECT_EQ(player.want_frames, c.expected.want_frames) << c.what;
     }
     base::SwitchOverride old{"VO_ARENA_WOBBLE_OLD"};
-    Arena::Player player;
+    Player player;
     set_filter(player, start);
     follow_guard(player, pad::kRight, pad::kLeft);
     EXPECT_EQ(player.move_dir, 1);
@@ -250,7 +252,7 @@ TEST(ArenaStep, TheTrapRigCreditsPlayerOneWithPlayerThreesFall) {
     play.arena.trap_words.assign(16, 0x8001);
     play.arena.trap_solid.assign(16, 1);
     play.seat(0, 20, 160);
-    Arena::Player& victim = play.seat(2, 200, 160);
+    Player& victim = play.seat(2, 200, 160);
     play.run(150);
     EXPECT_EQ(victim.lives, 2);
     EXPECT_EQ(play.arena.players[0].score, 1);
@@ -304,7 +306,7 @@ TEST(ArenaMatch, AtTheEndOfTheClockLivesThenScoresDecide) {
     for (const Case& c : cases) {
         Play play;
         for (int i = 0; i < 2; ++i) {
-            Arena::Player& player = play.seat(i, 60.0f + 100 * i, 160);
+            Player& player = play.seat(i, 60.0f + 100 * i, 160);
             player.lives = c.lives[i];
             player.score = c.scores[i];
         }

@@ -8,6 +8,8 @@
 namespace game {
 namespace {
 
+using Box = Arena::Box;
+
 const base::Switch kDigCheck{"VO_DIG_CHECK"};
 const base::Switch kDigBox{"VO_DIG_BOX", base::Switch::each_time};
 const base::Switch kDigAt{"VO_DIG_AT", base::Switch::each_time};
@@ -15,7 +17,7 @@ const base::Switch kDigAt{"VO_DIG_AT", base::Switch::each_time};
 const char* box_name(BoxKind kind) { return kind == BoxKind::Star ? "star" : "question"; }
 
 /// The blocks on the cheapest way from `node` to the box's side.
-int blocks_to_dig(Arena& arena, const Arena::Box& box, int node, int side) {
+int blocks_to_dig(Arena& arena, const Box& box, int node, int side) {
     std::vector<int>& blocks = cpu_scratch.blocks;
     blocks.clear();
     arena.dig_route(arena.dig_search(box.x, box.y, side), node, blocks, nullptr);
@@ -25,7 +27,7 @@ int blocks_to_dig(Arena& arena, const Arena::Box& box, int node, int side) {
 void report_boxes(Arena& arena) {
     std::erase_if(arena.dig_reported, [&](const BoxReport& report) {
         return std::none_of(arena.boxes.begin(), arena.boxes.end(),
-                            [&](const Arena::Box& box) { return near_point(box.x, box.y, report.x, report.y, 4); });
+                            [&](const Box& box) { return near_point(box.x, box.y, report.x, report.y, 4); });
     });
     std::vector<int>& nodes = cpu_scratch.cells;
     nodes.clear();
@@ -35,7 +37,7 @@ void report_boxes(Arena& arena) {
     }
     std::vector<u8>& reached = cpu_scratch.reached;
     arena.dig_reach(nodes, nullptr, reached, cpu_scratch.stack);
-    for (const Arena::Box& box : arena.boxes) {
+    for (const Box& box : arena.boxes) {
         if (box.kind == BoxKind::Skull) continue;
         if (std::any_of(arena.dig_reported.begin(), arena.dig_reported.end(),
                         [&](const BoxReport& report) { return near_point(box.x, box.y, report.x, report.y, 4); }))
@@ -72,7 +74,7 @@ constexpr int kViewLeft = 16, kViewRight = 31, kViewRows = 12;
 
 bool has_box(const Arena& arena, float x, float y) {
     return std::any_of(arena.boxes.begin(), arena.boxes.end(),
-                       [&](const Arena::Box& box) { return near_point(box.x, box.y, x, y, 4); });
+                       [&](const Box& box) { return near_point(box.x, box.y, x, y, 4); });
 }
 
 /// The tile words of the first breakable block in view that holds no box.
@@ -93,9 +95,9 @@ std::optional<BlockWords> brick_to_copy(const Arena& arena, const tss::Machine& 
 }
 
 /// The box nearest x `wanted` when one is asked for, else the lowest in view, nearest the middle among equals.
-const Arena::Box* box_to_shut_in(const Arena& arena, bool at, float wanted) {
-    const Arena::Box* chosen = nullptr;
-    for (const Arena::Box& box : arena.boxes) {
+const Box* box_to_shut_in(const Arena& arena, bool at, float wanted) {
+    const Box* chosen = nullptr;
+    for (const Box& box : arena.boxes) {
         if (box.kind == BoxKind::Skull || box.x < 24 || box.x > 232) continue;
         const bool better =
             !chosen ||
@@ -108,7 +110,7 @@ const Arena::Box* box_to_shut_in(const Arena& arena, bool at, float wanted) {
 
 /// Copies of the brick over the box and up to `reach` blocks either side of it, where the cells are free; returns
 /// how many were placed.
-int shut_in(Arena& arena, tss::Machine& machine, const Arena::Box& box, const BlockWords& words, int reach) {
+int shut_in(Arena& arena, tss::Machine& machine, const Box& box, const BlockWords& words, int reach) {
     const int box_column = floor_to_int((box.x - 8 + 256) / 16);
     const int box_row = static_cast<int>((box.y - 8) / 16);
     int placed = 0;

@@ -8,6 +8,9 @@
 namespace game {
 namespace {
 
+using DigSearch = Arena::DigSearch;
+using PunchPlace = Arena::PunchPlace;
+
 constexpr int kMostBlocks = 3;
 /// How far the grid's moves reach: a jump up rises at most 5 rows and goes at most 6 columns sideways; a run across
 /// or a fall goes at most 7 columns.
@@ -115,8 +118,8 @@ bool examine(const Arena& arena, int row, int column, int own, bool own_ok, Need
     return needs.add(block_id(row, column));
 }
 
-void offer(std::vector<Arena::PunchPlace>& list, const Arena::PunchPlace& place) {
-    for (Arena::PunchPlace& other : list)
+void offer(std::vector<PunchPlace>& list, const PunchPlace& place) {
+    for (PunchPlace& other : list)
         if (other.node == place.node && other.dir == place.dir) {
             if (place.needs < other.needs) other = place;
             return;
@@ -145,7 +148,7 @@ void find_punch_places(Arena& arena) {
                             ok = examine(arena, above, column, own, false, needs) &&
                                  examine(arena, above, between, own, false, needs);
                     if (!ok) continue;
-                    Arena::PunchPlace place{static_cast<int>(node), dir, target_row, target, needs.count, {}};
+                    PunchPlace place{static_cast<int>(node), dir, target_row, target, needs.count, {}};
                     place.need = needs.ids;
                     offer(arena.dig_punch[static_cast<std::size_t>(own)], place);
                 }
@@ -304,7 +307,7 @@ void link_moves(Arena& arena) {
     }
 }
 
-void search_goals(const Arena& arena, Arena::DigSearch& search) {
+void search_goals(const Arena& arena, DigSearch& search) {
     const int box_column = column_of(search.x - 8);
     const float top = search.y - 8;
     const int stand_column = search.side >= 0 ? box_column + 3 : box_column - 2;
@@ -338,7 +341,7 @@ void search_goals(const Arena& arena, Arena::DigSearch& search) {
     }
 }
 
-void run_search(const Arena& arena, Arena::DigSearch& search, std::vector<std::pair<float, int>>& heap) {
+void run_search(const Arena& arena, DigSearch& search, std::vector<std::pair<float, int>>& heap) {
     heap.clear();
     // A max-queue of (-distance, node): the least distance first and, among equals, the higher node.
     for (const int node : search.goals) {
@@ -392,7 +395,7 @@ int Arena::dig_node_at(float x, float y) const {
     return -1;
 }
 
-const Arena::DigSearch& Arena::dig_search(float x, float y, int side) {
+const DigSearch& Arena::dig_search(float x, float y, int side) {
     std::vector<DigSearch>& cache = dig_searches;
     for (const DigSearch& search : cache)
         if (search.side == side && std::abs(search.x - x) < 1 && std::abs(search.y - y) < 1) return search;

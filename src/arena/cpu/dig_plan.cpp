@@ -5,6 +5,11 @@
 namespace game {
 namespace {
 
+using Box = Arena::Box;
+using DigPlan = Arena::DigPlan;
+using DigSearch = Arena::DigSearch;
+using PunchPlace = Arena::PunchPlace;
+
 const base::Switch kDigWhy{"VO_DIG_WHY"};
 
 /// By level: the most blocks on a route, and the price of each block beyond the first.
@@ -20,7 +25,7 @@ struct Planning {
     Arena& arena;
     int p;
     const Arena::Player& me;
-    Arena::DigPlan& plan;
+    DigPlan& plan;
     Prices prices;
     int level;
     int start = -1;
@@ -32,10 +37,10 @@ struct Planning {
     float old_x = 0, old_y = 0;
     // The choice so far.
     float best = kFar;
-    const Arena::PunchPlace* place = nullptr;
+    const PunchPlace* place = nullptr;
     int to_go = 0;
     float route = 0;
-    const Arena::Box* box = nullptr;
+    const Box* box = nullptr;
 };
 
 float node_x(const Arena& arena, int node) {
@@ -45,11 +50,11 @@ float node_y(const Arena& arena, int node) {
     return row_top(arena.dig_nodes[static_cast<std::size_t>(node)] / kColumns);
 }
 
-const Arena::PunchPlace* find_punch_place(Planning& planning, int block, int depth) {
-    const std::vector<Arena::PunchPlace>& places = planning.arena.dig_punch[static_cast<std::size_t>(block)];
-    const Arena::PunchPlace* best = nullptr;
+const PunchPlace* find_punch_place(Planning& planning, int block, int depth) {
+    const std::vector<PunchPlace>& places = planning.arena.dig_punch[static_cast<std::size_t>(block)];
+    const PunchPlace* best = nullptr;
     float best_d = 0;
-    for (const Arena::PunchPlace& place : places) {
+    for (const PunchPlace& place : places) {
         if (place.needs != 0 || !planning.reached[static_cast<std::size_t>(place.node)]) continue;
         const float distance = std::abs(node_x(planning.arena, place.node) - planning.me.x) +
                                std::abs(node_y(planning.arena, place.node) - planning.me.y);
@@ -59,10 +64,10 @@ const Arena::PunchPlace* find_punch_place(Planning& planning, int block, int dep
         }
     }
     if (best || depth == 0) return best;
-    for (const Arena::PunchPlace& place : places) {
+    for (const PunchPlace& place : places) {
         if (place.needs == 0 || !planning.reached[static_cast<std::size_t>(place.node)]) continue;
         for (int index = 0; index < place.needs; ++index) {
-            const Arena::PunchPlace* found =
+            const PunchPlace* found =
                 find_punch_place(planning, place.need[static_cast<std::size_t>(index)], depth - 1);
             if (!found) continue;
             for (int other = 0; other < place.needs; ++other) {
@@ -77,7 +82,7 @@ const Arena::PunchPlace* find_punch_place(Planning& planning, int block, int dep
     return nullptr;
 }
 
-void why(const Planning& planning, const Arena::Box& box, int side, const char* reason, std::size_t count, float dist) {
+void why(const Planning& planning, const Box& box, int side, const char* reason, std::size_t count, float dist) {
     if (!kDigWhy.present()) return;
     base::trace("digwhy f%d P%d box %.0f,%.0f side %d: %s (%zu blocks, %.0f frames)\n", planning.arena.frame,
                 planning.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side, reason, count,
@@ -88,7 +93,7 @@ void list_punch_places(const Planning& planning) {
     if (!kDigWhy.present()) return;
     for (const int id : planning.blocks) {
         base::trace("   block %d,%d:", id % 64 * 16 - 256, id / 64 * 16);
-        for (const Arena::PunchPlace& place : planning.arena.dig_punch[static_cast<std::size_t>(id)]) {
+        for (const PunchPlace& place : planning.arena.dig_punch[static_cast<std::size_t>(id)]) {
             const int cell = planning.arena.dig_nodes[static_cast<std::size_t>(place.node)];
             base::trace(" [%d,%d %s np %d%s]", cell % kColumns * 8 - 256, cell / kColumns * 8,
                         place.dir > 0 ? "R" : "L", place.needs,
@@ -100,7 +105,7 @@ void list_punch_places(const Planning& planning) {
 
 /// The search's route from the player, with its blocks in `planning.blocks` and the floor cells after the first block
 /// in `cells`; the node where it ends, or -1 when the route is too far or needs no digging.
-int dig_route_from_player(Planning& planning, const Arena::Box& box, int side, const Arena::DigSearch& search,
+int dig_route_from_player(Planning& planning, const Box& box, int side, const DigSearch& search,
                           std::vector<int>& cells) {
     const float dist = search.dist[static_cast<std::size_t>(planning.start)];
     if (dist > kFarthestDig) {
@@ -127,7 +132,7 @@ int dig_route_from_player(Planning& planning, const Arena::Box& box, int side, c
 
 /// An easy player digs through two blocks or more only for one box in three, by a sum of the seed, the player and
 /// the box.
-bool easy_player_digs(const Planning& planning, const Arena::Box& box) {
+bool easy_player_digs(const Planning& planning, const Box& box) {
     const u32 sum = planning.arena.seed * 31u + static_cast<u32>(planning.p) * 7u +
                     static_cast<u32>(static_cast<int>(box.x)) + static_cast<u32>(static_cast<int>(box.y)) * 3u;
     return sum % 3 == 0;
@@ -153,12 +158,12 @@ bool shut_in_after(Planning& planning, int end) {
     return !after[static_cast<std::size_t>(planning.start)] && count * 5 < planning.reached_count * 3;
 }
 
-void weigh(Planning& planning, const Arena::Box& box, int side, const Arena::DigSearch& search) {
+void weigh(Planning& planning, const Box& box, int side, const DigSearch& search) {
     std::vector<int>& cells = cpu_scratch.cells;
     const int end = dig_route_from_player(planning, box, side, search, cells);
     if (end < 0) return;
     const float dist = search.dist[static_cast<std::size_t>(planning.start)];
-    const Arena::PunchPlace* place = nullptr;
+    const PunchPlace* place = nullptr;
     for (const int id : planning.blocks)
         if ((place = find_punch_place(planning, id, 3))) break;
     if (!place) {
@@ -193,12 +198,12 @@ void weigh(Planning& planning, const Arena::Box& box, int side, const Arena::Dig
 }
 
 void choose(Planning& planning) {
-    Arena::DigPlan& plan = planning.plan;
+    DigPlan& plan = planning.plan;
     if (!planning.place) {
         plan.next_row = plan.next_col = -1;
         return;
     }
-    const Arena::PunchPlace& place = *planning.place;
+    const PunchPlace& place = *planning.place;
     const float edge =
         place.dir > 0 ? static_cast<float>((place.col & ~1) * 8 - 256) : static_cast<float>((place.col | 1) * 8 - 248);
     plan.stand_x = edge - 10.0f * static_cast<float>(place.dir);
@@ -219,15 +224,15 @@ void choose(Planning& planning) {
 }
 
 /// Lists the box as given up lately, open, shut or only to be dug to, and weighs both sides of the last kind.
-void look_at_box(Planning& planning, const Arena::Box& box) {
-    Arena::DigPlan& plan = planning.plan;
+void look_at_box(Planning& planning, const Box& box) {
+    DigPlan& plan = planning.plan;
     if (plan.cooldown > 0 && near_point(box.x, box.y, plan.given_up_x, plan.given_up_y, 4)) {
         plan.dig_boxes.push_back({box.x, box.y});
         return;
     }
     bool open = false, diggable = false;
     for (const int side : {-1, 1}) {
-        const Arena::DigSearch& search = planning.arena.dig_search(box.x, box.y, side);
+        const DigSearch& search = planning.arena.dig_search(box.x, box.y, side);
         if (Arena::dig_open(search, planning.reached)) {
             plan.open_sides.push_back({box.x, box.y, side});
             open = true;

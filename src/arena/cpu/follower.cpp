@@ -11,6 +11,11 @@
 namespace game {
 namespace {
 
+using Link = Arena::Link;
+using Plan = Arena::Plan;
+using Player = Arena::Player;
+using Stretch = Arena::Stretch;
+
 const base::Switch kNavTrace{"VO_NAV_TRACE"};
 
 constexpr float kWalk = 1.5f;      ///< pixels a frame
@@ -33,13 +38,13 @@ struct Follow {
     float gx, gy;
     int opponent;  ///< the player chased, or -1
     u8& pad;
-    Arena::Player& me;
+    Player& me;
     const Arena::Nav& nav;
     std::vector<float>& costs;
     int goal = -1;  ///< the goal's stretch
 };
 
-bool is_bad(const Arena::Player& me, int link) {
+bool is_bad(const Player& me, int link) {
     return std::find(me.bad_links.begin(), me.bad_links.end(), link) != me.bad_links.end();
 }
 
@@ -68,7 +73,7 @@ void nav_costs(Follow& follow) {
         const auto [queued, index] = heap.back();
         heap.pop_back();
         if (queued > cost[static_cast<std::size_t>(index)]) continue;
-        const Arena::Link& link = nav.links[static_cast<std::size_t>(index)];
+        const Link& link = nav.links[static_cast<std::size_t>(index)];
         for (const int before : nav.stretches[static_cast<std::size_t>(link.from)].in) {
             const float through =
                 std::abs(nav.links[static_cast<std::size_t>(before)].landing - link.take_off) / kWalk +
@@ -85,7 +90,7 @@ float landing_cost(const Follow& follow, int stretch, float x) {
     if (stretch == follow.goal) return std::abs(x - follow.gx) / kWalk;
     float best = kFar;
     for (const int index : follow.nav.stretches[static_cast<std::size_t>(stretch)].out) {
-        const Arena::Link& link = follow.nav.links[static_cast<std::size_t>(index)];
+        const Link& link = follow.nav.links[static_cast<std::size_t>(index)];
         float rating = std::abs(x - link.take_off) / kWalk + static_cast<float>(link.frames) + kLinkPrice +
                        follow.costs[static_cast<std::size_t>(index)];
         if (is_bad(follow.me, index)) rating += kBadLinkPenalty;
@@ -99,7 +104,7 @@ struct Choice {
 };
 
 /// Jumps along `link` from `start`: the first that lands where it should, or nearer the goal.
-bool try_jump(const Follow& follow, const Arena::Player& start, const Arena::Link& link, int here, float present, Choice& out) {
+bool try_jump(const Follow& follow, const Player& start, const Link& link, int here, float present, Choice& out) {
     constexpr std::array<std::pair<int, int>, 4> kTries{{{20, 1}, {20, 0}, {8, 1}, {8, 0}}};
     for (const auto& [hold, steer_ahead] : kTries) {
         const int steer = steer_ahead * link.dir;
@@ -181,7 +186,7 @@ struct SafeRange {
     float lo, hi;
 };
 
-SafeRange safe_range(const Arena& arena, const Arena::Stretch& stretch) {
+SafeRange safe_range(const Arena& arena, const Stretch& stretch) {
     const float y = row_top(stretch.row);
     const auto unsafe = [&](float x) {
         return arena.hazard_at(x, y - 2) || arena.hazard_at(x, y - 9) || arena.solid_at(x, y - 4) ||
@@ -198,11 +203,11 @@ float stop_estimate(float x, float v) { return x + (4 * v * v + 2) * (v > 0 ? 1.
 bool press(Follow& follow, int direction) {
     follow.pad = with_direction(follow.pad, direction);
     follow.me.nav_steered = true;
-    follow.me.plan = Arena::Plan::Climb;
+    follow.me.plan = Plan::Climb;
     return true;
 }
 
-bool approach(Follow& follow, const Arena::Link& link, int here, float ahead, bool look_ahead) {
+bool approach(Follow& follow, const Link& link, int here, float ahead, bool look_ahead) {
     const int dir = link.dir;
     if (ahead <= 0) follow.me.nav_reached = true;
     if (++follow.me.nav_link_frames > kMostLinkFrames) {
@@ -210,7 +215,7 @@ bool approach(Follow& follow, const Arena::Link& link, int here, float ahead, bo
         follow.me.nav_link = -1;
         return false;
     }
-    const Arena::Stretch& stretch = follow.nav.stretches[static_cast<std::size_t>(here)];
+    const Stretch& stretch = follow.nav.stretches[static_cast<std::size_t>(here)];
     int go = 0;
     if (follow.me.nav_delay > 0) {
         --follow.me.nav_delay;
@@ -233,7 +238,7 @@ bool approach(Follow& follow, const Arena::Link& link, int here, float ahead, bo
     const SafeRange range = safe_range(follow.arena, stretch);
     const auto within = [&](float x) { return x >= range.lo && x <= range.hi; };
     if (go != 0) {
-        Arena::Player step = follow.me;
+        Player step = follow.me;
         follow.arena.sim_step(step, pad::towards(go), follow.level);
         if (step.on_ground && within(stop_estimate(step.x, step.vx))) return press(follow, go);
         Choice choice;
@@ -248,13 +253,13 @@ bool approach(Follow& follow, const Arena::Link& link, int here, float ahead, bo
 
 /// What the walk to a link's take-off costs, with its flight and the way on from its landing.
 float link_rating(const Follow& follow, int index) {
-    const Arena::Link& link = follow.nav.links[static_cast<std::size_t>(index)];
+    const Link& link = follow.nav.links[static_cast<std::size_t>(index)];
     return std::abs(follow.me.x - link.take_off) / kWalk + static_cast<float>(link.frames) + kLinkPrice +
            follow.costs[static_cast<std::size_t>(index)];
 }
 
 /// The best-rated link out of the stretch that is not marked bad, or -1.
-int best_link(const Follow& follow, const Arena::Stretch& stretch, float& best_rating) {
+int best_link(const Follow& follow, const Stretch& stretch, float& best_rating) {
     int best = -1;
     for (const int index : stretch.out) {
         if (is_bad(follow.me, index)) continue;
@@ -287,7 +292,7 @@ void settle_on_link(Follow& follow, int here, int best, float best_rating) {
 
 /// The followed link, and what the player may do about it this frame.
 struct Leg {
-    const Arena::Link& link;
+    const Link& link;
     int here;       ///< the stretch stood on
     float ahead;    ///< pixels past the take-off, in the link's direction
     float present;  ///< the rating of standing here
@@ -333,7 +338,7 @@ bool walk_off(Follow& follow, const Leg& leg) {
             follow.me.nav_hold = 0;
             follow.me.nav_steered = true;
             follow.me.nav_leaving = true;
-            follow.me.plan = Arena::Plan::ClimbDrop;
+            follow.me.plan = Plan::ClimbDrop;
             follow.pad = pad::towards(dir);
             return true;
         }
@@ -350,7 +355,7 @@ bool jump_off(Follow& follow, const Leg& leg) {
     follow.me.nav_hold = choice.hold - 1;
     follow.me.nav_flying = true;
     follow.me.nav_steered = true;
-    follow.me.plan = Arena::Plan::Climb;
+    follow.me.plan = Plan::Climb;
     follow.me.nav_take_off_frame = follow.arena.frame;
     follow.pad = static_cast<u8>(pad::kJump | pad::towards(leg.link.dir));
     return true;
@@ -371,7 +376,7 @@ bool take_off(Follow& follow, const Leg& leg) {
 }
 
 bool choose(Follow& follow) {
-    const Arena::Player& me = follow.me;
+    const Player& me = follow.me;
     if (!me.on_ground || follow.goal < 0) return false;
     const int here = follow.arena.stretch_at(me.x, me.y);
     if (follow.goal != follow.me.climb_goal) {
@@ -386,13 +391,13 @@ bool choose(Follow& follow) {
         std::abs(follow.gy - follow.me.climb_skip_y) < 16)
         return false;
     nav_costs(follow);
-    const Arena::Stretch& stretch = follow.nav.stretches[static_cast<std::size_t>(here)];
+    const Stretch& stretch = follow.nav.stretches[static_cast<std::size_t>(here)];
     if (stretch.out.empty()) return false;
     float best_rating = 0;
     const int best = best_link(follow, stretch, best_rating);
     if (best < 0 || best_rating > kHopeless) return false;
     settle_on_link(follow, here, best, best_rating);
-    const Arena::Link& link = follow.nav.links[static_cast<std::size_t>(follow.me.nav_link)];
+    const Link& link = follow.nav.links[static_cast<std::size_t>(follow.me.nav_link)];
     Leg leg{link, here, (me.x - link.take_off) * static_cast<float>(link.dir), landing_cost(follow, here, me.x)};
     easy_lapses(follow, leg);
     return take_off(follow, leg);

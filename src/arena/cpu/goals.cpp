@@ -7,6 +7,15 @@
 namespace game {
 namespace {
 
+using Box = Arena::Box;
+using Crusher = Arena::Crusher;
+using DigPlan = Arena::DigPlan;
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+using Persona = Arena::Persona;
+using Plan = Arena::Plan;
+using Player = Arena::Player;
+
 const base::Switch kDigTrace{"VO_DIG_TRACE"};
 
 void set_goal(Think& think, float x, float y, GoalKind kind) {
@@ -15,14 +24,14 @@ void set_goal(Think& think, float x, float y, GoalKind kind) {
     think.kind = kind;
 }
 
-bool is_power_up(Arena::ItemKind kind) {
-    return kind == Arena::ItemKind::Bracelet || (kind >= Arena::ItemKind::Powder && kind <= Arena::ItemKind::BigFist);
+bool is_power_up(ItemKind kind) {
+    return kind == ItemKind::Bracelet || (kind >= ItemKind::Powder && kind <= ItemKind::BigFist);
 }
 
 /// Whether the player may go for a landed item: not a ride or a power-up while riding, and not one near a goal
 /// given up lately.
-bool worth_going_for(const Think& think, const Arena::Item& item) {
-    const Arena::Player& me = think.me;
+bool worth_going_for(const Think& think, const Item& item) {
+    const Player& me = think.me;
     if (!item.landed || !is_pickup(item.kind)) return false;
     if (!me.on_foot() && (is_ride(item.kind) || is_power_up(item.kind))) return false;
     if (think.me.climb_skip_timer > 0 && std::abs(item.x - think.me.climb_skip_x) < 24 &&
@@ -32,17 +41,17 @@ bool worth_going_for(const Think& think, const Arena::Item& item) {
 }
 
 /// The distance to an item, weighted by how much the player wants it.
-float item_cost(const Think& think, const Arena::Item& item, bool nav_old) {
-    const Arena::Player& me = think.me;
+float item_cost(const Think& think, const Item& item, bool nav_old) {
+    const Player& me = think.me;
     float cost = std::abs(item.x - me.x) + std::abs(item.y - me.y);
-    if (item.kind == Arena::ItemKind::RiceBall || item.kind == Arena::ItemKind::OneUp) {
+    if (item.kind == ItemKind::RiceBall || item.kind == ItemKind::OneUp) {
         if (me.lives < 3)
             cost *= 0.35f;
         else if (think.greedy)
             cost *= 0.6f;
     } else {
         if (think.greedy) cost *= 0.6f;
-        if (!nav_old && (item.kind == Arena::ItemKind::Bracelet || item.kind == Arena::ItemKind::BigFist)) cost *= 0.75f;
+        if (!nav_old && (item.kind == ItemKind::Bracelet || item.kind == ItemKind::BigFist)) cost *= 0.75f;
     }
     if (!nav_old && near_point(item.x, item.y, think.me.item_goal_x, think.me.item_goal_y, 4)) cost *= 0.6f;
     return cost;
@@ -51,7 +60,7 @@ float item_cost(const Think& think, const Arena::Item& item, bool nav_old) {
 void items(Think& think) {
     if (think.arena.items.empty()) return;
     const bool nav_old = kNavOld.present();
-    for (const Arena::Item& item : think.arena.items) {
+    for (const Item& item : think.arena.items) {
         if (!worth_going_for(think, item)) continue;
         const float cost = item_cost(think, item, nav_old);
         if (cost < think.cost * 0.8f) {
@@ -64,7 +73,7 @@ void items(Think& think) {
 }
 
 void refresh_dig_plan(Think& think) {
-    Arena::DigPlan& plan = think.dig_plan;
+    DigPlan& plan = think.dig_plan;
     if (plan.cooldown > 0) --plan.cooldown;
     if (!think.dig_mode() || !think.me.on_ground || !think.me.on_foot()) return;
     if (plan.check != think.arena.dig_checks || think.arena.frame - plan.frame > 14)
@@ -81,8 +90,8 @@ struct FrameBox {
 
 /// Whether a box is left alone: avoided lately, or, in dig mode, the plan's own or shut in. `listed` tells whether
 /// the plan lists open sides of it, which are then the only ones to go to.
-bool box_skipped(const Think& think, const Arena::Box& box, bool dig, bool& listed) {
-    const Arena::DigPlan& plan = think.dig_plan;
+bool box_skipped(const Think& think, const Box& box, bool dig, bool& listed) {
+    const DigPlan& plan = think.dig_plan;
     listed = false;
     if (think.me.avoid_timer > 0 && near_point(box.x, box.y, think.me.avoid_x, think.me.avoid_y, 24)) return true;
     if (!dig) return false;
@@ -94,7 +103,7 @@ bool box_skipped(const Think& think, const Arena::Box& box, bool dig, bool& list
     return false;
 }
 
-bool listed_open(const Arena::DigPlan& plan, const Arena::Box& box, int side) {
+bool listed_open(const DigPlan& plan, const Box& box, int side) {
     bool open = false;
     for (const BoxSide& listed : plan.open_sides)
         open |= listed.side == side && same_box(box.x, box.y, listed.x, listed.y);
@@ -103,7 +112,7 @@ bool listed_open(const Arena::DigPlan& plan, const Arena::Box& box, int side) {
 
 /// Where to stand beside a box on one side: 18 pixels off, or 34 past a breakable block, on a floor no more than 44
 /// below it and under no hazard. False when there is no such place.
-bool stand_beside(const Arena& arena, const Arena::Box& box, int side, Point& stand) {
+bool stand_beside(const Arena& arena, const Box& box, int side, Point& stand) {
     float x = box.x + 18.0f * static_cast<float>(side);
     if (arena.solid_at(x, box.y)) {
         if (!arena.breakable_at(x, box.y)) return false;
@@ -123,11 +132,11 @@ bool stand_beside(const Arena& arena, const Arena::Box& box, int side, Point& st
 }
 
 void boxes(Think& think, FrameBox& chosen) {
-    const Arena::Player& me = think.me;
-    const Arena::DigPlan& plan = think.dig_plan;
+    const Player& me = think.me;
+    const DigPlan& plan = think.dig_plan;
     if (think.kind == GoalKind::Item || !me.on_foot() || me.bracelet != 0 || think.arena.boxes.empty()) return;
     const bool dig = think.dig_mode();
-    for (const Arena::Box& box : think.arena.boxes) {
+    for (const Box& box : think.arena.boxes) {
         bool listed = false;
         if (box.kind == BoxKind::Skull || box_skipped(think, box, dig, listed)) continue;
         for (const int side : {-1, 1}) {
@@ -149,8 +158,8 @@ void boxes(Think& think, FrameBox& chosen) {
 }
 
 void dig_plan_goal(Think& think, FrameBox& chosen) {
-    Arena::DigPlan& plan = think.dig_plan;
-    const Arena::Player& me = think.me;
+    DigPlan& plan = think.dig_plan;
+    const Player& me = think.me;
     float cost = std::abs(plan.box_y + 8 - me.y) + std::abs(plan.box_x - me.x) + plan.extra;
     if (plan.frames > 0 || plan.broken > 0) cost *= 0.6f;
     if (think.dig_mode() && plan.active && think.kind != GoalKind::Item && me.on_foot() && me.bracelet == 0 &&
@@ -180,8 +189,8 @@ void dig_plan_goal(Think& think, FrameBox& chosen) {
 
 void write_dig_trace(const Think& think) {
     if (kDigTrace.number() != think.p + 1) return;
-    const Arena::DigPlan& plan = think.dig_plan;
-    const Arena::Player& me = think.me;
+    const DigPlan& plan = think.dig_plan;
+    const Player& me = think.me;
     const int cell = plan.next_row < 0 ? -1 : think.arena.breakable.get(plan.next_row, plan.next_col);
     base::trace(
         "digtr f%d P%d at %.1f,%.1f g %d right %d t %d goal %.0f,%.0f plan %d box %.0f,%.0f next %d,%d (%d) "
@@ -201,11 +210,11 @@ bool rival(const Think& think, int other) {
 
 void nearest_player(Think& think) {
     if (think.kind != GoalKind::Middle || think.cost <= kWayBelow || kDigSolo.present()) return;
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     int best = -1;
     float best_distance = 0;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
-        const Arena::Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
         if (!rival(think, other_index) || other.shield != 0) continue;
         const float distance = std::abs(other.x - me.x) + std::abs(other.y - me.y);
         if (best < 0 || distance < best_distance) {
@@ -214,13 +223,13 @@ void nearest_player(Think& think) {
         }
     }
     if (best < 0) return;
-    const Arena::Player& other = think.arena.players[static_cast<std::size_t>(best)];
+    const Player& other = think.arena.players[static_cast<std::size_t>(best)];
     set_goal(think, other.x <= me.x ? other.x + 36 : other.x - 36, other.y, GoalKind::Roam);
 }
 
 /// Away from a danger at `from`: 72 pixels off, or the other way when there is no floor there.
 void flee_from(Think& think, float from, float reach) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     const float away = me.x >= from ? me.x + reach : me.x - reach;
     const float back = me.x >= from ? me.x - reach : me.x + reach;
     const bool floor = think.arena.solid_at(away, me.y + 4) || think.arena.solid_at(away, me.y + 20);
@@ -228,10 +237,10 @@ void flee_from(Think& think, float from, float reach) {
 }
 
 void ghost(Think& think) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     if (me.powder > 0 || me.shield > 0) return;
-    for (const Arena::Item& item : think.arena.items) {
-        if (item.kind != Arena::ItemKind::Ghost) continue;
+    for (const Item& item : think.arena.items) {
+        if (item.kind != ItemKind::Ghost) continue;
         const float ghost_distance = length(item.x - me.x, item.y - (me.y - 12));
         if (ghost_distance > (item.tag == think.p ? 130.0f : 90.0f)) continue;
         float best = -1e9f;
@@ -257,10 +266,10 @@ void ghost(Think& think) {
 }
 
 void shielded_players(Think& think) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     if (me.powder != 0 || me.shield != 0 || kDigSolo.present()) return;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
-        const Arena::Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
         if (!rival(think, other_index) || (other.powder == 0 && other.shield == 0)) continue;
         if (std::abs(other.x - me.x) >= 72 || std::abs(other.y - me.y) >= 40) continue;
         // Fleeing from a point just beside the player, on the rival's side.
@@ -269,17 +278,17 @@ void shielded_players(Think& think) {
 }
 
 void persona_moves(Think& think) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     if (!think.chasing() || !me.on_foot() || me.bracelet != 0 || me.powder != 0 || me.fist != 0 || me.shield != 0)
         return;
-    const Arena::Persona persona = think.arena.personas[static_cast<std::size_t>(think.p)];
-    if (persona != Arena::Persona::Sneak && persona != Arena::Persona::Runner) return;
-    const Arena::Player& target = think.target();
+    const Persona persona = think.arena.personas[static_cast<std::size_t>(think.p)];
+    if (persona != Persona::Sneak && persona != Persona::Runner) return;
+    const Player& target = think.target();
     if (target.hurt > 0) return;
     const float dx = target.x - me.x;
     const float distance = std::abs(target.y - me.y) + std::abs(dx);
     const bool back_turned = (target.facing == 0 && target.x < me.x) || (target.facing > 0 && target.x > me.x);
-    if (persona == Arena::Persona::Sneak) {
+    if (persona == Persona::Sneak) {
         if (target.punch != 0 || !target.on_ground || target.lives < 2 || (target.on_foot() && back_turned)) return;
         if (distance <= 22 || distance >= 140) return;
         float beside_x = dx > 0 ? target.x - 44 : target.x + 44;
@@ -296,7 +305,7 @@ void persona_moves(Think& think) {
 }
 
 void find_lost(Think& think) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     if (me.ride == Arena::Ride::Boat && me.on_ground) {
         think.lost = false;
         return;
@@ -321,8 +330,8 @@ void danger_zones(Think& think) {
     if (arena.shower_state != ShowerState::Waiting && arena.shower_col0 >= 0)
         keep_out_of(think, static_cast<float>(arena.shower_col0 * 8 - 270),
                     static_cast<float>(arena.shower_col1 * 8 - 234), 10);
-    for (const Arena::Crusher& crusher : arena.crushers)
-        if (crusher.state == Arena::Crusher::State::Falling || crusher.state == Arena::Crusher::State::Down)
+    for (const Crusher& crusher : arena.crushers)
+        if (crusher.state == Crusher::State::Falling || crusher.state == Crusher::State::Down)
             keep_out_of(think, crusher.left() - 12, crusher.left() + 28, 8);
     const bool lit = arena.storm_state == StormState::Charging || arena.storm_state == StormState::Striking ||
                      arena.storm_state == StormState::Fading;
@@ -351,7 +360,7 @@ const std::vector<Point>& wander_candidates(Arena& arena) {
 }
 
 bool pick_wander(Think& think, std::vector<Point>& list, int tries, bool near_only) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     for (int tries_made = 0; tries_made < tries && !list.empty(); ++tries_made) {
         const std::size_t pick = think.arena.next_random() % static_cast<u32>(list.size());
         const Point place = list[pick];
@@ -368,7 +377,7 @@ bool pick_wander(Think& think, std::vector<Point>& list, int tries, bool near_on
 }
 
 void wandering(Think& think) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     const bool idle = me.on_ground && std::abs(me.vx) < 0.05f && me.punch == 0 && think.kind != GoalKind::Button;
     if (!idle) {
         think.me.idle_frames = 0;
@@ -404,18 +413,18 @@ void wandering(Think& think) {
 void choose_plan(Think& think) {
     if (think.lost) {
         if (think.kind != GoalKind::Flee) set_goal(think, 128, 120, think.kind);
-        think.me.plan = Arena::Plan::Middle;
+        think.me.plan = Plan::Middle;
         return;
     }
-    think.me.plan = think.kind == GoalKind::Item ? Arena::Plan::Item : Arena::Plan::Chase;
+    think.me.plan = think.kind == GoalKind::Item ? Plan::Item : Plan::Chase;
 }
 
 Next duck(Think& think) {
-    const Arena::Player& me = think.me;
-    if ((think.me.plan != Arena::Plan::Chase && think.me.plan != Arena::Plan::Item) || !me.on_ground || !me.on_foot())
+    const Player& me = think.me;
+    if ((think.me.plan != Plan::Chase && think.me.plan != Plan::Item) || !me.on_ground || !me.on_foot())
         return Next::GoOn;
-    for (const Arena::Item& item : think.arena.items) {
-        if (item.kind != Arena::ItemKind::Shot && item.kind != Arena::ItemKind::Wave && item.kind != Arena::ItemKind::TurretShot) continue;
+    for (const Item& item : think.arena.items) {
+        if (item.kind != ItemKind::Shot && item.kind != ItemKind::Wave && item.kind != ItemKind::TurretShot) continue;
         if (item.owner == think.p || item.timer <= 0) continue;
         const float ahead = item.vx > 0 ? me.x - item.x : item.x - me.x;
         if (ahead > -6 && ahead < 70 && std::abs((me.y - 23) - item.y) < 8) {
@@ -426,7 +435,7 @@ Next duck(Think& think) {
     return Next::GoOn;
 }
 
-void decay_lure(Arena::Player& me) {
+void decay_lure(Player& me) {
     if (me.lure_frames > 0)
         me.lure_frames = 0;
     else if (me.lure_frames < 0)
@@ -435,14 +444,14 @@ void decay_lure(Arena::Player& me) {
 
 /// Luring beside the button; false when it did not run to its end.
 bool lure(Think& think, float lo, float hi, float button_x, float button_y) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     if (think.kind == GoalKind::Flee || think.kind == GoalKind::Item) return false;
     if (think.me.lure_frames < 0) {
         ++think.me.lure_frames;
         return true;
     }
     if (think.me.target >= 0) {
-        const Arena::Player& target = think.arena.players[static_cast<std::size_t>(think.me.target)];
+        const Player& target = think.arena.players[static_cast<std::size_t>(think.me.target)];
         if (std::abs(target.x - me.x) + std::abs(target.y - me.y) < 110 || std::abs(me.y - button_y) >= 40) {
             think.me.lure_frames = 0;
             return true;
@@ -451,7 +460,7 @@ bool lure(Think& think, float lo, float hi, float button_x, float button_y) {
         return false;
     }
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
-        const Arena::Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
         if (other_index != think.p && in_play(other) && std::abs(other.x - button_x) < 24 &&
             std::abs(other.y - button_y) < 8)
             return false;
@@ -466,7 +475,7 @@ bool lure(Think& think, float lo, float hi, float button_x, float button_y) {
 }
 
 void trapdoor_button(Think& think) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     if (!think.cunning || !me.on_ground || think.lost || !think.arena.has_trap() ||
         think.arena.trap_state != TrapState::Shut)
         return;
@@ -476,7 +485,7 @@ void trapdoor_button(Think& think) {
     bool victim = false;
     for (int other_index = 0; other_index < kPlayers && !victim; ++other_index) {
         if (other_index == think.p || !think.arena.valid_target(think.p, other_index)) continue;
-        const Arena::Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
         if (std::abs(other.y - floor_y) >= 20) continue;
         victim = (other.x > lo && other.x < hi) || (other.x > lo - 24 && other.x <= lo && other.vx > 0.3f) ||
                  (other.x >= hi && other.x < hi + 24 && other.vx < -0.3f);

@@ -6,6 +6,10 @@
 namespace game {
 namespace {
 
+using Crusher = Arena::Crusher;
+using Enemy = Arena::Enemy;
+using Player = Arena::Player;
+
 const base::Switch kGuardLog{"VO_GUARD_LOG"};
 const base::Switch kGuardTrace{"VO_GUARD_TRACE"};
 
@@ -15,21 +19,21 @@ enum class Danger { None, Deadly, Caught };
 struct Sim {
     Arena& arena;
     int p;
-    const Arena::Player& me;
+    const Player& me;
     bool button_threat;
     int horizon;
 };
 
 using CrusherMemory = std::array<int, 8>;
 
-Danger crusher_danger(const Arena& arena, const Arena::Player& body, int frame, CrusherMemory& memory) {
+Danger crusher_danger(const Arena& arena, const Player& body, int frame, CrusherMemory& memory) {
     for (std::size_t index = 0; index < arena.crushers.size(); ++index) {
-        const Arena::Crusher& crusher = arena.crushers[index];
+        const Crusher& crusher = arena.crushers[index];
         const bool over = body.x > crusher.left() - 4 && body.x < crusher.left() + 20;
         int head = crusher.pos;
-        if (crusher.state == Arena::Crusher::State::Falling) {
+        if (crusher.state == Crusher::State::Falling) {
             head = crusher.pos + (crusher.timer % 4 + frame + 1) / 4;
-        } else if (crusher.state == Arena::Crusher::State::Waiting) {
+        } else if (crusher.state == Crusher::State::Waiting) {
             if (index >= memory.size()) continue;
             if (!over || body.y <= 32) {
                 memory[index] = -1;
@@ -56,7 +60,7 @@ bool ghost_follows(const Sim& sim, const Arena::Item& ghost, float own) {
     if (ghost.tag == sim.p) return true;
     float nearest = kFar;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
-        const Arena::Player& other = sim.arena.players[static_cast<std::size_t>(other_index)];
+        const Player& other = sim.arena.players[static_cast<std::size_t>(other_index)];
         if (other_index == sim.p || !other.in_play() || other.ghost_guard > 0 || other.powder > 0 || other.shield > 0 ||
             other.launch_frames != 0)
             continue;
@@ -66,18 +70,18 @@ bool ghost_follows(const Sim& sim, const Arena::Item& ghost, float own) {
 }
 
 /// Whether an enemy or the ghost catches the copy on this frame of the look-ahead.
-bool caught(const Sim& sim, const Arena::Player& body, int frame) {
+bool caught(const Sim& sim, const Player& body, int frame) {
     const Arena& arena = sim.arena;
-    for (const Arena::Enemy& enemy : arena.enemies) {
+    for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead > frame) continue;
-        if (body.ride == Arena::Ride::Bike && enemy.kind != Arena::Enemy::Kind::Spiky && !arena_bike_old()) continue;
+        if (body.ride == Arena::Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !arena_bike_old()) continue;
         if (body.ride != Arena::Ride::Bike || arena_bike_old()) {
-            if (enemy.kind != Arena::Enemy::Kind::Spiky && std::abs(sim.me.x - enemy.x) < 30 &&
+            if (enemy.kind != Enemy::Kind::Spiky && std::abs(sim.me.x - enemy.x) < 30 &&
                 faces(sim.me.facing, sim.me.x, enemy.x))
                 continue;
         }
         const float ex =
-            enemy.kind == Arena::Enemy::Kind::Flyer ? enemy.x : enemy.x + static_cast<float>(frame + 1) * enemy.vx;
+            enemy.kind == Enemy::Kind::Flyer ? enemy.x : enemy.x + static_cast<float>(frame + 1) * enemy.vx;
         if (std::abs(body.x - ex) < 10 && std::abs((body.y - 10) - (enemy.y - 7)) < 14) return true;
     }
     for (const Arena::Item& ghost : arena.items) {
@@ -98,9 +102,9 @@ bool caught(const Sim& sim, const Arena::Player& body, int frame) {
     return false;
 }
 
-Danger deadly_at(const Sim& sim, const Arena::Player& copy, int frame, CrusherMemory& memory) {
+Danger deadly_at(const Sim& sim, const Player& copy, int frame, CrusherMemory& memory) {
     const Arena& arena = sim.arena;
-    const Arena::Player& body = copy;
+    const Player& body = copy;
     if (body.y > kLostBelow || body.x < kLostLeft || body.x > kLostRight) return Danger::Deadly;
     if (frame < copy.safe || frame < copy.powder || frame < copy.shield) return Danger::None;
     if (arena.hazard_at(body.x, body.y - 2) || arena.hazard_at(body.x, body.y - 9) ||
@@ -129,7 +133,7 @@ struct Continuation {
 
 /// One continuation as it is flown: the copy, and how far its jump has come.
 struct Flown {
-    Arena::Player copy;
+    Player copy;
     CrusherMemory memory;
     int press_frame = -1;  ///< when the continuation's jump was pressed
     bool left_ground = false, landed = false, resting = false;
@@ -138,7 +142,7 @@ struct Flown {
 /// The pad of frame `frame`: `pad` itself at first, then a release, or a jump held for 21 frames.
 u8 continuation_pad(u8 pad, const Continuation& continuation, int frame, Flown& flown) {
     if (frame < continuation.frames) return pad;
-    Arena::Player& body = flown.copy;
+    Player& body = flown.copy;
     const u8 sideways = pad & pad::kSideways;
     const u8 hold = (pad & pad::kJump) && body.jump > 0 ? pad::kJump : 0;
     if (!continuation.jump) return static_cast<u8>((body.on_ground ? 0 : sideways) | hold);
@@ -153,8 +157,8 @@ u8 continuation_pad(u8 pad, const Continuation& continuation, int frame, Flown& 
 
 /// One frame of the copy's physics; a stunned copy stands still.
 void fly_frame(const Sim& sim, Flown& flown, u8 now) {
-    Arena::Player& copy = flown.copy;
-    Arena::Player& body = copy;
+    Player& copy = flown.copy;
+    Player& body = copy;
     const u8 pressed = now & static_cast<u8>(~body.prev_pad);
     body.prev_pad = now;
     if (copy.stun > 0) {
@@ -178,7 +182,7 @@ void fly_frame(const Sim& sim, Flown& flown, u8 now) {
 /// Whether the copy has come to rest once the continuation is under way: standing still after a release, or
 /// landed from its own jump.
 void note_rest(const Continuation& continuation, int frame, Flown& flown) {
-    const Arena::Player& body = flown.copy;
+    const Player& body = flown.copy;
     if (!continuation.jump) {
         flown.resting = body.on_ground && std::abs(body.vx) < 0.05f;
     } else if (flown.press_frame >= 0 && !flown.landed) {
@@ -195,7 +199,7 @@ void note_rest(const Continuation& continuation, int frame, Flown& flown) {
 /// The frame at which the continuation meets a deadly danger, the horizon and more for one that only catches the
 /// player, or twice the horizon when it is safe.
 int rate_continuation(const Sim& sim, u8 pad, const Continuation& continuation) {
-    const Arena::Player& me = sim.me;
+    const Player& me = sim.me;
     Flown flown{me, {}};
     flown.memory.fill(-1);
     for (int frame = 0; frame < sim.horizon; ++frame) {
@@ -230,7 +234,7 @@ int guard_sim(const Sim& sim, u8 pad) {
 bool button_threat(const Arena& arena, int p) {
     if (!arena.has_trap() || arena.trap_state != TrapState::Shut) return false;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
-        const Arena::Player& other = arena.players[static_cast<std::size_t>(other_index)];
+        const Player& other = arena.players[static_cast<std::size_t>(other_index)];
         if (other_index == p || arena.teammates(p, other_index) || !other.in_play()) continue;
         if (std::abs(other.x - (arena.button_x + 8)) < 48 && std::abs(other.y - (arena.button_y + 16)) < 24)
             return true;
@@ -239,7 +243,7 @@ bool button_threat(const Arena& arena, int p) {
 }
 
 void guard_give_up(Arena& arena, int p, u8 wanted) {
-    Arena::Player& me = arena.players[static_cast<std::size_t>(p)];
+    Player& me = arena.players[static_cast<std::size_t>(p)];
     me.guard_swaps = arena.frame - me.guard_swap_frame > 30 ? 1 : me.guard_swaps + 1;
     me.guard_swap_frame = arena.frame;
     if (me.guard_swaps <= 20) return;
@@ -248,7 +252,8 @@ void guard_give_up(Arena& arena, int p, u8 wanted) {
         me.avoid_x = me.item_goal_x;
         me.avoid_y = me.item_goal_y;
         me.avoid_timer = 300;
-    } else if (const Arena::DigPlan& dig = arena.dig_plans[static_cast<std::size_t>(p)]; dig.last_box_x > kNoPlace + 1) {
+    } else if (const Arena::DigPlan& dig = arena.dig_plans[static_cast<std::size_t>(p)];
+               dig.last_box_x > kNoPlace + 1) {
         me.avoid_x = dig.last_box_x;
         me.avoid_y = dig.last_box_y;
         me.avoid_timer = 300;

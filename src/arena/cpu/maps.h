@@ -21,16 +21,10 @@ constexpr int block_id(int row, int column) { return row / 2 * 64 + column / 2; 
 /// The middle of a floor cell's top edge, where a player stands on it.
 constexpr float cell_middle(int column) { return static_cast<float>(column * kCellSize - 252); }
 
-
-
-
-
 /// A move into a node: the node it leaves and its index in that node's moves.
 struct DigArrival {
     int from = 0, edge = 0;
 };
-
-
 
 enum class DigCell : u8 { Wall, Open, Breakable };
 
@@ -48,6 +42,5 @@ struct BoxSide {
     float x = 0, y = 0;
     int side = 1;
 };
-
 
 }  // namespace game

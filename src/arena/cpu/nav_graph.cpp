@@ -11,12 +11,16 @@
 namespace game {
 namespace {
 
+using Nav = Arena::Nav;
+using Player = Arena::Player;
+using Stretch = Arena::Stretch;
+
 const base::Switch kNavLog{"VO_NAV_LOG"};
 
 /// A copy of a player as the build flies it: a computer player of the round's template, standing at `x`, as though it
 /// had walked in `dir` for a while.
-Arena::Player runner(float x, int row, int dir, int speed) {
-    Arena::Player copy;
+Player runner(float x, int row, int dir, int speed) {
+    Player copy;
     copy.kind = PlayerKind::Computer;
     copy.on_ground = true;
     copy.turn_to(dir);
@@ -37,7 +41,7 @@ struct Flown {
     int frames = 0;
 };
 
-Flown fly(Arena& arena, const Arena::Stretch& stretch, float x, int dir, int speed, int hold, int steer, int delay,
+Flown fly(Arena& arena, const Stretch& stretch, float x, int dir, int speed, int hold, int steer, int delay,
           bool drop) {
     Flown flown;
     flown.to = arena.sim_jump(runner(x, stretch.row, dir, speed), CpuLevel::Normal, dir, hold, steer, delay, drop,
@@ -45,20 +49,20 @@ Flown fly(Arena& arena, const Arena::Stretch& stretch, float x, int dir, int spe
     return flown;
 }
 
-int take_off_points(const Arena::Stretch& stretch) { return (stretch.last - stretch.first) / 2 + 1 + 2; }
+int take_off_points(const Stretch& stretch) { return (stretch.last - stretch.first) / 2 + 1 + 2; }
 
-float take_off_point(const Arena::Stretch& stretch, int index) {
+float take_off_point(const Stretch& stretch, int index) {
     const int middles = (stretch.last - stretch.first) / 2 + 1;
     if (index < middles) return cell_middle(stretch.first + 2 * index);
     return index == middles ? stretch.left + 1 : stretch.right - 1;
 }
 
-bool near_enough(const Arena::Stretch& stretch, float x) { return x >= stretch.left - 5 && x <= stretch.right + 5; }
+bool near_enough(const Stretch& stretch, float x) { return x >= stretch.left - 5 && x <= stretch.right + 5; }
 
 /// The sixteen jumps from take-off point `x`, each kept only when it also lands there from 4 pixels either side.
 /// Returns the tries counted: every jump, and every point nearby that lies close enough to the stretch to be tried.
 int jump_tries(Arena& arena, int from, float x) {
-    const Arena::Stretch& stretch = arena.nav_build.stretches[static_cast<std::size_t>(from)];
+    const Stretch& stretch = arena.nav_build.stretches[static_cast<std::size_t>(from)];
     int tries = 0;
     for (const int dir : {-1, 1})
         for (const int speed : {0, 2})
@@ -82,7 +86,7 @@ int jump_tries(Arena& arena, int from, float x) {
 
 /// The twelve ways of walking off either end of the stretch. Returns the tries counted.
 int drop_tries(Arena& arena, int from) {
-    const Arena::Stretch& stretch = arena.nav_build.stretches[static_cast<std::size_t>(from)];
+    const Stretch& stretch = arena.nav_build.stretches[static_cast<std::size_t>(from)];
     int tries = 0;
     for (const int dir : {-1, 1}) {
         const float x = dir < 0 ? stretch.left + 4 : stretch.right - 4;
@@ -98,11 +102,11 @@ int drop_tries(Arena& arena, int from) {
 }
 
 /// A player's aim in the old graph becomes the stretch of the new one that covers the same floor.
-int remap(const Arena::Nav& old_graph, const Arena::Nav& new_graph, int aim) {
+int remap(const Nav& old_graph, const Nav& new_graph, int aim) {
     if (aim < 0 || aim >= static_cast<int>(old_graph.stretches.size())) return aim;
-    const Arena::Stretch& old = old_graph.stretches[static_cast<std::size_t>(aim)];
+    const Stretch& old = old_graph.stretches[static_cast<std::size_t>(aim)];
     for (std::size_t i = 0; i < new_graph.stretches.size(); ++i) {
-        const Arena::Stretch& stretch = new_graph.stretches[i];
+        const Stretch& stretch = new_graph.stretches[i];
         if (stretch.row == old.row && stretch.first <= old.last && stretch.last >= old.first)
             return static_cast<int>(i);
     }
@@ -111,14 +115,14 @@ int remap(const Arena::Nav& old_graph, const Arena::Nav& new_graph, int aim) {
 
 void write_log(const Arena& arena) {
     if (!kNavLog.present()) return;
-    const Arena::Nav& graph = arena.nav;
+    const Nav& graph = arena.nav;
     base::trace("nav f%d: %zu stretches, %zu links, %.2f ms in %d steps, the longest %.2f ms, %d tries\n", arena.frame,
                 graph.stretches.size(), graph.links.size(), arena.nav_total_ms, arena.nav_steps, arena.nav_longest_ms,
                 arena.nav_tries);
     if (kNavLog.number() <= 1) return;
     for (const Arena::Link& link : graph.links) {
-        const Arena::Stretch& from = graph.stretches[static_cast<std::size_t>(link.from)];
-        const Arena::Stretch& to = graph.stretches[static_cast<std::size_t>(link.to)];
+        const Stretch& from = graph.stretches[static_cast<std::size_t>(link.from)];
+        const Stretch& to = graph.stretches[static_cast<std::size_t>(link.to)];
         const char* kind = link.drop ? (link.dir > 0 ? "drop right" : "drop left") : (link.dir > 0 ? "right" : "left");
         base::trace("  %d (%.0f-%.0f,%d) -> %d (%.0f-%.0f,%d): at %.0f %s v %d hold %d steer %d, down at %.0f in %d\n",
                     link.from, static_cast<double>(from.left), static_cast<double>(from.right), from.row * 8, link.to,
@@ -129,12 +133,12 @@ void write_log(const Arena& arena) {
 }
 
 void finish_build(Arena& arena) {
-    Arena::Nav& next = arena.nav_build;
+    Nav& next = arena.nav_build;
     for (std::size_t i = 0; i < next.links.size(); ++i) {
         next.stretches[static_cast<std::size_t>(next.links[i].from)].out.push_back(static_cast<int>(i));
         next.stretches[static_cast<std::size_t>(next.links[i].to)].in.push_back(static_cast<int>(i));
     }
-    for (Arena::Player& player : arena.players) player.nav_aim = remap(arena.nav, next, player.nav_aim);
+    for (Player& player : arena.players) player.nav_aim = remap(arena.nav, next, player.nav_aim);
     std::swap(arena.nav.stretches, next.stretches);
     std::swap(arena.nav.links, next.links);
     std::swap(arena.nav.cells, next.cells);
@@ -270,7 +274,7 @@ void Arena::sim_step(Player& copy, u8 pad, CpuLevel level) {
 
 namespace {
 
-bool deadly_in_flight(const Arena& arena, const Arena::Player& body) {
+bool deadly_in_flight(const Arena& arena, const Player& body) {
     if (body.x < kLostLeft || body.x > kLostRight || body.y > kLostBelow) return true;
     if (arena.hazard_at(body.x, body.y - 2) || arena.hazard_at(body.x, body.y - 9)) return true;
     if (!arena.nav_checks) return false;

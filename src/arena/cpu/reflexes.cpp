@@ -5,9 +5,13 @@
 namespace game {
 namespace {
 
+using Enemy = Arena::Enemy;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
+
 /// Whether the player can get 24 pixels away in direction `away`.
 bool escape_clear(const Think& think, int away) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     for (int step = 1; step <= 3; ++step) {
         const float px = me.x + static_cast<float>(8 * step * away);
         bool floor = false;
@@ -18,12 +22,12 @@ bool escape_clear(const Think& think, int away) {
 }
 
 Next enemies(Think& think) {
-    Arena::Player& me = think.me;
+    Player& me = think.me;
     if (!me.on_foot() || me.hurt != 0 || think.lost) return Next::GoOn;
-    for (const Arena::Enemy& enemy : think.arena.enemies) {
+    for (const Enemy& enemy : think.arena.enemies) {
         if (enemy.dead > 0) continue;
         const float dx = enemy.x - me.x;
-        if (enemy.kind != Arena::Enemy::Kind::Spiky && std::abs(dx) < 26 && std::abs((enemy.y - 7) - (me.y - 14)) < 14) {
+        if (enemy.kind != Enemy::Kind::Spiky && std::abs(dx) < 26 && std::abs((enemy.y - 7) - (me.y - 14)) < 14) {
             think.pad = with_direction(think.pad, 0);
             if (!faces(me.facing, me.x, enemy.x)) {
                 think.pad = with_direction(think.pad, dx > 0 ? 1 : -1);
@@ -33,10 +37,10 @@ Next enemies(Think& think) {
             if (!(me.prev_pad & pad::kPunch)) think.pad |= pad::kPunch;
             return Next::Finish;
         }
-        if (enemy.kind == Arena::Enemy::Kind::Flyer) continue;
+        if (enemy.kind == Enemy::Kind::Flyer) continue;
         const bool coming = enemy.vx == 0 || enemy.vx * dx < 0;
         if (me.on_ground && std::abs(enemy.y - me.y) < 8 && coming && std::abs(dx) > 10 && std::abs(dx) < 40 &&
-            (enemy.kind == Arena::Enemy::Kind::Spiky || std::abs(dx) < 30)) {
+            (enemy.kind == Enemy::Kind::Spiky || std::abs(dx) < 30)) {
             const int away = dx <= 0 ? 1 : -1;
             if (safe(think, enemy.x - 20.0f * static_cast<float>(away))) {
                 think.pad = static_cast<u8>(with_direction(think.pad, -away) | pad::kJump);
@@ -54,18 +58,18 @@ void dodge(Think& think) {
 
 void fight(Think& think) {
     if (!think.chasing()) return;
-    const Arena::Player& me = think.me;
-    const Arena::Player& target = think.target();
+    const Player& me = think.me;
+    const Player& target = think.target();
     const float dx = target.x - me.x, dy = target.y - me.y;
     const bool facing_target = faces(me.facing, me.x, target.x);
     const bool faced = faces(target.facing, target.x, me.x);
     const int toward = dx > 0 ? 1 : -1;
     if (!think.arena.valid_target(think.p, think.opponent)) {
-        if (!me.on_ground && me.ride == Arena::Ride::Whirlskiff && !facing_target && std::abs(dy) < 16)
+        if (!me.on_ground && me.ride == Ride::Whirlskiff && !facing_target && std::abs(dy) < 16)
             think.pad = with_direction(think.pad, toward);
         if (me.on_ground && me.on_foot() && faced && std::abs(dy) < 16 && target.punch > 6 && std::abs(dx) < 34)
             dodge(think);
-        if (me.on_ground && me.ride == Arena::Ride::Whirlskiff && !facing_target && std::abs(dy) < 16)
+        if (me.on_ground && me.ride == Ride::Whirlskiff && !facing_target && std::abs(dy) < 16)
             think.pad = with_direction(think.pad, toward);
         return;
     }
@@ -77,7 +81,7 @@ void fight(Think& think) {
     if (me.capsule != 0 && facing_target && std::abs(dx) < 90 && std::abs(dy) < 24 &&
         think.arena.next_random() % 4 == 0)
         think.pad |= pad::kPunch;
-    if (me.ride == Arena::Ride::Whirlskiff && std::abs(dy) < 16) {
+    if (me.ride == Ride::Whirlskiff && std::abs(dy) < 16) {
         if (!shoot_old()) {
             if (!facing_target) think.pad = with_direction(think.pad, toward);
         } else if (facing_target) {
@@ -94,7 +98,7 @@ void fight(Think& think) {
 }
 
 void ghost(Think& think) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     if (!me.on_ground || !me.on_foot() || me.hurt != 0 || me.powder != 0 || me.shield != 0) return;
     for (const Arena::Item& item : think.arena.items) {
         if (item.kind != Arena::ItemKind::Ghost || std::abs(item.x - me.x) > 56 || std::abs(item.y - (me.y - 12)) > 30)
@@ -111,10 +115,10 @@ void ghost(Think& think) {
 }
 
 void shielded(Think& think) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     if (kNoShieldFlee.present() || !me.on_foot() || me.hurt != 0 || me.powder != 0 || me.shield != 0) return;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
-        const Arena::Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
         if (other_index == think.p || think.arena.teammates(think.p, other_index) || !other.present() ||
             other.out != 0 || other.lives <= 0 || other.shield <= 0)
             continue;
@@ -135,7 +139,7 @@ void shielded(Think& think) {
 
 /// Whether this pad brings the player down safely, by a simple physics of its own.
 bool lands_safely(const Think& think, int direction, bool jump_held) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     float x = me.x, y = me.y, vx = me.vx, vy = me.vy;
     int jump = me.jump;
     for (int frame = 0; frame < 120; ++frame) {
@@ -158,7 +162,7 @@ bool lands_safely(const Think& think, int direction, bool jump_held) {
 }
 
 void landing(Think& think) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     think.me.air_rescue = false;
     if (me.on_ground || !me.on_foot() || me.hurt != 0 || me.fly != 0) return;
     const int direction = pad_direction(think.pad);
@@ -174,7 +178,7 @@ void landing(Think& think) {
 }
 
 void unstuck(Think& think) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     const int direction = pad_direction(think.pad);
     if (!me.on_ground || !me.on_foot() || direction == 0 || std::abs(me.vx) >= 0.05f || me.punch != 0) {
         if (!me.crouch) think.me.stuck_frames = 0;
@@ -207,8 +211,8 @@ void unstuck(Think& think) {
 }
 
 void check_jump(Think& think) {
-    const Arena::Player& me = think.me;
-    if (!(think.pad & pad::kJump) || !me.on_ground || me.ride == Arena::Ride::Whirlskiff || think.gap_jump) return;
+    const Player& me = think.me;
+    if (!(think.pad & pad::kJump) || !me.on_ground || me.ride == Ride::Whirlskiff || think.gap_jump) return;
     const int direction = pad_direction(think.pad);
     if (think.climb && think.gy < me.y - 4 && std::abs(think.gx - me.x) < 64 && direction != 0 &&
         (think.gx - me.x) * static_cast<float>(direction) > 0 && think.arena.solid_at(think.gx, think.gy + 2) &&

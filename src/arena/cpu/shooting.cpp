@@ -4,6 +4,9 @@
 namespace game {
 namespace {
 
+using Player = Arena::Player;
+using Ride = Arena::Ride;
+
 /// By level.
 struct Timing {
     int gap;        ///< frames since the last shot before another is scheduled
@@ -21,9 +24,9 @@ const Timing& timing(CpuLevel level) {
 /// Whether a shot fired now in `direction` (+1 right, -1 left) would hit `target`; `distance` then holds how far away
 /// it stands.
 bool shot_hits(const Arena& arena, int shooter, int target, int direction, float* distance) {
-    const Arena::Player& me = arena.players[static_cast<std::size_t>(shooter)];
-    const Arena::Player& other = arena.players[static_cast<std::size_t>(target)];
-    const bool rotor = me.ride == Arena::Ride::Whirlskiff;
+    const Player& me = arena.players[static_cast<std::size_t>(shooter)];
+    const Player& other = arena.players[static_cast<std::size_t>(target)];
+    const bool rotor = me.ride == Ride::Whirlskiff;
     const float ahead = direction > 0 ? 1.0f : -1.0f;
     float shot = me.x + ahead * (rotor ? 14.0f : 12.0f);
     const float speed = rotor ? 4.5f : 4.0f;
@@ -49,8 +52,8 @@ bool shot_hits(const Arena& arena, int shooter, int target, int direction, float
     return false;
 }
 
-bool may_shoot(const Arena::Player& me) {
-    if (me.ride == Arena::Ride::Whirlskiff) return true;
+bool may_shoot(const Player& me) {
+    if (me.ride == Ride::Whirlskiff) return true;
     return me.on_foot() && me.bracelet > 0 && me.shield <= 0 && me.capsule == 0 && !me.crouch;
 }
 
@@ -59,11 +62,11 @@ struct Aim {
 };
 
 Aim find_targets(const Arena& arena, int p, const Timing& timing) {
-    const Arena::Player& me = arena.players[static_cast<std::size_t>(p)];
+    const Player& me = arena.players[static_cast<std::size_t>(p)];
     Aim aim;
     float best = kFar;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
-        const Arena::Player& other = arena.players[static_cast<std::size_t>(other_index)];
+        const Player& other = arena.players[static_cast<std::size_t>(other_index)];
         if (other_index == p || arena.teammates(p, other_index) || !other.in_play()) continue;
         if (other.safe > 0 || other.powder > 0 || other.shield > 0 || other.launch_frames != 0) continue;
         float distance = 0;
@@ -78,17 +81,17 @@ Aim find_targets(const Arena& arena, int p, const Timing& timing) {
     return aim;
 }
 
-void turn_round(Arena& arena, const Arena::Player& me, const Aim& aim, CpuLevel level, u8& pad) {
+void turn_round(Arena& arena, const Player& me, const Aim& aim, CpuLevel level, u8& pad) {
     if (aim.in_line >= 0 || aim.behind < 0 || me.cooldown > 2 || me.punch != 0) return;
     if (level_number(level) != 1 && level_number(level) != 2 && (arena.next_random() & 3) != 0) return;
     pad = with_direction(pad, -me.direction());
 }
 
 void fire_test(Arena& arena, int p, const Aim& aim, CpuLevel level, u8& pad) {
-    Arena::Player& me = arena.players[static_cast<std::size_t>(p)];
+    Player& me = arena.players[static_cast<std::size_t>(p)];
     if (me.cooldown > 0 || me.punch > 0) return turn_round(arena, me, aim, level, pad);
     if (aim.in_line < 0) {
-        const Arena::Player& other = arena.players[static_cast<std::size_t>(std::clamp(me.shot_target, 0, kPlayers - 1))];
+        const Player& other = arena.players[static_cast<std::size_t>(std::clamp(me.shot_target, 0, kPlayers - 1))];
         const bool in_front = me.facing > 0 ? other.x > me.x : other.x < me.x;
         bool fire = false;
         if (level == CpuLevel::Hard || other.out != 0 || me.shot_target < 0) {
@@ -108,7 +111,7 @@ void fire_test(Arena& arena, int p, const Aim& aim, CpuLevel level, u8& pad) {
         return;
     }
     pad |= pad::kPunch;
-    if (me.on_ground && me.ride != Arena::Ride::Whirlskiff) pad = with_direction(pad, 0);
+    if (me.on_ground && me.ride != Ride::Whirlskiff) pad = with_direction(pad, 0);
     me.fire_at = -1;
     me.last_shot = arena.frame;
 }

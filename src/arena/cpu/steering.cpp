@@ -8,6 +8,10 @@
 namespace game {
 namespace {
 
+using Plan = Arena::Plan;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
+
 const base::Switch kCpuTrace{"VO_CPU_TRACE"};
 
 constexpr u8 kMoves = pad::kSideways | pad::kPunch | pad::kJump;
@@ -20,10 +24,10 @@ constexpr float kStill = 0.2f;
 /// How near its stand point a digging player punches from.
 constexpr float kNearStand = 6;
 
-void face(Arena::Player& me, float x) { me.facing = me.x < x ? 1 : 0; }
+void face(Player& me, float x) { me.facing = me.x < x ? 1 : 0; }
 
 void route_probe(Think& think) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     if (!me.on_ground || think.lost || (std::abs(think.gy - me.y) <= 12 && std::abs(think.gx - me.x) <= 40)) return;
     Waypoint way;
     if (!think.arena.route_step(me.x, me.y, think.gx, think.gy, way)) return;
@@ -31,16 +35,16 @@ void route_probe(Think& think) {
     think.gx = way.x;
     think.gy = way.y;
     if (!way.jump || std::abs(way.x - me.x) >= 64) {
-        if (way.y > me.y + 4) think.me.plan = Arena::Plan::Drop;
+        if (way.y > me.y + 4) think.me.plan = Plan::Drop;
         return;
     }
-    think.me.plan = Arena::Plan::Jump;
+    think.me.plan = Plan::Jump;
     think.climb = true;
     think.dx = way.x - me.x;
 }
 
 /// How far from the target a pit or hazard lies on one side; `kFar` when none within 96.
-float danger_beside(const Think& think, const Arena::Player& target, float side) {
+float danger_beside(const Think& think, const Player& target, float side) {
     for (int distance = 16; distance <= 96; distance += 8) {
         const float x = target.x + side * static_cast<float>(distance);
         float floor = -1;
@@ -57,7 +61,7 @@ float danger_beside(const Think& think, const Arena::Player& target, float side)
 
 /// The side of the target to attack from: the player's own, or for a cunning one the side that drives the target
 /// towards a pit or hazard within 90 pixels.
-float attack_side(const Think& think, const Arena::Player& target) {
+float attack_side(const Think& think, const Player& target) {
     const float own = target.x > think.me.x ? -1.0f : 1.0f;
     if (!think.cunning) return own;
     const float left = danger_beside(think, target, -1), right = danger_beside(think, target, 1);
@@ -66,7 +70,7 @@ float attack_side(const Think& think, const Arena::Player& target) {
 }
 
 /// Stops within 3 pixels of `stand`, turned to the target.
-void stand_at(Think& think, const Arena::Player& target, float stand) {
+void stand_at(Think& think, const Player& target, float stand) {
     think.dx = stand - think.me.x;
     if (std::abs(think.dx) <= 3) {
         think.dx = 0;
@@ -75,8 +79,8 @@ void stand_at(Think& think, const Arena::Player& target, float stand) {
 }
 
 /// With the bracelet, a place to shoot from at a distance from the target on its level.
-void shooting_stance(Think& think, const Arena::Player& target) {
-    const Arena::Player& me = think.me;
+void shooting_stance(Think& think, const Player& target) {
+    const Player& me = think.me;
     const float away = me.x < target.x ? -1.0f : 1.0f;
     const float gap = std::abs(me.x - target.x);
     if (shoot_old()) {
@@ -97,11 +101,11 @@ void shooting_stance(Think& think, const Arena::Player& target) {
 }
 
 void stance(Think& think) {
-    Arena::Player& me = think.me;
+    Player& me = think.me;
     think.dx = think.gx - me.x;
     think.over = false;
     if (!think.chasing() || std::abs(think.gy - me.y) > 20) return;
-    const Arena::Player& target = think.target();
+    const Player& target = think.target();
     const float side = attack_side(think, target);
     think.dx = target.x + 15 * side - me.x;
     const float apart = me.x - target.x;
@@ -120,7 +124,7 @@ void stance(Think& think) {
 
 void write_trace(const Think& think) {
     if (kCpuTrace.number() != think.p + 1) return;
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     base::trace(
         "cpu f%d P%d at %.1f,%.1f t %d g %.1f,%.1f dx %.1f climb %d over %d plan %d wander %d %.0f,%.0f pad "
         "%02x lost %d\n",
@@ -131,16 +135,16 @@ void write_trace(const Think& think) {
 }
 
 void brake(Think& think) {
-    const Arena::Player& me = think.me;
-    if (std::abs(me.vx) <= kStill || me.ride == Arena::Ride::Whirlskiff || me.ride == Arena::Ride::Boat) return;
+    const Player& me = think.me;
+    if (std::abs(me.vx) <= kStill || me.ride == Ride::Whirlskiff || me.ride == Ride::Boat) return;
     if (!safe(think, me.x + (4 * me.vx * me.vx + 6) * static_cast<float>(sign_of(me.vx))))
         think.pad = with_direction(think.pad, -sign_of(me.vx));
 }
 
 /// In the air: steers for the middle over a pit, and lets go of a direction that leads over one.
 void footing_in_air(Think& think) {
-    const Arena::Player& me = think.me;
-    if (me.ride == Arena::Ride::Whirlskiff || me.hurt != 0) return;
+    const Player& me = think.me;
+    if (me.ride == Ride::Whirlskiff || me.hurt != 0) return;
     if (!safe(think, me.x) || !safe(think, me.x + 16 * me.vx)) {
         think.pad = with_direction(think.pad, me.x < kScreenMiddle ? 1 : -1);
         return;
@@ -154,7 +158,7 @@ void footing_in_air(Think& think) {
 
 /// The width of the first gap, up to 72 pixels, with a landing beyond it a little above or below; 0 for none.
 int gap_landing(const Think& think, float ahead) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     for (int width = 24; width <= 72; width += 8)
         for (int height = -40; height <= 8; height += 8) {
             const float x = me.x + static_cast<float>(width) * ahead;
@@ -166,11 +170,11 @@ int gap_landing(const Think& think, float ahead) {
 
 /// Walking on the ground towards an edge: walks on, walks off for a planned drop, jumps the gap, or stops.
 void footing_at_edges(Think& think, int direction) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     const float ahead = static_cast<float>(direction);
     const float speed = ahead * me.vx;
     const float extra = speed > 0 ? 2 * me.vx * me.vx : 0;
-    const bool walk_off = think.me.plan == Arena::Plan::Drop && safe(think, think.gx) && (think.gx - me.x) * ahead > 0 &&
+    const bool walk_off = think.me.plan == Plan::Drop && safe(think, think.gx) && (think.gx - me.x) * ahead > 0 &&
                           safe(think, me.x + 10 * ahead) &&
                           (safe(think, me.x + 18 * ahead) || std::abs(think.gx - me.x) < 18) && speed < 1.2f;
     if (!safe(think, me.x) && safe(think, me.x + 16 * ahead) && safe(think, me.x + 24 * ahead)) return;
@@ -178,14 +182,14 @@ void footing_at_edges(Think& think, int direction) {
 
     const int width = gap_landing(think, ahead);
     if (width > 0 && (think.gx - me.x) * ahead > std::min(static_cast<float>(width) - 4, 30.0f)) {
-        if (me.ride == Arena::Ride::Boat) return;
+        if (me.ride == Ride::Boat) return;
         if (safe(think, me.x + 8 * ahead) || width <= 32) {
             think.pad |= pad::kJump;
             think.gap_jump = true;
             return;
         }
     }
-    if (me.ride == Arena::Ride::Whirlskiff || me.ride == Arena::Ride::Boat) return;
+    if (me.ride == Ride::Whirlskiff || me.ride == Ride::Boat) return;
     think.pad = with_direction(think.pad, 0);
     if (speed > kStill)
         think.pad = with_direction(think.pad, -direction);
@@ -204,7 +208,7 @@ void footing(Think& think) {
 }
 
 Next button_and_climb(Think& think) {
-    Arena::Player& me = think.me;
+    Player& me = think.me;
     const bool at_button = std::abs(think.gx - me.x) < 5;
     if (think.kind == GoalKind::Lure && at_button && me.on_ground) {
         think.pad &= static_cast<u8>(~kMoves);
@@ -245,7 +249,7 @@ bool short_of_block(const Think& think, int wanted) {
 }
 
 Next dig_here(Think& think) {
-    Arena::Player& me = think.me;
+    Player& me = think.me;
     const Arena::DigPlan& plan = think.dig_plan;
     if (!think.digging || think.kind != GoalKind::Box) return Next::GoOn;
     const float rise = plan.stand_y - me.y;
@@ -270,7 +274,7 @@ Next dig_here(Think& think) {
 }
 
 Next approach_box(Think& think) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     if (think.kind != GoalKind::Box) return Next::GoOn;
     const float gap = std::abs(think.gx - me.x);
     if (think.dig_mode() && me.on_ground && me.on_foot() && std::abs(think.gy - me.y) < 2 &&
@@ -296,7 +300,7 @@ Next approach_box(Think& think) {
 }
 
 Next blocks_and_walls(Think& think) {
-    Arena::Player& me = think.me;
+    Player& me = think.me;
     const float ahead_x = think.dx <= 0 ? me.x - 14 : me.x + 14;
     if (me.on_ground && me.on_foot() && std::abs(think.dx) > 3 && block_at(think, ahead_x, me.y - 6, me.y - 14) &&
         (think.arena.next_random() & 1) == 0) {
@@ -316,8 +320,8 @@ Next blocks_and_walls(Think& think) {
 }
 
 void whirlskiff(Think& think) {
-    const Arena::Player& me = think.me;
-    if (me.ride != Arena::Ride::Whirlskiff) return;
+    const Player& me = think.me;
+    if (me.ride != Ride::Whirlskiff) return;
     const float gap = think.gy - me.y;
     if (!shoot_old()) {
         if ((gap < -3 || think.lost || me.y > 150) && me.lift == 0 && !(me.prev_pad & pad::kJump) &&
@@ -330,7 +334,7 @@ void whirlskiff(Think& think) {
 }
 
 void cane(Think& think) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     think.me.cane_jump = false;
     if (!me.on_foot() || me.cane <= 0 || me.hurt != 0) return;
     if ((think.gy - me.y < -12 || think.lost) && me.y > 40) {
@@ -358,7 +362,7 @@ Next run_steering(Think& think) {
     write_trace(think);
     footing(think);
     if (think.over && think.arena.next_random() % 3 == 0) {
-        const Arena::Player& target = think.target();
+        const Player& target = think.target();
         think.pad = static_cast<u8>(with_direction(think.pad, think.me.x < target.x ? 1 : -1) | pad::kJump);
     }
     if (button_and_climb(think) == Next::Finish || dig_here(think) == Next::Finish ||

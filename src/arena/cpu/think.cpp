@@ -6,7 +6,10 @@
 namespace game {
 namespace {
 
-bool armed(const Arena::Player& me) { return me.bracelet > 0 || !me.on_foot() || me.powder > 0 || me.shield > 0; }
+using Persona = Arena::Persona;
+using Player = Arena::Player;
+
+bool armed(const Player& me) { return me.bracelet > 0 || !me.on_foot() || me.powder > 0 || me.shield > 0; }
 
 /// The player's character for this round, from a hash of the seed.
 void character(Think& think) {
@@ -15,19 +18,19 @@ void character(Think& think) {
     think.skill = static_cast<float>((hash >> 3) % 5) * 0.1f + 0.55f;
     think.cunning = (hash >> 11) % 3 != 0;
     switch (think.arena.personas[static_cast<std::size_t>(think.p)]) {
-        case Arena::Persona::Brawler:
+        case Persona::Brawler:
             think.skill = std::max(0.95f, think.skill) * 1.25f;
             think.greedy = false;
             break;
-        case Arena::Persona::Runner:
+        case Persona::Runner:
             think.skill *= 0.7f;
             think.greedy = true;
             break;
-        case Arena::Persona::Sneak:
+        case Persona::Sneak:
             think.greedy = (hash >> 7) % 3 == 0;
             think.cunning = true;
             break;
-        case Arena::Persona::AllRounder: think.greedy = (hash >> 7) % 3 == 0; break;
+        case Persona::AllRounder: think.greedy = (hash >> 7) % 3 == 0; break;
     }
     if (think.level == CpuLevel::Easy) {
         think.skill *= 0.6f;
@@ -40,8 +43,8 @@ void character(Think& think) {
 
 float target_score(const Think& think, int other_index) {
     const Arena& arena = think.arena;
-    const Arena::Player& me = think.me;
-    const Arena::Player& other = arena.players[static_cast<std::size_t>(other_index)];
+    const Player& me = think.me;
+    const Player& other = arena.players[static_cast<std::size_t>(other_index)];
     float score = std::abs(other.y - me.y) * 1.5f + std::abs(other.x - me.x) -
                   static_cast<float>((arena.lives_setting - other.lives) * 28);
     if (other_index == think.me.target) score -= 30;
@@ -50,7 +53,7 @@ float target_score(const Think& think, int other_index) {
     if (!armed(me) && (other.bracelet > 0 || !other.on_foot())) score += 70;
     if (other_index == think.me.give_up_target && think.me.give_up_timer > 0) score += 400;
     for (int third_index = 0; third_index < kPlayers; ++third_index) {
-        const Arena::Player& third = arena.players[static_cast<std::size_t>(third_index)];
+        const Player& third = arena.players[static_cast<std::size_t>(third_index)];
         if (third_index == think.p || third_index == other_index || arena.teammates(think.p, third_index) ||
             !third.present() || third.out != 0)
             continue;
@@ -82,7 +85,7 @@ void choose_target(Think& think) {
 /// The distance to the target, or `kFar` once it is given up.
 float close_in(Think& think) {
     if (think.me.target < 0) return kFar;
-    const Arena::Player& target = think.arena.players[static_cast<std::size_t>(think.me.target)];
+    const Player& target = think.arena.players[static_cast<std::size_t>(think.me.target)];
     const float distance = std::abs(target.x - think.me.x) + std::abs(target.y - think.me.y);
     if (distance < think.me.closest - 6) {
         think.me.closest = distance;
@@ -99,7 +102,7 @@ float close_in(Think& think) {
 }
 
 void target_goal(Think& think, float distance) {
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     if (think.me.target < 0) {
         think.gx = 128;
         think.gy = me.y;
@@ -107,7 +110,7 @@ void target_goal(Think& think, float distance) {
         think.cost = kFar;
         return;
     }
-    const Arena::Player& target = think.arena.players[static_cast<std::size_t>(think.me.target)];
+    const Player& target = think.arena.players[static_cast<std::size_t>(think.me.target)];
     think.kind = GoalKind::Player;
     think.opponent = think.me.target;
     think.cost = distance;
@@ -129,12 +132,12 @@ void target_goal(Think& think, float distance) {
 
 bool danger_near(const Think& think) {
     const Arena& arena = think.arena;
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     for (const Arena::Item& item : arena.items)
         if (item.kind == Arena::ItemKind::Ghost && std::abs(item.x - me.x) < 72 && std::abs(item.y - (me.y - 12)) < 40)
             return true;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
-        const Arena::Player& other = arena.players[static_cast<std::size_t>(other_index)];
+        const Player& other = arena.players[static_cast<std::size_t>(other_index)];
         if (other_index == think.p || arena.teammates(think.p, other_index) || !in_play(other)) continue;
         if ((other.shield > 0 || other.powder > 0) && std::abs(other.x - me.x) < 96 && std::abs(other.y - me.y) < 36)
             return true;
@@ -156,11 +159,11 @@ Next hand_to_follower(Think& think) {
     if (!think.arena.follow_nav(think.p, think.level, think.gx, think.gy, think.chasing() ? think.opponent : -1, pad))
         return Next::GoOn;
     think.pad = pad;
-    const Arena::Player& me = think.me;
+    const Player& me = think.me;
     if ((pad & pad::kJump) || (me.on_ground && std::abs(me.vx) > 0.5f)) return Next::Finish;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
         if (other_index == think.p || !think.arena.valid_target(think.p, other_index)) continue;
-        const Arena::Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
+        const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
         if (std::abs(other.x - me.x) < 26 && std::abs(other.y - me.y) < 18 && (me.facing > 0) == (other.x > me.x) &&
             me.punch == 0 && me.shield == 0 && think.punch_chance()) {
             think.pad |= pad::kPunch;
@@ -213,7 +216,7 @@ u8 Arena::make_pad(int index) {
     return pad;
 }
 
-void Arena::Player::note_entry() {
+void Player::note_entry() {
     nav_flying = nav_leaving = false;
     climb_fails = 0;
     climb_skip_timer = 0;

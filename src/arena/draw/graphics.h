@@ -20,7 +20,6 @@ using TilePixels = std::array<u8, 64>;
 /// The frame builder's record of one of those pieces.
 using SpritePiece = render::Sprite;
 
-
 struct Arena;
 
 }  // namespace game

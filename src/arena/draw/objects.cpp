@@ -9,6 +9,9 @@
 namespace game {
 namespace {
 
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+
 constexpr int kPuffFrames = 32;
 constexpr int kPuffChange = 16;  ///< the puff's second picture follows this many frames
 
@@ -43,7 +46,7 @@ void draw_enemy(Pass& pass, const Arena::Enemy& enemy) {
     put_level_pieces(pass, layout, round_px(enemy.x) - 8, round_px(enemy.y) - layout.height());
 }
 
-void draw_ghost(Pass& pass, const Arena::Item& ghost) {
+void draw_ghost(Pass& pass, const Item& ghost) {
     const Arena& arena = pass.arena;
     const bool chased_right = ghost.tag >= 0 && ghost.tag < kPlayers && arena.players[ghost.tag].x >= ghost.x;
     const u32 table = chased_right ? art::kGhostRight : art::kGhostLeft;
@@ -54,7 +57,7 @@ void draw_ghost(Pass& pass, const Arena::Item& ghost) {
                  layout.tile[i] + tiles::kGhost);
 }
 
-void draw_turret_shot(Pass& pass, const Arena::Item& shot) {
+void draw_turret_shot(Pass& pass, const Item& shot) {
     const int owner = shot.owner >= 0 && shot.owner < kPlayers ? shot.owner : 0;
     const bool right = shot.vx > 0;
     const int t = tiles::kSlotTiles * owner + tiles::kTurretShot + (right ? 2 : 0);
@@ -64,38 +67,38 @@ void draw_turret_shot(Pass& pass, const Arena::Item& shot) {
     pass.add(x + (right ? -step : step), y, t + 1);
 }
 
-void draw_item(Pass& pass, const Arena::Item& item) {
+void draw_item(Pass& pass, const Item& item) {
     pass.set_motion(item.vx, item.landed ? 0 : item.vy);
     const int kind = static_cast<int>(item.kind);
     const int x = trunc_px(item.x) - 4, y = trunc_px(item.y) - 4;
-    if (kind >= 0 && kind <= static_cast<int>(Arena::ItemKind::BigFist)) {
+    if (kind >= 0 && kind <= static_cast<int>(ItemKind::BigFist)) {
         if (item_visible(item.timer)) put_item_icon(pass, item.kind, item.x, item.y);
         return;
     }
-    if (kind >= static_cast<int>(Arena::ItemKind::Bike) - 1 && kind < static_cast<int>(Arena::ItemKind::Shot)) {
-        if (item.kind == Arena::ItemKind::Boat) {
+    if (kind >= static_cast<int>(ItemKind::Bike) - 1 && kind < static_cast<int>(ItemKind::Shot)) {
+        if (item.kind == ItemKind::Boat) {
             if (pass.boats >= tiles::kBoatSlots) return;
             put_layout(pass, art::kBoat, tiles::kBoatSlot + pass.boats++, kBoatOwner, item.x, item.y, false, false, 0,
                        false);
         } else if (item_visible(item.timer)) {
-            const int first = item.kind == Arena::ItemKind::Bike ? tiles::kBike : tiles::kSkiff;
+            const int first = item.kind == ItemKind::Bike ? tiles::kBike : tiles::kSkiff;
             pass.add_block(round_px(item.x) - 8, round_px(item.y) - 16, first);
         }
         return;
     }
     switch (item.kind) {
-        case Arena::ItemKind::Shot: return pass.add(x, y, tiles::kShot);
-        case Arena::ItemKind::Wave: return pass.add(x, y, item.vx > 0 ? tiles::kWaveRight : tiles::kWaveLeft);
-        case Arena::ItemKind::Debris:
+        case ItemKind::Shot: return pass.add(x, y, tiles::kShot);
+        case ItemKind::Wave: return pass.add(x, y, item.vx > 0 ? tiles::kWaveRight : tiles::kWaveLeft);
+        case ItemKind::Debris:
             return pass.add(x, y, tiles::kDebris + item.owner - tiles::kFirstDebrisPicture + item.timer / 8 % 2);
-        case Arena::ItemKind::Ghost: return draw_ghost(pass, item);
-        case Arena::ItemKind::ThrownCapsule:
-            return put_item_icon(pass, item.tag == 1 ? Arena::ItemKind::CapsuleA : Arena::ItemKind::CapsuleB, item.x, item.y + 8);
-        case Arena::ItemKind::Turret:
+        case ItemKind::Ghost: return draw_ghost(pass, item);
+        case ItemKind::ThrownCapsule:
+            return put_item_icon(pass, item.tag == 1 ? ItemKind::CapsuleA : ItemKind::CapsuleB, item.x, item.y + 8);
+        case ItemKind::Turret:
             pass.set_motion(0, 0);
-            if (item.timer > 60 || item.timer / 5 % 2 == 1) put_item_icon(pass, Arena::ItemKind::CapsuleA, item.x, item.y);
+            if (item.timer > 60 || item.timer / 5 % 2 == 1) put_item_icon(pass, ItemKind::CapsuleA, item.x, item.y);
             return;
-        case Arena::ItemKind::TurretShot: return draw_turret_shot(pass, item);
+        case ItemKind::TurretShot: return draw_turret_shot(pass, item);
         default: return;
     }
 }
@@ -120,7 +123,7 @@ void draw_storm(Pass& pass) {
 }
 
 void draw_items(Pass& pass) {
-    for (const Arena::Item& item : pass.arena.items) draw_item(pass, item);
+    for (const Item& item : pass.arena.items) draw_item(pass, item);
 }
 
 }  // namespace game

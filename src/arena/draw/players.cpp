@@ -13,6 +13,10 @@
 namespace game {
 namespace {
 
+using ItemKind = Arena::ItemKind;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
+
 const base::Switch kArenaDrawlog{"VO_ARENA_DRAWLOG", base::Switch::each_time};
 
 constexpr float kOutRise = -1.25f;  ///< how fast the knocked-out figure rises
@@ -34,18 +38,18 @@ struct Pose {
     bool fixed_height = false;
 };
 
-u32 right_or_left(const Arena::Player& player, u32 right, u32 left) { return player.facing > 0 ? right : left; }
+u32 right_or_left(const Player& player, u32 right, u32 left) { return player.facing > 0 ? right : left; }
 
-Pose choose_pose(const Arena& arena, const Arena::Player& player) {
+Pose choose_pose(const Arena& arena, const Player& player) {
     const ByteSpan rom = arena.rom;
     const bool right = player.facing > 0;
     switch (player.ride) {
-        case Arena::Ride::Bike: return {player.ride_anim / 6 % 2 == 1 ? art::kBikeBounce : art::kBike, !right};
-        case Arena::Ride::Whirlskiff:
+        case Ride::Bike: return {player.ride_anim / 6 % 2 == 1 ? art::kBikeBounce : art::kBike, !right};
+        case Ride::Whirlskiff:
             return {table_frame(rom, right_or_left(player, art::kRotorRight, art::kRotorLeft), player.rotor_frame),
                     false, kSkiffWidth};
-        case Arena::Ride::Boat: return {art::kBoat, !right};
-        case Arena::Ride::OnFoot: break;
+        case Ride::Boat: return {art::kBoat, !right};
+        case Ride::OnFoot: break;
     }
     Pose pose{0, false, kFootWidth, player.crouch};
     const bool fist_out = player.fist_punch > 0 && player.fist > 0;
@@ -80,7 +84,7 @@ void put_markers(Pass& pass, int p, float x, int y) {
 }
 
 void draw_knocked_out(Pass& pass, int p) {
-    const Arena::Player& player = pass.arena.players[p];
+    const Player& player = pass.arena.players[p];
     pass.set_motion(0, kOutRise);
     const std::size_t first = pass.list.size();
     const u32 layout = table_frame(pass.arena.rom, art::kKnockedOut, player.out / 8);
@@ -93,7 +97,7 @@ void draw_knocked_out(Pass& pass, int p) {
 
 void draw_entering(Pass& pass, int p) {
     const Arena& arena = pass.arena;
-    const Arena::Player& player = arena.players[p];
+    const Player& player = arena.players[p];
     const int d = player.entry_delay;
     const int marker = tiles::kMarker + p;
     pass.set_motion(0, 0);
@@ -127,7 +131,7 @@ void draw_entering(Pass& pass, int p) {
 }
 
 void log_draw(const Arena& arena, int p, float motion_x, u32 layout) {
-    const Arena::Player& player = arena.players[p];
+    const Player& player = arena.players[p];
     if (player.hurt <= 0 && player.on_ground) return;
     if (!kArenaDrawlog.present()) return;  // looked up on each call
     std::fprintf(stderr,
@@ -138,7 +142,7 @@ void log_draw(const Arena& arena, int p, float motion_x, u32 layout) {
                  player.on_ground ? 1 : 0, player.stun, player.safe, static_cast<double>(player.vx));
 }
 
-float shade_in_play(const Arena& arena, const Arena::Player& player) {
+float shade_in_play(const Arena& arena, const Player& player) {
     float shade = 1;
     if (player.safe > 0 && player.powder == 0) shade = arena.under_water ? kSafeUnderWater : kSafe;
     if (!player.on_foot()) {
@@ -148,17 +152,17 @@ float shade_in_play(const Arena& arena, const Arena::Player& player) {
     return shade;
 }
 
-Arena::ItemKind icon_of(const Arena::Player& player, int frame) {
-    if (power_visible(player.bracelet, frame)) return Arena::ItemKind::Bracelet;
-    if (player.capsule != 0) return player.capsule == 1 ? Arena::ItemKind::CapsuleA : Arena::ItemKind::CapsuleB;
-    if (power_visible(player.cane, frame)) return Arena::ItemKind::Cane;
-    if (power_visible(player.fist, frame)) return Arena::ItemKind::BigFist;
-    return Arena::ItemKind::None;
+ItemKind icon_of(const Player& player, int frame) {
+    if (power_visible(player.bracelet, frame)) return ItemKind::Bracelet;
+    if (player.capsule != 0) return player.capsule == 1 ? ItemKind::CapsuleA : ItemKind::CapsuleB;
+    if (power_visible(player.cane, frame)) return ItemKind::Cane;
+    if (power_visible(player.fist, frame)) return ItemKind::BigFist;
+    return ItemKind::None;
 }
 
 void draw_in_play(Pass& pass, int p) {
     const Arena& arena = pass.arena;
-    const Arena::Player& player = arena.players[p];
+    const Player& player = arena.players[p];
     const Pose pose = choose_pose(arena, player);
     const float shake = player.stun > 0 ? (arena.frame / 2 % 2 == 1 ? 1.0f : -1.0f) : 0.0f;
     const auto motion = [](float now, float before) { return std::abs(now - before) >= 8 ? 0.0f : now - before; };
@@ -188,8 +192,8 @@ void draw_in_play(Pass& pass, int p) {
     put_crown(pass, p, first, label);
     clear_label(pass, first, label);
 
-    const Arena::ItemKind icon = icon_of(player, arena.frame);
-    const float lowest = icon != Arena::ItemKind::None ? 29.0f : 7.0f;
+    const ItemKind icon = icon_of(player, arena.frame);
+    const float lowest = icon != ItemKind::None ? 29.0f : 7.0f;
     const float motion_y = pass.motion_y;
     if (label < lowest) {
         label = lowest;
@@ -213,7 +217,7 @@ void draw_in_play(Pass& pass, int p) {
 }  // namespace
 
 void draw_player(Pass& pass, int p) {
-    const Arena::Player& player = pass.arena.players[p];
+    const Player& player = pass.arena.players[p];
     if (!player.present()) return;
     if (player.out != 0) return draw_knocked_out(pass, p);
     if (player.lives <= 0 || player.entry_delay > kEntryFrames) return;

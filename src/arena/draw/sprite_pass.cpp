@@ -11,6 +11,9 @@
 namespace game {
 namespace {
 
+using ItemKind = Arena::ItemKind;
+using SpriteEntry = Arena::SpriteEntry;
+
 const base::Switch kFlashOld{"VO_ARENA_FLASH_OLD", base::Switch::each_time};
 
 constexpr int kHardwareSprites = 63;  ///< the table keeps its last y byte for the end mark
@@ -66,10 +69,10 @@ void make_shield_tiles(Pass& pass) {
     }
 }
 
-void write_sprite_table(const std::vector<Arena::SpriteEntry>& list, tss::Vdp& vdp) {
+void write_sprite_table(const std::vector<SpriteEntry>& list, tss::Vdp& vdp) {
     const unsigned base = vdp.regs.sprite_table();
     int written = 0;
-    for (const Arena::SpriteEntry& entry : list) {
+    for (const SpriteEntry& entry : list) {
         if (written == kHardwareSprites) break;
         if (entry.y < -8 || entry.y > 191 || entry.x < -8 || entry.x > 255) continue;
         vdp.vram[(base + written) % tss::kVramSize] = static_cast<u8>(entry.y - 1);
@@ -83,7 +86,7 @@ void write_sprite_table(const std::vector<Arena::SpriteEntry>& list, tss::Vdp& v
 
 }  // namespace
 
-SpritePiece sprite_piece(const Arena::SpriteEntry& entry, int index) {
+SpritePiece sprite_piece(const SpriteEntry& entry, int index) {
     SpritePiece piece;
     piece.x = static_cast<s16>(entry.x);
     piece.y = static_cast<s16>(entry.y);
@@ -151,7 +154,7 @@ void put_crown(Pass& pass, int p, std::size_t first, float& label) {
     if (mark_top != 1 << 20) {
         long sum = 0, count = 0;
         for (std::size_t i = first; i < pass.list.size(); ++i) {
-            const Arena::SpriteEntry& entry = pass.list[i];
+            const SpriteEntry& entry = pass.list[i];
             const TilePixels pixels = read_tile(vdp, entry.tile);
             for (int at = 0; at < 64; ++at) {
                 const int row = entry.y + at / 8;
@@ -175,7 +178,7 @@ void put_crown(Pass& pass, int p, std::size_t first, float& label) {
         cx = (left + right) / 2 - 8;
         top = highest - 14;
     }
-    const std::array<Arena::SpriteEntry, 4> crown{{
+    const std::array<SpriteEntry, 4> crown{{
         {cx, top, tiles::kCrown, pass.motion_x, pass.motion_y, 1},
         {cx + 8, top, tiles::kCrown + 1, pass.motion_x, pass.motion_y, 1},
         {cx, top + 8, tiles::kCrown + 2, pass.motion_x, pass.motion_y, 1},
@@ -185,36 +188,36 @@ void put_crown(Pass& pass, int p, std::size_t first, float& label) {
     label = std::min(label, static_cast<float>(top + 3));
 }
 
-void put_item_icon(Pass& pass, Arena::ItemKind kind, float x, float y) {
+void put_item_icon(Pass& pass, ItemKind kind, float x, float y) {
     const int X = round_px(x), Y = round_px(y);
     const auto& food = pass.arena.food_piece_x;
     switch (kind) {
-        case Arena::ItemKind::Bracelet: return pass.add_block(X - 8, Y - 16, tiles::kBracelet);
-        case Arena::ItemKind::RiceBall:
+        case ItemKind::Bracelet: return pass.add_block(X - 8, Y - 16, tiles::kBracelet);
+        case ItemKind::RiceBall:
             pass.add(X - 8 + food[0], Y - 16, tiles::kFood);
             pass.add(X - 8 + food[1], Y - 8, tiles::kFood + 1);
             pass.add(X - 8 + food[2], Y - 8, tiles::kFood + 2);
             return;
-        case Arena::ItemKind::Bag:
+        case ItemKind::Bag:
             pass.add(X - 7, Y - 16, tiles::kBag);
             pass.add(X + 1, Y - 16, tiles::kBag + 1);
             pass.add(X - 8, Y - 8, tiles::kBag + 2);
             pass.add(X, Y - 8, tiles::kBag + 3);
             return;
-        case Arena::ItemKind::OneUp: return pass.add_block(X - 8, Y - 16, tiles::kOneUp);
-        case Arena::ItemKind::Powder:
+        case ItemKind::OneUp: return pass.add_block(X - 8, Y - 16, tiles::kOneUp);
+        case ItemKind::Powder:
             pass.add(X - 8, Y - 16, tiles::kPowder);
             pass.add(X, Y - 16, tiles::kPowderMirrored);
             pass.add(X - 8, Y - 8, tiles::kPowder + 1);
             pass.add(X, Y - 8, tiles::kPowder + 2);
             return;
-        case Arena::ItemKind::CapsuleA: return pass.add_block(X - 8, Y - 16, tiles::kCapsuleA);
-        case Arena::ItemKind::CapsuleB: return pass.add_block(X - 8, Y - 16, tiles::kCapsuleB);
-        case Arena::ItemKind::Cane:
+        case ItemKind::CapsuleA: return pass.add_block(X - 8, Y - 16, tiles::kCapsuleA);
+        case ItemKind::CapsuleB: return pass.add_block(X - 8, Y - 16, tiles::kCapsuleB);
+        case ItemKind::Cane:
             pass.add(X - 4, Y - 16, tiles::kCane);
             pass.add(X - 4, Y - 8, tiles::kCane + 1);
             return;
-        case Arena::ItemKind::BigFist: return pass.add_block(X - 8, Y - 16, tiles::kFistRight);
+        case ItemKind::BigFist: return pass.add_block(X - 8, Y - 16, tiles::kFistRight);
         default: return;
     }
 }

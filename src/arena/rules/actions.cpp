@@ -13,13 +13,17 @@
 namespace game {
 namespace {
 
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+using Player = Arena::Player;
+
 constexpr int kPunchFrames = 10;
 constexpr int kPunchReachFrame = 8;  ///< when the fist meets buttons and blocks
 constexpr int kFistPunchFrames = 28;
 
 /// An object that a player sends out ahead of itself.
-Arena::Item thrown(const Arena::Player& player, Arena::ItemKind kind, Point offset, Point speed, int timer) {
-    Arena::Item item;
+Item thrown(const Player& player, ItemKind kind, Point offset, Point speed, int timer) {
+    Item item;
     item.kind = kind;
     item.x = player.x + offset.x * player.ahead();
     item.y = player.y + offset.y;
@@ -29,12 +33,12 @@ Arena::Item thrown(const Arena::Player& player, Arena::ItemKind kind, Point offs
     return item;
 }
 
-bool has_head_room(const Arena& arena, const Arena::Player& player) {
+bool has_head_room(const Arena& arena, const Player& player) {
     return !arena.solid_at(player.x - 4, player.y - 20) && !arena.solid_at(player.x + 4, player.y - 20);
 }
 
 /// Whether the player moves crouched this frame, which it then does.
-bool crouch_step(const Arena& arena, Arena::Player& player, u8 pad) {
+bool crouch_step(const Arena& arena, Player& player, u8 pad) {
     if (!player.on_ground) {
         player.crouch = false;
         return false;
@@ -65,9 +69,9 @@ bool crouch_step(const Arena& arena, Arena::Player& player, u8 pad) {
 }
 
 void attack(Arena& arena, int index) {
-    Arena::Player& player = arena.players[index];
+    Player& player = arena.players[index];
     if (player.ride == Arena::Ride::Whirlskiff) {
-        Arena::Item shot = thrown(player, Arena::ItemKind::Shot, {14, -23}, {4.5f, 0}, 50);
+        Item shot = thrown(player, ItemKind::Shot, {14, -23}, {4.5f, 0}, 50);
         shot.owner = index;
         arena.items.push_back(shot);
         player.cooldown = 14;
@@ -80,14 +84,14 @@ void attack(Arena& arena, int index) {
     if (player.on_ground) player.vx = 0;
     player.cooldown = 18;
     if (player.capsule != 0) {
-        Arena::Item capsule = thrown(player, Arena::ItemKind::ThrownCapsule, {8, -16}, {1, -2}, 300);
+        Item capsule = thrown(player, ItemKind::ThrownCapsule, {8, -16}, {1, -2}, 300);
         capsule.owner = index;
         capsule.tag = player.capsule;
         arena.items.push_back(capsule);
         player.capsule = 0;
         arena.queue_sound(player.bracelet > 0 ? sound::kWave : sound::kPunch);
     } else if (player.bracelet > 0) {
-        Arena::Item wave = thrown(player, Arena::ItemKind::Wave, {12, -23}, {4, 0}, 40);
+        Item wave = thrown(player, ItemKind::Wave, {12, -23}, {4, 0}, 40);
         wave.owner = index;
         arena.items.push_back(wave);
         player.cooldown = 26;
@@ -98,8 +102,8 @@ void attack(Arena& arena, int index) {
 }
 
 void leave_ride(Arena& arena, int index) {
-    Arena::Player& player = arena.players[index];
-    Arena::Item ride;
+    Player& player = arena.players[index];
+    Item ride;
     ride.kind = item_of(player.ride);
     ride.x = player.x;
     ride.y = player.y;

@@ -15,17 +15,20 @@
 namespace game {
 namespace {
 
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+
 constexpr int kGhostWait = 1800;  ///< frames between two ghosts from question boxes
 constexpr int kPoisonFrames = 60;
 constexpr float kSameBox = 4;
 
 /// What a question box holds, drawn evenly.
 constexpr std::array kQuestionItems{
-    Arena::ItemKind::Bracelet, Arena::ItemKind::Bracelet, Arena::ItemKind::Bracelet,   Arena::ItemKind::RiceBall,   Arena::ItemKind::RiceBall,
-    Arena::ItemKind::RiceBall, Arena::ItemKind::OneUp,    Arena::ItemKind::Powder,     Arena::ItemKind::Powder,     Arena::ItemKind::CapsuleA,
-    Arena::ItemKind::CapsuleA, Arena::ItemKind::CapsuleB, Arena::ItemKind::CapsuleB,   Arena::ItemKind::Cane,       Arena::ItemKind::Cane,
-    Arena::ItemKind::Bike,     Arena::ItemKind::Bike,     Arena::ItemKind::Whirlskiff, Arena::ItemKind::Whirlskiff, Arena::ItemKind::RiceBall,
-    Arena::ItemKind::BigFist,  Arena::ItemKind::BigFist,
+    ItemKind::Bracelet, ItemKind::Bracelet, ItemKind::Bracelet,   ItemKind::RiceBall,   ItemKind::RiceBall,
+    ItemKind::RiceBall, ItemKind::OneUp,    ItemKind::Powder,     ItemKind::Powder,     ItemKind::CapsuleA,
+    ItemKind::CapsuleA, ItemKind::CapsuleB, ItemKind::CapsuleB,   ItemKind::Cane,       ItemKind::Cane,
+    ItemKind::Bike,     ItemKind::Bike,     ItemKind::Whirlskiff, ItemKind::Whirlskiff, ItemKind::RiceBall,
+    ItemKind::BigFist,  ItemKind::BigFist,
 };
 
 struct DebrisPiece {
@@ -41,8 +44,8 @@ Rubble rubble_of(u16 word) {
 
 void throw_debris(Arena& arena, Point middle, Rubble rubble) {
     for (int i = 0; i < 4; ++i) {
-        Arena::Item piece;
-        piece.kind = Arena::ItemKind::Debris;
+        Item piece;
+        piece.kind = ItemKind::Debris;
         piece.x = middle.x - 4 + static_cast<float>(8 * (i % 2));
         // NOLINTNEXTLINE(bugprone-integer-division): two pieces a row
         piece.y = middle.y - 4 + static_cast<float>(8 * (i / 2));
@@ -61,8 +64,8 @@ std::optional<BoxKind> box_kind(const Arena& arena, u16 top_left, u16 top_right)
     return kind;
 }
 
-void add_box_item(Arena& arena, Point middle, Arena::ItemKind kind) {
-    Arena::Item item;
+void add_box_item(Arena& arena, Point middle, ItemKind kind) {
+    Item item;
     item.kind = kind;
     item.x = middle.x;
     item.y = middle.y - 4;
@@ -73,7 +76,7 @@ void add_box_item(Arena& arena, Point middle, Arena::ItemKind kind) {
 
 bool ghost_about(const Arena& arena) {
     return std::any_of(arena.items.begin(), arena.items.end(),
-                       [](const Arena::Item& item) { return item.kind == Arena::ItemKind::Ghost && item.timer > 0; });
+                       [](const Item& item) { return item.kind == ItemKind::Ghost && item.timer > 0; });
 }
 
 void open_question_box(Arena& arena, Point middle, int breaker) {
@@ -91,7 +94,7 @@ void open_box(Arena& arena, Point middle, BoxKind kind, int breaker) {
     switch (kind) {
         case BoxKind::Star:
             arena.next_random();
-            add_box_item(arena, middle, Arena::ItemKind::Bag);
+            add_box_item(arena, middle, ItemKind::Bag);
             break;
         case BoxKind::Question: open_question_box(arena, middle, breaker); break;
         case BoxKind::Skull:
@@ -121,7 +124,7 @@ bool in_the_way(const Arena& arena, const Arena::Box& box) {
     for (const Arena::Player& player : arena.players)
         if (is_target(player) && std::abs(player.x - box.x) < 15 && player.y - 26 < box.y + 8 && player.y > box.y - 8)
             return true;
-    for (const Arena::Item& item : arena.items)
+    for (const Item& item : arena.items)
         if (is_pickup(item.kind) && std::abs(item.x - box.x) < 16 && std::abs((item.y - 8) - box.y) < 16) return true;
     return false;
 }

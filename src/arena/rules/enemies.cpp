@@ -9,13 +9,15 @@
 namespace game {
 namespace {
 
+using Enemy = Arena::Enemy;
+
 const base::Switch kEnemyCheck{"VO_ENEMY_CHECK"};
 
 constexpr float kFlyerSwing = 14;
 
-float heading(const Arena::Enemy& enemy) { return enemy.vx > 0 ? 1.0f : -1.0f; }
+float heading(const Enemy& enemy) { return enemy.vx > 0 ? 1.0f : -1.0f; }
 
-void walk(const Arena& arena, Arena::Enemy& enemy) {
+void walk(const Arena& arena, Enemy& enemy) {
     const float probe = enemy.x + 9 * heading(enemy);
     if (arena.solid_at(probe, enemy.y - 6) || arena.solid_at(probe, enemy.y - 14) ||
         !arena.solid_at(probe, enemy.y + 2))
@@ -24,7 +26,7 @@ void walk(const Arena& arena, Arena::Enemy& enemy) {
         enemy.x += enemy.vx;
 }
 
-void fly(const Arena& arena, Arena::Enemy& enemy) {
+void fly(const Arena& arena, Enemy& enemy) {
     enemy.phase += 0.05f;
     const float x = enemy.x + enemy.vx;
     bool turn = x < -24 || x > 280;
@@ -38,20 +40,20 @@ void fly(const Arena& arena, Arena::Enemy& enemy) {
     enemy.y = std::sin(enemy.phase) * kFlyerSwing + enemy.base_y;
 }
 
-void animate(Arena::Enemy& enemy) {
-    const int step = enemy.kind == Arena::Enemy::Kind::Flyer ? 8 : 16;
+void animate(Enemy& enemy) {
+    const int step = enemy.kind == Enemy::Kind::Flyer ? 8 : 16;
     if (++enemy.anim_count >= step) {
         enemy.anim_count = 0;
         ++enemy.anim_frame;
     }
 }
 
-void meet_players(Arena& arena, Arena::Enemy& enemy) {
+void meet_players(Arena& arena, Enemy& enemy) {
     for (int i = 0; i < kPlayers; ++i) {
         const Arena::Player& player = arena.players[i];
         if (!player.in_play() || std::abs(player.x - enemy.x) >= 10 || std::abs((player.y - 10) - (enemy.y - 7)) >= 14)
             continue;
-        if (player.ride == Arena::Ride::Bike && enemy.kind != Arena::Enemy::Kind::Spiky && !arena_bike_old()) {
+        if (player.ride == Arena::Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !arena_bike_old()) {
             arena.enemy_defeated(enemy);
             return;
         }
@@ -61,9 +63,9 @@ void meet_players(Arena& arena, Arena::Enemy& enemy) {
 
 void trace(const Arena& arena) {
     if (!kEnemyCheck.present() || arena.frame % 30 != 0) return;
-    for (const Arena::Enemy& enemy : arena.enemies) {
+    for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead != 0) continue;
-        const float body = enemy.kind == Arena::Enemy::Kind::Flyer ? enemy.y - 4 : enemy.y - 8;
+        const float body = enemy.kind == Enemy::Kind::Flyer ? enemy.y - 4 : enemy.y - 8;
         std::fprintf(stderr, "enemy f%d level %d kind %d at %.0f,%.0f body_in_block %d\n", arena.frame, arena.level,
                      static_cast<int>(enemy.kind), enemy.x, enemy.y, arena.solid_at(enemy.x, body) ? 1 : 0);
     }

@@ -12,6 +12,11 @@
 namespace game {
 namespace {
 
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
+
 // Test rigs, asked at every frame.
 const base::Switch kGloveEvery{"VO_GLOVE_EVERY", base::Switch::each_time};
 const base::Switch kCapsuleEvery{"VO_CAPSULE_EVERY", base::Switch::each_time};
@@ -24,29 +29,29 @@ const base::Switch kHighXy{"VO_HIGH_XY", base::Switch::each_time};
 
 constexpr float kItemFallOut = 220;
 
-bool within_reach(const Arena::Player& player, const Arena::Item& item) {
+bool within_reach(const Player& player, const Item& item) {
     return std::abs(item.x - player.x) <= 12 && std::abs((item.y - 8) - (player.y - 12)) <= 16;
 }
 
-bool is_power_up(Arena::ItemKind kind) {
+bool is_power_up(ItemKind kind) {
     switch (kind) {
-        case Arena::ItemKind::Bracelet:
-        case Arena::ItemKind::Powder:
-        case Arena::ItemKind::CapsuleA:
-        case Arena::ItemKind::CapsuleB:
-        case Arena::ItemKind::Cane:
-        case Arena::ItemKind::BigFist: return true;
+        case ItemKind::Bracelet:
+        case ItemKind::Powder:
+        case ItemKind::CapsuleA:
+        case ItemKind::CapsuleB:
+        case ItemKind::Cane:
+        case ItemKind::BigFist: return true;
         default: return false;
     }
 }
 
-void drop_power_ups(Arena::Player& player) {
+void drop_power_ups(Player& player) {
     player.bracelet = player.powder = player.cane = player.shield = player.fist = 0;
     player.capsule = 0;
 }
 
-void take_ride(Arena& arena, int index, Arena::Item& item) {
-    Arena::Player& player = arena.players[index];
+void take_ride(Arena& arena, int index, Item& item) {
+    Player& player = arena.players[index];
     player.ride = ride_of(item.kind);
     player.ride_timer = item.ride_timer > 0 ? item.ride_timer : kRideFrames;
     player.ride_hits = item.ride_hits > 0 ? item.ride_hits : kRideKnocks;
@@ -60,26 +65,26 @@ void burst_bag(Arena& arena, int index, std::size_t bag) {
     const float x = arena.items[bag].x, y = arena.items[bag].y;
     arena.items[bag].timer = 0;
     for (int j = 0; j < kPlayers; ++j) {
-        const Arena::Player& other = arena.players[j];
+        const Player& other = arena.players[j];
         if (j != index && is_target(other) && std::abs(other.x - x) < 32 && std::abs(other.y - y) < 28)
             arena.hit(index, j, {.strength = 10, .dir = other.x > x ? 1.0f : -1.0f});
     }
     arena.queue_sound(sound::kBag);
 }
 
-void take_item(Arena& arena, int index, Arena::Item& item) {
-    Arena::Player& player = arena.players[index];
+void take_item(Arena& arena, int index, Item& item) {
+    Player& player = arena.players[index];
     const int most = arena.lives_setting;
     if (is_power_up(item.kind)) drop_power_ups(player);
     switch (item.kind) {
-        case Arena::ItemKind::Bracelet: player.bracelet = 720; break;
-        case Arena::ItemKind::RiceBall: player.lives = std::min(player.lives + 1, most); break;
-        case Arena::ItemKind::OneUp: player.lives = most; break;
-        case Arena::ItemKind::Powder: player.powder = 600; break;
-        case Arena::ItemKind::CapsuleA: player.capsule = 1; break;
-        case Arena::ItemKind::CapsuleB: player.shield = 480; break;
-        case Arena::ItemKind::Cane: player.cane = 600; break;
-        case Arena::ItemKind::BigFist: player.fist = 600; break;
+        case ItemKind::Bracelet: player.bracelet = 720; break;
+        case ItemKind::RiceBall: player.lives = std::min(player.lives + 1, most); break;
+        case ItemKind::OneUp: player.lives = most; break;
+        case ItemKind::Powder: player.powder = 600; break;
+        case ItemKind::CapsuleA: player.capsule = 1; break;
+        case ItemKind::CapsuleB: player.shield = 480; break;
+        case ItemKind::Cane: player.cane = 600; break;
+        case ItemKind::BigFist: player.fist = 600; break;
         default: break;
     }
     item.timer = 0;
@@ -87,8 +92,8 @@ void take_item(Arena& arena, int index, Arena::Item& item) {
     ++arena.stats[index].items_taken;
 }
 
-Arena::Item test_item(Arena::ItemKind kind, float x, float y) {
-    Arena::Item item;
+Item test_item(ItemKind kind, float x, float y) {
+    Item item;
     item.kind = kind;
     item.x = x;
     item.y = y;
@@ -96,7 +101,7 @@ Arena::Item test_item(Arena::ItemKind kind, float x, float y) {
     return item;
 }
 
-void give_test_ride(Arena::Player& player, Arena::Ride ride) {
+void give_test_ride(Player& player, Ride ride) {
     player.ride = ride;
     player.ride_timer = kRideFrames;
     player.ride_hits = kRideKnocks;
@@ -104,12 +109,12 @@ void give_test_ride(Arena::Player& player, Arena::Ride ride) {
     drop_power_ups(player);
 }
 
-Arena::Ride test_ride(char letter) {
+Ride test_ride(char letter) {
     switch (letter) {
-        case 'B': return Arena::Ride::Bike;
-        case 'C': return Arena::Ride::Whirlskiff;
-        case 'O': return Arena::Ride::Boat;
-        default: return Arena::Ride::OnFoot;
+        case 'B': return Ride::Bike;
+        case 'C': return Ride::Whirlskiff;
+        case 'O': return Ride::Boat;
+        default: return Ride::OnFoot;
     }
 }
 

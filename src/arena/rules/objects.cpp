@@ -11,6 +11,10 @@
 namespace game {
 namespace {
 
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+using Player = Arena::Player;
+
 constexpr int kGhostRests = 1141;  ///< a ghost moves once its timer is below this
 constexpr float kGhostSpeed = 1.1f;
 constexpr int kSkullBlockRest = 300;
@@ -26,21 +30,21 @@ struct BlockHit {
 /// What one pass over the objects makes.
 struct Pass {
     Arena& arena;
-    std::vector<Arena::Item> made;
+    std::vector<Item> made;
     std::vector<BlockHit> block_hits;
 };
 
 float towards(float speed) { return speed > 0 ? 1.0f : -1.0f; }
 
-bool out_of_arena(const Arena::Item& item) { return item.x < -256 || item.x > 512 || item.y > 200; }
+bool out_of_arena(const Item& item) { return item.x < -256 || item.x > 512 || item.y > 200; }
 
 /// Whether the ghost leaves this player alone.
-bool ghost_proof(const Arena::Player& player) {
+bool ghost_proof(const Player& player) {
     return !is_target(player) || player.ghost_guard != 0 || player.powder != 0 || player.shield != 0 ||
            player.launch_frames != 0;
 }
 
-void move_shot(Pass& pass, Arena::Item& shot) {
+void move_shot(Pass& pass, Item& shot) {
     Arena& arena = pass.arena;
     shot.x += shot.vx;
     --shot.timer;
@@ -50,36 +54,36 @@ void move_shot(Pass& pass, Arena::Item& shot) {
         pass.block_hits.push_back({shot.x, shot.y, shot.owner});
     }
     for (int j = 0; j < kPlayers && shot.timer > 0; ++j) {
-        const Arena::Player& player = arena.players[j];
+        const Player& player = arena.players[j];
         if (j == shot.owner || !is_target(player) || std::abs(player.x - shot.x) >= 10) continue;
         const bool met =
             player.crouch ? std::abs((player.y - 4) - shot.y) < 6 : std::abs((player.y - 12) - shot.y) < 14;
         if (!met || arena.teammates(shot.owner, j)) continue;
         const int lives = player.lives;
         arena.hit(shot.owner, j, {.strength = 8, .dir = towards(shot.vx)});
-        const Arena::Player& after = arena.players[j];
-        if (shot.kind == Arena::ItemKind::Wave && shot.owner >= 0 && (after.lives < lives || after.out != 0))
+        const Player& after = arena.players[j];
+        if (shot.kind == ItemKind::Wave && shot.owner >= 0 && (after.lives < lives || after.out != 0))
             ++arena.stats[shot.owner].bracelet_hits;
         ended = true;
     }
     if (ended) shot.timer = 0;
 }
 
-void move_debris(Arena::Item& piece) {
+void move_debris(Item& piece) {
     piece.vy += 0.22f;
     piece.x += piece.vx;
     piece.y += piece.vy;
     --piece.timer;
 }
 
-int ghost_target(const Arena& arena, const Arena::Item& ghost) {
+int ghost_target(const Arena& arena, const Item& ghost) {
     const int prey = ghost.tag;
     const bool keep = prey >= 0 && !ghost_proof(arena.players[prey]) && ghost.timer % 30 != 0;
     if (keep) return prey;
     int choice = kNobody;
     float best = 0;
     for (int j = 0; j < kPlayers; ++j) {
-        const Arena::Player& player = arena.players[j];
+        const Player& player = arena.players[j];
         if (ghost_proof(player)) continue;
         float distance = length(player.x - ghost.x, (player.y - 12) - ghost.y);
         if (j == prey) distance -= 12;  // it sticks to its prey
@@ -91,11 +95,11 @@ int ghost_target(const Arena& arena, const Arena::Item& ghost) {
     return choice;
 }
 
-void move_ghost(Arena& arena, Arena::Item& ghost) {
+void move_ghost(Arena& arena, Item& ghost) {
     if (--ghost.timer >= kGhostRests) return;
     ghost.tag = ghost_target(arena, ghost);
     if (ghost.tag == kNobody) return;
-    const Arena::Player& prey = arena.players[ghost.tag];
+    const Player& prey = arena.players[ghost.tag];
     const float dx = prey.x - ghost.x, dy = (prey.y - 12) - ghost.y;
     const float distance = std::max(length(dx, dy), 1.0f);
     ghost.vx = dx / distance * kGhostSpeed;
@@ -104,7 +108,7 @@ void move_ghost(Arena& arena, Arena::Item& ghost) {
     ghost.y += ghost.vy;
 
     for (int j = 0; j < kPlayers; ++j) {
-        const Arena::Player& player = arena.players[j];
+        const Player& player = arena.players[j];
         if (ghost_proof(player) || std::abs(player.x - ghost.x) >= 9 || std::abs((player.y - 12) - ghost.y) >= 14)
             continue;
         ++arena.stats[j].ghost_catches;
@@ -115,7 +119,7 @@ void move_ghost(Arena& arena, Arena::Item& ghost) {
     }
 }
 
-void move_capsule(Pass& pass, Arena::Item& capsule) {
+void move_capsule(Pass& pass, Item& capsule) {
     Arena& arena = pass.arena;
     --capsule.timer;
     capsule.vy = std::min(capsule.vy + 0.125f, 3.0f);
@@ -131,8 +135,8 @@ void move_capsule(Pass& pass, Arena::Item& capsule) {
             arena.queue_sound(sound::kShield);
         }
     } else if (capsule.tag == 1) {
-        Arena::Item turret;
-        turret.kind = Arena::ItemKind::Turret;
+        Item turret;
+        turret.kind = ItemKind::Turret;
         turret.x = capsule.x;
         turret.y = capsule.y;
         turret.vx = towards(capsule.vx);
@@ -144,7 +148,7 @@ void move_capsule(Pass& pass, Arena::Item& capsule) {
     }
 }
 
-void move_turret(Pass& pass, Arena::Item& turret) {
+void move_turret(Pass& pass, Item& turret) {
     Arena& arena = pass.arena;
     if (--turret.timer % 30 == 0) {
         if (turret.tag-- > 0) {
@@ -152,7 +156,7 @@ void move_turret(Pass& pass, Arena::Item& turret) {
             float best = 0;
             bool found = false;
             for (int j = 0; j < kPlayers; ++j) {
-                const Arena::Player& player = arena.players[j];
+                const Player& player = arena.players[j];
                 if (j == turret.owner || !is_target(player)) continue;
                 const float distance = length(player.x - turret.x, player.y - turret.y);
                 if (!found || distance < best) {
@@ -161,8 +165,8 @@ void move_turret(Pass& pass, Arena::Item& turret) {
                     direction = player.x < turret.x ? -1.0f : 1.0f;
                 }
             }
-            Arena::Item shot;
-            shot.kind = Arena::ItemKind::TurretShot;
+            Item shot;
+            shot.kind = ItemKind::TurretShot;
             shot.x = turret.x;
             shot.y = turret.y - 8;
             shot.vx = 2 * direction;
@@ -175,7 +179,7 @@ void move_turret(Pass& pass, Arena::Item& turret) {
     if (turret.tag < 1) turret.timer = 0;
 }
 
-void move_turret_shot(Arena& arena, Arena::Item& shot) {
+void move_turret_shot(Arena& arena, Item& shot) {
     --shot.timer;
     const float side = shot.vx > 0 ? 5.0f : -5.0f;
     if (arena.solid_at(shot.x + side, shot.y) || arena.solid_at(shot.x + side, shot.y - 6)) shot.timer = 0;
@@ -188,7 +192,7 @@ void move_turret_shot(Arena& arena, Arena::Item& shot) {
     }
     if (out_of_arena(shot)) shot.timer = 0;
     for (int j = 0; j < kPlayers && shot.timer > 0; ++j) {
-        const Arena::Player& player = arena.players[j];
+        const Player& player = arena.players[j];
         if (j == shot.owner || !is_target(player) || std::abs(player.x - shot.x) >= 9 ||
             std::abs((player.y - 12) - shot.y) >= 14)
             continue;
@@ -200,15 +204,15 @@ void move_turret_shot(Arena& arena, Arena::Item& shot) {
 void move_object(Pass& pass, std::size_t index) {
     Arena& arena = pass.arena;
     // A copy: a blow may wreck a ride, whose puffs grow the list.
-    Arena::Item object = arena.items[index];
+    Item object = arena.items[index];
     switch (object.kind) {
-        case Arena::ItemKind::Shot:
-        case Arena::ItemKind::Wave: move_shot(pass, object); break;
-        case Arena::ItemKind::Debris: move_debris(object); break;
-        case Arena::ItemKind::Ghost: move_ghost(arena, object); break;
-        case Arena::ItemKind::ThrownCapsule: move_capsule(pass, object); break;
-        case Arena::ItemKind::Turret: move_turret(pass, object); break;
-        case Arena::ItemKind::TurretShot: move_turret_shot(arena, object); break;
+        case ItemKind::Shot:
+        case ItemKind::Wave: move_shot(pass, object); break;
+        case ItemKind::Debris: move_debris(object); break;
+        case ItemKind::Ghost: move_ghost(arena, object); break;
+        case ItemKind::ThrownCapsule: move_capsule(pass, object); break;
+        case ItemKind::Turret: move_turret(pass, object); break;
+        case ItemKind::TurretShot: move_turret_shot(arena, object); break;
         default: arena.move_item(object); break;
     }
     arena.items[index] = object;
@@ -216,9 +220,9 @@ void move_object(Pass& pass, std::size_t index) {
 
 }  // namespace
 
-Arena::Item make_ghost(float x, float y, int owner, int prey) {
-    Arena::Item ghost;
-    ghost.kind = Arena::ItemKind::Ghost;
+Item make_ghost(float x, float y, int owner, int prey) {
+    Item ghost;
+    ghost.kind = ItemKind::Ghost;
     ghost.x = x;
     ghost.y = y;
     ghost.owner = owner;

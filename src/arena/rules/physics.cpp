@@ -10,14 +10,19 @@
 namespace game {
 namespace {
 
+using Grid = Arena::Grid;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
+using Spot = Arena::Spot;
+
 const base::Switch kArenaJitter{"VO_ARENA_JITTER"};
 
 constexpr float kHalfWidth = 6;
 constexpr float kStepHeight = 4;
 constexpr int kJumpFrames = 21;
 
-void fall(Arena::Player& body) {
-    if (body.ride == Arena::Ride::Whirlskiff) {
+void fall(Player& body) {
+    if (body.ride == Ride::Whirlskiff) {
         if (!body.hang && body.lift <= 0) body.vy += 0.125f;
         body.vy = std::min(body.vy, 2.0f);
     } else if (!body.hang) {
@@ -27,13 +32,13 @@ void fall(Arena::Player& body) {
 }
 
 /// Whether anything solid stands at `x` beside the body's knees, chest or head.
-bool blocked_at(const Arena::Grid& solid, const Arena::Player& body, float x) {
+bool blocked_at(const Grid& solid, const Player& body, float x) {
     if (solid.at(x, body.y - 4)) return true;
     if (body.crouch) return solid.at(x, body.y - 10);
     return solid.at(x, body.y - 18) || (body.on_foot() && solid.at(x, body.y - 23));
 }
 
-void meet_wall(const Arena::Grid& solid, Arena::Player& body, float edge) {
+void meet_wall(const Grid& solid, Player& body, float edge) {
     const float speed = std::abs(body.vx);
     if (!body.on_foot() && speed > 0.6f) {
         body.wall_hit = true;
@@ -48,7 +53,7 @@ void meet_wall(const Arena::Grid& solid, Arena::Player& body, float edge) {
     }
 }
 
-void move_sideways(const Arena::Grid& solid, Arena::Player& body) {
+void move_sideways(const Grid& solid, Player& body) {
     if (body.vx == 0) return;
     const float x = body.x + body.vx;
     const float edge = body.vx > 0 ? x + kHalfWidth : x - kHalfWidth;
@@ -59,7 +64,7 @@ void move_sideways(const Arena::Grid& solid, Arena::Player& body) {
 }
 
 /// Lifts feet that have sunk a little below the top of a cell.
-void step_up(const Arena::Grid& solid, Arena::Player& body) {
+void step_up(const Grid& solid, Player& body) {
     const float top = cell_top(body.y - 0.5f);
     if (body.y - top > kStepHeight || body.vy < -0.5f) return;
     for (const float foot : {body.x - kHalfWidth, body.x + kHalfWidth}) {
@@ -71,25 +76,25 @@ void step_up(const Arena::Grid& solid, Arena::Player& body) {
     }
 }
 
-void land(Arena::Player& body, float y) {
+void land(Player& body, float y) {
     body.y = y;
     body.vy = 0;
     body.on_ground = true;
 }
 
-void descend(const Arena& arena, Arena::Player& body) {
+void descend(const Arena& arena, Player& body) {
     const float y = body.y + body.vy;
     const bool floor = arena.solid_at(body.x - kHalfWidth, y) || arena.solid_at(body.x + kHalfWidth, y);
     if (floor && body.y <= cell_top(y) + 0.01f)
         land(body, cell_top(y));
-    else if (body.ride == Arena::Ride::Boat && y >= arena.water_y)
+    else if (body.ride == Ride::Boat && y >= arena.water_y)
         land(body, arena.water_y);
     else
         body.y = y;
 }
 
 /// Moves the body one or two pixels `away` from a corner that its head has grazed, if that frees it.
-bool slide_past_corner(const Arena::Grid& solid, Arena::Player& body, float head, float away) {
+bool slide_past_corner(const Grid& solid, Player& body, float head, float away) {
     const float corner = body.x - 5 * away;
     for (const float shift : {1.0f, 2.0f}) {
         if (solid.at(corner + shift * away, head)) continue;
@@ -101,8 +106,8 @@ bool slide_past_corner(const Arena::Grid& solid, Arena::Player& body, float head
     return false;
 }
 
-void ascend(const Arena::Grid& solid, Arena::Player& body) {
-    const bool rotor = body.ride == Arena::Ride::Whirlskiff;
+void ascend(const Grid& solid, Player& body) {
+    const bool rotor = body.ride == Ride::Whirlskiff;
     const float y = body.y + body.vy;
     const float head = y - (rotor ? 30.0f : 24.0f);
     const bool left = solid.at(body.x - 5, head);
@@ -117,7 +122,7 @@ void ascend(const Arena::Grid& solid, Arena::Player& body) {
     if (ceiling && rotor) body.ceiling_hit = true;
 }
 
-void push_out_of_walls(const Arena::Grid& solid, Arena::Player& body, bool old_probes) {
+void push_out_of_walls(const Grid& solid, Player& body, bool old_probes) {
     const auto blocked = [&](float x) {
         if (!old_probes) return blocked_at(solid, body, x);
         return solid.at(x, body.y - 4) || solid.at(x, body.y - 12) || solid.at(x, body.y - 20);
@@ -126,7 +131,7 @@ void push_out_of_walls(const Arena::Grid& solid, Arena::Player& body, bool old_p
         if (blocked(body.x + 5.9f * side) && !blocked(body.x - 5.9f * side)) body.x -= 2 * side;
 }
 
-void run(Arena::Player& body, u8 pad) {
+void run(Player& body, u8 pad) {
     if (body.on_ground && body.on_foot() && body.punch > 0) {
         body.vx = slowed(body.vx, 0.125f);
         return;
@@ -136,7 +141,7 @@ void run(Arena::Player& body, u8 pad) {
         return;
     }
     const float acceleration = body.on_ground ? 0.25f : 0.0625f;
-    const float top_speed = body.ride == Arena::Ride::Bike ? 3.0f : body.ride == Arena::Ride::Whirlskiff ? 1.75f : 2.0f;
+    const float top_speed = body.ride == Ride::Bike ? 3.0f : body.ride == Ride::Whirlskiff ? 1.75f : 2.0f;
     body.facing = pad & pad::kLeft ? 0 : 1;
     if (body.ahead() * body.vx < 0)
         body.vx = slowed(body.vx, acceleration);
@@ -144,12 +149,12 @@ void run(Arena::Player& body, u8 pad) {
         body.vx = body.ahead() * std::min(std::abs(body.vx) + acceleration, top_speed);
 }
 
-void thrust(Arena::Player& body, float force, float top_speed) {
+void thrust(Player& body, float force, float top_speed) {
     body.vy = std::max(body.vy - force, -top_speed);
     body.hang = true;
 }
 
-void flap_rotor(Arena::Player& body, bool pressed) {
+void flap_rotor(Player& body, bool pressed) {
     if (pressed) {
         body.flap = 2;
         body.lift = 6;
@@ -162,11 +167,11 @@ void flap_rotor(Arena::Player& body, bool pressed) {
     thrust(body, 0.25f, 2);
 }
 
-void rise(Arena::Player& body, bool held) {
+void rise(Player& body, bool held) {
     if (!held) {
         body.jump = 0;
     } else if (body.jump > 0) {
-        body.vy = -(2 + std::abs(body.vx) / 4) * (body.ride == Arena::Ride::Bike ? 1.15f : 1.0f);
+        body.vy = -(2 + std::abs(body.vx) / 4) * (body.ride == Ride::Bike ? 1.15f : 1.0f);
         --body.jump;
         body.hang = true;
     } else if (body.cane > 0 && !body.on_ground) {
@@ -175,7 +180,7 @@ void rise(Arena::Player& body, bool held) {
 }
 
 /// What the jitter trace remembers of the move about to be made, and its report of a player that keeps turning.
-void note_jitter(const Arena& arena, Arena::Player& player) {
+void note_jitter(const Arena& arena, Player& player) {
     player.facing_flips = player.facing_flips * 2 | (player.prev_facing != player.facing ? 1u : 0u);
     player.prev_facing = player.facing;
     const float dx = player.x - player.jitter_x;
@@ -198,27 +203,27 @@ void note_jitter(const Arena& arena, Arena::Player& player) {
 }
 
 struct Candidate {
-    Arena::Spot spot;
+    Spot spot;
     float distance = 0;
 };
 
 /// The spots where the player may come in, each with the distance to the nearest other player in play.
 std::vector<Candidate> entry_candidates(const Arena& arena, int index) {
     std::vector<Candidate> candidates;
-    for (const Arena::Spot& spot : arena.spots) {
+    for (const Spot& spot : arena.spots) {
         if (!arena.solid_at(spot.x, spot.y + 2) || arena.shower_at(spot.x, spot.y - 4) ||
             arena.crusher_at(spot.x, spot.y - 12))
             continue;
         float nearest = 1e9f;
         for (int j = 0; j < kPlayers; ++j) {
-            const Arena::Player& other = arena.players[j];
+            const Player& other = arena.players[j];
             if (j != index && other.in_play())
                 nearest = std::min(nearest, length(other.x - spot.x, 1.5f * (other.y - spot.y)));
         }
         candidates.push_back({spot, nearest});
     }
     if (candidates.empty())
-        for (const Arena::Spot& spot : arena.spots) candidates.push_back({spot, 0});
+        for (const Spot& spot : arena.spots) candidates.push_back({spot, 0});
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.distance > b.distance; });
     return candidates;
@@ -255,7 +260,7 @@ void Arena::enter_player(int index) {
     player.note_entry();
 }
 
-bool knock_back(Arena::Player& body) {
+bool knock_back(Player& body) {
     if (body.hurt <= 0) return false;
     --body.hurt;
     if (body.fly > 0) {
@@ -269,10 +274,10 @@ bool knock_back(Arena::Player& body) {
     return true;
 }
 
-bool steer_player(Arena::Player& body, u8 pad, u8 pressed) {
+bool steer_player(Player& body, u8 pad, u8 pressed) {
     run(body, pad);
     body.hang = false;
-    if (body.ride == Arena::Ride::Whirlskiff) {
+    if (body.ride == Ride::Whirlskiff) {
         flap_rotor(body, pressed & pad::kJump);
         return false;
     }

@@ -10,6 +10,8 @@
 namespace game {
 namespace {
 
+using Crusher = Arena::Crusher;
+
 const base::Switch kTrapRig{"VO_TRAP_RIG"};
 const base::Switch kShowerSilent{"VO_SHOWER_SILENT"};
 const base::Switch kTrapAt{"VO_TRAP_AT", base::Switch::each_time};
@@ -58,42 +60,42 @@ void move_trap_column(Arena& arena, tss::Machine& machine, bool opening) {
     }
 }
 
-void step_crusher(Arena& arena, tss::Machine& machine, Arena::Crusher& crusher) {
+void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
     const int lowest = arena.crusher_lowest(crusher);
     switch (crusher.state) {
-        case Arena::Crusher::State::Waiting:
+        case Crusher::State::Waiting:
             if (crusher.timer > 0) --crusher.timer;
             if (crusher.timer > 0) return;
             for (const Arena::Player& player : arena.players) {
                 if (!player.in_play() || std::abs(player.x - crusher.middle()) >= 20 || player.y <= 32) continue;
-                crusher.state = Arena::Crusher::State::Falling;
+                crusher.state = Crusher::State::Falling;
                 crusher.timer = 0;
                 arena.queue_sound(sound::kTrap);
                 return;
             }
             return;
-        case Arena::Crusher::State::Falling:
+        case Crusher::State::Falling:
             if (++crusher.timer % 4 != 0) return;
             if (crusher.pos < lowest) {
                 put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.crusher_shaft);
                 put_block_tiles(machine.vdp, ++crusher.pos, crusher.col, arena.crusher_head);
             } else {
-                crusher.state = Arena::Crusher::State::Down;
+                crusher.state = Crusher::State::Down;
                 crusher.timer = 40;
             }
             return;
-        case Arena::Crusher::State::Down:
+        case Crusher::State::Down:
             if (--crusher.timer <= 0) {
-                crusher.state = Arena::Crusher::State::Rising;
+                crusher.state = Crusher::State::Rising;
                 crusher.timer = 0;
             }
             return;
-        case Arena::Crusher::State::Rising:
+        case Crusher::State::Rising:
             if (++crusher.timer % 10 != 0) return;
             put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.rom_block(rom_layout::kPlainBackdrop));
             put_block_tiles(machine.vdp, --crusher.pos, crusher.col, arena.crusher_head);
             if (crusher.pos <= 1) {
-                crusher.state = Arena::Crusher::State::Waiting;
+                crusher.state = Crusher::State::Waiting;
                 crusher.timer = 180 + arena.random_below(180);
             }
             return;

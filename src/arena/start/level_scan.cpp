@@ -123,9 +123,9 @@ void castle_piece(Arena& arena, tss::Vdp& vdp, const FactGrid& facts, const Bloc
     } else if (block == kCrusherBlock && arena.castle_level == kCrusherCastle && m == kCrusherRow) {
         const u32 draw = arena.next_random();
         Arena::Crusher crusher{.col = n,
-                        .pos = 1,
-                        .state = Arena::Crusher::State::Waiting,
-                        .timer = kCrusherTimerBase + static_cast<int>(draw % kCrusherTimerSpread)};
+                               .pos = 1,
+                               .state = Arena::Crusher::State::Waiting,
+                               .timer = kCrusherTimerBase + static_cast<int>(draw % kCrusherTimerSpread)};
         if (n < kBlockColumns) arena.crusher_reach[static_cast<std::size_t>(n)] = crusher_reach(facts, n, rows);
         arena.crushers.push_back(crusher);
     } else if (block == kShowerBlock && arena.castle_level == kShowerCastle) {

@@ -14,6 +14,9 @@
 namespace game {
 namespace {
 
+using Persona = Arena::Persona;
+using Player = Arena::Player;
+
 // Test rigs. The match's are asked at each new match, the others at each round start.
 const base::Switch kPersona{"VO_PERSONA", base::Switch::each_time};
 const base::Switch kCrown{"VO_CROWN", base::Switch::each_time};
@@ -37,14 +40,14 @@ void reset_match(Arena& arena, const PerPlayer<PlayerKind>& kinds, u32 seed) {
     arena.wins.fill(0);
     arena.stats.fill({});
 
-    std::array<Arena::Persona, 3> shuffled{Arena::Persona::Brawler, Arena::Persona::Sneak, Arena::Persona::Runner};
+    std::array<Persona, 3> shuffled{Persona::Brawler, Persona::Sneak, Persona::Runner};
     const u32 hash = seed * 0x85EBCA77u - 0x3D4D51C3u;
     std::swap(shuffled[2], shuffled[(hash >> 8) % 3]);
     std::swap(shuffled[1], shuffled[((hash * 0x19660Du + 0x3C6EF35Fu) >> 8) & 1]);
     std::size_t next = 0;
     for (int seat = 0; seat < kPlayers; ++seat) {
         const bool computer = kinds[seat] == PlayerKind::Computer;
-        arena.personas[seat] = computer && next < shuffled.size() ? shuffled[next++] : Arena::Persona::AllRounder;
+        arena.personas[seat] = computer && next < shuffled.size() ? shuffled[next++] : Persona::AllRounder;
     }
 }
 
@@ -52,10 +55,10 @@ void choose_personas(Arena& arena) {
     const std::string& wanted = kPersona.text();
     for (std::size_t seat = 0; seat < std::min<std::size_t>(wanted.size(), kPlayers); ++seat) {
         const char letter = wanted[seat];
-        arena.personas[seat] = letter == 'B'   ? Arena::Persona::Brawler
-                               : letter == 'S' ? Arena::Persona::Sneak
-                               : letter == 'R' ? Arena::Persona::Runner
-                                               : Arena::Persona::AllRounder;
+        arena.personas[seat] = letter == 'B'   ? Persona::Brawler
+                               : letter == 'S' ? Persona::Sneak
+                               : letter == 'R' ? Persona::Runner
+                                               : Persona::AllRounder;
     }
 }
 
@@ -75,8 +78,8 @@ void rig_wins(Arena& arena) {
 bool seat_players(Arena& arena, RoundSetup& start) {
     int seated = 0;
     for (int seat = 0; seat < kPlayers; ++seat) {
-        Arena::Player& player = arena.players[seat];
-        player = Arena::Player{};
+        Player& player = arena.players[seat];
+        player = Player{};
         player.kind = start.kinds[seat];
         player.lives = std::clamp(arena.lives_setting, 1, 9);
         seated += player.present();
@@ -85,7 +88,7 @@ bool seat_players(Arena& arena, RoundSetup& start) {
 }
 
 /// For the tests: "n" is P1 to P4, and other numbers do nothing.
-Arena::Player* rigged_player(Arena& arena, const char* name) {
+Player* rigged_player(Arena& arena, const char* name) {
     const base::Switch rig{name};
     const int number = rig.number();
     return rig.present() && number >= 1 && number <= kPlayers ? &arena.players[number - 1] : nullptr;
@@ -96,16 +99,16 @@ void apply_rigs(Arena& arena) {
     constexpr int kLong = 100000;
     if (kArenaP1.present()) {
         char* end = nullptr;
-        Arena::Player& p1 = arena.players[0];
+        Player& p1 = arena.players[0];
         p1.x = std::strtof(kArenaP1.text().c_str(), &end);
         if (*end == ',') p1.y = std::strtof(end + 1, nullptr);
     }
-    if (Arena::Player* player = rigged_player(arena, "VO_ARENA_BRACELET")) player->bracelet = kForever;
-    if (Arena::Player* player = rigged_player(arena, "VO_ARENA_GLOVE")) player->fist = kForever;
-    if (Arena::Player* player = rigged_player(arena, "VO_ARENA_SHIELD")) player->shield = kLong;
-    if (Arena::Player* player = rigged_player(arena, "VO_ARENA_POWDER")) player->powder = kLong;
+    if (Player* player = rigged_player(arena, "VO_ARENA_BRACELET")) player->bracelet = kForever;
+    if (Player* player = rigged_player(arena, "VO_ARENA_GLOVE")) player->fist = kForever;
+    if (Player* player = rigged_player(arena, "VO_ARENA_SHIELD")) player->shield = kLong;
+    if (Player* player = rigged_player(arena, "VO_ARENA_POWDER")) player->powder = kLong;
     if (kArenaCane.present())
-        for (Arena::Player& player : arena.players) player.cane = kLong;
+        for (Player& player : arena.players) player.cane = kLong;
 }
 
 void set_clocks(Arena& arena) {

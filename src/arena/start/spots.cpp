@@ -12,6 +12,8 @@
 namespace game {
 namespace {
 
+using Spot = Arena::Spot;
+
 const base::Switch kSpotWhy{"VO_SPOT_WHY", base::Switch::each_time};
 const base::Switch kSpotDump{"VO_SPOT_DUMP", base::Switch::each_time};
 const base::Switch kSpotCheck{"VO_SPOT_CHECK", base::Switch::each_time};
@@ -28,7 +30,7 @@ bool body_clear(const Arena& arena, float x, float y) {
     return true;
 }
 
-bool jumps(const Arena& arena, Arena::Spot from, Arena::Spot to) {
+bool jumps(const Arena& arena, Spot from, Spot to) {
     const float top = std::min(from.y, to.y) - 10;
     for (float y = from.y; y >= top; y -= 4)
         if (!body_clear(arena, from.x, y)) return false;
@@ -39,13 +41,13 @@ bool jumps(const Arena& arena, Arena::Spot from, Arena::Spot to) {
     return true;
 }
 
-bool drops(const Arena& arena, Arena::Spot from, Arena::Spot to) {
+bool drops(const Arena& arena, Spot from, Spot to) {
     for (float y = from.y; y <= to.y; y += 4)
         if (!body_clear(arena, to.x, y)) return false;
     return true;
 }
 
-bool reaches(const Arena& arena, Arena::Spot from, Arena::Spot to) {
+bool reaches(const Arena& arena, Spot from, Spot to) {
     const float dx = to.x - from.x, dy = to.y - from.y;
     if (dy == 0 && std::abs(dx) <= 4) return true;
     if (dy > 0 && std::abs(dx) <= 16 && drops(arena, from, to)) return true;
@@ -53,7 +55,7 @@ bool reaches(const Arena& arena, Arena::Spot from, Arena::Spot to) {
     return jumps(arena, from, to);
 }
 
-bool spikes_above(const Arena& arena, Arena::Spot spot) {
+bool spikes_above(const Arena& arena, Spot spot) {
     if (spot.y - 9 < 0) return false;
     for (const float dx : {-6.0f, 0.0f, 6.0f}) {
         for (float y = spot.y - 9; y >= 0; y -= 8) {
@@ -64,7 +66,7 @@ bool spikes_above(const Arena& arena, Arena::Spot spot) {
     return false;
 }
 
-bool under_trap(const Arena& arena, Arena::Spot spot) {
+bool under_trap(const Arena& arena, Spot spot) {
     if (spikes_above(arena, spot)) return true;
     for (const Arena::Crusher& crusher : arena.crushers)
         if (spot.x > crusher.left() - 8 && spot.x < crusher.left() + 24) return true;
@@ -81,7 +83,7 @@ bool under_trap(const Arena& arena, Arena::Spot spot) {
 
 void explain_traps(const Arena& arena) {
     if (!kSpotWhy.present()) return;
-    for (const Arena::Spot& spot : arena.spots)
+    for (const Spot& spot : arena.spots)
         if (under_trap(arena, spot))
             std::fprintf(stderr, "why %.0f,%.0f: spikes %d crushers %zu shower %d trapdoor %d\n", spot.x, spot.y,
                          spikes_above(arena, spot) ? 1 : 0, arena.crushers.size(), arena.shower_col0, arena.trap_col);
@@ -113,13 +115,13 @@ void write_text(const std::string& path, const std::string& text) {
     base::write_file(path, ByteSpan(reinterpret_cast<const u8*>(text.data()), text.size()));
 }
 
-void dump_spots(const std::vector<Arena::Spot>& kept, const std::vector<Arena::Spot>& trapped, const std::vector<Arena::Spot>& shut) {
+void dump_spots(const std::vector<Spot>& kept, const std::vector<Spot>& trapped, const std::vector<Spot>& shut) {
     const std::string& path = kSpotDump.text();
     if (path.empty()) return;
     std::string text;
     char line[64];
     for (const auto& [word, spots] : {std::pair{"keep", &kept}, {"trap", &trapped}, {"shut", &shut}}) {
-        for (const Arena::Spot& spot : *spots) {
+        for (const Spot& spot : *spots) {
             std::snprintf(line, sizeof line, "%s %.0f %.0f\n", word, spot.x, spot.y);
             text += line;
         }
