@@ -608,6 +608,18 @@ struct Arena {
     /// Whether these are two different players on one side. Either may be `kNobody`.
     bool teammates(int a, int b) const { return a != b && a >= 0 && b >= 0 && team_of(a) == team_of(b); }
 
+    // Rules that read nothing of the record.
+    /// Applies a pad byte to the speeds. `pressed` holds its newly pressed bits. True when the body took off.
+    static bool steer_player(Player& body, u8 pad, u8 pressed);
+    /// The ROM offset of the sprite set that an enemy is drawn from.
+    static u32 enemy_sprite_set(const Enemy& enemy);
+    /// Marks, in `marks`, every node that `edges` lead to from `start`, and `start` itself.
+    static void flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vector<u8>& marks);
+    /// Paints `colour` into the clear pixels that the layout's shown pixels close in.
+    static void fill_layout_holes(tss::Machine& machine, const Layout& layout, int colour);
+    /// Shows the four words of a 16 x 16 block at this block row and column; nothing off the screen.
+    static void put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words);
+
     // The round start.
     /// Starts a round on `image`: `arena.base_rom` itself for the next round of the match, or any other image, the
     /// untouched ROM, for a new match, which keeps a copy of it and forgets the last match. False with the reason in
@@ -856,6 +868,12 @@ struct Arena {
     bool floor_safe(float x, float y0) const;
     /// Plans player `p`'s digging.
     void plan_dig(int p, CpuLevel level);
+    /// Counts the guard's swaps of direction; after twenty in quick succession the player gives up what it went for,
+    /// and keeps away from it for a while.
+    void guard_give_up(int p, u8 wanted);
+    /// Whether a shot fired now in `direction` (+1 right, -1 left) would hit `target`; `distance` then holds how far
+    /// away it stands.
+    bool shot_hits(int shooter, int target, int direction, float* distance) const;
     /// An x on the target's floor at about `distance` from it, from which the shooter can fire.
     float shooting_spot(int shooter, int target, float distance) const;
     /// The band under a falling shower, as the look-aheads keep out of it.
@@ -904,6 +922,13 @@ struct Arena {
     // The dig map.
     /// Builds the map afresh from the grids, the boxes and the live navigation graph.
     void build_dig_map();
+    /// The dig map's upkeep: a first box check, then another when the blocks or the graph have changed, at most one in
+    /// ten frames.
+    void update_dig_check();
+    /// Builds the dig map again and reports, on the dig-check trace, how each box can be reached.
+    void check_boxes();
+    /// Whether a digger can stand on this cell: solid, with room for the body, inside the arena and off hazards.
+    bool dig_standable(int row, int column) const;
     /// The cached or new search for one side of a box. The reference dies at the next call.
     const DigSearch& dig_search(float x, float y, int side);
     /// The node that a player standing here occupies, or -1.

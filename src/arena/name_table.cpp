@@ -48,7 +48,7 @@ void show_word(tss::Vdp& vdp, Cell grid, u16 word) {
     if (const auto name = name_cell(vdp, grid)) set_name_word(vdp, *name, word);
 }
 
-void put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words) {
+void Arena::put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words) {
     const auto corner = name_cell(vdp, {2 * block_row, 2 * block_column});
     if (!corner) return;
     for (int quarter = 0; quarter < 4; ++quarter) set_name_word(vdp, quarter_of(*corner, quarter), words[quarter]);

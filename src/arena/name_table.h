@@ -42,6 +42,5 @@ Point screen_place(const tss::Vdp& vdp, Cell name);
 /// By grid cell. Off the screen they read 0 and write nothing.
 u16 shown_word(const tss::Vdp& vdp, Cell grid);
 void show_word(tss::Vdp& vdp, Cell grid, u16 word);
-void put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words);
 
 }  // namespace game

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arena/debug/checks.h"
-#include "arena/rules/actions.h"
+#include "arena/arena.h"
 #include "arena/rules/hits.h"
 #include "arena/rules/items.h"
 #include "arena/rules/physics.h"

@@ -6,7 +6,6 @@
 #include "arena/draw/sprite_pass.h"
 #include "arena/match.h"
 #include "arena/player_step.h"
-#include "arena/rules/actions.h"
 #include "arena/rules/items.h"
 #include "arena/rules/objects.h"
 #include "arena/rules/traps.h"

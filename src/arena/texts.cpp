@@ -1,4 +1,4 @@
-#include "arena/texts.h"
+#include "arena/arena.h"
 
 #include <cstdio>
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "arena/arena.h"
 #include "arena/draw/tiles.h"
 #include "arena/start/round_start.h"
-#include "arena/texts.h"
 #include "base/switch.h"
 #include "game/game.h"
 #include "text/lang.h"

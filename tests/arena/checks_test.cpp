@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "arena/debug/checks.h"
+#include "arena/arena.h"
 #include "base/switch.h"
 #include "fixtures.h"
 

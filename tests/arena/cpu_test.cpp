@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "arena/arena.h"
-#include "arena/cpu/follower.h"
 #include "arena/cpu/nav_graph.h"
 #include "arena/cpu/route_probe.h"
 #include "arena/cpu/think.h"
@@ -114,7 +113,7 @@ struct Level {
                 me.cooldown = 16;
                 punch(p);
             }
-            steer_player(me, pad, pressed);
+            Arena::steer_player(me, pad, pressed);
             me.prev_pad = pad;
             a.move_player(me);
             if (me.y > 200 && !a.spots.empty()) {  // back in at a spot

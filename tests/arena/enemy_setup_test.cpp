@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "arena/arena.h"
 #include "arena/rules/traps.h"
-#include "arena/start/enemy_setup.h"
 #include "fixtures.h"
 
 namespace {

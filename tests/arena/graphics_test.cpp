@@ -242,7 +242,7 @@ TEST(Layouts, FillsTheHolesThatTheOutlineClosesIn) {
     rom.layout(0x9000, 1, {{0, 0, 0}, {8, 0, 1}});
     DrawScene scene{rom.rom};
     const Layout layout = scene.arena->load_layout(*scene.machine, 0x9000, 0, 0, false);
-    fill_layout_holes(*scene.machine, layout, 9);
+    Arena::fill_layout_holes(*scene.machine, layout, 9);
     const TilePixels closed = read_tile(scene.machine->vdp, 0), open = read_tile(scene.machine->vdp, 1);
     EXPECT_EQ(closed[8 + 1], 9);
     EXPECT_EQ(closed[16 + 4], 9);

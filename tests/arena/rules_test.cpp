@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "arena/arena.h"
 #include "arena/play_fixture.h"
-#include "arena/rules/actions.h"
 #include "arena/rules/hits.h"
 #include "arena/rules/items.h"
 #include "arena/rules/physics.h"
@@ -27,7 +27,7 @@ TEST(ArenaPhysics, HeldStandingJumpRisesTwentyOneFramesAndPeaksFortyNineUp) {
     for (int frame = 0; frame < 60; ++frame) {
         const u8 pad = pad::kJump;
         const float before = player.y;
-        steer_player(player, pad, pad & ~previous);
+        Arena::steer_player(player, pad, pad & ~previous);
         play.arena.move_player(player);
         previous = pad;
         if (player.y - before == -2.0f) ++rising_frames;
@@ -46,7 +46,7 @@ TEST(ArenaPhysics, ReleasingTheJumpEndsTheRiseForGood) {
     const std::array<u8, 6> pads{pad::kJump, pad::kJump, pad::kJump, 0, pad::kJump, pad::kJump};
     u8 previous = 0;
     for (const u8 pad : pads) {
-        steer_player(player, pad, pad & ~previous);
+        Arena::steer_player(player, pad, pad & ~previous);
         play.arena.move_player(player);
         previous = pad;
     }
@@ -57,7 +57,7 @@ TEST(ArenaPhysics, ReleasingTheJumpEndsTheRiseForGood) {
 TEST(ArenaPhysics, RotorsFlapCanesLiftAndBoatsFloat) {
     Play play;
     const auto fly = [](Play& on, Player& body, u8 pad, u8 pressed) {
-        steer_player(body, pad, pressed);
+        Arena::steer_player(body, pad, pressed);
         on.arena.move_player(body);
     };
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "arena/arena.h"
 #include "arena/rules/physics.h"
 #include "arena/start/phases.h"
-#include "arena/start/spots.h"
 #include "base/switch.h"
 #include "fixtures.h"
 #include "support/files.h"

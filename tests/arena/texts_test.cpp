@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "arena/texts.h"
+#include "arena/arena.h"
 #include "support/language.h"
 
 namespace {

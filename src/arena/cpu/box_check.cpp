@@ -120,7 +120,7 @@ int shut_in(Arena& arena, tss::Machine& machine, const Box& box, const BlockWord
             const int cell_row = 2 * row + q / 2, cell_column = 2 * column + q % 2;
             if (arena.solid.get(cell_row, cell_column) || arena.hazard.get(cell_row, cell_column)) return;
         }
-        put_block_tiles(machine.vdp, row, column, words);
+        Arena::put_block_tiles(machine.vdp, row, column, words);
         for (int q = 0; q < 4; ++q) {
             const u16 word = words[static_cast<std::size_t>(q)];
             arena.solid.set(2 * row + q / 2, 2 * column + q % 2, is_solid_word(word));
@@ -134,25 +134,25 @@ int shut_in(Arena& arena, tss::Machine& machine, const Box& box, const BlockWord
     return placed;
 }
 
-void check_boxes(Arena& arena) {
-    arena.dig_solid = arena.solid;
-    arena.dig_ready = true;
-    ++arena.dig_checks;
-    arena.dig_check_frame = arena.frame;
-    arena.dig_searches.clear();
-    arena.dig_searches.reserve(256);
-    arena.build_dig_map();
-    arena.dig_nav_serial = arena.nav_serial;
-    if (kDigCheck.present()) report_boxes(arena);
-}
-
-void update_dig_check(Arena& arena) {
-    if (!arena.dig_ready) return check_boxes(arena);
-    if (arena.frame - arena.dig_check_frame <= 9) return;
-    if (!(arena.solid == arena.dig_solid) || arena.nav_serial != arena.dig_nav_serial) check_boxes(arena);
-}
-
 }  // namespace
+
+void Arena::update_dig_check() {
+    if (!dig_ready) return check_boxes();
+    if (frame - dig_check_frame <= 9) return;
+    if (!(solid == dig_solid) || nav_serial != dig_nav_serial) check_boxes();
+}
+
+void Arena::check_boxes() {
+    dig_solid = solid;
+    dig_ready = true;
+    ++dig_checks;
+    dig_check_frame = frame;
+    dig_searches.clear();
+    dig_searches.reserve(256);
+    build_dig_map();
+    dig_nav_serial = nav_serial;
+    if (kDigCheck.present()) report_boxes(*this);
+}
 
 void Arena::reset_cpu_maps() {
     nav_built = false;
@@ -171,7 +171,7 @@ void Arena::reset_cpu_maps() {
 void Arena::update_maps() {
     if (kNavOld.present()) return;
     update_nav();
-    update_dig_check(*this);
+    update_dig_check();
 }
 
 void Arena::note_broken_block(Point middle, std::optional<BoxKind> box, int breaker) {

@@ -72,22 +72,12 @@ bool body_fits(const Arena& arena, int row, int column) {
     return true;
 }
 
-bool dig_standable(const Arena& arena, int row, int column) {
-    if (row < 4 || row >= kRows || column < 1 || column > kColumns - 2) return false;
-    if (!arena.solid.get(row, column) || arena.hazard.get(row - 1, column)) return false;
-    if (!body_fits(arena, row, column) || (!body_fits(arena, row, column - 1) && !body_fits(arena, row, column + 1)))
-        return false;
-    const float x = cell_middle(column), y = row_top(row);
-    return x >= kStandLeft && x <= kStandRight && !arena.hazard_at(x, y - 2) && !arena.hazard_at(x, y - 9) &&
-           !arena.on_skull_block(x, y);
-}
-
 void find_nodes(Arena& arena) {
     arena.dig_node_of.assign(kCells, -1);
     arena.dig_nodes.clear();
     for (int row = 4; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column)
-            if (dig_standable(arena, row, column)) {
+            if (arena.dig_standable(row, column)) {
                 arena.dig_node_of[static_cast<std::size_t>(cell_index(row, column))] =
                     static_cast<int>(arena.dig_nodes.size());
                 arena.dig_nodes.push_back(cell_index(row, column));
@@ -369,6 +359,15 @@ void run_search(const Arena& arena, DigSearch& search, std::vector<std::pair<flo
 }
 
 }  // namespace
+
+bool Arena::dig_standable(int row, int column) const {
+    if (row < 4 || row >= kRows || column < 1 || column > kColumns - 2) return false;
+    if (!solid.get(row, column) || hazard.get(row - 1, column)) return false;
+    if (!body_fits(*this, row, column) || (!body_fits(*this, row, column - 1) && !body_fits(*this, row, column + 1)))
+        return false;
+    const float x = cell_middle(column), y = row_top(row);
+    return x >= kStandLeft && x <= kStandRight && !hazard_at(x, y - 2) && !hazard_at(x, y - 9) && !on_skull_block(x, y);
+}
 
 void Arena::build_dig_map() {
     build_grid(*this);

@@ -1,6 +1,6 @@
 // Following the navigation graph: the cheapest way to the goal's stretch, the link to take, and steering along it
 // on the ground and through the air.
-#include "arena/cpu/follower.h"
+#include "arena/arena.h"
 
 #include <algorithm>
 

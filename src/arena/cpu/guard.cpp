@@ -167,7 +167,7 @@ void fly_frame(const Sim& sim, Flown& flown, u8 now) {
         body.jump = 0;
         body.hang = false;
     } else if (!knock_back(body)) {
-        steer_player(body, now, pressed);
+        Arena::steer_player(body, now, pressed);
     }
     sim.arena.simulating = true;
     sim.arena.move_player(copy);
@@ -242,40 +242,6 @@ bool button_threat(const Arena& arena, int p) {
     return false;
 }
 
-void guard_give_up(Arena& arena, int p, u8 wanted) {
-    Player& me = arena.players[static_cast<std::size_t>(p)];
-    me.guard_swaps = arena.frame - me.guard_swap_frame > 30 ? 1 : me.guard_swaps + 1;
-    me.guard_swap_frame = arena.frame;
-    if (me.guard_swaps <= 20) return;
-    me.guard_swaps = 0;
-    if (me.plan == Arena::Plan::Item && me.item_goal_x > kNoPlace + 1) {
-        me.avoid_x = me.item_goal_x;
-        me.avoid_y = me.item_goal_y;
-        me.avoid_timer = 300;
-    } else if (const Arena::DigPlan& dig = arena.dig_plans[static_cast<std::size_t>(p)];
-               dig.last_box_x > kNoPlace + 1) {
-        me.avoid_x = dig.last_box_x;
-        me.avoid_y = dig.last_box_y;
-        me.avoid_timer = 300;
-    } else if (me.target >= 0) {
-        me.give_up_target = me.target;
-        me.give_up_timer = 180;
-        me.target = -1;
-    }
-    if (me.nav_link >= 0) {
-        std::size_t slot = 0;
-        for (std::size_t i = 1; i < me.bad_links.size(); ++i)
-            if (me.bad_link_timers[i] < me.bad_link_timers[slot]) slot = i;
-        me.bad_links[slot] = me.nav_link;
-        me.bad_link_timers[slot] = 600;
-        me.nav_link = -1;
-    }
-    const bool left = (wanted & pad::kRight) || (!(wanted & pad::kLeft) && me.facing > 0);
-    me.wander_x = left ? me.x - 40 : me.x + 40;
-    me.wander_y = me.y;
-    me.wander_timer = 45;
-}
-
 /// The other pads worth trying, in the order of trying.
 int alternatives(u8 pad, std::array<u8, 8>& out) {
     const u8 others = pad & static_cast<u8>(~(pad::kJump | pad::kSideways));
@@ -326,7 +292,7 @@ bool go_on_holding(const Sim& sim, u8& pad, Held& held) {
         sim.arena.players[static_cast<std::size_t>(sim.p)].guard_hold = 0;
         return false;
     }
-    if ((held.pad & pad::kSideways) != (pad & pad::kSideways)) guard_give_up(sim.arena, sim.p, pad);
+    if ((held.pad & pad::kSideways) != (pad & pad::kSideways)) sim.arena.guard_give_up(sim.p, pad);
     pad = held.pad;
     if (!(pad & pad::kJump)) sim.arena.players[static_cast<std::size_t>(sim.p)].jump_hold = 0;
     return true;
@@ -364,6 +330,39 @@ u8 better_pad(const Sim& sim, u8 pad, int own_rating, int& best_rating) {
 
 }  // namespace
 
+void Arena::guard_give_up(int p, u8 wanted) {
+    Player& me = players[static_cast<std::size_t>(p)];
+    me.guard_swaps = frame - me.guard_swap_frame > 30 ? 1 : me.guard_swaps + 1;
+    me.guard_swap_frame = frame;
+    if (me.guard_swaps <= 20) return;
+    me.guard_swaps = 0;
+    if (me.plan == Plan::Item && me.item_goal_x > kNoPlace + 1) {
+        me.avoid_x = me.item_goal_x;
+        me.avoid_y = me.item_goal_y;
+        me.avoid_timer = 300;
+    } else if (const DigPlan& dig = dig_plans[static_cast<std::size_t>(p)]; dig.last_box_x > kNoPlace + 1) {
+        me.avoid_x = dig.last_box_x;
+        me.avoid_y = dig.last_box_y;
+        me.avoid_timer = 300;
+    } else if (me.target >= 0) {
+        me.give_up_target = me.target;
+        me.give_up_timer = 180;
+        me.target = -1;
+    }
+    if (me.nav_link >= 0) {
+        std::size_t slot = 0;
+        for (std::size_t i = 1; i < me.bad_links.size(); ++i)
+            if (me.bad_link_timers[i] < me.bad_link_timers[slot]) slot = i;
+        me.bad_links[slot] = me.nav_link;
+        me.bad_link_timers[slot] = 600;
+        me.nav_link = -1;
+    }
+    const bool left = (wanted & pad::kRight) || (!(wanted & pad::kLeft) && me.facing > 0);
+    me.wander_x = left ? me.x - 40 : me.x + 40;
+    me.wander_y = me.y;
+    me.wander_timer = 45;
+}
+
 void Arena::guard(int index, u8& pad, CpuLevel level) {
     Player& me = players[static_cast<std::size_t>(index)];
     if (guard_off() || me.ride == Ride::Whirlskiff || me.hurt > 0 || me.launch_frames != 0 || me.stun > 0 ||
@@ -385,7 +384,7 @@ void Arena::guard(int index, u8& pad, CpuLevel level) {
     const u8 best = safe_enough ? pad : better_pad(sim, pad, own_rating, best_rating);
     if (!arena_wobble_old() && held.rating >= 0 && (held.pad & pad::kSideways) && (best & pad::kSideways) &&
         pad_direction(held.pad) != pad_direction(best) && best_rating <= held.rating + 29) {
-        if (pad_direction(held.pad) != pad_direction(pad)) guard_give_up(*this, index, pad);
+        if (pad_direction(held.pad) != pad_direction(pad)) guard_give_up(index, pad);
         if (kGuardLog.present())
             base::trace("guard f%d P%d at %.0f,%.0f pad %02x kept %02x (deadly in %d)\n", frame, index + 1,
                         static_cast<double>(me.x), static_cast<double>(me.y), pad, held.pad, held.rating);
@@ -395,7 +394,7 @@ void Arena::guard(int index, u8& pad, CpuLevel level) {
         return;
     }
     if (safe_enough || best == pad) return;
-    guard_give_up(*this, index, pad & pad::kSideways);
+    guard_give_up(index, pad & pad::kSideways);
     if (kGuardLog.present())
         base::trace("guard f%d P%d at %.0f,%.0f pad %02x -> %02x (deadly in %d -> %d)\n", frame, index + 1,
                     static_cast<double>(me.x), static_cast<double>(me.y), pad, best, own_rating, best_rating);

@@ -21,37 +21,6 @@ const Timing& timing(CpuLevel level) {
     return kTimings[static_cast<std::size_t>(level_index == 1 || level_index == 2 ? level_index : 0)];
 }
 
-/// Whether a shot fired now in `direction` (+1 right, -1 left) would hit `target`; `distance` then holds how far away
-/// it stands.
-bool shot_hits(const Arena& arena, int shooter, int target, int direction, float* distance) {
-    const Player& me = arena.players[static_cast<std::size_t>(shooter)];
-    const Player& other = arena.players[static_cast<std::size_t>(target)];
-    const bool rotor = me.ride == Ride::Whirlskiff;
-    const float ahead = direction > 0 ? 1.0f : -1.0f;
-    float shot = me.x + ahead * (rotor ? 14.0f : 12.0f);
-    const float speed = rotor ? 4.5f : 4.0f;
-    const int frames = rotor ? 50 : 40;
-    const float height = me.y - 23;
-    float x = other.x, y = other.y, vy = other.vy;
-    const bool falls = !other.on_ground && other.on_foot();
-    const float vx = std::clamp(other.vx, -2.0f, 2.0f) * (other.on_ground ? 0.5f : 1.0f);
-    for (int frame = 0; frame < frames; ++frame) {
-        shot += ahead * speed;
-        if (shot < -256 || shot > 512 || arena.solid_at(shot, height)) return false;
-        x += vx;
-        if (falls) {
-            vy = std::min(vy + 0.25f, 4.0f);
-            y = std::min(y + vy, 200.0f);
-        }
-        const bool body = other.crouch ? std::abs(y - 4 - height) < 5 : std::abs(y - 12 - height) < 12;
-        if (std::abs(x - shot) < 8 && body) {
-            if (distance) *distance = std::abs(other.x - me.x);
-            return true;
-        }
-    }
-    return false;
-}
-
 bool may_shoot(const Player& me) {
     if (me.ride == Ride::Whirlskiff) return true;
     return me.on_foot() && me.bracelet > 0 && me.shield <= 0 && me.capsule == 0 && !me.crouch;
@@ -70,10 +39,10 @@ Aim find_targets(const Arena& arena, int p, const Timing& timing) {
         if (other_index == p || arena.teammates(p, other_index) || !other.in_play()) continue;
         if (other.safe > 0 || other.powder > 0 || other.shield > 0 || other.launch_frames != 0) continue;
         float distance = 0;
-        if (shot_hits(arena, p, other_index, me.direction(), &distance) && distance < timing.reach && distance < best) {
+        if (arena.shot_hits(p, other_index, me.direction(), &distance) && distance < timing.reach && distance < best) {
             aim.in_line = other_index;
             best = distance;
-        } else if (aim.behind < 0 && shot_hits(arena, p, other_index, -me.direction(), &distance) &&
+        } else if (aim.behind < 0 && arena.shot_hits(p, other_index, -me.direction(), &distance) &&
                    distance < timing.reach && distance > 20) {
             aim.behind = other_index;
         }
@@ -126,6 +95,35 @@ void schedule(Arena& arena, int p, const Aim& aim, const Timing& timing, CpuLeve
 }
 
 }  // namespace
+
+bool Arena::shot_hits(int shooter, int target, int direction, float* distance) const {
+    const Player& me = players[static_cast<std::size_t>(shooter)];
+    const Player& other = players[static_cast<std::size_t>(target)];
+    const bool rotor = me.ride == Ride::Whirlskiff;
+    const float ahead = direction > 0 ? 1.0f : -1.0f;
+    float shot = me.x + ahead * (rotor ? 14.0f : 12.0f);
+    const float speed = rotor ? 4.5f : 4.0f;
+    const int frames = rotor ? 50 : 40;
+    const float height = me.y - 23;
+    float x = other.x, y = other.y, vy = other.vy;
+    const bool falls = !other.on_ground && other.on_foot();
+    const float vx = std::clamp(other.vx, -2.0f, 2.0f) * (other.on_ground ? 0.5f : 1.0f);
+    for (int frame = 0; frame < frames; ++frame) {
+        shot += ahead * speed;
+        if (shot < -256 || shot > 512 || solid_at(shot, height)) return false;
+        x += vx;
+        if (falls) {
+            vy = std::min(vy + 0.25f, 4.0f);
+            y = std::min(y + vy, 200.0f);
+        }
+        const bool body = other.crouch ? std::abs(y - 4 - height) < 5 : std::abs(y - 12 - height) < 12;
+        if (std::abs(x - shot) < 8 && body) {
+            if (distance) *distance = std::abs(other.x - me.x);
+            return true;
+        }
+    }
+    return false;
+}
 
 void Arena::cpu_shoot(int index, u8& pad) {
     Player& me = players[static_cast<std::size_t>(index)];

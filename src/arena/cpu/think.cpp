@@ -1,7 +1,7 @@
 // One computer player's thinking in a frame: its character, its target, and the stages that make its pad.
 #include "arena/cpu/think.h"
 
-#include "arena/cpu/follower.h"
+#include "arena/arena.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "arena/debug/checks.h"
+#include "arena/arena.h"
 
 #include <array>
 #include <cmath>

@@ -90,7 +90,7 @@ Layout Arena::load_layout(tss::Machine& machine, u32 offset, int slot, int owner
     return layout;
 }
 
-void fill_layout_holes(tss::Machine& machine, const Layout& layout, int colour) {
+void Arena::fill_layout_holes(tss::Machine& machine, const Layout& layout, int colour) {
     constexpr int kNone = -1;
     std::array<int, kHoleGrid * kHoleGrid> piece;
     std::array<u8, kHoleGrid * kHoleGrid> value{};

@@ -24,9 +24,6 @@ struct Layout {
     int height() const;
 };
 
-/// Paints `colour` into the clear pixels that the layout's shown pixels close in.
-void fill_layout_holes(tss::Machine& machine, const Layout& layout, int colour);
-
 /// A compact layout of enemies, puffs and the ghost: at most eight pieces.
 struct CompactLayout {
     int count = 0;

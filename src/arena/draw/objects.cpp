@@ -1,8 +1,8 @@
 // What the sprite pass draws besides the players: enemies, the storm, items and flying objects.
+#include "arena/arena.h"
 #include "arena/draw/art_rom.h"
 #include "arena/draw/sprite_pass.h"
 #include "arena/rom_layout.h"
-#include "arena/start/enemy_setup.h"
 #include "arena/switches.h"
 #include "base/bytes.h"
 
@@ -41,7 +41,8 @@ void draw_enemy(Pass& pass, const Arena::Enemy& enemy) {
         }
         if (since != 0 || arena_puff_old()) return;
     }
-    const CompactLayout layout = compact_layout(rom, table_frame(rom, enemy_sprite_set(enemy), enemy.anim_frame));
+    const CompactLayout layout =
+        compact_layout(rom, table_frame(rom, Arena::enemy_sprite_set(enemy), enemy.anim_frame));
     pass.set_motion(enemy.vx, 0);
     put_level_pieces(pass, layout, round_px(enemy.x) - 8, round_px(enemy.y) - layout.height());
 }

@@ -129,7 +129,7 @@ Layout put_layout(Pass& pass, u32 offset, int slot, int owner, float x, float y,
     const Layout layout = pass.arena.load_layout(pass.machine, offset, slot, owner, mirror);
     if (fill_holes) {
         const int hero = pass.arena.hero_colour;
-        fill_layout_holes(pass.machine, layout, owner > 0 ? owner + 7 : hero > 0 ? hero : 1);
+        Arena::fill_layout_holes(pass.machine, layout, owner > 0 ? owner + 7 : hero > 0 ? hero : 1);
     }
     const int across = width != 0 ? width : layout.width();
     const int height = fixed_height ? 24 : layout.height();

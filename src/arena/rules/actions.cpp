@@ -1,4 +1,4 @@
-#include "arena/rules/actions.h"
+#include "arena/arena.h"
 
 #include <algorithm>
 #include <cmath>

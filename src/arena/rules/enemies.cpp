@@ -1,9 +1,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arena/arena.h"
 #include "arena/rules/hits.h"
 #include "arena/rules/traps.h"
-#include "arena/start/enemy_setup.h"
 #include "arena/switches.h"
 
 namespace game {

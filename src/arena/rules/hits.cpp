@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "arena/arena.h"
 #include "arena/rom_layout.h"
-#include "arena/start/enemy_setup.h"
 #include "arena/switches.h"
 #include "base/bytes.h"
 
@@ -73,7 +73,7 @@ int teams_with_lives(const Arena& arena) {
 
 /// The height of an enemy's present frame, from the top of its picture to its feet.
 int layout_height(const Arena& arena, const Arena::Enemy& enemy) {
-    const u32 table = enemy_sprite_set(enemy);
+    const u32 table = Arena::enemy_sprite_set(enemy);
     const int frames = std::max<int>(base::byte_at(arena.rom, table), 1);
     const u32 layout = base::word_at(arena.rom, table + 1 + 2 * static_cast<u32>(enemy.anim_frame % frames));
     const int pieces = std::min<int>(base::byte_at(arena.rom, layout), rom_layout::sprite_set::kMostPieces);

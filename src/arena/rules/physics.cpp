@@ -274,7 +274,7 @@ bool knock_back(Player& body) {
     return true;
 }
 
-bool steer_player(Player& body, u8 pad, u8 pressed) {
+bool Arena::steer_player(Player& body, u8 pad, u8 pressed) {
     run(body, pad);
     body.hang = false;
     if (body.ride == Ride::Whirlskiff) {

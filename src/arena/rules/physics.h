@@ -6,9 +6,6 @@
 
 namespace game {
 
-/// Applies a pad byte to the speeds. `pressed` holds its newly pressed bits. True when the body took off.
-bool steer_player(Arena::Player& body, u8 pad, u8 pressed);
-
 /// One frame of being hurt, which takes the place of steering: the knock-back slows. False when the body is not hurt.
 bool knock_back(Arena::Player& body);
 

@@ -1,4 +1,4 @@
-#include "arena/start/enemy_setup.h"
+#include "arena/arena.h"
 
 #include <algorithm>
 
@@ -203,7 +203,7 @@ float Arena::flyer_height(float x) const {
     return best_y;
 }
 
-u32 enemy_sprite_set(const Arena::Enemy& enemy) {
+u32 Arena::enemy_sprite_set(const Arena::Enemy& enemy) {
     switch (enemy.kind) {
         case Arena::Enemy::Kind::Walker: return enemy.vx < 0 ? set::kWalkerLeft : set::kWalkerRight;
         case Arena::Enemy::Kind::Spiky: return set::kSpiky;

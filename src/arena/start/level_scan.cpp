@@ -134,7 +134,7 @@ void castle_piece(Arena& arena, tss::Vdp& vdp, const FactGrid& facts, const Bloc
             arena.shower_row = 2 * m + 2;
         }
         arena.shower_col1 = 2 * n + 1;
-        for (int above = m - 1; above >= 0; --above) put_block_tiles(vdp, above, n, pipe);
+        for (int above = m - 1; above >= 0; --above) Arena::put_block_tiles(vdp, above, n, pipe);
     }
 }
 

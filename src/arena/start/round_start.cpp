@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "arena/arena.h"
 #include "arena/draw/tiles.h"
-#include "arena/start/enemy_setup.h"
 #include "arena/start/phases.h"
-#include "arena/start/spots.h"
 #include "arena/switches.h"
 #include "randomizer/schedule.h"
 #include "text/lang.h"

@@ -1,4 +1,4 @@
-#include "arena/start/spots.h"
+#include "arena/arena.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -104,8 +104,8 @@ std::vector<int> connections(const Arena& arena) {
     for (std::size_t spot = 0; spot < count; ++spot) {
         marks.assign(count, 0);
         back.assign(count, 0);
-        flood_fill(static_cast<int>(spot), edges, marks);
-        flood_fill(static_cast<int>(spot), reversed, back);
+        Arena::flood_fill(static_cast<int>(spot), edges, marks);
+        Arena::flood_fill(static_cast<int>(spot), reversed, back);
         for (std::size_t other = 0; other < count; ++other) reach[spot] += marks[other] || back[other];
     }
     return reach;
@@ -138,7 +138,7 @@ bool free_above(const Arena& arena, float x, float y) {
 
 }  // namespace
 
-void flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vector<u8>& marks) {
+void Arena::flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vector<u8>& marks) {
     std::vector<int> stack{start};
     marks[static_cast<std::size_t>(start)] = 1;
     while (!stack.empty()) {

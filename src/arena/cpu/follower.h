@@ -1,6 +1,0 @@
-// Following the navigation graph to a goal.
-#pragma once
-
-#include "arena/arena.h"
-
-namespace game {}  // namespace game
