@@ -48,7 +48,8 @@ struct RoundSetup;
 /// Starts a round of this match on `seed` for the players of `kinds`; on failure `error` says why.
 using RoundStart = std::function<bool(u32 seed, const PerPlayer<PlayerKind>& kinds, std::string& error)>;
 
-/// Everything of an arena match. Large: keep it on the heap.
+/// Everything of an arena match, and every rule of it. The game record holds one for its whole life; a match reuses it.
+/// It is large: keep it on the heap.
 ///
 /// The lobby's settings last until it starts the next match. The match state (`wins`, `stats`, `match_over`,
 /// `leave`, `match_winner`, `personas`, `base_rom`) is set when the lobby starts a match; everything else is the
@@ -56,9 +57,10 @@ using RoundStart = std::function<bool(u32 seed, const PerPlayer<PlayerKind>& kin
 struct Arena {
     // The records that the arena is made of, and the numbers that it shares.
 
-    /// The numbers appear in traces.
+    /// What a computer player plans. The numbers appear in traces; 6 is not used.
     enum class Plan { None = 0, Jump = 1, Drop = 2, Chase = 3, Item = 4, Middle = 5, Climb = 7, ClimbDrop = 8 };
 
+    /// A computer player's style.
     enum class Persona { AllRounder, Brawler, Sneak, Runner };
 
     /// The numbers of the items are those that VO_HIGH_KIND takes.
@@ -438,7 +440,7 @@ struct Arena {
     PerPlayer<render::Portrait> pictures{};
 
     std::vector<Item> items;
-    std::vector<SpritePiece> sprites;  ///< the same, for the frame builder
+    std::vector<SpritePiece> sprites;  ///< this frame's pieces, front to back, for the frame builder
 
     Bytes rom;       ///< with the round's stage built into it; read it through `rom_byte` and `rom_word`
     Bytes base_rom;  ///< the untouched image
