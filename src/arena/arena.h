@@ -623,7 +623,7 @@ struct Arena {
     static void put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words);
 
     // The round start.
-    /// Starts a round on `image`: `arena.base_rom` itself for the next round of the match, or any other image, the
+    /// Starts a round on `image`: `base_rom` itself for the next round of the match, or any other image, the
     /// untouched ROM, for a new match, which keeps a copy of it and forgets the last match. False with the reason in
     /// `reason`, when there is one, if the round cannot run; `running` then stays clear and the arena and the machine
     /// are left as far as the start got.
@@ -697,8 +697,8 @@ struct Arena {
     bool start_next_round(const RoundStart& start);
 
     // How a fighter moves.
-    /// One frame of gravity, walls, steps, floors and ceilings, for one of `arena.players` or for a copy of one. A real
-    /// player's move also feeds the jitter trace, which a copy moved while `arena.simulating` is set leaves alone.
+    /// One frame of gravity, walls, steps, floors and ceilings, for one of `players` or for a copy of one. A real
+    /// player's move also feeds the jitter trace, which a copy moved while `simulating` is set leaves alone.
     void move_player(Player& player);
     /// Passes a computer player's pad through its turn filter, which may take the left and right bits away.
     void turn_player(Player& body, u8& pad, CpuLevel level) const;
