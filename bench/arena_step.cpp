@@ -18,7 +18,7 @@ constexpr int kMatchFrames = 1800;
 static void arena_step(benchmark::State& state) {
     constexpr game::SeatKinds kFourComputers{game::SeatKind::Computer, game::SeatKind::Computer,
                                              game::SeatKind::Computer, game::SeatKind::Computer};
-    const game::ArenaOptions options{.cpu_level = static_cast<int>(arena::CpuLevel::Hard)};
+    const game::ArenaOptions options{.cpu_level = static_cast<int>(game::CpuLevel::Hard)};
     const auto game = test::new_game();
     bench::FrameLoop loop(*game);
     std::size_t match = 0;
@@ -26,7 +26,7 @@ static void arena_step(benchmark::State& state) {
     std::vector<double> times;
     times.reserve(1 << 16);
     for (auto _ : state) {
-        if (frames == kMatchFrames || !game->in_arena() || game->match.arena->match_over) {
+        if (frames == kMatchFrames || !game->in_arena() || game->arena.match_over) {
             std::string error;
             if (!game->start_arena(kSeeds[match++ % kSeeds.size()], kFourComputers, options, error)) {
                 state.SkipWithError(error.c_str());

@@ -27,7 +27,7 @@ void fill_arena_pads(App& app) {
     for (int seat = 0; seat < kPlayers; ++seat) {
         const int device = app.input.arena_seats[seat];
         const int player = std::max(device - 1, 0);
-        app.game.match.pads[seat] =
+        app.game.arena_pads[seat] =
             device == kNoDevice ? 0 : arena_pad_bits(app.input.held[device].now(), app.settings.players[player].swap);
     }
 }

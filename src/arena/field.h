@@ -8,7 +8,7 @@
 
 #include "base/types.h"
 
-namespace arena {
+namespace game {
 
 // Positions are pixels of the game's 256 x 192 screen, y downwards. The level goes on for one screen to either side.
 inline constexpr int kCellSize = 8;
@@ -50,70 +50,15 @@ constexpr float block_top(int block_row) { return row_top(2 * block_row); }
 /// The top edge of the cell that holds `y`.
 constexpr float cell_top(float y) { return row_top(row_of(y)); }
 
-/// One flag for each 8 x 8 cell. Outside it reads as clear, and writes are dropped.
-struct Grid {
-    std::array<std::array<u8, kColumns>, kRows> cells{};
-
-    bool operator==(const Grid&) const = default;
-
-    static constexpr bool holds(int row, int column) {
-        return static_cast<unsigned>(row) < kRows && static_cast<unsigned>(column) < kColumns;
-    }
-    bool get(int row, int column) const { return holds(row, column) && cells[row][column]; }
-    /// The same as `get(row_of(y), column_of(x))`. The bounds are tested before the conversion, inside which truncation
-    /// is the floor: the players' physics asks this many times for each frame that it flies.
-    bool at(float x, float y) const {
-        const float row = y * 0.125f;
-        const float column = (x - kGridLeft) * 0.125f;
-        if (!(row >= 0 && row < kRows && column >= 0 && column < kColumns)) return false;
-        return cells[static_cast<int>(row)][static_cast<int>(column)] != 0;
-    }
-    void set(int row, int column, bool value = true) {
-        if (holds(row, column)) cells[row][column] = value;
-    }
-};
-
 /// The name-table words of a 16 x 16 block: top left, top right, bottom left, bottom right.
 using BlockWords = std::array<u16, 4>;
 
 enum class BoxKind { Star, Question, Skull };
 
-/// `x` and `y` are its middle.
-struct Box {
-    float x = 0, y = 0;
-    BoxKind kind = BoxKind::Star;
-};
-
-/// A broken box that waits to come back.
-struct BoxReturn {
-    Box box;
-    int frame = 0;                      ///< from when on it may
-    int name_row = 0, name_column = 0;  ///< of its top left cell
-};
-
 /// A floor block that lets a ghost out when stood on. `x` and `y` are its top left corner.
 struct SkullBlock {
     float x = 0, y = 0;
     int timer = 0;  ///< frames that it stays spent
-};
-
-/// A place where a player's feet can rest.
-using Spot = Point;
-
-struct Crusher {
-    enum class State { Waiting, Falling, Down, Rising };
-
-    int col = 0;  ///< block column
-    int pos = 1;  ///< block row of its head; 1 when drawn up
-    State state = State::Waiting;
-    int timer = 0;
-
-    float left() const { return block_left(col); }
-    float middle() const { return left() + 8; }
-    bool hurts(float x, float y) const {
-        return state != State::Waiting && x > left() - 2 && x < left() + 18 && y > block_top(pos) &&
-               y < block_top(pos + 1);
-    }
 };
 
 /// The shower, which pours down a band of columns from time to time.
@@ -122,4 +67,4 @@ enum class ShowerState { Waiting, Warning, Falling, Holding, Receding };
 /// The trapdoor, a piece of floor that slides open, down to the bottom of the screen, when its button is punched.
 enum class TrapState { Shut, Opening, Open, Shutting };
 
-}  // namespace arena
+}  // namespace game

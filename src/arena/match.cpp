@@ -5,7 +5,7 @@
 
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kNoTotal = -1048576;  ///< below any side's total
@@ -20,7 +20,7 @@ int best_side(const Arena& arena, Total total) {
     PerPlayer<bool> seated{};
     PerPlayer<int> first{kNobody, kNobody, kNobody, kNobody};
     for (int i = 0; i < kPlayers; ++i) {
-        const Player& player = arena.players[i];
+        const Arena::Player& player = arena.players[i];
         if (!player.present()) continue;
         const int side = arena.team_of(i);
         sums[side] += total(player);
@@ -47,14 +47,15 @@ bool lives_round_over(const Arena& arena, int& winner) {
     PerPlayer<bool> alive{};
     winner = kNobody;
     for (int i = 0; i < kPlayers; ++i) {
-        const Player& player = arena.players[i];
+        const Arena::Player& player = arena.players[i];
         if (!player.present() || player.lives <= 0) continue;
         alive[arena.team_of(i)] = true;
         winner = i;
     }
     if (std::count(alive.begin(), alive.end(), true) < 2) return true;
     if (arena.sudden_clock < kLivesRoundFrames || arena.final_clock != 0) return false;
-    winner = best_side(arena, [](const Player& player) { return std::max(player.lives, 0) * 1000 + player.score; });
+    winner =
+        best_side(arena, [](const Arena::Player& player) { return std::max(player.lives, 0) * 1000 + player.score; });
     return true;
 }
 
@@ -80,14 +81,14 @@ void over_sounds(Arena& arena, int frame, int players) {
     const auto on = [&](int first, int every, int count) {
         return frame >= first && (frame - first) % every == 0 && (frame - first) / every < count;
     };
-    if (frame == 8) queue_sound(arena, sound::kWave);
-    if (on(26, 8, players)) queue_sound(arena, sound::kBlockBreaks);
-    if (on(54, 8, 5)) queue_sound(arena, sound::kBag);
-    if (frame == 96) queue_sound(arena, sound::kBoxBreaks);
-    if (frame == 114) queue_sound(arena, sound::kPickUp);
+    if (frame == 8) arena.queue_sound(sound::kWave);
+    if (on(26, 8, players)) arena.queue_sound(sound::kBlockBreaks);
+    if (on(54, 8, 5)) arena.queue_sound(sound::kBag);
+    if (frame == 96) arena.queue_sound(sound::kBoxBreaks);
+    if (frame == 114) arena.queue_sound(sound::kPickUp);
     if (frame == 120) arena_pending_sound = sound::kFanfare;
-    if (frame == 130 || frame == 146 || frame == 162) queue_sound(arena, sound::kHit);
-    if (on(132, 10, players)) queue_sound(arena, sound::kBell);
+    if (frame == 130 || frame == 146 || frame == 162) arena.queue_sound(sound::kHit);
+    if (on(132, 10, players)) arena.queue_sound(sound::kBell);
     if (frame == 270) arena_pending_sound = sound::kResultsSong;
 }
 
@@ -100,7 +101,7 @@ void read_seat(Arena& arena, int seat, u8 pad) {
     }
     if (pressed & 0x0F) {
         arena.choice = arena.choice == kPlayAgain ? kEndMatch : kPlayAgain;
-        queue_sound(arena, sound::kPunch);
+        arena.queue_sound(sound::kPunch);
     }
     if (pressed & 0x30) {
         if (arena.choice == kEndMatch)
@@ -112,73 +113,71 @@ void read_seat(Arena& arena, int seat, u8 pad) {
 
 }  // namespace
 
-void round_clocks(Arena& arena) {
-    if (arena.timed()) {
-        if (arena.time_left <= 0) return;
-        --arena.time_left;
-        if (arena.time_left >= 1 && arena.time_left <= 300 && arena.time_left % kFramesPerSecond == 0)
-            queue_sound(arena, sound::kTick);
+void Arena::round_clocks() {
+    if (timed()) {
+        if (time_left <= 0) return;
+        --time_left;
+        if (time_left >= 1 && time_left <= 300 && time_left % kFramesPerSecond == 0) queue_sound(sound::kTick);
         return;
     }
-    if (arena.sudden_clock < kLivesRoundFrames) {
-        if (++arena.sudden_clock == kLivesRoundFrames) {
-            arena.final_clock = kWarningFrames;
-            queue_sound(arena, sound::kBell);
+    if (sudden_clock < kLivesRoundFrames) {
+        if (++sudden_clock == kLivesRoundFrames) {
+            final_clock = kWarningFrames;
+            queue_sound(sound::kBell);
         }
-    } else if (arena.final_clock > 0) {
-        --arena.final_clock;
-        if (arena.final_clock != 0 && arena.final_clock <= 600 && arena.final_clock % kFramesPerSecond == 0)
-            queue_sound(arena, sound::kTick);
+    } else if (final_clock > 0) {
+        --final_clock;
+        if (final_clock != 0 && final_clock <= 600 && final_clock % kFramesPerSecond == 0) queue_sound(sound::kTick);
     }
 }
 
-void round_end_test(Arena& arena) {
+void Arena::round_end_test() {
     int winner = kNobody;
-    if (arena.timed()) {
-        if (arena.time_left > 0) return;
-        winner = best_side(arena, [](const Player& player) { return player.score; });
-    } else if (!lives_round_over(arena, winner)) {
+    if (timed()) {
+        if (time_left > 0) return;
+        winner = best_side(*this, [](const Player& player) { return player.score; });
+    } else if (!lives_round_over(*this, winner)) {
         return;
     }
-    end_round(arena, winner);
+    end_round(*this, winner);
 }
 
-bool end_pause(Arena& arena) {
-    arena.pause = 0;
-    if (arena.match_winner < 0) return true;
-    arena.match_over = true;
-    arena.choice = kPlayAgain;
-    arena.over_frame = 0;
-    arena.last_pads.fill(0xFF);  // nothing held counts as newly pressed
-    arena.sounds.clear();
+bool Arena::end_pause() {
+    pause = 0;
+    if (match_winner < 0) return true;
+    match_over = true;
+    choice = kPlayAgain;
+    over_frame = 0;
+    last_pads.fill(0xFF);  // nothing held counts as newly pressed
+    sounds.clear();
     arena_pending_sound = sound::kMatchOver;
     return false;
 }
 
-bool match_over_step(Arena& arena, const PerPlayer<u8>& pads) {
-    const int frame = ++arena.over_frame;
-    const int players = static_cast<int>(std::count_if(arena.players.begin(), arena.players.end(),
+bool Arena::match_over_step(const PerPlayer<u8>& pads) {
+    const int frame = ++over_frame;
+    const int players = static_cast<int>(std::count_if(this->players.begin(), this->players.end(),
                                                        [](const Player& player) { return player.present(); }));
-    over_sounds(arena, frame, players);
+    over_sounds(*this, frame, players);
     bool people = false;
     for (int seat = 0; seat < kPlayers; ++seat) {
-        if (arena.players[seat].kind != PlayerKind::Human) continue;
+        if (this->players[seat].kind != PlayerKind::Human) continue;
         people = true;
-        read_seat(arena, seat, pads[seat]);
+        read_seat(*this, seat, pads[seat]);
     }
-    if (people ? arena.over_frame != -1 : arena.over_frame <= kOverRestartFrame) return false;
-    arena.match_over = false;
-    arena.over_frame = 0;
-    arena.match_winner = kNobody;
-    arena.wins.fill(0);
-    arena.stats.fill({});
+    if (people ? over_frame != -1 : over_frame <= kOverRestartFrame) return false;
+    match_over = false;
+    over_frame = 0;
+    match_winner = kNobody;
+    wins.fill(0);
+    stats.fill({});
     return true;
 }
 
-bool start_next_round(Arena& arena, const RoundStart& start) {
+bool Arena::start_next_round(const RoundStart& start) {
     PerPlayer<PlayerKind> kinds{};
-    for (int i = 0; i < kPlayers; ++i) kinds[i] = arena.players[i].kind;
-    const u32 last = arena.seed;  // a start overwrites it, even one that fails
+    for (int i = 0; i < kPlayers; ++i) kinds[i] = players[i].kind;
+    const u32 last = seed;  // a start overwrites it, even one that fails
     for (u32 next = 1; next <= 4; ++next) {
         std::string error;
         if (start(last + next, kinds, error)) return true;
@@ -187,4 +186,4 @@ bool start_next_round(Arena& arena, const RoundStart& start) {
     return false;
 }
 
-}  // namespace arena
+}  // namespace game

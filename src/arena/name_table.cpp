@@ -4,7 +4,7 @@
 #include "base/numbers.h"
 #include "core/z80_state.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kTableHeight = tss::kNameTableRows * kCellSize;
@@ -48,22 +48,22 @@ void show_word(tss::Vdp& vdp, Cell grid, u16 word) {
     if (const auto name = name_cell(vdp, grid)) set_name_word(vdp, *name, word);
 }
 
-void put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words) {
+void Arena::put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words) {
     const auto corner = name_cell(vdp, {2 * block_row, 2 * block_column});
     if (!corner) return;
     for (int quarter = 0; quarter < 4; ++quarter) set_name_word(vdp, quarter_of(*corner, quarter), words[quarter]);
 }
 
-void replace_block(Arena& arena, tss::Vdp& vdp, Cell name_corner, const BlockWords& words) {
+void Arena::replace_block(tss::Vdp& vdp, Cell name_corner, const BlockWords& words) {
     for (int quarter = 0; quarter < 4; ++quarter) {
         const Cell name = quarter_of(name_corner, quarter);
         set_name_word(vdp, name, words[quarter]);
         const Point place = screen_place(vdp, name);
         const int row = row_of(place.y), column = column_of(place.x);
-        arena.solid.set(row, column, is_solid_word(words[quarter]));
-        arena.breakable.set(row, column, is_breakable_word(words[quarter]));
-        arena.shower.set(row, column, false);  // or the receding shower would paint the old picture over it
+        solid.set(row, column, is_solid_word(words[quarter]));
+        breakable.set(row, column, is_breakable_word(words[quarter]));
+        shower.set(row, column, false);  // or the receding shower would paint the old picture over it
     }
 }
 
-}  // namespace arena
+}  // namespace game

@@ -6,7 +6,7 @@
 #include "arena/field.h"
 #include "core/vdp.h"
 
-namespace arena {
+namespace game {
 
 struct Arena;
 
@@ -42,9 +42,5 @@ Point screen_place(const tss::Vdp& vdp, Cell name);
 /// By grid cell. Off the screen they read 0 and write nothing.
 u16 shown_word(const tss::Vdp& vdp, Cell grid);
 void show_word(tss::Vdp& vdp, Cell grid, u16 word);
-void put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words);
 
-/// Shows `words` in the block at this name-table cell, and makes the grids agree with their flags.
-void replace_block(Arena& arena, tss::Vdp& vdp, Cell name_corner, const BlockWords& words);
-
-}  // namespace arena
+}  // namespace game

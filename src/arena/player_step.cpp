@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
-#include "arena/debug/checks.h"
-#include "arena/rules/actions.h"
+#include "arena/arena.h"
 #include "arena/rules/hits.h"
 #include "arena/rules/items.h"
 #include "arena/rules/physics.h"
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Player = Arena::Player;
+using Ride = Arena::Ride;
 
 constexpr int kBeamSoundFrame = 42;  ///< of the entry delay
 constexpr float kOutRise = 1.25f;
@@ -36,7 +38,7 @@ void run_timers(Arena& arena, int index) {
     for (int* timer : {&player.safe, &player.ghost_guard, &player.cooldown, &player.bracelet, &player.powder,
                        &player.cane, &player.fist, &player.fist_punch})
         count_down(*timer);
-    shield_step(arena, index);
+    arena.shield_step(index);
 }
 
 void animate(Player& player) {
@@ -72,10 +74,10 @@ bool off_the_field(const Player& player) { return player.y > 236 || player.x < -
 
 }  // namespace
 
-u8 computer_pad(Arena& arena, int index, u8 pad, u8 facing_before) {
-    Player& player = arena.players[index];
-    const int frame = arena.frame;
-    const CpuLevel level = arena.cpu_level;
+u8 Arena::computer_pad(int index, u8 pad, u8 facing_before) {
+    Player& player = players[index];
+    const int frame = this->frame;
+    const CpuLevel level = cpu_level;
 
     if (player.facing != facing_before) {
         if (player.turn_frames >= kTurnLimit || arena_old_turn_limit(frame)) {
@@ -88,7 +90,7 @@ u8 computer_pad(Arena& arena, int index, u8 pad, u8 facing_before) {
         player.turn_frames = std::min(player.turn_frames + 1, 99);
     }
 
-    turn_player(arena, player, pad, level);
+    turn_player(player, pad, level);
 
     const u8 back = player.facing > 0 ? pad::kLeft : pad::kRight;
     if (!arena_face_old() && player.turn_frames < kTurnLimit && (pad & pad::kSideways) == back)
@@ -130,63 +132,62 @@ void follow_guard(Player& body, u8 before, u8 after) {
     }
 }
 
-void player_step(Arena& arena, tss::Machine& machine, int index, u8 seat_pad) {
-    Player& player = arena.players[index];
+void Arena::player_step(tss::Machine& machine, int index, u8 seat_pad) {
+    Player& player = players[index];
     if (!player.present() || (player.lives <= 0 && player.out == 0)) return;
     if (player.out > 0) {
         ++player.out;
         player.out_fall -= kOutRise;
         if (player.out_fall < kOutGone) {
             player.out = 0;
-            if (player.lives > 0) enter_player(arena, index);
+            if (player.lives > 0) enter_player(index);
         }
         return;
     }
     if (player.entry_delay > 0) {
-        if (player.entry_delay == kBeamSoundFrame) queue_sound(arena, sound::kWave);
+        if (player.entry_delay == kBeamSoundFrame) queue_sound(sound::kWave);
         player.vx = player.vy = 0;
         --player.entry_delay;
         return;
     }
     if (player.launch_frames > 0) {
-        launched_step(arena, index);
+        launched_step(index);
         return;
     }
 
     const u8 facing = player.facing;
     u8 pad = human_pad(seat_pad);
     if (player.is_computer()) {
-        pad = computer_pad(arena, index, cpu::make_pad(arena, index), facing);
+        pad = computer_pad(index, make_pad(index), facing);
         const u8 unguarded = pad;
-        cpu::guard(arena, index, pad, arena.cpu_level);
+        guard(index, pad, cpu_level);
         follow_guard(player, unguarded, pad);
     }
-    if (arena.countdown > kGoCountdown) pad = 0;
+    if (countdown > kGoCountdown) pad = 0;
 
     const u8 facing_before_act = player.facing;
-    act(arena, index, pad);
+    act(index, pad);
     if (player.is_computer() && player.facing != facing_before_act && !arena_face_old()) player.turn_frames = 0;
 
     player.wall_hit = false;
     const Point before{player.x, player.y};
-    move_player(arena, player);
-    debug::check_idle(arena, index, pad, before);
-    debug::check_climb(arena, index);
-    debug::check_through(arena, index, before.y);
+    move_player(player);
+    check_idle(index, pad, before);
+    check_climb(index);
+    check_through(index, before.y);
 
-    ride_against_walls(arena, machine, index);
+    ride_against_walls(machine, index);
     count_down(player.ride_knock);
-    stomp_rotor(arena, index);
-    debug::trace_player(arena, index, pad);
-    run_timers(arena, index);
+    stomp_rotor(index);
+    trace_player(index, pad);
+    run_timers(*this, index);
     animate(player);
-    punch_step(arena, machine, index);
-    bike_ram(arena, index);
-    pick_up_items(arena, index);
+    punch_step(machine, index);
+    bike_ram(index);
+    pick_up_items(index);
 
     keep_below_top(player);
-    if (off_the_field(player) && player.out == 0 && player.lives > 0 && arena.pause <= 0)
-        knock_out(arena, index, kNobody);
+    if (off_the_field(player) && player.out == 0 && player.lives > 0 && pause <= 0) knock_out(index, kNobody);
 }
 
-}  // namespace arena
+}  // namespace game

@@ -4,7 +4,7 @@
 #include "base/types.h"
 #include "core/rom_map.h"
 
-namespace arena::rom_layout {
+namespace game::rom_layout {
 
 using rom::kLevelSongs;
 inline constexpr u32 kPlainBackdrop = 0x14503;  ///< four words: the block that an empty cell of a level shows
@@ -38,4 +38,4 @@ constexpr u32 tile_offset(u32 layout, int pieces, int piece) { return layout + 3
 inline constexpr u32 kCloudTiles = 0x1E0C9;  ///< six
 inline constexpr u32 kBoltTile = 0x1E0A9;
 
-}  // namespace arena::rom_layout
+}  // namespace game::rom_layout

@@ -8,7 +8,7 @@
 #include "arena/switches.h"
 #include "core/sound_driver.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr std::size_t kQueueLength = 4;
@@ -28,46 +28,44 @@ u8& channel_flags(tss::Machine& machine, unsigned record) {
 
 }  // namespace
 
-void queue_sound(Arena& arena, u8 id) {
-    if (arena.sounds.size() < kQueueLength) arena.sounds.push_back(id);
+void Arena::queue_sound(u8 id) {
+    if (sounds.size() < kQueueLength) sounds.push_back(id);
 }
 
-void request_sound(Arena& arena) {
+void Arena::request_sound() {
     arena_sound_request = true;
-    if (arena.sounds.empty() || arena_pending_sound != 0) return;
-    arena_pending_sound = arena.sounds.front();
-    arena.sounds.erase(arena.sounds.begin());
-    if (kQueueSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x\n", arena.frame, arena_pending_sound);
+    if (sounds.empty() || arena_pending_sound != 0) return;
+    arena_pending_sound = sounds.front();
+    sounds.erase(sounds.begin());
+    if (kQueueSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x\n", frame, arena_pending_sound);
 }
 
-void resume_music(Arena& arena, const tss::Machine& machine) {
-    if (!arena.music_pending) return;
-    if (arena.pause > 0) {
-        arena.music_pending = false;  // no song after the round's end
+void Arena::resume_music(const tss::Machine& machine) {
+    if (!music_pending) return;
+    if (pause > 0) {
+        music_pending = false;  // no song after the round's end
         return;
     }
-    if (arena.frame - arena.last_out_frame <= 20) return;
+    if (frame - last_out_frame <= 20) return;
     for (unsigned record = 0; record < tss::sound_channel::kSongCount; ++record)
         if (machine.ram_at(tss::sound_channel::address(record)) & tss::sound_channel::kActive) return;
-    queue_sound(arena, arena.music);
-    arena.music_pending = false;
-    if (arena.shower_sound &&
-        (arena.shower_state == ShowerState::Warning || arena.shower_state == ShowerState::Falling))
-        queue_sound(arena, sound::kShower);
+    queue_sound(music);
+    music_pending = false;
+    if (shower_sound && (shower_state == ShowerState::Warning || shower_state == ShowerState::Falling))
+        queue_sound(sound::kShower);
 }
 
-void start_shower_sound(Arena& arena, const tss::Machine& machine) {
-    queue_sound(arena, sound::kShower);
-    arena.shower_sound = true;
-    for (int i = 0; i < 2; ++i)
-        arena.shower_chan[i] = machine.ram_at(tss::sound_channel::address(kShowerSongChannels[i]));
+void Arena::start_shower_sound(const tss::Machine& machine) {
+    queue_sound(sound::kShower);
+    shower_sound = true;
+    for (int i = 0; i < 2; ++i) shower_chan[i] = machine.ram_at(tss::sound_channel::address(kShowerSongChannels[i]));
 }
 
-void stop_shower_sound(Arena& arena, tss::Machine& machine) {
-    arena.shower_sound = false;
-    const auto waiting = std::remove(arena.sounds.begin(), arena.sounds.end(), sound::kShower);
-    if (waiting != arena.sounds.end()) {
-        arena.sounds.erase(waiting, arena.sounds.end());
+void Arena::stop_shower_sound(tss::Machine& machine) {
+    shower_sound = false;
+    const auto waiting = std::remove(sounds.begin(), sounds.end(), sound::kShower);
+    if (waiting != sounds.end()) {
+        sounds.erase(waiting, sounds.end());
         return;
     }
     if (!(channel_flags(machine, kShowerChannel) & tss::sound_channel::kActive)) return;
@@ -75,11 +73,11 @@ void stop_shower_sound(Arena& arena, tss::Machine& machine) {
     machine.ram_at(ram::kLoopingEffect) = 0;
     for (int i = 0; i < 2; ++i)
         channel_flags(machine, kShowerSongChannels[i]) =
-            arena.shower_chan[i] & static_cast<u8>(~tss::sound_channel::kSilenced);
+            shower_chan[i] & static_cast<u8>(~tss::sound_channel::kSilenced);
     channel_flags(machine, kShowerNeighbour) &= static_cast<u8>(~tss::sound_channel::kSilenced);
     machine.psg.write(kToneTwoOff);
     machine.psg.write(kNoiseOff);
-    if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d (the shower's sound stopped)\n", arena.frame);
+    if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d (the shower's sound stopped)\n", frame);
 }
 
 u64 arena_run_cpu(tss::Machine& machine, u64 target) {
@@ -98,4 +96,4 @@ bool runs_arena(const tss::Machine& machine) {
     return callback && *callback == &arena_run_cpu;
 }
 
-}  // namespace arena
+}  // namespace game

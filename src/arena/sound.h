@@ -6,7 +6,7 @@
 
 #include "core/machine.h"
 
-namespace arena {
+namespace game {
 
 struct Arena;
 
@@ -42,18 +42,6 @@ inline u8 arena_pending_sound = 0;
 /// The driver is to run in the coming frame. Set once a frame by the step, cleared by the run callback when it acts.
 inline bool arena_sound_request = false;
 
-/// Dropped when four are waiting already.
-void queue_sound(Arena& arena, u8 id);
-
-/// Lets the driver run in this frame, with the oldest queued sound unless one is pending.
-void request_sound(Arena& arena);
-
-/// Starts the song again once a knock-out's jingle is over.
-void resume_music(Arena& arena, const tss::Machine& machine);
-
-void start_shower_sound(Arena& arena, const tss::Machine& machine);
-void stop_shower_sound(Arena& arena, tss::Machine& machine);
-
 /// The run callback of a round: it runs the sound driver when that was requested, and no other code. Costs one test
 /// of a flag on the lines without a request.
 u64 arena_run_cpu(tss::Machine& machine, u64 target);
@@ -61,4 +49,4 @@ u64 arena_run_cpu(tss::Machine& machine, u64 target);
 /// Whether the machine runs `arena_run_cpu`.
 bool runs_arena(const tss::Machine& machine);
 
-}  // namespace arena
+}  // namespace game

@@ -3,7 +3,7 @@
 
 #include "base/switch.h"
 
-namespace arena {
+namespace game {
 
 inline const base::Switch kPuffOld{"VO_ARENA_PUFF_OLD"};
 inline const base::Switch kBikeOld{"VO_ARENA_BIKE_OLD"};
@@ -41,4 +41,4 @@ inline bool arena_old_push(int frame) { return applies_at(kOldPush, frame); }
 inline bool arena_old_turn_limit(int frame) { return applies_at(kOldTurnLimit, frame); }
 inline bool arena_old_turn_filter(int frame) { return applies_at(kOldTurnFilter, frame); }
 
-}  // namespace arena
+}  // namespace game

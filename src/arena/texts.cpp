@@ -1,11 +1,13 @@
-#include "arena/texts.h"
+#include "arena/arena.h"
 
 #include <cstdio>
 
 #include "text/lang.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Stats = Arena::Stats;
 
 struct Award {
     lang::Id title;
@@ -58,10 +60,10 @@ PerPlayer<int> share_awards(const Arena& arena) {
 
 }  // namespace
 
-std::vector<std::string> score_lines(const Arena& arena) {
+std::vector<std::string> Arena::score_lines() const {
     std::vector<std::string> lines;
     for (int p = 0; p < kPlayers; ++p) {
-        const Player& player = arena.players[p];
+        const Player& player = players[p];
         if (!player.present()) {
             lines.emplace_back();
             continue;
@@ -71,41 +73,40 @@ std::vector<std::string> score_lines(const Arena& arena) {
         line += "|" + std::to_string(player.score);
         lines.push_back(std::move(line));
     }
-    if (arena.pause > 0) lines.push_back(winner_text(arena, arena.round_winner));
+    if (pause > 0) lines.push_back(winner_text(round_winner));
     return lines;
 }
 
-std::string winner_text(const Arena& arena, int winner) {
+std::string Arena::winner_text(int winner) const {
     if (winner < 0) return lang::tr(lang::Id::DRAW);
-    if (arena.teams == 0) return lang::format_n(lang::Id::P_WINS, winner + 1);
+    if (teams == 0) return lang::format_n(lang::Id::P_WINS, winner + 1);
     std::string who;
     for (int i = 0; i < kPlayers; ++i) {
-        const bool side = i == winner || (winner < kPlayers && arena.team_of(i) == arena.team_of(winner));
-        if (!arena.players[i].present() || !side) continue;
+        const bool side = i == winner || (winner < kPlayers && team_of(i) == team_of(winner));
+        if (!players[i].present() || !side) continue;
         if (!who.empty()) who += "+";
         who += "P" + std::to_string(i + 1);
     }
     return lang::format(lang::Id::TEAM_WIN, {{"who", who}});
 }
 
-std::string clock_text(const Arena& arena) {
-    if (arena.time_limit <= 0) return {};
-    const int seconds = (std::max(arena.time_left, 0) + kFramesPerSecond - 1) / kFramesPerSecond;
+std::string Arena::clock_text() const {
+    if (time_limit <= 0) return {};
+    const int seconds = (std::max(time_left, 0) + kFramesPerSecond - 1) / kFramesPerSecond;
     std::array<char, 16> text{};
     std::snprintf(text.data(), text.size(), "%d:%02d", seconds / 60, seconds % 60);
     return text.data();
 }
 
-std::string tally_text(const Arena& arena, int player, int which) {
-    const Stats& stats = arena.stats[static_cast<std::size_t>(player)];
+std::string Arena::tally_text(int player, int which) const {
+    const Stats& stats = this->stats[static_cast<std::size_t>(player)];
     return which == 0 ? lang::format_n(lang::Id::STAT_KO, stats.kos) : lang::format_n(lang::Id::STAT_FALL, stats.falls);
 }
 
-std::string award_text(const Arena& arena, int player) {
-    const int title = share_awards(arena)[static_cast<std::size_t>(player)];
+std::string Arena::award_text(int player) const {
+    const int title = share_awards(*this)[static_cast<std::size_t>(player)];
     if (title != kNoAward) return lang::tr(kAwards[static_cast<std::size_t>(title)].title);
-    return lang::tr(arena.stats[static_cast<std::size_t>(player)].falls != 0 ? lang::Id::T_TRIER
-                                                                             : lang::Id::T_SURE_FOOTED);
+    return lang::tr(stats[static_cast<std::size_t>(player)].falls != 0 ? lang::Id::T_TRIER : lang::Id::T_SURE_FOOTED);
 }
 
-}  // namespace arena
+}  // namespace game

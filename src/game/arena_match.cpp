@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "arena/arena.h"
 #include "arena/draw/tiles.h"
 #include "arena/start/round_start.h"
-#include "arena/texts.h"
 #include "base/switch.h"
 #include "game/game.h"
 #include "text/lang.h"
@@ -19,12 +19,12 @@ constexpr int kCountdownShown = 46;  ///< from here down to the start the countd
 constexpr int kTimeShown = 300;      ///< the last frames of a time match show their seconds
 constexpr int kFinalShown = 600;     ///< likewise the last frames of a lives match's final count
 
-arena::PerPlayer<arena::PlayerKind> arena_kinds(const SeatKinds& kinds) {
-    arena::PerPlayer<arena::PlayerKind> out{};
+game::PerPlayer<game::PlayerKind> arena_kinds(const SeatKinds& kinds) {
+    game::PerPlayer<game::PlayerKind> out{};
     std::ranges::transform(kinds, out.begin(), [](SeatKind kind) {
-        return kind == SeatKind::Human      ? arena::PlayerKind::Human
-               : kind == SeatKind::Computer ? arena::PlayerKind::Computer
-                                            : arena::PlayerKind::None;
+        return kind == SeatKind::Human      ? game::PlayerKind::Human
+               : kind == SeatKind::Computer ? game::PlayerKind::Computer
+                                            : game::PlayerKind::None;
     });
     return out;
 }
@@ -35,7 +35,7 @@ u32 rgba_of(u8 colour) {
     return channel(0) << 24 | channel(2) << 16 | channel(4) << 8 | 0xFFu;
 }
 
-int countdown_shown(const arena::Arena& arena) {
+int countdown_shown(const game::Arena& arena) {
     if (arena.countdown > 0) return arena.countdown >= kCountdownShown ? (arena.countdown + 14) / 60 : 0;
     if (arena.timed() && arena.time_left > 0 && arena.time_left <= kTimeShown) return (arena.time_left + 59) / 60;
     if (!arena.timed() && arena.final_clock > 0 && arena.final_clock <= kFinalShown)
@@ -45,31 +45,31 @@ int countdown_shown(const arena::Arena& arena) {
 
 }  // namespace
 
-void choose_arena_settings(arena::Arena& arena, const ArenaOptions& options) {
+void choose_arena_settings(game::Arena& arena, const ArenaOptions& options) {
     arena.lives_setting = options.lives;
     arena.best_to = options.best_to;
-    arena.cpu_level = static_cast<arena::CpuLevel>(std::clamp(options.cpu_level, 0, 2));
+    arena.cpu_level = static_cast<game::CpuLevel>(std::clamp(options.cpu_level, 0, 2));
     arena.time_limit = options.time_limit;
     arena.stage = options.stage;
     arena.teams = options.teams;
     arena.enemies_on = options.enemies;
 }
 
-bool Game::in_arena() const { return match.arena->running; }
+bool Game::in_arena() const { return arena.running; }
 
 bool Game::start_arena(u32 seed, const SeatKinds& kinds, const ArenaOptions& options, std::string& error) {
     reset();
-    arena::Arena& arena = *match.arena;
+
     choose_arena_settings(arena, options);
     arena.shake = inputs.shake;
     arena.narrow = !inputs.widescreen;
 
-    const bool started = arena::start_round(arena, machine, untouched_rom, seed, arena_kinds(kinds), &error);
+    const bool started = arena.start_round(machine, untouched_rom, seed, arena_kinds(kinds), &error);
     if (!started) {
         leave_arena();
         return false;
     }
-    match.rounds_seen = arena.round_count;
+    arena_rounds_seen = arena.round_count;
     rewind.clear();
     remake_builder();  // the round's pictures owe nothing to those of the title
     return true;
@@ -81,14 +81,14 @@ void Game::leave_arena() {
 }
 
 void step_arena(Game& game) {
-    arena::Arena& arena = *game.match.arena;
+    game::Arena& arena = game.arena;
     game.machine.pause = false;
     arena.narrow = !game.inputs.widescreen;
     arena.food_piece_x = game.foods.chosen().x;
-    arena::step(arena, game.machine, game.match.pads);
+    arena.step(game.machine, game.arena_pads);
 
-    if (arena.round_count != game.match.rounds_seen) {
-        game.match.rounds_seen = arena.round_count;
+    if (arena.round_count != game.arena_rounds_seen) {
+        game.arena_rounds_seen = arena.round_count;
         // Another stage stands behind the same addresses.
         if (!kRoundWideOld.present()) game.reset_tracker();
     }
@@ -100,16 +100,15 @@ void step_arena(Game& game) {
     }
 }
 
-void end_arena(Game& game) { game.match.arena->running = false; }
+void end_arena(Game& game) { game.arena.running = false; }
 
 void fill_arena_inputs(Game& game) {
     render::BuildInputs& inputs = game.inputs;
-    const arena::Arena& arena = *game.match.arena;
+    const game::Arena& arena = game.arena;
     inputs.arena = arena.running;
-    inputs.arena_lines = arena.running ? arena::score_lines(arena) : std::vector<std::string>{};
-    for (int tile = 0; tile < arena::kSpriteTiles; ++tile)
-        inputs.tile_overrides[static_cast<std::size_t>(tile)] =
-            arena.running ? arena::tile_override(arena, tile) : nullptr;
+    inputs.arena_lines = arena.running ? arena.score_lines() : std::vector<std::string>{};
+    for (int tile = 0; tile < game::kSpriteTiles; ++tile)
+        inputs.tile_overrides[static_cast<std::size_t>(tile)] = arena.running ? arena.tile_override(tile) : nullptr;
     if (!arena.running) {
         inputs.arena_sprites.clear();
         inputs.arena_flash_masks.fill(0);
@@ -121,12 +120,12 @@ void fill_arena_inputs(Game& game) {
     std::ranges::copy(arena.flash_mask, inputs.arena_flash_masks.begin());
     std::ranges::copy(arena.flash_colour, inputs.arena_flash_values.begin());
     inputs.arena_pair = arena.fist_colours;
-    inputs.arena_view_x = arena.shake_x;
-    inputs.arena_view_y = arena.shake_y;
+    inputs.arena_view_x = arena_shake[0];
+    inputs.arena_view_y = arena_shake[1];
 }
 
 void fill_arena_hud(const Game& game, render::HudInfo& hud) {
-    const arena::Arena& arena = *game.match.arena;
+    const game::Arena& arena = game.arena;
     const bool running = arena.running;
     const bool over = running && arena.match_over;
     hud.bar_on = running && !over;
@@ -135,28 +134,27 @@ void fill_arena_hud(const Game& game, render::HudInfo& hud) {
     hud.banner.clear();
     hud.banner_colour = 0xFFFFFFFF;
     if (running && !over && arena.pause > 0) {
-        hud.banner = arena::winner_text(arena, arena.round_winner);
-        if (arena.round_winner >= 0)
-            hud.banner_colour = rgba_of(arena::player_colour(arena, game.machine, arena.round_winner));
+        hud.banner = arena.winner_text(arena.round_winner);
+        if (arena.round_winner >= 0) hud.banner_colour = rgba_of(arena.player_colour(game.machine, arena.round_winner));
     } else if (running && !arena.timed() && arena.final_clock > kFinalShown) {
         hud.banner = lang::tr(lang::Id::MOST_LIVES);
     }
     hud.choice = arena.choice;
     hud.match_winner = arena.match_winner;
     hud.results_age = over ? arena.over_frame : -1;
-    hud.winner_text = over ? arena::winner_text(arena, arena.match_winner) : "";
-    for (int seat = 0; seat < arena::kPlayers; ++seat) {
-        const arena::Player& player = arena.players[seat];
+    hud.winner_text = over ? arena.winner_text(arena.match_winner) : "";
+    for (int seat = 0; seat < game::kPlayers; ++seat) {
+        const game::Arena::Player& player = arena.players[seat];
         hud.player_in[seat] = running && player.present();
         hud.wins[seat] = arena.wins[seat];
-        hud.player_colour[seat] = rgba_of(running ? arena::player_colour(arena, game.machine, seat) : 0);
+        hud.player_colour[seat] = rgba_of(running ? arena.player_colour(game.machine, seat) : 0);
         hud.player_picture[seat] = running ? &arena.pictures[seat] : nullptr;
-        hud.award[seat] = over ? arena::award_text(arena, seat) : "";
+        hud.award[seat] = over ? arena.award_text(seat) : "";
         hud.marker_on[seat] = running && !over && player.present() && player.lives > 0 && player.out == 0;
         hud.marker_x[seat] = player.x;
         hud.marker_y[seat] = player.y;
     }
-    hud.clock = running && !over ? arena::clock_text(arena) : "";
+    hud.clock = running && !over ? arena.clock_text() : "";
 }
 
 }  // namespace game

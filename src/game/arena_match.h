@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <memory>
 
 #include "arena/arena.h"
 #include "base/types.h"
@@ -27,14 +26,8 @@ struct ArenaOptions {
     bool enemies = false;
 };
 
-struct ArenaMatch {
-    std::array<u8, kSeats> pads{};  ///< the app fills them before each frame
-    std::unique_ptr<arena::Arena> arena = std::make_unique<arena::Arena>();
-    int rounds_seen = 0;  ///< `arena->round_count` when the wide view last started afresh
-};
-
 /// Writes the lobby's choices into the arena. Each of them is written, so that nothing of the last match lingers.
-void choose_arena_settings(arena::Arena& arena, const ArenaOptions& options);
+void choose_arena_settings(game::Arena& arena, const ArenaOptions& options);
 
 /// Before the machine's frame, while a round runs. It may leave the arena.
 void step_arena(Game& game);

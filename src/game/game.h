@@ -45,7 +45,9 @@ struct Game {
     int rewind_mark = 0;  ///< as `render::HudInfo` has it
     RunTimer timer;
     Run run;
-    ArenaMatch match;
+    Arena arena;                          ///< made with the record, and kept for its life
+    std::array<u8, kSeats> arena_pads{};  ///< the seats' bytes, in the game's pad layout; the app fills them each frame
+    int arena_rounds_seen = 0;            ///< `arena.round_count` when the wide view last started afresh
 
     render::BuildInputs inputs;  ///< for the next picture, over the whole canvas: each build narrows a copy to the view
     const render::ArtPack* built_pack = nullptr;  ///< what `builder` was made for

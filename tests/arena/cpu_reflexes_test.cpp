@@ -7,8 +7,11 @@
 #include "arena/arena.h"
 #include "arena/cpu/think.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
+
+using Enemy = Arena::Enemy;
+using Player = Arena::Player;
 
 /// One computer player standing at x 100 on a floor at y 160 that runs from x -96 to 343.
 struct Floor {
@@ -80,7 +83,7 @@ TEST(Reflexes, StepsAwayFromTheGhostOrJumpsAtItWhenAWallIsInTheWay) {
     for (const Case& c : kCases) {
         Floor level;
         if (c.wall) level.solid(19, 43, 43);  // x 88 to 95, at the body's height
-        level.arena->items = {{.kind = ItemKind::Ghost, .x = 100 + c.ghost_dx, .y = 148, .timer = 600}};
+        level.arena->items = {{.kind = Arena::ItemKind::Ghost, .x = 100 + c.ghost_dx, .y = 148, .timer = 600}};
         EXPECT_EQ(level.reflexes(0), c.pad) << (c.wall ? "a wall, the ghost at " : "the ghost at ") << c.ghost_dx;
     }
 }
@@ -138,4 +141,4 @@ TEST(Reflexes, AJumpTowardsAPitIsCalledOffUnlessItCrossesOrClimbs) {
 }
 
 }  // namespace
-}  // namespace arena::cpu
+}  // namespace game

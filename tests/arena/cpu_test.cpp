@@ -9,8 +9,6 @@
 #include <vector>
 
 #include "arena/arena.h"
-#include "arena/cpu/dig_map.h"
-#include "arena/cpu/follower.h"
 #include "arena/cpu/nav_graph.h"
 #include "arena/cpu/route_probe.h"
 #include "arena/cpu/think.h"
@@ -19,8 +17,16 @@
 #include "base/switch.h"
 #include "support/environment.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
+
+using DigPlan = Arena::DigPlan;
+using ItemKind = Arena::ItemKind;
+using Link = Arena::Link;
+using Nav = Arena::Nav;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
+using Stretch = Arena::Stretch;
 
 constexpr u16 kRock = 0x8000;   ///< solid
 constexpr u16 kBrick = 0xC000;  ///< solid and breakable
@@ -69,12 +75,12 @@ struct Level {
             for (int q = 0; q < 4; ++q) cell(row + q / 2, column + q % 2, 0);
             const Point middle{column_left(column) + 8, row_top(row) + 8};
             std::optional<BoxKind> kind;
-            std::erase_if(arena->boxes, [&](const Box& box) {
+            std::erase_if(arena->boxes, [&](const Arena::Box& box) {
                 if (box.x != middle.x || box.y != middle.y) return false;
                 kind = box.kind;
                 return true;
             });
-            note_broken_block(*arena, middle, kind, p);
+            arena->note_broken_block(middle, kind, p);
             if (kind) ++boxes_broken;
             return;
         }
@@ -82,13 +88,13 @@ struct Level {
 
     void step() {
         Arena& a = *arena;
-        update_maps(a);
+        a.update_maps();
         for (int p = 0; p < kPlayers; ++p) {
             Player& me = player(p);
             if (!me.is_computer() || !me.in_play()) continue;
-            u8 pad = make_pad(a, p);
+            u8 pad = a.make_pad(p);
             const CpuLevel level = a.cpu_level;
-            turn_player(a, me, pad, level);
+            a.turn_player(me, pad, level);
             if (me.ride != Ride::Whirlskiff && !me.cane_jump && !me.air_rescue && !me.nav_steered) {
                 if (me.jump_hold > 0) {
                     pad |= pad::kJump;
@@ -100,22 +106,22 @@ struct Level {
                     me.jump_hold = 0;
                 }
             }
-            guard(a, p, pad, level);
+            a.guard(p, pad, level);
             const u8 pressed = pad & static_cast<u8>(~me.prev_pad);
             if ((pressed & pad::kPunch) && me.punch == 0 && me.cooldown == 0) {
                 me.punch = 12;
                 me.cooldown = 16;
                 punch(p);
             }
-            steer_player(me, pad, pressed);
+            Arena::steer_player(me, pad, pressed);
             me.prev_pad = pad;
-            move_player(a, me);
+            a.move_player(me);
             if (me.y > 200 && !a.spots.empty()) {  // back in at a spot
-                const Spot& spot = a.spots[static_cast<std::size_t>(p) % a.spots.size()];
+                const Arena::Spot& spot = a.spots[static_cast<std::size_t>(p) % a.spots.size()];
                 me.x = spot.x;
                 me.y = spot.y;
                 me.vx = me.vy = 0;
-                note_entry(me);
+                me.note_entry();
                 ++falls;
             }
             if (me.punch > 0) --me.punch;
@@ -144,12 +150,12 @@ void ledge_and_pit(Level& level) {
 TEST(NavGraph, FindsTheJumpOntoTheLedgeAndTheDropFromIt) {
     Level level;
     ledge_and_pit(level);
-    begin_nav(*level.arena);
-    ASSERT_TRUE(build_nav(*level.arena, kWholeBuild));
+    level.arena->begin_nav();
+    ASSERT_TRUE(level.arena->build_nav(kWholeBuild));
     const Nav& nav = level.arena->nav;
     ASSERT_EQ(nav.stretches.size(), 3u);
-    const int floor = stretch_at(*level.arena, 0, 160), ledge = stretch_at(*level.arena, 64, 120),
-              beyond = stretch_at(*level.arena, 200, 160);
+    const int floor = level.arena->stretch_at(0, 160), ledge = level.arena->stretch_at(64, 120),
+              beyond = level.arena->stretch_at(200, 160);
     ASSERT_GE(floor, 0);
     ASSERT_GE(ledge, 0);
     ASSERT_GE(beyond, 0);
@@ -171,13 +177,13 @@ TEST(NavGraph, ALookAheadMovesItsCopyWithoutTheRealPlayersBookkeeping) {
     Arena& arena = *level.arena;
     Player& real = level.computer(0, 0, 160);
     real.facing = 0;
-    move_player(arena, real);
+    arena.move_player(real);
     EXPECT_EQ(real.facing_flips, 1u);
     EXPECT_EQ(real.prev_facing, 0);
 
     Player copy = real;
     copy.facing = 1;
-    sim_step(arena, copy, 0, CpuLevel::Normal);
+    arena.sim_step(copy, 0, CpuLevel::Normal);
     EXPECT_EQ(copy.facing_flips, 1u);
     EXPECT_EQ(copy.prev_facing, 0);
     EXPECT_FALSE(arena.simulating);
@@ -226,8 +232,8 @@ OneByOne build_one_by_one(Arena& arena, int budget) {
         body.x = x;
         body.y = static_cast<float>(s.row * 8);
         body.vx = static_cast<float>(speed * dir);
-        return sim_jump(arena, body, CpuLevel::Normal, flight.first, flight.hold, flight.steer, flight.delay,
-                        flight.drop, landing.x, landing.frames);
+        return arena.sim_jump(body, CpuLevel::Normal, flight.first, flight.hold, flight.steer, flight.delay,
+                              flight.drop, landing.x, landing.frames);
     };
     int tries = 0;
     for (int from = 0; from < static_cast<int>(graph.stretches.size()); ++from) {
@@ -289,10 +295,10 @@ TEST(NavGraph, EachShareOfABuildStopsAndLinksAsTriesFlownOneByOneWould) {
     level.floor(10, 20, 23);  // high up, with nowhere to jump to
     Arena& arena = *level.arena;
     for (const int budget : {1, 40, 300, kWholeBuild}) {
-        begin_nav(arena);
+        arena.begin_nav();
         const OneByOne expected = build_one_by_one(arena, budget);
         std::vector<std::pair<int, int>> stops;
-        while (!build_nav(arena, budget)) stops.emplace_back(arena.nav_next, arena.nav_pos);
+        while (!arena.build_nav(budget)) stops.emplace_back(arena.nav_next, arena.nav_pos);
         EXPECT_EQ(stops, expected.stops) << "budget " << budget;
         EXPECT_TRUE(same_links(arena.nav.links, expected.links)) << "budget " << budget;
     }
@@ -304,11 +310,11 @@ TEST(NavGraph, ARoundStartForgetsTheLastLevelsGraph) {
     // What a round draws during its countdown must not hang on the level played before it.
     Level level;
     ledge_and_pit(level);
-    begin_nav(*level.arena);
-    ASSERT_TRUE(build_nav(*level.arena, kWholeBuild));
-    ASSERT_GE(stretch_at(*level.arena, 0, 160), 0);
-    start_round(*level.arena);
-    EXPECT_EQ(stretch_at(*level.arena, 0, 160), -1);
+    level.arena->begin_nav();
+    ASSERT_TRUE(level.arena->build_nav(kWholeBuild));
+    ASSERT_GE(level.arena->stretch_at(0, 160), 0);
+    level.arena->reset_cpu_maps();
+    EXPECT_EQ(level.arena->stretch_at(0, 160), -1);
     EXPECT_TRUE(level.arena->nav.links.empty());
     EXPECT_FALSE(level.arena->nav_built);
 }
@@ -317,7 +323,7 @@ TEST(NavGraph, ALinkMuchLikeOneAlreadyThereIsLeftOut) {
     Level level;
     Arena& arena = *level.arena;
     const Link first{0, 1, 100, 140, 1, 2, 20, 1, 30, false};
-    add_link(arena, first);
+    arena.add_link(first);
     const struct {
         float take_off;
         int speed;
@@ -336,7 +342,7 @@ TEST(NavGraph, ALinkMuchLikeOneAlreadyThereIsLeftOut) {
         link.drop = c.drop;
         link.hold = 8;  // neither the hold nor the steering tells two links apart
         link.steer = 0;
-        add_link(arena, link);
+        arena.add_link(link);
         EXPECT_EQ(arena.nav_build.links.size() - before, c.added ? 1u : 0u) << c.take_off << " " << c.speed;
     }
 }
@@ -345,27 +351,27 @@ TEST(NavGraph, AChangedGridIsRebuiltOverFramesOnceTwentyHavePassedAndTheAimsFoll
     Level level;
     ledge_and_pit(level);
     Arena& arena = *level.arena;
-    update_nav(arena);  // no countdown: the first build runs whole
+    arena.update_nav();  // no countdown: the first build runs whole
     ASSERT_TRUE(arena.nav_built);
     ASSERT_EQ(arena.nav_serial, 1);
     Player& me = level.computer(0, 200, 160);
-    me.nav_aim = stretch_at(arena, 64, 120);
+    me.nav_aim = arena.stretch_at(64, 120);
     const Stretch old_ledge = arena.nav.stretches[static_cast<std::size_t>(me.nav_aim)];
 
     level.floor(10, 20, 23);  // a stretch high up, which comes first in the new graph
     arena.frame = arena.nav_start_frame + 19;
-    update_nav(arena);
+    arena.update_nav();
     EXPECT_EQ(arena.nav_next, -1);
     arena.frame += 1;
     int steps = 0;
     while (arena.nav_serial == 1 && steps < 100) {
-        update_nav(arena);
+        arena.update_nav();
         ++steps;
         ++arena.frame;
     }
     EXPECT_EQ(arena.nav_serial, 2);
     EXPECT_GT(steps, 1);  // 300 tries a frame
-    const int ledge = stretch_at(arena, 64, 120);
+    const int ledge = arena.stretch_at(64, 120);
     EXPECT_EQ(me.nav_aim, ledge);
     EXPECT_NE(ledge, -1);
     const Stretch& now = arena.nav.stretches[static_cast<std::size_t>(ledge)];
@@ -379,7 +385,7 @@ TEST(NavGraph, KeepsOutCellsWithoutHeadroomOrUnderAHazard) {
     level.floor(20, 30, 45);
     level.floor(17, 34, 34);  // two free cells above column 34
     level.hazard(19, 40, 40);
-    begin_nav(*level.arena);
+    level.arena->begin_nav();
     const Nav& nav = level.arena->nav_build;
     // The single cell up on row 17 stands alone; the floor below breaks into three: 30-33, 35-39 and 41-45.
     ASSERT_EQ(nav.stretches.size(), 4u);
@@ -398,11 +404,11 @@ TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
     Level level;
     ledge_and_pit(level);
     Arena& arena = *level.arena;
-    begin_nav(arena);
-    ASSERT_TRUE(build_nav(arena, kWholeBuild));
+    arena.begin_nav();
+    ASSERT_TRUE(arena.build_nav(kWholeBuild));
     Nav& nav = arena.nav;
-    const int floor = stretch_at(*level.arena, 0, 160), ledge = stretch_at(*level.arena, 64, 120),
-              beyond = stretch_at(*level.arena, 250, 160);
+    const int floor = level.arena->stretch_at(0, 160), ledge = level.arena->stretch_at(64, 120),
+              beyond = level.arena->stretch_at(250, 160);
     ASSERT_GE(floor, 0);
     ASSERT_GE(ledge, 0);
     ASSERT_GE(beyond, 0);
@@ -419,7 +425,7 @@ TEST(Follower, DropsALinkThatLeavesFromAnotherStretch) {
     me.nav_serial_seen = arena.nav_serial;
     me.nav_link = 0;  // rates 54 + the way on, the floor's link 60.7 + the same
     u8 pad = 0;
-    follow_nav(arena, 0, CpuLevel::Normal, 250, 160, -1, pad);
+    arena.follow_nav(0, CpuLevel::Normal, 250, 160, -1, pad);
     EXPECT_EQ(me.nav_link, 1);
 }
 
@@ -430,10 +436,10 @@ TEST(Follower, RemembersFailedClimbsAndGivesTheGoalUpAfterThreeOrFourAtHard) {
         Level level;
         ledge_and_pit(level);
         Arena& arena = *level.arena;
-        begin_nav(arena);
-        ASSERT_TRUE(build_nav(arena, kWholeBuild));
+        arena.begin_nav();
+        ASSERT_TRUE(arena.build_nav(kWholeBuild));
         const Nav& nav = arena.nav;
-        const int ledge = stretch_at(*level.arena, 64, 120);
+        const int ledge = level.arena->stretch_at(64, 120);
         ASSERT_GE(ledge, 0);
         ASSERT_GE(nav.links.size(), 7u);
         Player& me = level.computer(0, 200, 160);
@@ -453,7 +459,7 @@ TEST(Follower, RemembersFailedClimbsAndGivesTheGoalUpAfterThreeOrFourAtHard) {
             arena.frame += 50;
             me.nav_take_off_frame = arena.frame - frames_up;
             u8 pad = 0;
-            follow_nav(arena, 0, cpu_level, 64, 120, 1, pad);
+            arena.follow_nav(0, cpu_level, 64, 120, 1, pad);
         };
         land(200, 160, 30);
         land(200, 160, 30);
@@ -514,7 +520,7 @@ TEST(ComputerPlayer, OnTheBikeHandsItsGoalToTheRouteFollowerPastAWalkerUnlessThe
         me.nav_leaving = true;
         level.arena->items.push_back({ItemKind::RiceBall, 64, 120});
         level.arena->items.back().landed = true;
-        level.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 40, .y = 160}};  // within 44 pixels
+        level.arena->enemies = {{.kind = Arena::Enemy::Kind::Walker, .x = 40, .y = 160}};  // within 44 pixels
         level.step();
         EXPECT_EQ(me.nav_leaving, old_rule);
         EXPECT_FALSE(me.nav_steered);
@@ -540,7 +546,7 @@ TEST(Guard, SwapsAWalkIntoAPitUnlessTheWindowIsShort) {
     for (const auto& [cpu_level, kept] : kCases) {
         LavaEdge level;
         u8 pad = pad::kRight;
-        guard(*level.arena, 0, pad, cpu_level);
+        level.arena->guard(0, pad, cpu_level);
         EXPECT_EQ(pad == pad::kRight, kept) << "level " << static_cast<int>(cpu_level);
         if (!kept) {
             EXPECT_EQ(pad & pad::kRight, 0);
@@ -553,7 +559,7 @@ TEST(Guard, SwapsAWalkIntoAPitUnlessTheWindowIsShort) {
 TEST(Guard, LeavesASafePadAlone) {
     LavaEdge level;
     u8 pad = pad::kLeft;
-    guard(*level.arena, 0, pad, CpuLevel::Hard);
+    level.arena->guard(0, pad, CpuLevel::Hard);
     EXPECT_EQ(pad, pad::kLeft);
     EXPECT_EQ(level.player(0).guard_hold, 0);
 }
@@ -569,9 +575,9 @@ TEST(Guard, OnTheBikeRidesAtAWalkerUnlessTheEarlierRuleFearsIt) {
         Player& me = level.computer(0, 100, 160);
         me.ride = Ride::Bike;
         me.facing = 1;
-        level.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 140, .y = 160, .vx = -0.5f}};
+        level.arena->enemies = {{.kind = Arena::Enemy::Kind::Walker, .x = 140, .y = 160, .vx = -0.5f}};
         u8 pad = pad::kRight;
-        guard(*level.arena, 0, pad, CpuLevel::Hard);
+        level.arena->guard(0, pad, CpuLevel::Hard);
         EXPECT_EQ(pad, old_rule ? pad::kLeft : pad::kRight) << "a walker 40 pixels ahead, coming on";
         EXPECT_EQ(me.guard_hold, old_rule ? 10 : 0);
     }
@@ -585,11 +591,11 @@ TEST(Guard, CountsAWaitingCrusherAsFallingFromItsTimerOnARowEveryFourFrames) {
         Level level;
         level.floor(20, 20, 75);
         level.computer(0, 136, 160);
-        level.arena->crushers = {{.col = 24, .pos = 1, .state = Crusher::State::Waiting, .timer = 10}};
+        level.arena->crushers = {{.col = 24, .pos = 1, .state = Arena::Crusher::State::Waiting, .timer = 10}};
         level.arena->crusher_reach[24] = 10;
         u8 pad = 0;
         testing::internal::CaptureStderr();
-        guard(*level.arena, 0, pad, cpu_level);
+        level.arena->guard(0, pad, cpu_level);
         const std::string trace = testing::internal::GetCapturedStderr();
         const bool swapped = cpu_level != CpuLevel::Easy;
         EXPECT_EQ(pad != 0, swapped) << "level " << static_cast<int>(cpu_level);
@@ -602,7 +608,7 @@ TEST(Guard, GivesUpAfterMoreThanTwentySwapsInARow) {
     LavaEdge level;
     for (int call = 1; call <= 21; ++call) {
         u8 pad = pad::kRight;
-        guard(*level.arena, 0, pad, CpuLevel::Hard);
+        level.arena->guard(0, pad, CpuLevel::Hard);
         ASSERT_EQ(pad & pad::kRight, 0) << "call " << call;
         EXPECT_EQ(level.player(0).wander_timer, call == 21 ? 45 : 0) << "call " << call;
         EXPECT_EQ(level.player(0).guard_swaps, call == 21 ? 0 : call) << "call " << call;
@@ -625,7 +631,7 @@ TEST(RouteProbe, JumpsGapsAndDropsByTheGrid) {
         level.floor(20, 30, 40);
         level.floor(22, c.lower_column, c.lower_column);
         Waypoint way;
-        ASSERT_TRUE(route_step(*level.arena, cell_middle(40), 160, cell_middle(c.lower_column), 176, way)) << c.what;
+        ASSERT_TRUE(level.arena->route_step(cell_middle(40), 160, cell_middle(c.lower_column), 176, way)) << c.what;
         EXPECT_EQ(way.jump, c.jump) << c.what;
         EXPECT_FLOAT_EQ(way.x, cell_middle(c.lower_column)) << c.what;
     }
@@ -633,11 +639,11 @@ TEST(RouteProbe, JumpsGapsAndDropsByTheGrid) {
     gap.floor(20, 30, 40);
     gap.floor(20, 42, 50);
     Waypoint way;
-    ASSERT_TRUE(route_step(*gap.arena, cell_middle(40), 160, cell_middle(42), 160, way));
+    ASSERT_TRUE(gap.arena->route_step(cell_middle(40), 160, cell_middle(42), 160, way));
     EXPECT_TRUE(way.jump);  // across the one-cell gap, which cannot be walked
     EXPECT_FLOAT_EQ(way.x, cell_middle(42));
-    EXPECT_FALSE(route_step(*gap.arena, cell_middle(31), 160, cell_middle(31), 160, way));
-    EXPECT_FALSE(route_step(*gap.arena, cell_middle(31), 160, cell_middle(31), 100, way));  // no floor up there
+    EXPECT_FALSE(gap.arena->route_step(cell_middle(31), 160, cell_middle(31), 160, way));
+    EXPECT_FALSE(gap.arena->route_step(cell_middle(31), 160, cell_middle(31), 100, way));  // no floor up there
 }
 
 /// A low hall with a star box on its floor at x 136, and one loose brick above the ceiling to copy.
@@ -656,7 +662,7 @@ TEST(DigRig, ShutsTheBoxInWithCopiesOfABrick) {
     const base::SwitchOverride rig{"VO_DIG_BOX", "1"};
     ShutInBox level;
     testing::internal::CaptureStderr();
-    rig_dig_box(*level.arena, *level.machine);
+    level.arena->rig_dig_box(*level.machine);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "dig box: the star box at 136,152 shut in by 5 blocks\n");
     for (const auto& [row, column] : {std::pair{8, 23}, {8, 24}, {8, 25}, {9, 23}, {9, 25}}) {
         EXPECT_TRUE(level.arena->breakable.get(2 * row, 2 * column)) << row << "," << column;
@@ -673,7 +679,7 @@ TEST(DigRig, ReachesOneToThreeBlocksEitherSideOfTheBox) {
         const base::SwitchOverride rig{"VO_DIG_BOX", value};
         ShutInBox level;
         testing::internal::CaptureStderr();
-        rig_dig_box(*level.arena, *level.machine);
+        level.arena->rig_dig_box(*level.machine);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
                   "dig box: the star box at 136,152 shut in by " + std::to_string(blocks) + " blocks\n")
             << "VO_DIG_BOX=" << value;
@@ -684,7 +690,7 @@ TEST(DigRig, IsAskedAtEachRoundStart) {
     const auto shut_in = [] {
         ShutInBox level;
         testing::internal::CaptureStderr();
-        rig_dig_box(*level.arena, *level.machine);
+        level.arena->rig_dig_box(*level.machine);
         testing::internal::GetCapturedStderr();
         return level.arena->breakable.get(2 * 9, 2 * 23);
     };
@@ -698,7 +704,7 @@ TEST(ComputerPlayer, DigsToTheShutInBoxAndBreaksIt) {
     const base::SwitchOverride solo{"VO_DIG_SOLO"};
     const base::SwitchOverride check{"VO_DIG_CHECK"};
     ShutInBox level;
-    rig_dig_box(*level.arena, *level.machine);
+    level.arena->rig_dig_box(*level.machine);
     level.computer(0, 40, 160);
     testing::internal::CaptureStderr();
     for (int frame = 0; frame < 1800 && level.boxes_broken == 0; ++frame) level.step();
@@ -755,11 +761,11 @@ TEST(DigPlan, AnEasyPlayerDigsThroughTwoBlocksOnlyForOneBoxInThree) {
     const base::SwitchOverride rig{"VO_DIG_BOX", "1"};
     for (const Case& c : kCases) {
         ShutInBox level;
-        rig_dig_box(*level.arena, *level.machine);
+        level.arena->rig_dig_box(*level.machine);
         level.arena->seed = c.seed;
         level.computer(0, 40, 160);
-        update_maps(*level.arena);
-        plan_dig(*level.arena, 0, c.level);
+        level.arena->update_maps();
+        level.arena->plan_dig(0, c.level);
         const DigPlan& plan = level.arena->dig_plans[0];
         EXPECT_EQ(plan.active, c.digs) << "seed " << c.seed;
         ASSERT_EQ(plan.dig_boxes.size(), 1u);
@@ -780,7 +786,7 @@ TEST(DigCheck, RebuildsAtOnceThenForABrokenBlockOrANewGraphAtMostEveryTenFrames)
         if (frame == 3)
             for (int q = 0; q < 4; ++q) level.cell(10 + q / 2, 34 + q % 2, 0);  // the loose brick breaks
         const int serial = level.arena->nav_serial, count = level.arena->dig_checks;
-        update_maps(*level.arena);
+        level.arena->update_maps();
         if (level.arena->nav_serial != serial) graphs.push_back(frame);
         if (level.arena->dig_checks != count) checks.push_back(frame);
     }
@@ -802,7 +808,7 @@ TEST(DigCheck, ReportsABoxOpenFromOneSideAsOpenAndOnlyOnce) {
         level.arena->frame = frame;
         if (frame == 3)
             for (int q = 0; q < 4; ++q) level.cell(18 + q / 2, 46 + q % 2, 0);  // the wall breaks: a new map
-        update_maps(*level.arena);
+        level.arena->update_maps();
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "dig check f0: star box at 136,152 open\n");
     EXPECT_EQ(level.arena->dig_checks, 2);
@@ -817,8 +823,8 @@ TEST(DigPlan, NeverDigsToABoxThatOneSideReachesWithoutDigging) {
         ShutInBox level;
         for (const auto& [row, column] : {std::pair{9, 23}, {8, 23}, {8, 24}}) level.block(row, column, kBrick);
         level.computer(0, c.x, 160);
-        update_maps(*level.arena);
-        plan_dig(*level.arena, 0, CpuLevel::Hard);
+        level.arena->update_maps();
+        level.arena->plan_dig(0, CpuLevel::Hard);
         const DigPlan& plan = level.arena->dig_plans[0];
         EXPECT_EQ(plan.active, !c.open) << "from x " << c.x;
         EXPECT_EQ(plan.dig_boxes.size(), c.open ? 0u : 1u) << "from x " << c.x;
@@ -835,24 +841,24 @@ TEST(DigSearch, CountsTheBlocksBesideTheBox) {
     level.block(9, 26, kBrick);
     level.block(8, 24, kBrick);
     level.block(9, 23, kBrick);  // on the left
-    build_dig_map(*level.arena);
-    const DigSearch& right = dig_search(*level.arena, 136, 152, 1);
+    level.arena->build_dig_map();
+    const Arena::DigSearch& right = level.arena->dig_search(136, 152, 1);
     ASSERT_FALSE(right.goals.empty());
-    const int start = dig_node_at(level.arena->dig, 40, 160);
+    const int start = level.arena->dig_node_at(40, 160);
     ASSERT_GE(start, 0);
     EXPECT_LT(right.dist[static_cast<std::size_t>(start)], 1e8f);
     std::vector<int> blocks;
-    dig_route(level.arena->dig, right, start, blocks, nullptr);
+    level.arena->dig_route(right, start, blocks, nullptr);
     const float right_frames = right.dist[static_cast<std::size_t>(start)];  // `right` dies at the next search
     // From the left the way goes through the left brick; round to the right it needs more.
     EXPECT_GE(blocks.size(), 2u);
-    const DigSearch& left = dig_search(*level.arena, 136, 152, -1);
+    const Arena::DigSearch& left = level.arena->dig_search(136, 152, -1);
     std::vector<int> left_blocks;
-    dig_route(level.arena->dig, left, start, left_blocks, nullptr);
+    level.arena->dig_route(left, start, left_blocks, nullptr);
     EXPECT_EQ(left_blocks, std::vector<int>{block_id(18, 46)});
     EXPECT_LT(left.dist[static_cast<std::size_t>(start)], right_frames);
     // The same box and side again comes from the cache.
-    EXPECT_EQ(&dig_search(*level.arena, 136.5f, 152, -1), &level.arena->dig_searches[1]);
+    EXPECT_EQ(&level.arena->dig_search(136.5f, 152, -1), &level.arena->dig_searches[1]);
 }
 
 TEST(DigMap, ListsTheBlocksOfAWalkOrADropFromTheFeetUp) {
@@ -870,14 +876,14 @@ TEST(DigMap, ListsTheBlocksOfAWalkOrADropFromTheFeetUp) {
         level.floor(c.from_row, 20, 29);
         level.block(c.low_brick, 15, kBrick);
         level.block(c.high_brick, 15, kBrick);
-        build_dig_map(*level.arena);
-        const DigMap& map = level.arena->dig;
-        const int from = dig_node_at(map, cell_middle(29), row_top(c.from_row));
-        const int to = dig_node_at(map, cell_middle(30), 160);
+        level.arena->build_dig_map();
+        const Arena& map = *level.arena;
+        const int from = map.dig_node_at(cell_middle(29), row_top(c.from_row));
+        const int to = map.dig_node_at(cell_middle(30), 160);
         ASSERT_GE(from, 0) << c.what;
         ASSERT_GE(to, 0) << c.what;
-        const std::vector<DigEdge>& moves = map.dig_edges[static_cast<std::size_t>(from)];
-        const auto move = std::ranges::find_if(moves, [&](const DigEdge& edge) { return edge.to == to; });
+        const std::vector<Arena::DigEdge>& moves = map.dig_edges[static_cast<std::size_t>(from)];
+        const auto move = std::ranges::find_if(moves, [&](const Arena::DigEdge& edge) { return edge.to == to; });
         ASSERT_NE(move, moves.end()) << c.what;
         EXPECT_FLOAT_EQ(move->cost, c.cost) << c.what;
         ASSERT_EQ(move->blocks, 2) << c.what;
@@ -905,7 +911,7 @@ TEST(Targets, OnTheWhirlskiffAimsForAPlace110PixelsBesideTheTargetOnTheFieldsSid
         me.ride = Ride::Whirlskiff;
         level.computer(1, c.target_x, 160);
         u8 pad = 0;
-        cpu_think(*level.arena, 0, pad);
+        level.arena->cpu_think(0, pad);
         EXPECT_EQ(me.target, 1) << c.what;
         EXPECT_FLOAT_EQ(me.goal_x, c.goal_x) << c.what;
         EXPECT_FLOAT_EQ(me.goal_y, 168) << c.what;
@@ -933,7 +939,7 @@ TEST(Targets, EqualScoresGoToTheLowerIndexAndTeammatesAreSpared) {
         Crowd level;
         level.arena->teams = teams;
         u8 pad = 0;
-        cpu_think(*level.arena, 0, pad);
+        level.arena->cpu_think(0, pad);
         EXPECT_EQ(level.player(0).target, expected) << "teams " << teams;
     }
 }
@@ -945,7 +951,7 @@ TEST(Targets, OneThatIsNeverCloserIsGivenUpOnThe121stFrame) {
     int calls = 0;
     do {
         u8 pad = 0;
-        cpu_think(*level.arena, 0, pad);
+        level.arena->cpu_think(0, pad);
         ++calls;
         ++level.arena->frame;
     } while (level.player(0).target == 1 && calls < 200);
@@ -1066,9 +1072,9 @@ struct Melee : Level {
         arena->rng = rng;
         arena->seed = rng;
         for (int p = 0; p < kPlayers; ++p) {
-            const Spot& spot = arena->spots[static_cast<std::size_t>(p)];
+            const Arena::Spot& spot = arena->spots[static_cast<std::size_t>(p)];
             computer(p, spot.x, spot.y);
-            arena->personas[static_cast<std::size_t>(p)] = static_cast<Persona>(p);
+            arena->personas[static_cast<std::size_t>(p)] = static_cast<Arena::Persona>(p);
         }
     }
 };
@@ -1117,7 +1123,7 @@ TEST(Shooting, AHardPlayerFiresWithinThreeFrames) {
         int fired = -1;
         for (int frame = 0; frame < 10 && fired < 0; ++frame) {
             u8 pad = 0;
-            cpu_shoot(*duel.arena, 0, pad);
+            duel.arena->cpu_shoot(0, pad);
             if (pad & pad::kPunch) fired = frame;
             duel.player(0).prev_pad = pad;
             ++duel.arena->frame;
@@ -1133,7 +1139,7 @@ TEST(Shooting, NeverFiresThroughAWall) {
     Duel duel(true);
     for (int frame = 0; frame < 200; ++frame) {
         u8 pad = 0;
-        cpu_shoot(*duel.arena, 0, pad);
+        duel.arena->cpu_shoot(0, pad);
         ASSERT_EQ(pad & pad::kPunch, 0) << "frame " << frame;
         ++duel.arena->frame;
     }
@@ -1145,7 +1151,7 @@ TEST(Shooting, TurnsToAnOpponentBehind) {
         duel.arena->cpu_level = cpu_level;
         duel.player(1).x = -40;  // behind P1, which faces right
         u8 pad = pad::kRight;
-        cpu_shoot(*duel.arena, 0, pad);
+        duel.arena->cpu_shoot(0, pad);
         EXPECT_EQ(pad, pad::kLeft) << "level " << static_cast<int>(cpu_level);
     }
     // An easy one turns on about one frame in four.
@@ -1156,7 +1162,7 @@ TEST(Shooting, TurnsToAnOpponentBehind) {
         duel.arena->rng = seed * 2654435761u;
         duel.player(1).x = -20;  // and near enough for it
         u8 pad = 0;
-        cpu_shoot(*duel.arena, 0, pad);
+        duel.arena->cpu_shoot(0, pad);
         turns += pad == pad::kLeft;
     }
     EXPECT_GT(turns, 60);
@@ -1169,10 +1175,10 @@ TEST(Shooting, LetsGoOfFireForAFrameBeforeFiring) {
     duel.player(0).fire_at = 0;
     duel.player(0).shot_target = 1;
     u8 pad = pad::kPunch;
-    cpu_shoot(*duel.arena, 0, pad);
+    duel.arena->cpu_shoot(0, pad);
     EXPECT_EQ(pad & pad::kPunch, 0);
     duel.player(0).prev_pad = pad;
-    cpu_shoot(*duel.arena, 0, pad);
+    duel.arena->cpu_shoot(0, pad);
     EXPECT_NE(pad & pad::kPunch, 0);
 }
 
@@ -1205,7 +1211,7 @@ TEST(Shooting, AimsOnlyAtAnOpponentInPlayWhoseBodyTheShotMeets) {
         bool fired = false;
         for (int frame = 0; frame < 20 && !fired; ++frame) {
             u8 pad = 0;
-            cpu_shoot(*duel.arena, 0, pad);
+            duel.arena->cpu_shoot(0, pad);
             fired = pad & pad::kPunch;
             duel.player(0).prev_pad = pad;
             ++duel.arena->frame;
@@ -1222,7 +1228,7 @@ TEST(Shooting, AnEasyPlayerWaitsAndSpacesItsShotsAndOnlyAtCloseRange) {
         std::vector<int> shots;
         for (int frame = 0; frame < 400; ++frame) {
             u8 pad = 0;
-            cpu_shoot(*duel.arena, 0, pad);
+            duel.arena->cpu_shoot(0, pad);
             if (pad & pad::kPunch) shots.push_back(frame);
             duel.player(0).prev_pad = pad;
             ++duel.arena->frame;
@@ -1237,7 +1243,7 @@ TEST(Shooting, AnEasyPlayerWaitsAndSpacesItsShotsAndOnlyAtCloseRange) {
     far.player(1).x = 170;  // 110 pixels away
     for (int frame = 0; frame < 200; ++frame) {
         u8 pad = 0;
-        cpu_shoot(*far.arena, 0, pad);
+        far.arena->cpu_shoot(0, pad);
         ASSERT_EQ(pad & pad::kPunch, 0) << "frame " << frame;
         far.player(0).prev_pad = pad;
         ++far.arena->frame;
@@ -1245,4 +1251,4 @@ TEST(Shooting, AnEasyPlayerWaitsAndSpacesItsShotsAndOnlyAtCloseRange) {
 }
 
 }  // namespace
-}  // namespace arena::cpu
+}  // namespace game

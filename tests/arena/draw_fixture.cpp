@@ -6,9 +6,9 @@
 namespace test {
 namespace {
 
-using arena::TilePixels;
-namespace art = arena::art;
-namespace enemy_set = arena::rom_layout::sprite_set;
+using game::TilePixels;
+namespace art = game::art;
+namespace enemy_set = game::rom_layout::sprite_set;
 
 // The fighter: a head, a body and legs, 16 x 24. Entry 1 is his clothes, 2 his hair, 3 skin, 5 trousers, 6 black.
 const std::vector<TileText> kFigure{
@@ -59,8 +59,8 @@ void put_tiles4(RomFixture& rom, u32 at, std::span<const TilePixels> tiles) {
 void put_level_ghost(tss::Vdp& vdp) {
     const auto ghost = disc(4);
     for (int k = 0; k < 4; ++k) {
-        arena::write_tile(vdp, arena::tiles::kGhost + 32 + k, ghost[k]);
-        arena::write_tile(vdp, arena::tiles::kGhost + 39 + k, arena::mirrored(ghost[k]));
+        game::write_tile(vdp, game::tiles::kGhost + 32 + k, ghost[k]);
+        game::write_tile(vdp, game::tiles::kGhost + 39 + k, game::mirrored(ghost[k]));
     }
 }
 

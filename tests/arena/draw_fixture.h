@@ -15,8 +15,8 @@ namespace test {
 /// Eight rows of eight characters: '.' is 0, '1' to '9' and 'a' to 'f' the other indices.
 using TileText = std::array<const char*, 8>;
 
-inline arena::TilePixels pixels_of(const TileText& text) {
-    arena::TilePixels pixels{};
+inline game::TilePixels pixels_of(const TileText& text) {
+    game::TilePixels pixels{};
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 8; ++column) {
             const char c = text[row][column];
@@ -34,11 +34,11 @@ class RomFixture {
 public:
     Bytes rom = Bytes(0x40000);
 
-    void tile4(u32 at, const arena::TilePixels& pixels) { planes(at, pixels, 4); }
-    void tile3(u32 at, const arena::TilePixels& pixels) { planes(at, pixels, 3); }
+    void tile4(u32 at, const game::TilePixels& pixels) { planes(at, pixels, 4); }
+    void tile3(u32 at, const game::TilePixels& pixels) { planes(at, pixels, 3); }
 
     /// Tile set `set` of the player layouts, its tiles stored after each other.
-    void tile_set(int set, const std::vector<arena::TilePixels>& tiles) {
+    void tile_set(int set, const std::vector<game::TilePixels>& tiles) {
         const u32 record = 0x400 + 0x40 * static_cast<u32>(set);
         word(0x10000 + 2 * static_cast<u32>(set), static_cast<u16>(record | 0xC000));  // the high bits are masked off
         rom[0x10000 + record] = static_cast<u8>(tiles.size());
@@ -82,7 +82,7 @@ public:
     }
 
 private:
-    void planes(u32 at, const arena::TilePixels& pixels, int count) {
+    void planes(u32 at, const game::TilePixels& pixels, int count) {
         for (int row = 0; row < 8; ++row) {
             for (int plane = 0; plane < count; ++plane) {
                 int byte = 0;
@@ -105,7 +105,7 @@ void put_level_ghost(tss::Vdp& vdp);
 
 /// An arena and a machine with the fixture's ROM, the level's palette and sprite patterns from 0x2000.
 struct DrawScene {
-    std::unique_ptr<arena::Arena> arena = std::make_unique<arena::Arena>();
+    std::unique_ptr<game::Arena> arena = std::make_unique<game::Arena>();
     std::unique_ptr<tss::Machine> machine = machine_with(Bytes(0x8000));
 
     explicit DrawScene(Bytes rom) {
@@ -117,6 +117,14 @@ struct DrawScene {
     }
 };
 
+/// The sprite pass's list of the last frame, read back from the pieces that it handed to the frame builder.
+inline std::vector<game::Arena::SpriteEntry> pass_list(const game::Arena& arena) {
+    std::vector<game::Arena::SpriteEntry> list;
+    for (const game::SpritePiece& piece : arena.sprites)
+        list.push_back({piece.x, piece.y, piece.cell, piece.from_x, piece.from_y, piece.alpha});
+    return list;
+}
+
 }  // namespace test
 
 namespace test {
@@ -125,9 +133,9 @@ namespace test {
 RomFixture arena_art();
 
 /// A human player standing at (x, y), already beamed in.
-inline arena::Player& seat_human(arena::Arena& arena, int index, float x, float y) {
-    arena::Player& player = arena.players[index];
-    player.kind = arena::PlayerKind::Human;
+inline game::Arena::Player& seat_human(game::Arena& arena, int index, float x, float y) {
+    game::Arena::Player& player = arena.players[index];
+    player.kind = game::PlayerKind::Human;
     player.x = player.prev_x = x;
     player.y = player.prev_y = y;
     player.on_ground = true;

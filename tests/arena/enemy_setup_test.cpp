@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "arena/arena.h"
 #include "arena/rules/traps.h"
-#include "arena/start/enemy_setup.h"
 #include "fixtures.h"
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 constexpr u32 kWalkerLeft = 0x826B, kWalkerRight = 0x8286, kBats = 0x8BBD;
 
@@ -44,15 +44,15 @@ TEST(ArenaEnemySetup, WalkersAndBatsComeInPairsWithTheirTilesCopied) {
     f.set(kWalkerRight, {2, 3});
     f.set(kBats, {9});
     f.arena->sprite_vram[9 * 32] = 0x42;
-    setup_enemies(*f.arena, f.vdp, 0, true);
+    f.arena->setup_enemies(f.vdp, 0, true);
 
     const auto& enemies = f.arena->enemies;
     ASSERT_EQ(enemies.size(), 4u);
-    EXPECT_EQ(enemies[0].kind, Enemy::Kind::Walker);
+    EXPECT_EQ(enemies[0].kind, Arena::Enemy::Kind::Walker);
     EXPECT_EQ(enemies[0].vx, 0.5f);
     EXPECT_EQ(enemies[1].vx, -0.5f);
     EXPECT_EQ(enemies[0].y, 160);  // on the floor
-    EXPECT_EQ(enemies[2].kind, Enemy::Kind::Flyer);
+    EXPECT_EQ(enemies[2].kind, Arena::Enemy::Kind::Flyer);
     EXPECT_EQ(enemies[2].vx, 0.75f);
     EXPECT_EQ(enemies[3].vx, -0.75f);
     EXPECT_EQ(enemies[2].y, enemies[2].base_y);
@@ -70,14 +70,14 @@ TEST(ArenaEnemySetup, NothingComesOfAnUnknownKindOrTilesTheLevelNeverLoaded) {
     f.set(kWalkerLeft, {1});
     f.set(kWalkerRight, {2});
     f.set(kBats, {9});
-    setup_enemies(*f.arena, f.vdp, 3, false);
+    f.arena->setup_enemies(f.vdp, 3, false);
     EXPECT_TRUE(f.arena->enemies.empty());
     EXPECT_EQ(f.arena->enemy_tile[1], kNoTile);
 
     std::fill_n(f.arena->sprite_vram.begin() + 2 * 32, 32, 0);  // the right-facing walker's tile is blank
-    setup_enemies(*f.arena, f.vdp, 0, true);
+    f.arena->setup_enemies(f.vdp, 0, true);
     ASSERT_EQ(f.arena->enemies.size(), 2u);
-    EXPECT_EQ(f.arena->enemies[0].kind, Enemy::Kind::Flyer);
+    EXPECT_EQ(f.arena->enemies[0].kind, Arena::Enemy::Kind::Flyer);
 }
 
 TEST(ArenaEnemySetup, TheFreePatternsRunOutAfterFortyEight) {
@@ -86,7 +86,7 @@ TEST(ArenaEnemySetup, TheFreePatternsRunOutAfterFortyEight) {
         const u32 offset = 0xA000 + static_cast<u32>(first) * 4;
         f.set(offset, {first, first + 1, first + 2, first + 3, first + 4, first + 5, first + 6, first + 7});
         const bool fits = first + 8 <= 48;
-        EXPECT_EQ(load_sprite_set(*f.arena, f.vdp, offset), fits) << first;
+        EXPECT_EQ(f.arena->load_sprite_set(f.vdp, offset), fits) << first;
     }
     EXPECT_EQ(f.arena->enemy_tile[47], 111);
     EXPECT_EQ(f.arena->enemy_tile[48], kNoTile);
@@ -95,20 +95,20 @@ TEST(ArenaEnemySetup, TheFreePatternsRunOutAfterFortyEight) {
 TEST(ArenaEnemySetup, AWalkerWithoutASpotStandsOnTheLowestFloorOfItsColumn) {
     EnemyFixture f;
     test::lay_floor(*f.arena, 10, 38, 40);  // a ledge at y 80 above x 56
-    EXPECT_EQ(place_enemy(*f.arena, 56), (Point{56, 160}));
-    EXPECT_FALSE(place_enemy(*f.arena, -100));  // no floor in that column
+    EXPECT_EQ(f.arena->place_enemy(56), (Point{56, 160}));
+    EXPECT_FALSE(f.arena->place_enemy(-100));  // no floor in that column
     f.arena->spots = {{100, 160}, {20, 160}};
-    EXPECT_EQ(place_enemy(*f.arena, 56), (Point{20, 160}));
+    EXPECT_EQ(f.arena->place_enemy(56), (Point{20, 160}));
 }
 
 TEST(ArenaEnemySetup, ADefeatedWalkerComesBackAtAFreshPlace) {
     EnemyFixture f;
     f.arena->spots = {{120, 160}};
-    f.arena->enemies = {{.kind = Enemy::Kind::Walker, .x = 40, .y = 300, .vx = 0.5f, .dead = 2},
-                        {.kind = Enemy::Kind::Flyer, .x = 40, .y = 300, .vx = 0.75f, .dead = 2}};
-    step_enemies(*f.arena);
+    f.arena->enemies = {{.kind = Arena::Enemy::Kind::Walker, .x = 40, .y = 300, .vx = 0.5f, .dead = 2},
+                        {.kind = Arena::Enemy::Kind::Flyer, .x = 40, .y = 300, .vx = 0.75f, .dead = 2}};
+    f.arena->step_enemies();
     EXPECT_EQ(f.arena->enemies[0].x, 40);
-    step_enemies(*f.arena);
+    f.arena->step_enemies();
     EXPECT_EQ(f.arena->enemies[0].x, 120);
     EXPECT_EQ(f.arena->enemies[0].y, 160);
     EXPECT_EQ(f.arena->enemies[1].x, 40);  // a flyer comes back where it was
@@ -124,7 +124,7 @@ TEST(ArenaEnemySetup, TheStormTakesSevenPatternsAboveTheEnemies) {
                           Case{100, false, {}}}) {
         EnemyFixture f;
         if (c.highest >= 0) f.arena->enemy_tile[5] = c.highest;
-        setup_storm(*f.arena, f.vdp);
+        f.arena->setup_storm(f.vdp);
         EXPECT_EQ(f.arena->storm, c.storm) << c.highest;
         if (c.storm) {
             EXPECT_TRUE(std::equal(f.arena->cloud_tiles.begin(), f.arena->cloud_tiles.end(), c.tiles.begin()));
@@ -143,7 +143,7 @@ TEST(ArenaEnemySetup, TheStormsColoursAvoidThePlayers) {
     f.vdp.cram[16 + 12] = 0x20;      // the nearest that is free
     for (int row = 0; row < 8; ++row) arena.rom[0x1E0C9 + 4 * static_cast<u32>(row)] = 0x80;  // colour 1 at the left
     arena.rom[0x1E0C9 + 3] = 0x80;  // the top left pixel is colour 9
-    setup_storm(arena, f.vdp);
+    arena.setup_storm(f.vdp);
     ASSERT_TRUE(arena.storm);
     const unsigned cloud = 0x2000 + 76 * 32;
     // Colour 12 is 1100 in planes 0 to 3.

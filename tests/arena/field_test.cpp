@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(ArenaGrid, PointsBelongToTheCellsThatHoldThem) {
     const auto arena = test::empty_arena();
@@ -47,10 +47,10 @@ TEST(ArenaGrid, FarPointsLieInNoCell) {
 
 TEST(ArenaGrid, CrushersHurtOnlyWhileTheyMove) {
     const auto arena = test::empty_arena();
-    arena->crushers.push_back({.col = 20, .pos = 3, .state = Crusher::State::Waiting});
+    arena->crushers.push_back({.col = 20, .pos = 3, .state = Arena::Crusher::State::Waiting});
     const float left = block_left(20);  // 64
     EXPECT_FALSE(arena->crusher_at(left + 8, 56));
-    arena->crushers[0].state = Crusher::State::Falling;
+    arena->crushers[0].state = Arena::Crusher::State::Falling;
     EXPECT_TRUE(arena->crusher_at(left + 8, 56));
     EXPECT_FALSE(arena->crusher_at(left - 2, 56));  // strictly inside
     EXPECT_TRUE(arena->crusher_at(left - 1.9f, 56));
@@ -78,21 +78,22 @@ struct ShowerFixture {
     static constexpr int kRow = 10;
     static constexpr u16 kBox = 0x0155;
     static constexpr u16 kShowerWord = 67 | 0x7000;
+    static constexpr BlockWords kBackdrop{0x0010, 0x0011, 0x0012, 0x0013};
 
     ShowerFixture() {
         test::plain_vdp(vdp);
-        arena->backdrop = {0x0010, 0x0011, 0x0012, 0x0013};
+        test::put_backdrop(*arena, kBackdrop);
         arena->shower_col0 = 40;
         arena->shower_col1 = 42;
         for (int column = 40; column <= 42; ++column)
-            show_word(vdp, {kRow, column}, word_for(arena->backdrop, {kRow, column}));
+            show_word(vdp, {kRow, column}, word_for(kBackdrop, {kRow, column}));
         show_word(vdp, {kRow, 41}, kBox);
     }
 };
 
 TEST(ArenaShower, CoversBackdropAndLeavesWhatTheLevelDrewThere) {
     ShowerFixture f;
-    cover_shower_row(*f.arena, *f.machine, f.kRow, 67);
+    f.arena->cover_shower_row(*f.machine, f.kRow, 67);
     EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), f.kShowerWord);
     EXPECT_EQ(f.arena->shower_words[f.kRow][40], 0x0010);
     EXPECT_EQ(shown_word(f.vdp, {f.kRow, 41}), f.kBox);
@@ -101,7 +102,7 @@ TEST(ArenaShower, CoversBackdropAndLeavesWhatTheLevelDrewThere) {
 
     // Covering again rewrites the cell and keeps the first word.
     show_word(f.vdp, {f.kRow, 40}, 0x0099);
-    cover_shower_row(*f.arena, *f.machine, f.kRow, 67);
+    f.arena->cover_shower_row(*f.machine, f.kRow, 67);
     EXPECT_EQ(shown_word(f.vdp, {f.kRow, 40}), f.kShowerWord);
     EXPECT_EQ(f.arena->shower_words[f.kRow][40], 0x0010);
 }
@@ -116,9 +117,9 @@ TEST(ArenaTrapdoor, BeyondTheGridItStillShowsButChangesNoCell) {
     arena->trap_state = TrapState::Opening;
     arena->trap_words.assign(8, 0x8100);
     arena->trap_solid.assign(8, 1);
-    for (int frame = 0; frame < 6; ++frame) apply_block_edits(*arena, *machine);
+    for (int frame = 0; frame < 6; ++frame) arena->apply_block_edits(*machine);
     EXPECT_EQ(arena->trap_state, TrapState::Open);
-    EXPECT_EQ(arena->solid, Grid{});
+    EXPECT_EQ(arena->solid, Arena::Grid{});
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 using test::DrawScene;
 using test::pixels_of;
 using test::RomFixture;
@@ -31,7 +31,7 @@ std::array<std::string, 16> rows_of_blocks(const Arena& arena, int variant) {
 TEST(Fist, ShadeCodesAreThoseOfTheFistTable) {
     // The rightmost piece of the punching picture shows the fist tile, outline 6 at its top left and fill 3 below.
     DrawScene scene{test::arena_art().rom};
-    make_fist_tiles(*scene.arena, *scene.machine);
+    scene.arena->make_fist_tiles(*scene.machine);
     EXPECT_EQ(scene.arena->fist_colours, (std::array<int, 2>{3, 6}));
 
     const std::array<std::string, 16> right{
@@ -55,7 +55,7 @@ TEST(Fist, ShadeCodesAreThoseOfTheFistTable) {
     EXPECT_EQ(read_tile(scene.machine->vdp, tiles::kFistLeft + 1)[8], 3);
     EXPECT_EQ(read_tile(scene.machine->vdp, tiles::kFistLeft + 1)[8 + 7], 0);
     for (int tile = 0; tile < kSpriteTiles; ++tile) {
-        const u8* block = tile_override(*scene.arena, tile);
+        const u8* block = scene.arena->tile_override(tile);
         const bool fist = (tile >= 119 && tile <= 122) || (tile >= 188 && tile <= 191);
         ASSERT_EQ(block != nullptr, fist) << tile;
         if (tile == 120) {
@@ -91,7 +91,7 @@ TEST(Fist, ColoursComeFromTheRightmostPieceOfThePunch) {
         rom.tile_set(1, set);
         rom.layout(art::kPunchRight, 1, c.pieces);
         DrawScene scene{rom.rom};
-        make_fist_tiles(*scene.arena, *scene.machine);
+        scene.arena->make_fist_tiles(*scene.machine);
         EXPECT_EQ(scene.arena->fist_colours, c.colours) << c.pieces.size();
     }
 }
@@ -198,7 +198,7 @@ TEST(Layouts, RecolourMirrorAndFlashMasks) {
         scene.arena->hero_colour = c.hero;
         if (c.owner < kPlayers) scene.arena->flash_index[c.owner] = c.flash;
         scene.arena->flash_mask[16] = ~u64{0};  // stale
-        const Layout layout = load_layout(*scene.arena, *scene.machine, 0x9000, 1, c.owner, c.mirror);
+        const Layout layout = scene.arena->load_layout(*scene.machine, 0x9000, 1, c.owner, c.mirror);
         ASSERT_EQ(layout.count, 2);
         EXPECT_EQ(layout.first_tile, 16);
         const TilePixels shown = read_tile(scene.machine->vdp, 16);
@@ -224,13 +224,13 @@ TEST(Layouts, OffsetsReachAndShortImages) {
         {pixels_of({"1.......", "........", "........", "........", "........", "........", "........", "........"})});
     rom.layout(0x9000, 1, {{0, -20, 0}, {0, -12, 17}});
     DrawScene scene{rom.rom};
-    const Layout mirrored = load_layout(*scene.arena, *scene.machine, 0x9000, 1, 1, true);
+    const Layout mirrored = scene.arena->load_layout(*scene.machine, 0x9000, 1, 1, true);
     EXPECT_EQ(mirrored.x[0], 12);  // nothing reaches past 0, so the width is 0
     EXPECT_EQ(mirrored.x[1], 4);
     EXPECT_EQ(mirrored.first_tile + mirrored.tile[1], 33);  // the next slot's pattern, unchecked
 
     DrawScene cut{Bytes(rom.rom.begin(), rom.rom.begin() + 0x9001)};  // the count lies past the end
-    EXPECT_EQ(load_layout(*cut.arena, *cut.machine, 0x9000, 0, 0, false).count, 0);
+    EXPECT_EQ(cut.arena->load_layout(*cut.machine, 0x9000, 0, 0, false).count, 0);
 }
 
 TEST(Layouts, FillsTheHolesThatTheOutlineClosesIn) {
@@ -241,8 +241,8 @@ TEST(Layouts, FillsTheHolesThatTheOutlineClosesIn) {
          pixels_of({"666666..", "6.......", "6.......", "666666..", "........", "........", "........", "........"})});
     rom.layout(0x9000, 1, {{0, 0, 0}, {8, 0, 1}});
     DrawScene scene{rom.rom};
-    const Layout layout = load_layout(*scene.arena, *scene.machine, 0x9000, 0, 0, false);
-    fill_layout_holes(*scene.machine, layout, 9);
+    const Layout layout = scene.arena->load_layout(*scene.machine, 0x9000, 0, 0, false);
+    Arena::fill_layout_holes(*scene.machine, layout, 9);
     const TilePixels closed = read_tile(scene.machine->vdp, 0), open = read_tile(scene.machine->vdp, 1);
     EXPECT_EQ(closed[8 + 1], 9);
     EXPECT_EQ(closed[16 + 4], 9);
@@ -252,11 +252,11 @@ TEST(Layouts, FillsTheHolesThatTheOutlineClosesIn) {
 
 TEST(Layouts, PortraitsShowTheStandingPictureInThePlayersColours) {
     DrawScene scene{test::arena_art().rom};
-    make_sprite_tiles(*scene.arena, *scene.machine);
+    scene.arena->make_sprite_tiles(*scene.machine);
     Arena& arena = *scene.arena;
     arena.players[1].kind = PlayerKind::Human;
     arena.pictures[2].fill(7);
-    make_pictures(arena, *scene.machine);
+    arena.make_pictures(*scene.machine);
 
     EXPECT_TRUE(std::ranges::all_of(arena.pictures[0], [](u32 pixel) { return pixel == 0; }));
     EXPECT_TRUE(std::ranges::all_of(arena.pictures[2], [](u32 pixel) { return pixel == 0; }));
@@ -279,7 +279,7 @@ TEST(SpriteTiles, RoundStartMakesColoursIconsAndMarkers) {
     for (int k = 0; k < 14; ++k) write_tile(vdp, 140 + k, TilePixels{static_cast<u8>(k + 1), 0, 7});
     vdp.vram[0x2000 + 32 * 112] = 0x5A;
     Arena& arena = *scene.arena;
-    make_sprite_tiles(arena, *scene.machine);
+    arena.make_sprite_tiles(*scene.machine);
     EXPECT_EQ(arena.hero_colour, 1);
     EXPECT_EQ(arena.darkest_colour, 6);
     EXPECT_EQ(arena.sprite_palette[3], 0x03);
@@ -319,10 +319,10 @@ TEST(SpriteTiles, PlayerColourFollowsTheColourMemory) {
     scene.machine->vdp.cram[16 + 2] = 0x21;
     scene.machine->vdp.cram[16 + 10] = 0x2C;
     arena.hero_colour = 2;
-    EXPECT_EQ(player_colour(arena, *scene.machine, 0), 0x21);
-    EXPECT_EQ(player_colour(arena, *scene.machine, 3), 0x2C);
+    EXPECT_EQ(arena.player_colour(*scene.machine, 0), 0x21);
+    EXPECT_EQ(arena.player_colour(*scene.machine, 3), 0x2C);
     arena.hero_colour = kNoColour;
-    EXPECT_EQ(player_colour(arena, *scene.machine, 0), 3);
+    EXPECT_EQ(arena.player_colour(*scene.machine, 0), 3);
 }
 
 }  // namespace

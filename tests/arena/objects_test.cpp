@@ -3,8 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "arena/arena.h"
 #include "arena/play_fixture.h"
-#include "arena/rules/actions.h"
 #include "arena/rules/blocks.h"
 #include "arena/rules/hits.h"
 #include "arena/rules/items.h"
@@ -12,8 +12,16 @@
 #include "arena/rules/traps.h"
 #include "base/switch.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Crusher = Arena::Crusher;
+using DigPlan = Arena::DigPlan;
+using Enemy = Arena::Enemy;
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
 
 using testing::Play;
 
@@ -26,7 +34,7 @@ struct BoxPlay : Play {
     BoxPlay() {
         arena.box_words[static_cast<int>(BoxKind::Question)] = kQuestionBox;
         arena.box_words[static_cast<int>(BoxKind::Skull)] = kSkullBox;
-        arena.backdrop = kPlain;
+        test::put_backdrop(arena, kPlain);
         block(64, 80, kQuestionBox);
         arena.boxes = {{72, 88, BoxKind::Question}};
     }
@@ -34,8 +42,8 @@ struct BoxPlay : Play {
 
 TEST(ArenaBoxes, AQuestionBoxBreaksIntoFourPiecesAndGivesItsItem) {
     BoxPlay play;
-    EXPECT_FALSE(break_block(play.arena, play.machine, 100, 85, 0));  // no block there
-    EXPECT_TRUE(break_block(play.arena, play.machine, 79, 95, 0));    // its bottom right cell
+    EXPECT_FALSE(play.arena.break_block(play.machine, 100, 85, 0));  // no block there
+    EXPECT_TRUE(play.arena.break_block(play.machine, 79, 95, 0));    // its bottom right cell
     EXPECT_EQ(play.word_at(64, 80), kPlain[0]);
     EXPECT_EQ(play.word_at(72, 88), kPlain[3]);
     EXPECT_FALSE(play.arena.solid_at(70, 85));
@@ -54,10 +62,10 @@ TEST(ArenaBoxes, ABrokenBlockLeavesTheEmptyBlockAboveWaterAndTheStagesBackdropUn
     for (const bool under_water : {false, true}) {
         Play play;
         play.arena.under_water = under_water;
-        play.arena.backdrop = kEmpty;
+        test::put_backdrop(play.arena, kEmpty);
         play.arena.plain_block = kPlain;
         play.block(64, 80, {0xC001, 0xC001, 0xC001, 0xC001});
-        ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, -1));
+        ASSERT_TRUE(play.arena.break_block(play.machine, 70, 85, -1));
         const BlockWords& left = under_water ? kPlain : kEmpty;
         const BlockWords shown{play.word_at(64, 80), play.word_at(72, 80), play.word_at(64, 88), play.word_at(72, 88)};
         EXPECT_EQ(shown, left) << under_water;
@@ -69,9 +77,9 @@ TEST(ArenaBoxes, WhatABrokenBlockLeavesIsSolidByItsWordsButNeverBreakable) {
     // the breakable grid is cleared all the same.
     constexpr BlockWords kMarked{0xC001, 0x4002, 0xC003, 0x0004};
     Play play;
-    play.arena.backdrop = kMarked;
+    test::put_backdrop(play.arena, kMarked);
     play.block(64, 80, {0xC001, 0xC001, 0xC001, 0xC001});
-    ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, -1));
+    ASSERT_TRUE(play.arena.break_block(play.machine, 70, 85, -1));
     const BlockWords shown{play.word_at(64, 80), play.word_at(72, 80), play.word_at(64, 88), play.word_at(72, 88)};
     EXPECT_EQ(shown, kMarked);
     EXPECT_TRUE(play.arena.solid_at(64, 80));
@@ -91,9 +99,9 @@ TEST(ArenaBoxes, DebrisKeepsThePictureOfTheBlocksKind) {
     const Case cases[] = {{0xC00C, 24, 0xA3}, {0xC00D, 22, 0x8C}, {0xC07B, 22, 0x8C}, {0xC07C, 26, 0x8C}};
     for (const Case& c : cases) {
         Play play;
-        play.arena.backdrop = kPlain;
+        test::put_backdrop(play.arena, kPlain);
         play.block(64, 80, {c.first_word, 0xC001, 0xC001, 0xC001});
-        ASSERT_TRUE(break_block(play.arena, play.machine, 70, 85, 0));
+        ASSERT_TRUE(play.arena.break_block(play.machine, 70, 85, 0));
         ASSERT_EQ(play.count(ItemKind::Debris), 4);
         for (const Item& item : play.arena.items) EXPECT_EQ(item.owner, c.picture) << std::hex << c.first_word;
         ASSERT_FALSE(play.arena.sounds.empty());
@@ -105,7 +113,7 @@ TEST(ArenaBoxes, ALuckyQuestionBoxLetsTheGhostOutOnceInAWhile) {
     BoxPlay play;
     play.arena.rng = 4;  // whose next draw ends in two clear bits
     play.arena.frame = 100;
-    break_block(play.arena, play.machine, 70, 85, 2);
+    play.arena.break_block(play.machine, 70, 85, 2);
     EXPECT_EQ(play.count(ItemKind::Ghost), 1);
     EXPECT_EQ(play.arena.items.back().owner, 2);
     EXPECT_EQ(play.arena.ghost_ready, 1900);
@@ -114,17 +122,17 @@ TEST(ArenaBoxes, ALuckyQuestionBoxLetsTheGhostOutOnceInAWhile) {
 
 TEST(ArenaBoxes, ABrokenBoxComesBackAfterItsTimeUnlessSomethingIsInItsPlace) {
     BoxPlay play;
-    break_block(play.arena, play.machine, 70, 85, 0);
+    play.arena.break_block(play.machine, 70, 85, 0);
     play.arena.items.clear();
     Player& player = play.seat(1, 72, 110);
     play.arena.frame = kBoxReturnFrames - 1;
-    return_boxes(play.arena, play.machine);
+    play.arena.return_boxes(play.machine);
     EXPECT_EQ(play.arena.box_returns.size(), 1u);
     play.arena.frame = kBoxReturnFrames;
-    return_boxes(play.arena, play.machine);
+    play.arena.return_boxes(play.machine);
     EXPECT_EQ(play.arena.box_returns.size(), 1u) << "the player stands in its place";
     player.x = 100;
-    return_boxes(play.arena, play.machine);
+    play.arena.return_boxes(play.machine);
     EXPECT_TRUE(play.arena.box_returns.empty());
     EXPECT_EQ(play.word_at(64, 80), kQuestionBox[0]);
     EXPECT_TRUE(play.arena.solid_at(70, 85));
@@ -138,18 +146,18 @@ TEST(ArenaBoxes, ABoxThatComesBackUnderTheShowerStaysWhenItRecedes) {
     play.arena.shower_col0 = 40;
     play.arena.shower_col1 = 41;
     play.arena.shower_row = 0;
-    play.arena.backdrop = kPlain;
-    break_block(play.arena, play.machine, 70, 85, 0);
+    test::put_backdrop(play.arena, kPlain);
+    play.arena.break_block(play.machine, 70, 85, 0);
     play.arena.items.clear();
-    cover_shower_row(play.arena, play.machine, 10, 67);
-    cover_shower_row(play.arena, play.machine, 11, 67);
+    play.arena.cover_shower_row(play.machine, 10, 67);
+    play.arena.cover_shower_row(play.machine, 11, 67);
     EXPECT_TRUE(play.arena.shower_at(70, 85));
 
     play.arena.frame = kBoxReturnFrames;
-    return_boxes(play.arena, play.machine);
+    play.arena.return_boxes(play.machine);
     play.arena.shower_state = ShowerState::Receding;
     play.arena.shower_clear = 9;
-    for (int frame = 0; frame < 9; ++frame) step_shower(play.arena, play.machine);
+    for (int frame = 0; frame < 9; ++frame) play.arena.step_shower(play.machine);
     EXPECT_EQ(play.arena.shower_clear, 12);
     EXPECT_EQ(play.word_at(64, 80), kQuestionBox[0]) << "a box that nobody could see or break";
     EXPECT_EQ(play.word_at(72, 88), kQuestionBox[3]);
@@ -161,7 +169,7 @@ TEST(ArenaBoxes, AStarBoxGivesABagAfterADrawThatPicksNothing) {
     constexpr BlockWords kStarBox{0xC005, 0xC006, 0xC007, 0xC008};
     play.arena.box_words[static_cast<int>(BoxKind::Star)] = kStarBox;
     play.block(128, 80, kStarBox);
-    EXPECT_TRUE(break_block(play.arena, play.machine, 130, 85, kNobody));
+    EXPECT_TRUE(play.arena.break_block(play.machine, 130, 85, kNobody));
     EXPECT_EQ(play.count(ItemKind::Bag), 1);
     EXPECT_EQ(play.arena.rng, 270369u);
     EXPECT_EQ(play.arena.box_returns.size(), 1u);
@@ -173,7 +181,7 @@ TEST(ArenaBoxes, ASkullBoxStunsOnlyItsBreaker) {
     play.block(128, 80, kSkullBox);
     Player& breaker = play.seat(0, 150, 110);
     Player& bystander = play.seat(1, 150, 110);
-    EXPECT_TRUE(break_block(play.arena, play.machine, 130, 85, 0));
+    EXPECT_TRUE(play.arena.break_block(play.machine, 130, 85, 0));
     EXPECT_EQ(breaker.stun, 60);
     EXPECT_EQ(bystander.stun, 0);
     EXPECT_EQ(play.count(ItemKind::Debris), 4);
@@ -189,24 +197,24 @@ TEST(ArenaBoxes, BlocksBrokenNearADiggersBoxCountAndTheBoxItselfStartsItsDiggers
     play.block(64, 112, kRock);   // under the box, broken by the idle one
     play.seat(0, 40, 110, PlayerKind::Computer);
     play.seat(1, 200, 110, PlayerKind::Computer);
-    cpu::DigPlan& digger = play.arena.dig_plans[0];
-    cpu::DigPlan& idle = play.arena.dig_plans[1];
-    for (cpu::DigPlan* plan : {&digger, &idle}) {
+    DigPlan& digger = play.arena.dig_plans[0];
+    DigPlan& idle = play.arena.dig_plans[1];
+    for (DigPlan* plan : {&digger, &idle}) {
         plan->box_x = 72;
         plan->box_y = 88;
         plan->broken = 2;
     }
     digger.next_row = 5;  // the other one has no block to dig next
 
-    EXPECT_TRUE(break_block(play.arena, play.machine, 100, 85, 0));
-    EXPECT_TRUE(break_block(play.arena, play.machine, 230, 85, 0));
-    EXPECT_FALSE(break_block(play.arena, play.machine, 100, 85, 0));  // already broken
-    EXPECT_TRUE(break_block(play.arena, play.machine, 70, 116, 1));
-    EXPECT_TRUE(break_block(play.arena, play.machine, 116, 116, kNobody));
+    EXPECT_TRUE(play.arena.break_block(play.machine, 100, 85, 0));
+    EXPECT_TRUE(play.arena.break_block(play.machine, 230, 85, 0));
+    EXPECT_FALSE(play.arena.break_block(play.machine, 100, 85, 0));  // already broken
+    EXPECT_TRUE(play.arena.break_block(play.machine, 70, 116, 1));
+    EXPECT_TRUE(play.arena.break_block(play.machine, 116, 116, kNobody));
     EXPECT_EQ(digger.broken, 3);
     EXPECT_EQ(idle.broken, 2);
 
-    EXPECT_TRUE(break_block(play.arena, play.machine, 70, 85, 1));
+    EXPECT_TRUE(play.arena.break_block(play.machine, 70, 85, 1));
     EXPECT_EQ(digger.broken, 0);
     EXPECT_EQ(idle.broken, 0);
 }
@@ -216,11 +224,11 @@ TEST(ArenaObjects, AThrownCapsuleBecomesATurretThatFiresEightShots) {
     play.floor(160);
     Player& thrower = play.seat(0, 100, 160);
     thrower.capsule = 1;
-    act(play.arena, 0, pad::kPunch);
+    play.arena.act(0, pad::kPunch);
     ASSERT_EQ(play.count(ItemKind::ThrownCapsule), 1);
     int shots = 0, turret_frames = 0;
     for (int frame = 0; frame < 400; ++frame) {
-        update_objects(play.arena, play.machine);
+        play.arena.update_objects(play.machine);
         turret_frames += play.count(ItemKind::Turret);
         for (const Item& item : play.arena.items) shots += item.kind == ItemKind::TurretShot && item.timer == 240;
     }
@@ -237,7 +245,7 @@ TEST(ArenaObjects, AShotHitsBothOpponentsItPassesAndGoesThroughATeammate) {
     play.seat(3, 101, 160);
     Player& partner = play.seat(2, 80, 160);
     play.arena.items.push_back({.kind = ItemKind::Shot, .x = 76, .y = 137, .vx = 4.5f, .owner = 0, .timer = 50});
-    for (int frame = 0; frame < 8; ++frame) update_objects(play.arena, play.machine);
+    for (int frame = 0; frame < 8; ++frame) play.arena.update_objects(play.machine);
     EXPECT_EQ(partner.lives, 3);
     EXPECT_EQ(play.arena.players[1].lives, 2);
     EXPECT_EQ(play.arena.players[3].lives, 2);
@@ -251,7 +259,7 @@ TEST(ArenaObjects, TheGhostChasesTheUnprotectedAndCatchesEvenInThePause) {
     guarded.powder = 500;
     Player& prey = play.seat(1, 100, 100);
     play.arena.items.push_back(make_ghost(62, 88, kNobody, 0));
-    for (int frame = 0; frame < 200 && play.count(ItemKind::Ghost); ++frame) update_objects(play.arena, play.machine);
+    for (int frame = 0; frame < 200 && play.count(ItemKind::Ghost); ++frame) play.arena.update_objects(play.machine);
     EXPECT_EQ(play.count(ItemKind::Ghost), 0);
     EXPECT_EQ(play.arena.stats[1].ghost_catches, 1);
     EXPECT_EQ(play.arena.stats[0].ghost_catches, 0);
@@ -267,7 +275,7 @@ TEST(ArenaHazards, SpikesKnockOutAndAShieldLetsGhostsOutOfSkullBlocks) {
     shielded.shield = 100;
     play.arena.hazard.set(19, 50);
     play.arena.skull_blocks = {{144, 160, 0}};
-    hazards_step(play.arena);
+    play.arena.hazards_step();
     EXPECT_EQ(spiked.out, 1);
     EXPECT_EQ(shielded.out, 0);
     ASSERT_EQ(play.count(ItemKind::Ghost), 1);
@@ -293,7 +301,7 @@ struct TrapPlay : Play {
                 arena.trap_words.push_back(word);
                 arena.trap_solid.push_back(1);
             }
-        arena.backdrop = kPlain;
+        test::put_backdrop(arena, kPlain);
     }
 
     bool shut_as_found() const {
@@ -308,11 +316,11 @@ struct TrapPlay : Play {
 
 TEST(ArenaTraps, TheTrapdoorOpensStaysOpenTwoHundredFortyFramesAndWaitsForAClearColumn) {
     TrapPlay play;
-    EXPECT_FALSE(press_button(play.arena, 149, 150));
-    EXPECT_TRUE(press_button(play.arena, 158, 150));
+    EXPECT_FALSE(play.arena.press_button(149, 150));
+    EXPECT_TRUE(play.arena.press_button(158, 150));
     int frames = 0;
     while (play.arena.trap_state == TrapState::Opening) {
-        apply_block_edits(play.arena, play.machine);
+        play.arena.apply_block_edits(play.machine);
         ++frames;
     }
     EXPECT_EQ(frames, 3 * TrapPlay::kWidth);
@@ -322,19 +330,19 @@ TEST(ArenaTraps, TheTrapdoorOpensStaysOpenTwoHundredFortyFramesAndWaitsForAClear
 
     frames = 0;
     while (play.arena.trap_state == TrapState::Open) {
-        apply_block_edits(play.arena, play.machine);
+        play.arena.apply_block_edits(play.machine);
         ++frames;
     }
     EXPECT_EQ(frames, kTrapOpenFrames);
 
     Player& waiting = play.seat(0, 66, 170);
     play.arena.shower.set(21, 41);
-    for (int frame = 0; frame < 30; ++frame) apply_block_edits(play.arena, play.machine);
+    for (int frame = 0; frame < 30; ++frame) play.arena.apply_block_edits(play.machine);
     EXPECT_EQ(play.arena.trap_timer[1], 0);
     waiting.x = 200;
     frames = 0;
     while (play.arena.trap_state == TrapState::Shutting) {
-        apply_block_edits(play.arena, play.machine);
+        play.arena.apply_block_edits(play.machine);
         ++frames;
     }
     EXPECT_EQ(frames, 3 * TrapPlay::kWidth);
@@ -344,24 +352,24 @@ TEST(ArenaTraps, TheTrapdoorOpensStaysOpenTwoHundredFortyFramesAndWaitsForAClear
 
 TEST(ArenaTraps, ACrusherKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     Play play;
-    play.arena.backdrop = kPlain;
+    test::put_backdrop(play.arena, kPlain);
     play.arena.crusher_shaft = {0x0110, 0x0111, 0x0112, 0x0113};
     play.arena.crusher_head = {0x0120, 0x0121, 0x0122, 0x0123};
     play.arena.crushers = {{.col = 20, .pos = 1}};
     play.arena.crusher_reach[20] = 5;
-    put_block_tiles(play.machine.vdp, 1, 20, play.arena.crusher_head);
-    for (int row = 2; row <= 5; ++row) put_block_tiles(play.machine.vdp, row, 20, kPlain);
+    Arena::put_block_tiles(play.machine.vdp, 1, 20, play.arena.crusher_head);
+    for (int row = 2; row <= 5; ++row) Arena::put_block_tiles(play.machine.vdp, row, 20, kPlain);
     const tss::Vram before = play.machine.vdp.vram;
     Crusher& crusher = play.arena.crushers[0];
 
     Player& player = play.seat(0, 72, 32);
-    step_crushers(play.arena, play.machine);
+    play.arena.step_crushers(play.machine);
     EXPECT_EQ(crusher.state, Crusher::State::Waiting) << "nobody above row 4 sets it off";
     player.y = 100;
 
     std::vector<std::pair<Crusher::State, int>> states;
     for (int frame = 0; frame < 200 && (states.empty() || crusher.state != Crusher::State::Waiting); ++frame) {
-        step_crushers(play.arena, play.machine);
+        play.arena.step_crushers(play.machine);
         if (states.empty() || states.back().first != crusher.state) states.push_back({crusher.state, 0});
         ++states.back().second;
         if (crusher.state == Crusher::State::Down) {
@@ -382,7 +390,7 @@ TEST(ArenaTraps, ACrusherKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
 
 TEST(ArenaTraps, TheShowerKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     Play play;
-    play.arena.backdrop = kPlain;
+    test::put_backdrop(play.arena, kPlain);
     play.arena.shower_col0 = 40;
     play.arena.shower_col1 = 43;
     play.arena.shower_row = 2;
@@ -392,7 +400,7 @@ TEST(ArenaTraps, TheShowerKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
 
     std::vector<std::pair<ShowerState, int>> states;
     for (int frame = 0; frame < 600; ++frame) {
-        step_shower(play.arena, play.machine);
+        play.arena.step_shower(play.machine);
         if (states.empty() || states.back().first != play.arena.shower_state)
             states.push_back({play.arena.shower_state, 0});
         ++states.back().second;
@@ -430,7 +438,7 @@ TEST(ArenaStorm, TheBoltStopsAtTheFloorAndStrikesOnceWhileThePlayerIsHurt) {
     Arena& arena = play.arena;
     drifting(arena, 100, 1);
     Player& player = play.seat(0, 112.6f, 160);
-    for (int frame = 0; frame < 60 && arena.storm_state != StormState::Fading; ++frame) step_storm(play.arena);
+    for (int frame = 0; frame < 60 && arena.storm_state != StormState::Fading; ++frame) play.arena.step_storm();
     EXPECT_EQ(arena.bolt_depth, 16);  // (112.6, 160) is the first solid cell below the cloud
     EXPECT_EQ(arena.bolt, 16);
     EXPECT_EQ(player.lives, 2);
@@ -439,7 +447,7 @@ TEST(ArenaStorm, TheBoltStopsAtTheFloorAndStrikesOnceWhileThePlayerIsHurt) {
     Play late;
     Arena& leaving = late.arena;
     drifting(leaving, 230, 0);
-    for (int frame = 0; frame < 100 && leaving.storm_state == StormState::Drifting; ++frame) step_storm(leaving);
+    for (int frame = 0; frame < 100 && leaving.storm_state == StormState::Drifting; ++frame) leaving.step_storm();
     EXPECT_EQ(leaving.storm_state, StormState::Away) << "no strike beyond x 224";
     EXPECT_GE(leaving.storm_timer, 420);
     EXPECT_LT(leaving.storm_timer, 900);
@@ -468,7 +476,7 @@ TEST(ArenaEnemies, ABikeRunsDownAllButTheSpikyOnes) {
         play.arena.enemies = {{.kind = c.kind, .x = 100, .y = 160, .vx = 0.5f}};
         Player& player = play.seat(0, 104, 160);
         player.ride = c.ride;
-        step_enemies(play.arena);
+        play.arena.step_enemies();
         EXPECT_EQ(play.arena.enemies[0].dead, c.defeated ? kEnemyAway : 0) << c.what;
         EXPECT_EQ(player.lives, c.defeated ? 3 : 2) << c.what;
     }
@@ -476,7 +484,7 @@ TEST(ArenaEnemies, ABikeRunsDownAllButTheSpikyOnes) {
     Play edge;
     edge.floor(160, 0, 44);  // up to x 103
     edge.arena.enemies = {{.kind = Enemy::Kind::Walker, .x = 96, .y = 160, .vx = 0.5f}};
-    step_enemies(edge.arena);
+    edge.arena.step_enemies();
     EXPECT_EQ(edge.arena.enemies[0].vx, -0.5f);
     EXPECT_EQ(edge.arena.enemies[0].x, 96);
 }
@@ -507,7 +515,7 @@ TEST(ArenaEnemies, TheDefeatPictureStandsOnTheFeetOfTheEnemysFrame) {
         for (std::size_t i = 0; i < c.rows.size(); ++i) rom[layout + 2 + i] = static_cast<u8>(c.rows[i]);
         play.arena.frame = 300;
         Enemy walker{.kind = Enemy::Kind::Walker, .x = 60.5f, .y = 100.5f, .vx = 0.5f, .anim_frame = 3};
-        enemy_defeated(play.arena, walker);
+        play.arena.enemy_defeated(walker);
         EXPECT_EQ(walker.dead, kEnemyAway) << c.what;
         EXPECT_EQ(walker.defeat_frame, 300) << c.what;
         EXPECT_EQ(walker.defeat_x, 53) << c.what;  // halves round away from 0
@@ -528,16 +536,16 @@ TEST(ArenaTiles, TheLevelsAnimationIsCopiedEveryEighteenFrames) {
     }
     play.arena.level = 1;
     const auto shown = [&] { return play.machine.vdp.vram[0x09E0 + 95]; };
-    for (int call = 0; call < 17; ++call) animate_tiles(play.arena, play.machine);
+    for (int call = 0; call < 17; ++call) play.arena.animate_tiles(play.machine);
     EXPECT_EQ(shown(), 0);
-    animate_tiles(play.arena, play.machine);
+    play.arena.animate_tiles(play.machine);
     EXPECT_EQ(shown(), 2);
     EXPECT_EQ(play.machine.vdp.vram[0x09E0 + 96], 0);
-    for (int call = 0; call < 3 * 18; ++call) animate_tiles(play.arena, play.machine);
+    for (int call = 0; call < 3 * 18; ++call) play.arena.animate_tiles(play.machine);
     EXPECT_EQ(shown(), 1);
 
     play.arena.level = 18;
-    for (int call = 0; call < 18; ++call) animate_tiles(play.arena, play.machine);
+    for (int call = 0; call < 18; ++call) play.arena.animate_tiles(play.machine);
     EXPECT_EQ(shown(), 1);
 }
 
@@ -546,7 +554,7 @@ TEST(ArenaItems, TheHighItemLiesOnALedgeAndComesBackAfterItsWait) {
     Play play;
     play.arena.frame = 60;
     play.arena.spots = {{0, 160}, {50, 160}, {120, 100}, {100, 160}};
-    place_high_item(play.arena);
+    play.arena.place_high_item();
     ASSERT_EQ(play.arena.items.size(), 1u);
     const Item& item = play.arena.items[0];
     EXPECT_EQ(item.kind, ItemKind::BigFist);
@@ -555,19 +563,19 @@ TEST(ArenaItems, TheHighItemLiesOnALedgeAndComesBackAfterItsWait) {
     EXPECT_EQ(item.tag, kHighItemTag);
 
     play.arena.items[0].timer = 0;
-    place_high_item(play.arena);
+    play.arena.place_high_item();
     EXPECT_EQ(play.arena.high_wait, 1);
     play.arena.items.clear();
-    place_high_item(play.arena);
+    play.arena.place_high_item();
     EXPECT_EQ(play.arena.items.size(), 1u);
 
     Play flat;
     flat.arena.frame = 60;
     flat.arena.spots = {{0, 160}, {50, 150}};
-    place_high_item(flat.arena);
+    flat.arena.place_high_item();
     EXPECT_TRUE(flat.arena.items.empty());
     EXPECT_EQ(flat.arena.high_wait, 30);
 }
 
 }  // namespace
-}  // namespace arena
+}  // namespace game

@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 constexpr u8 kSky = 0x34, kGroundColour = 0x06;
 constexpr int kEnemyTiles = 80, kStormTiles = 96;  // in the room that the enemies' set-up gives them
@@ -30,7 +30,7 @@ struct Showcase : test::DrawScene {
         for (int at = 0; at < 32; ++at) vdp.vram[32 + at] = at % 4 == 0 ? 0xFF : 0;  // pattern 1: colour 1
         for (int row = 19; row < 24; ++row)
             for (int column = 0; column < 32; ++column) vdp.vram[0x3800 + 2 * (32 * row + column)] = 1;
-        make_sprite_tiles(*arena, *machine);
+        arena->make_sprite_tiles(*machine);
 
         // What the enemies' and the storm's set-up would have copied from the level.
         const TilePixels blob = test::pixels_of(
@@ -53,30 +53,30 @@ struct Showcase : test::DrawScene {
         Arena& a = *arena;
         a.frame = 13;
         a.wins = {2, 1, 0, 0};
-        Player& p1 = seat(0, 40, 152);
+        Arena::Player& p1 = seat(0, 40, 152);
         p1.punch = 4;
         p1.fist = 400;
         p1.shield = 400;
         p1.bracelet = 400;
-        Player& p2 = seat(1, 90, 152);
+        Arena::Player& p2 = seat(1, 90, 152);
         p2.entry_delay = 30;
-        Player& p3 = seat(2, 140, 152);
-        p3.ride = Ride::Bike;
+        Arena::Player& p3 = seat(2, 140, 152);
+        p3.ride = Arena::Ride::Bike;
         p3.ride_timer = 900;
         p3.facing = 0;
         p3.lives = 2;
-        Player& p4 = seat(3, 200, 110);
-        p4.ride = Ride::Whirlskiff;
+        Arena::Player& p4 = seat(3, 200, 110);
+        p4.ride = Arena::Ride::Whirlskiff;
         p4.ride_timer = 900;
         p4.on_ground = false;
         p4.lives = 1;
 
-        Enemy walker;
+        Arena::Enemy walker;
         walker.x = 20;
         walker.y = 100;
         walker.vx = 0.5f;
-        Enemy flyer;
-        flyer.kind = Enemy::Kind::Flyer;
+        Arena::Enemy flyer;
+        flyer.kind = Arena::Enemy::Kind::Flyer;
         flyer.x = 240;
         flyer.y = 60;
         a.enemies = {walker, flyer};
@@ -86,18 +86,18 @@ struct Showcase : test::DrawScene {
         a.storm_y = 4;
         a.bolt = 5;
 
-        Item ghost{ItemKind::Ghost, 70, 70};
+        Arena::Item ghost{Arena::ItemKind::Ghost, 70, 70};
         ghost.tag = 0;
         a.items = {ghost,
-                   Item{ItemKind::Boat, 235, 152},
-                   Item{ItemKind::RiceBall, 170, 152, 0, 0, kNobody, 500},
-                   Item{ItemKind::OneUp, 190, 152, 0, 0, kNobody, 500},
-                   Item{ItemKind::CapsuleB, 215, 152, 0, 0, kNobody, 500},
-                   Item{ItemKind::Bike, 115, 152, 0, 0, kNobody, 500}};
-        draw(a, *machine);
+                   Arena::Item{Arena::ItemKind::Boat, 235, 152},
+                   Arena::Item{Arena::ItemKind::RiceBall, 170, 152, 0, 0, kNobody, 500},
+                   Arena::Item{Arena::ItemKind::OneUp, 190, 152, 0, 0, kNobody, 500},
+                   Arena::Item{Arena::ItemKind::CapsuleB, 215, 152, 0, 0, kNobody, 500},
+                   Arena::Item{Arena::ItemKind::Bike, 115, 152, 0, 0, kNobody, 500}};
+        a.draw(*machine);
     }
 
-    Player& seat(int p, float x, float y) { return test::seat_human(*arena, p, x, y); }
+    Arena::Player& seat(int p, float x, float y) { return test::seat_human(*arena, p, x, y); }
 };
 
 std::vector<u32> console_picture(tss::Machine& machine) {
@@ -112,7 +112,7 @@ std::unique_ptr<render::Frame> build_picture(const Showcase& scene, const render
     inputs.art = pack;
     inputs.arena = true;
     inputs.arena_sprites = arena.sprites;
-    for (int t = 0; t < kSpriteTiles; ++t) inputs.tile_overrides[t] = tile_override(arena, t);
+    for (int t = 0; t < kSpriteTiles; ++t) inputs.tile_overrides[t] = arena.tile_override(t);
     inputs.arena_pair = arena.fist_colours;
     inputs.arena_flash_masks = arena.flash_mask;
     inputs.arena_flash_values = arena.flash_colour;
@@ -160,7 +160,7 @@ TEST(ArenaPictures, FourColoursOnTheConsoleAndInTheBuilder) {
     // The builder is given every piece. Its patterns show the players' bodies in their four colours.
     const auto plain = build_picture(scene, nullptr);
     write("arena_sprites_plain.png", composite(plain));
-    EXPECT_EQ(plain->sprites.size(), scene.arena->entries.size());
+    EXPECT_EQ(plain->sprites.size(), scene.arena->sprites.size());
     EXPECT_GT(plain->sprites.size(), 63u);
     const std::array<u32, 4> bodies{0xFF0000, 0x00AAFF, 0x00FF00, 0xFFFF00};
     for (int p = 0; p < 4; ++p) {

@@ -8,7 +8,7 @@
 #include "core/machine.h"
 #include "fixtures.h"
 
-namespace arena::testing {
+namespace game::testing {
 
 struct Play {
     std::unique_ptr<Arena> owned = test::empty_arena();
@@ -19,8 +19,8 @@ struct Play {
     Play() { arena.running = true; }
 
     /// A player standing with its feet at (x, y).
-    Player& seat(int index, float x, float y, PlayerKind kind = PlayerKind::Human) {
-        Player& player = arena.players[index];
+    Arena::Player& seat(int index, float x, float y, PlayerKind kind = PlayerKind::Human) {
+        Arena::Player& player = arena.players[index];
         player.kind = kind;
         player.x = player.prev_x = x;
         player.y = player.prev_y = y;
@@ -40,15 +40,15 @@ struct Play {
     /// Shows a 16 x 16 block whose top left corner is at screen (x, y), and marks the grids from its flags.
     void block(float x, float y, const BlockWords& words) {
         const auto corner = name_cell(machine.vdp, {row_of(y), column_of(x)});
-        replace_block(arena, machine.vdp, *corner, words);
+        arena.replace_block(machine.vdp, *corner, words);
     }
     u16 word_at(float x, float y) const { return shown_word(machine.vdp, {row_of(y), column_of(x)}); }
 
-    int count(ItemKind kind) const {
+    int count(Arena::ItemKind kind) const {
         int n = 0;
-        for (const Item& item : arena.items) n += item.kind == kind && item.timer > 0;
+        for (const Arena::Item& item : arena.items) n += item.kind == kind && item.timer > 0;
         return n;
     }
 };
 
-}  // namespace arena::testing
+}  // namespace game::testing

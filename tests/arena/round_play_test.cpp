@@ -21,7 +21,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 constexpr game::SeatKinds kTwoHumans{game::SeatKind::Human, game::SeatKind::Human, game::SeatKind::None,
                                      game::SeatKind::None};
@@ -36,7 +36,7 @@ struct Started {
         game->inputs.widescreen = wide;
         ok = game->start_arena(seed, kinds, options, error);
     }
-    Arena& arena() const { return *game->match.arena; }
+    Arena& arena() const { return game->arena; }
 };
 
 /// Screen cells whose solid flag differs from the name table's bit 15.
@@ -136,7 +136,7 @@ TEST(ArenaRounds, ABrokenBlockLeavesTheEmptyBlockAboveWaterAndTheBackdropUnderWa
                 if (arena.breakable.get(row, column)) found = Cell{row, column};
         ASSERT_TRUE(found) << seed;
         tss::Machine& machine = round.game->machine;
-        ASSERT_TRUE(break_block(arena, machine, column_left(found->column) + 1, row_top(found->row) + 1, -1));
+        ASSERT_TRUE(arena.break_block(machine, column_left(found->column) + 1, row_top(found->row) + 1, -1));
         const BlockWords& left = arena.under_water ? arena.plain_block : empty;
         EXPECT_TRUE(std::ranges::find(left, shown_word(machine.vdp, *found)) != left.end())
             << "seed " << seed << ": " << std::hex << shown_word(machine.vdp, *found);
@@ -158,8 +158,8 @@ TEST(ArenaRounds, AnImageThatNeverShowsTheLevelFails) {
     image[0] = 0x18;  // the console spins at power-on
     image[1] = 0xFE;
     std::string reason;
-    Arena& arena = *game->match.arena;
-    EXPECT_FALSE(start_round(arena, game->machine, image, 500, {PlayerKind::Human, PlayerKind::Human}, &reason));
+    Arena& arena = game->arena;
+    EXPECT_FALSE(arena.start_round(game->machine, image, 500, {PlayerKind::Human, PlayerKind::Human}, &reason));
     EXPECT_EQ(reason, lang::tr(lang::Id::SAY_ARENA_FAILED));
     EXPECT_FALSE(arena.running);
 }
@@ -168,8 +168,8 @@ TEST(ArenaRounds, AStageThatCannotBeBuiltSaysWhyAndLeavesTheGamePlayable) {
     auto game = test::new_game();
     const Bytes short_image(game->untouched_rom.begin(), game->untouched_rom.begin() + 0x20000);
     std::string reason;
-    Arena& arena = *game->match.arena;
-    EXPECT_FALSE(start_round(arena, game->machine, short_image, 500, {PlayerKind::Human, PlayerKind::Human}, &reason));
+    Arena& arena = game->arena;
+    EXPECT_FALSE(arena.start_round(game->machine, short_image, 500, {PlayerKind::Human, PlayerKind::Human}, &reason));
     EXPECT_EQ(reason, "the ROM image has no room past 128 KB");
     EXPECT_FALSE(arena.running);
     EXPECT_EQ(game->machine.rom, game->untouched_rom);  // the machine was not touched yet
@@ -186,15 +186,15 @@ TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEveryth
     test::hold(game, 0, 30);
     Arena& arena = round.arena();
     const int frame = arena.frame, rounds = arena.round_count;
-    const Player p1 = arena.players[0];
-    const Grid solid = arena.solid;
+    const Arena::Player p1 = arena.players[0];
+    const Arena::Grid solid = arena.solid;
     ASSERT_GT(frame, 0);
     arena.shake_step = 4;
     arena.last_out_frame = frame;
 
     const Bytes short_image(game.untouched_rom.begin(), game.untouched_rom.begin() + 0x20000);
     std::string reason;
-    EXPECT_FALSE(start_round(arena, game.machine, short_image, 77, {PlayerKind::Human, PlayerKind::Computer}, &reason));
+    EXPECT_FALSE(arena.start_round(game.machine, short_image, 77, {PlayerKind::Human, PlayerKind::Computer}, &reason));
     EXPECT_FALSE(arena.running);
     EXPECT_EQ(arena.round_count, rounds + 1);
     EXPECT_EQ(arena.seed, 77u);
@@ -207,7 +207,7 @@ TEST(ArenaRounds, AFailedStartKeepsWhatItHadNotReachedAndTheNextStartSetsEveryth
     EXPECT_TRUE(arena.solid == solid);
 
     ASSERT_TRUE(
-        start_round(arena, game.machine, game.untouched_rom, 500, {PlayerKind::Human, PlayerKind::Human}, &reason))
+        arena.start_round(game.machine, game.untouched_rom, 500, {PlayerKind::Human, PlayerKind::Human}, &reason))
         << reason;
     EXPECT_EQ(arena.frame, 0);
     EXPECT_EQ(arena.shake_step, -1);
@@ -224,12 +224,12 @@ TEST(ArenaRounds, OnlyTheMatchsOwnCopyOfTheImageGoesOnWithTheMatch) {
     std::string reason;
     arena.wins = {2, 1, 0, 0};
     arena.stats[0].kos = 4;
-    ASSERT_TRUE(start_round(arena, game.machine, arena.base_rom, 501, kinds, &reason)) << reason;
+    ASSERT_TRUE(arena.start_round(game.machine, arena.base_rom, 501, kinds, &reason)) << reason;
     EXPECT_EQ(arena.wins, (PerPlayer<int>{2, 1, 0, 0}));
     EXPECT_EQ(arena.stats[0].kos, 4);
 
     const Bytes same_bytes = arena.base_rom;
-    ASSERT_TRUE(start_round(arena, game.machine, same_bytes, 502, kinds, &reason)) << reason;
+    ASSERT_TRUE(arena.start_round(game.machine, same_bytes, 502, kinds, &reason)) << reason;
     EXPECT_EQ(arena.wins, (PerPlayer<int>{}));
     EXPECT_EQ(arena.stats[0].kos, 0);
     EXPECT_EQ(arena.base_rom, same_bytes);
@@ -303,16 +303,16 @@ TEST(ArenaRounds, ARoundIsNeitherRewoundNorSavedAndALoadedStateEndsIt) {
 TEST(ArenaRounds, ComputerPlayersGetTheThreeStylesInASeededOrder) {
     const game::SeatKinds four{game::SeatKind::Computer, game::SeatKind::Computer, game::SeatKind::Computer,
                                game::SeatKind::Computer};
-    std::set<std::vector<Persona>> orders;
+    std::set<std::vector<Arena::Persona>> orders;
     for (const u32 seed : {500u, 501u, 504u, 505u, 508u, 509u}) {
         Started round(seed, {}, true, four);
         ASSERT_TRUE(round.ok) << round.error;
-        const PerPlayer<Persona>& personas = round.arena().personas;
-        std::vector<Persona> first(personas.begin(), personas.begin() + 3);
-        std::vector<Persona> sorted = first;
+        const PerPlayer<Arena::Persona>& personas = round.arena().personas;
+        std::vector<Arena::Persona> first(personas.begin(), personas.begin() + 3);
+        std::vector<Arena::Persona> sorted = first;
         std::ranges::sort(sorted);
-        EXPECT_EQ(sorted, (std::vector{Persona::Brawler, Persona::Sneak, Persona::Runner}));
-        EXPECT_EQ(personas[3], Persona::AllRounder);
+        EXPECT_EQ(sorted, (std::vector{Arena::Persona::Brawler, Arena::Persona::Sneak, Arena::Persona::Runner}));
+        EXPECT_EQ(personas[3], Arena::Persona::AllRounder);
         orders.insert(first);
 
         Started again(seed, {}, true, four);  // the same seed, the same styles and places
@@ -324,9 +324,9 @@ TEST(ArenaRounds, ComputerPlayersGetTheThreeStylesInASeededOrder) {
 
     base::SwitchOverride chosen{"VO_PERSONA", "RB"};
     Started round(500, {}, true, four);
-    const PerPlayer<Persona>& personas = round.arena().personas;
-    EXPECT_EQ(personas[0], Persona::Runner);
-    EXPECT_EQ(personas[1], Persona::Brawler);
+    const PerPlayer<Arena::Persona>& personas = round.arena().personas;
+    EXPECT_EQ(personas[0], Arena::Persona::Runner);
+    EXPECT_EQ(personas[1], Arena::Persona::Brawler);
 }
 
 TEST(ArenaRounds, EveryoneStartsWithOneToNineLives) {
@@ -353,7 +353,7 @@ TEST(ArenaRounds, TestSwitchesRigTheRound) {
     EXPECT_EQ(arena.sudden_clock, 0);
     EXPECT_EQ(arena.time_left, 90 * 60);
     EXPECT_EQ(arena.players[1].shield, 100000);
-    for (const Player& player : arena.players) EXPECT_EQ(player.fist, 0);
+    for (const Arena::Player& player : arena.players) EXPECT_EQ(player.fist, 0);
 }
 
 TEST(ArenaRounds, TheChosenFoodReachesTheArenasIcon) {
@@ -367,7 +367,7 @@ TEST(ArenaRounds, TheChosenFoodReachesTheArenasIcon) {
     const game::Food& chosen = game->foods.chosen();
     const unsigned icon = vdp.regs.sprite_patterns() + 112 * 32;
     EXPECT_TRUE(std::equal(chosen.tiles.begin(), chosen.tiles.end(), vdp.vram.begin() + icon));
-    EXPECT_EQ(game->match.arena->food_piece_x, chosen.x);
+    EXPECT_EQ(game->arena.food_piece_x, chosen.x);
 }
 
 /// The frames of the round on which each sound reached the game, from the sound trace.
@@ -397,7 +397,7 @@ TEST(ArenaRounds, TheCountdownSoundsAndThenTheSong) {
     bool audible = false;
     testing::internal::CaptureStderr();
     for (int frame = 1; frame <= 240; ++frame) {
-        game.match.pads = {tss::pad::kRight, 0, 0, 0};
+        game.arena_pads = {tss::pad::kRight, 0, 0, 0};
         game.step_frame(0, 0, false);
         audible |= std::ranges::any_of(game.machine.samples, [](s16 sample) { return sample != 0; });
         game.machine.samples.clear();
@@ -466,7 +466,7 @@ TEST(ArenaRounds, ANewRoundStartsTheWideViewAfreshUnlessTheOldRuleKeepsIt) {
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 constexpr game::SeatKinds kFourComputers{game::SeatKind::Computer, game::SeatKind::Computer, game::SeatKind::Computer,
                                          game::SeatKind::Computer};
@@ -484,7 +484,7 @@ Outcome play_match(game::Game& game, u32 seed, const game::ArenaOptions& options
     std::string error;
     Outcome outcome;
     if (!game.start_arena(seed, kFourComputers, options, error)) return outcome;
-    const Arena& arena = *game.match.arena;
+    const Arena& arena = game.arena;
     const int first_round = arena.round_count;
     outcome.under_water = arena.under_water;
     outcome.castle = arena.castle_level > 0;

@@ -8,7 +8,7 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(ArenaRecord, ANewRecordWaitsForItsFirstRound) {
     const auto arena = std::make_unique<Arena>();
@@ -61,7 +61,7 @@ TEST(ArenaRecord, ANewRecordHoldsTheDefaults) {
     EXPECT_EQ(arena->dig_nav_serial, -1);
 
     // Every seat starts empty, with 3 lives, facing right.
-    for (const Player& player : arena->players) {
+    for (const Arena::Player& player : arena->players) {
         EXPECT_EQ(player.kind, PlayerKind::None);
         EXPECT_EQ(player.lives, 3);
         EXPECT_EQ(player.facing, 1);
@@ -126,7 +126,7 @@ Bytes patch_fixture(std::size_t size = 0x10000) {
 
 TEST(ArenaRoundStart, TheLoaderIsPatchedOnlyWhereItsBytesAreFound) {
     Bytes rom = patch_fixture();
-    EXPECT_TRUE(start::patch_loader(rom));
+    EXPECT_TRUE(patch_loader(rom));
     Bytes expected = patch_fixture();
     expected[0xB14A] = expected[0xB13A] = 0xF0;
     expected[0xB14B] = expected[0xB13B] = 0x10;
@@ -139,14 +139,14 @@ TEST(ArenaRoundStart, TheLoaderIsPatchedOnlyWhereItsBytesAreFound) {
         Bytes other = patch_fixture();
         other[offset] = value;
         const Bytes before = other;
-        EXPECT_FALSE(start::patch_loader(other)) << std::hex << offset;
+        EXPECT_FALSE(patch_loader(other)) << std::hex << offset;
         EXPECT_EQ(other, before);
     }
     Bytes short_rom = patch_fixture();
     short_rom.resize(0xB16E);  // the last byte of the signature is missing
-    EXPECT_FALSE(start::patch_loader(short_rom));
+    EXPECT_FALSE(patch_loader(short_rom));
     Bytes just_long_enough = patch_fixture(0xB16F);
-    EXPECT_TRUE(start::patch_loader(just_long_enough));
+    EXPECT_TRUE(patch_loader(just_long_enough));
 }
 
 /// A console that spins in place, whose game state a test script sets before each frame, and what loading did.
@@ -170,8 +170,8 @@ struct Loading {
             pads.push_back(m.pad1);
             quiet.push_back(m.quiet);
         };
-        start::RoundStart start{*machine, {}, &reason, {}};
-        loaded = start::load_level(*arena, start);
+        RoundSetup start{*machine, {}, &reason, {}};
+        loaded = arena->load_level(start);
     }
 };
 

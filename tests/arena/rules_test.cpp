@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include "arena/arena.h"
 #include "arena/play_fixture.h"
-#include "arena/rules/actions.h"
 #include "arena/rules/hits.h"
 #include "arena/rules/items.h"
 #include "arena/rules/physics.h"
 #include "base/switch.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
 
 using testing::Play;
 
@@ -22,8 +27,8 @@ TEST(ArenaPhysics, HeldStandingJumpRisesTwentyOneFramesAndPeaksFortyNineUp) {
     for (int frame = 0; frame < 60; ++frame) {
         const u8 pad = pad::kJump;
         const float before = player.y;
-        steer_player(player, pad, pad & ~previous);
-        move_player(play.arena, player);
+        Arena::steer_player(player, pad, pad & ~previous);
+        play.arena.move_player(player);
         previous = pad;
         if (player.y - before == -2.0f) ++rising_frames;
         highest = std::min(highest, player.y);
@@ -41,8 +46,8 @@ TEST(ArenaPhysics, ReleasingTheJumpEndsTheRiseForGood) {
     const std::array<u8, 6> pads{pad::kJump, pad::kJump, pad::kJump, 0, pad::kJump, pad::kJump};
     u8 previous = 0;
     for (const u8 pad : pads) {
-        steer_player(player, pad, pad & ~previous);
-        move_player(play.arena, player);
+        Arena::steer_player(player, pad, pad & ~previous);
+        play.arena.move_player(player);
         previous = pad;
     }
     EXPECT_EQ(player.jump, 0);
@@ -52,8 +57,8 @@ TEST(ArenaPhysics, ReleasingTheJumpEndsTheRiseForGood) {
 TEST(ArenaPhysics, RotorsFlapCanesLiftAndBoatsFloat) {
     Play play;
     const auto fly = [](Play& on, Player& body, u8 pad, u8 pressed) {
-        steer_player(body, pad, pressed);
-        move_player(on.arena, body);
+        Arena::steer_player(body, pad, pressed);
+        on.arena.move_player(body);
     };
 
     Player rotor;
@@ -95,14 +100,14 @@ TEST(ArenaPhysics, WallsStopWalkersAndBounceHurtPlayers) {
     play.fill(0, 19, 49, 49);  // a wall whose left side is at x = 136
     Player& walker = play.seat(0, 128, 160);
     walker.vx = 2;
-    move_player(play.arena, walker);
+    play.arena.move_player(walker);
     EXPECT_EQ(walker.vx, 0);
     EXPECT_EQ(walker.x, 128);
 
     Player& hurt = play.seat(1, 128, 160);
     hurt.hurt = 10;
     hurt.vx = 3;
-    move_player(play.arena, hurt);
+    play.arena.move_player(hurt);
     EXPECT_FLOAT_EQ(hurt.vx, -1.2f);
     EXPECT_FLOAT_EQ(hurt.vy, -2.7f);
     EXPECT_EQ(hurt.x, 128);
@@ -116,7 +121,7 @@ TEST(ArenaPhysics, ARideHitsTheWallOnlyAboveSixTenths) {
         Player& rider = play.seat(0, 131, 160);
         rider.ride = Ride::Bike;
         rider.vx = speed;
-        move_player(play.arena, rider);
+        play.arena.move_player(rider);
         EXPECT_EQ(rider.wall_hit, hits) << speed;
         EXPECT_EQ(rider.vx, 0) << speed;
     }
@@ -128,7 +133,7 @@ TEST(ArenaPhysics, FeetSunkUpToFourPixelsStepUp) {
     play.fill(19, 19, 50, 60);  // a ledge whose top is at y 152, beginning at x 144
     Player& player = play.seat(0, 139, 155);
     player.on_ground = true;
-    move_player(play.arena, player);
+    play.arena.move_player(player);
     EXPECT_EQ(player.y, 152);
     EXPECT_TRUE(player.on_ground);
 }
@@ -145,7 +150,7 @@ TEST(ArenaTurnFilter, EasyPlayerReversesOnTheTwentyFirstFrameOfAsking) {
     u8 pad = 0;
     do {
         pad = pad::kLeft;
-        turn_player(play.arena, player, pad, CpuLevel::Easy);
+        play.arena.turn_player(player, pad, CpuLevel::Easy);
         ++frames;
         if (frames == 1) {
             EXPECT_EQ(player.move_dir, 0);
@@ -165,7 +170,7 @@ TEST(ArenaTurnFilter, TheOldRuleReversesAtOnceAfterItsDelay) {
     player.want_dir = 1;
     player.want_frames = 0;
     u8 pad = pad::kLeft;
-    turn_player(play.arena, player, pad, CpuLevel::Easy);
+    play.arena.turn_player(player, pad, CpuLevel::Easy);
     EXPECT_EQ(pad, pad::kLeft);
 }
 
@@ -176,7 +181,7 @@ TEST(ArenaEntry, ComesInFarFromOthersAndFallsInWithoutSpots) {
     play.seat(1, 0, 160);
     Player& player = play.seat(0, 0, 0);
     player.lives = 2;
-    enter_player(play.arena, 0);
+    play.arena.enter_player(0);
     EXPECT_EQ(player.x, 230);  // only the farthest is within 0.85 of the best distance
     EXPECT_EQ(player.entry_delay, kEntryDelay);
     EXPECT_EQ(player.facing, 0);
@@ -186,7 +191,7 @@ TEST(ArenaEntry, ComesInFarFromOthersAndFallsInWithoutSpots) {
     Play empty;
     Player& faller = empty.seat(0, 50, 50);
     faller.bracelet = 99;
-    enter_player(empty.arena, 0);
+    empty.arena.enter_player(0);
     EXPECT_EQ(faller.x, 128);
     EXPECT_EQ(faller.y, 8);
     EXPECT_EQ(faller.bracelet, 99);
@@ -196,7 +201,7 @@ TEST(ArenaEntry, ComesInFarFromOthersAndFallsInWithoutSpots) {
 TEST(ArenaBlows, StrengthNineKnocksBackAndCostsALife) {
     Play play;
     Player& victim = play.seat(1, 100, 160);
-    hit(play.arena, kNobody, 1, {.strength = 9, .dir = 1});
+    play.arena.hit(kNobody, 1, {.strength = 9, .dir = 1});
     EXPECT_FLOAT_EQ(victim.vx, 3.14f);
     EXPECT_FLOAT_EQ(victim.vy, -3.398f);
     EXPECT_EQ(victim.fly, 0);
@@ -207,7 +212,7 @@ TEST(ArenaBlows, StrengthNineKnocksBackAndCostsALife) {
     victim.safe = 0;
     victim.lives = 1;
     victim.vx = 0;
-    hit(play.arena, kNobody, 1, {.strength = 9, .dir = 1});
+    play.arena.hit(kNobody, 1, {.strength = 9, .dir = 1});
     EXPECT_EQ(victim.out, 1);
     EXPECT_EQ(victim.lives, 0);
     EXPECT_EQ(victim.vx, 0);
@@ -216,7 +221,7 @@ TEST(ArenaBlows, StrengthNineKnocksBackAndCostsALife) {
 TEST(ArenaBlows, AFarBlowCapsTheSpeedAndFliesUnderLowGravity) {
     Play play;
     Player& victim = play.seat(1, 100, 160);
-    hit(play.arena, 0, 1, {.strength = 18, .dir = -1, .scale = 2});
+    play.arena.hit(0, 1, {.strength = 18, .dir = -1, .scale = 2});
     EXPECT_FLOAT_EQ(victim.vx, -5);
     EXPECT_EQ(victim.fly, 14);
     EXPECT_EQ(victim.last_toucher, 0);
@@ -224,7 +229,7 @@ TEST(ArenaBlows, AFarBlowCapsTheSpeedAndFliesUnderLowGravity) {
     play.arena.solid = {};
     Player flying = victim;
     flying.hang = false;
-    move_player(play.arena, flying);
+    play.arena.move_player(flying);
     EXPECT_FLOAT_EQ(flying.vy, victim.vy + 0.0875f);
 }
 
@@ -252,7 +257,7 @@ TEST(ArenaBlows, PushesTeamsAndProtectionDecideWhatLands) {
         Player& victim = play.seat(2, 100, 160);
         victim.hurt = c.victim_hurt;
         victim.shield = c.victim_shield;
-        hit(play.arena, c.attacker, 2, {.strength = 9, .dir = 1, .push = c.push});
+        play.arena.hit(c.attacker, 2, {.strength = 9, .dir = 1, .push = c.push});
         EXPECT_EQ(victim.lives, c.lives_after) << c.what;
         EXPECT_EQ(victim.vx != 0, c.moved) << c.what;
     }
@@ -266,7 +271,7 @@ TEST(ArenaKnockOut, ALateFallIsThePlayersOwn) {
         Player& faller = play.seat(0, 100, 160);
         faller.last_toucher = 1;
         faller.touch_frame = 1000 - age;
-        knock_out(play.arena, 0, kNobody);
+        play.arena.knock_out(0, kNobody);
         EXPECT_EQ(toucher.score, credited ? 1 : 0) << age;
         EXPECT_EQ(play.arena.stats[1].kos, credited ? 1 : 0) << age;
         EXPECT_EQ(faller.score, credited ? 0 : -1) << age;
@@ -281,7 +286,7 @@ TEST(ArenaKnockOut, ATeammatesKnockOutIsAFallAndATimeMatchKeepsLives) {
     play.arena.teams = 1;
     Player& partner = play.seat(1, 50, 160);
     Player& victim = play.seat(0, 100, 160);
-    knock_out(play.arena, 0, 1);
+    play.arena.knock_out(0, 1);
     EXPECT_EQ(partner.score, 0);
     EXPECT_EQ(victim.score, -1);
     EXPECT_EQ(victim.lives, 2);
@@ -290,7 +295,7 @@ TEST(ArenaKnockOut, ATeammatesKnockOutIsAFallAndATimeMatchKeepsLives) {
     timed.arena.time_limit = 60;
     Player& player = timed.seat(0, 100, 160);
     player.lives = 1;
-    knock_out(timed.arena, 0, kNobody);
+    timed.arena.knock_out(0, kNobody);
     EXPECT_EQ(player.lives, 1);
     EXPECT_EQ(timed.arena.sounds, std::vector<u8>{sound::kHit});  // no last-life jingle
 }
@@ -299,14 +304,14 @@ TEST(ArenaKnockOut, ALaunchFliesAtLeastThreeFourAndKnocksOutAtTheEdge) {
     Play play;
     play.seat(0, 100, 160);
     Player& victim = play.seat(1, 470, 100);
-    hit(play.arena, 0, 1, {.strength = 18, .dir = 1, .scale = 2, .launch = true});
+    play.arena.hit(0, 1, {.strength = 18, .dir = 1, .scale = 2, .launch = true});
     EXPECT_EQ(victim.lives, 3);
     EXPECT_EQ(victim.launch_frames, 1);
     EXPECT_EQ(victim.facing, 0);
     victim.vx = 0.1f;
-    launched_step(play.arena, 1);
+    play.arena.launched_step(1);
     EXPECT_FLOAT_EQ(victim.vx, 3.4f);
-    while (victim.launch_frames > 0) launched_step(play.arena, 1);
+    while (victim.launch_frames > 0) play.arena.launched_step(1);
     EXPECT_EQ(victim.out, 1);
     EXPECT_EQ(play.arena.players[0].score, 1);
 
@@ -315,7 +320,7 @@ TEST(ArenaKnockOut, ALaunchFliesAtLeastThreeFourAndKnocksOutAtTheEdge) {
     Player& held = paused.seat(1, 488, 100);
     held.launch_frames = 3;
     held.vx = 4;
-    launched_step(paused.arena, 1);
+    paused.arena.launched_step(1);
     EXPECT_EQ(held.launch_frames, 4);
     EXPECT_EQ(held.vx, 0);
     EXPECT_EQ(held.out, 0);
@@ -327,16 +332,16 @@ TEST(ArenaRides, ASecondKnockWithinFortyFramesOnlyBounces) {
     rider.ride = Ride::Bike;
     rider.ride_hits = 3;
     rider.vx = 2;
-    ride_knocked(play.arena, 0, true);
+    play.arena.ride_knocked(0, true);
     EXPECT_EQ(rider.ride_hits, 2);
     EXPECT_FLOAT_EQ(rider.vx, -2.2f);
-    ride_knocked(play.arena, 0, true);
+    play.arena.ride_knocked(0, true);
     EXPECT_EQ(rider.ride_hits, 2);
     EXPECT_FLOAT_EQ(rider.vx, 1.1f);
 
     rider.ride_knock = 0;
     rider.ride_hits = 1;
-    ride_knocked(play.arena, 0, false);
+    play.arena.ride_knocked(0, false);
     EXPECT_TRUE(rider.on_foot());
     EXPECT_EQ(play.count(ItemKind::Debris), 4);
     for (const Item& item : play.arena.items)
@@ -350,12 +355,12 @@ TEST(ArenaActions, CrouchingCrawlsOnlyUnderALowCeiling) {
     play.floor(160);
     play.fill(17, 17, 40, 45);  // a ceiling over x 64 to 111, bottom at y 144
     Player& under = play.seat(0, 80, 160);
-    act(play.arena, 0, pad::kDown | pad::kRight);
+    play.arena.act(0, pad::kDown | pad::kRight);
     EXPECT_TRUE(under.crouch);
     EXPECT_EQ(under.vx, 1);
     Player& open = play.seat(1, 200, 160);
     open.vx = 0.5f;
-    act(play.arena, 1, pad::kDown | pad::kRight);
+    play.arena.act(1, pad::kDown | pad::kRight);
     EXPECT_EQ(open.vx, 0.375f);
 }
 
@@ -364,13 +369,13 @@ TEST(ArenaActions, AShieldStopsThePunchAndTheWhirlskiffFiresAndLeaves) {
     play.floor(160);
     Player& shielded = play.seat(0, 100, 160);
     shielded.shield = 50;
-    act(play.arena, 0, pad::kPunch);
+    play.arena.act(0, pad::kPunch);
     EXPECT_EQ(shielded.punch, 0);
 
     Player& rider = play.seat(1, 60, 120);
     rider.ride = Ride::Whirlskiff;
     rider.on_ground = false;
-    act(play.arena, 1, pad::kPunch | pad::kLeaveRide);
+    play.arena.act(1, pad::kPunch | pad::kLeaveRide);
     EXPECT_EQ(play.count(ItemKind::Shot), 1);
     EXPECT_EQ(play.count(ItemKind::Whirlskiff), 1);
     EXPECT_TRUE(rider.on_foot());
@@ -396,7 +401,7 @@ TEST(ArenaContacts, APlainPunchPushesAndABigFistLaunchesUnlessTheOldRuleOnlyKnoc
         Player& victim = play.seat(1, 112, 160);
         puncher.fist = c.fist ? 100 : 0;
         puncher.punch = 9;
-        punch_step(play.arena, play.machine, 0);
+        play.arena.punch_step(play.machine, 0);
         EXPECT_EQ(victim.lives, c.lives);
         EXPECT_EQ(victim.launch_frames, c.launch_frames);
         EXPECT_GT(std::abs(victim.vx), 0) << "knocked back";
@@ -412,7 +417,7 @@ TEST(ArenaContacts, PlayersOnOneSpotArePushedSixPixelsApart) {
     Player& second = play.seat(1, 100, 160);
     first.vx = 1;
     second.vx = -1;
-    push_apart(play.arena);
+    play.arena.push_apart();
     EXPECT_EQ(first.x, 94);
     EXPECT_EQ(second.x, 106);
     EXPECT_EQ(first.vx, 0);  // pushed against each other, slowly
@@ -423,7 +428,7 @@ TEST(ArenaContacts, PlayersOnOneSpotArePushedSixPixelsApart) {
     walled.fill(0, 19, 42, 42);  // a wall up to x 88
     Player& stuck = walled.seat(0, 95, 160);
     Player& free = walled.seat(1, 97, 160);
-    push_apart(walled.arena);
+    walled.arena.push_apart();
     EXPECT_EQ(stuck.x, 95);
     EXPECT_EQ(free.x, 102);
 }
@@ -435,12 +440,12 @@ TEST(ArenaContacts, ShieldsZapOpponentsAndFastBikesRamThem) {
     shielded.shield = 10;
     Player& opponent = play.seat(1, 110, 160);
     Player& partner = play.seat(2, 92, 160);
-    shield_step(play.arena, 0);
+    play.arena.shield_step(0);
     EXPECT_EQ(shielded.shield, 9);
     EXPECT_EQ(opponent.lives, 2);
     EXPECT_EQ(partner.lives, 3);
     EXPECT_EQ(play.arena.stats[0].shield_zaps, 1);
-    shield_step(play.arena, 0);
+    play.arena.shield_step(0);
     EXPECT_EQ(play.arena.stats[0].shield_zaps, 1) << "a zapped player is safe for a while";
 
     for (const auto& [speed, rams] : {std::pair{1.4f, false}, std::pair{1.5f, true}}) {
@@ -449,7 +454,7 @@ TEST(ArenaContacts, ShieldsZapOpponentsAndFastBikesRamThem) {
         biker.ride = Ride::Bike;
         biker.vx = -speed;
         Player& walker = road.seat(1, 90, 160);
-        bike_ram(road.arena, 0);
+        road.arena.bike_ram(0);
         EXPECT_EQ(walker.lives, rams ? 2 : 3) << speed;
         EXPECT_EQ(walker.vx < 0, rams) << speed;
     }
@@ -458,7 +463,7 @@ TEST(ArenaContacts, ShieldsZapOpponentsAndFastBikesRamThem) {
 TEST(ArenaContacts, ARideBreaksTheBlockItRunsIntoOrTakesAKnock) {
     for (const bool breakable : {true, false}) {
         Play play;
-        play.arena.backdrop = {1, 2, 3, 4};
+        test::put_backdrop(play.arena, {1, 2, 3, 4});
         const u16 flags = breakable ? 0xC000 : 0x8000;
         play.block(128, 144,
                    {static_cast<u16>(flags | 5), static_cast<u16>(flags | 6), static_cast<u16>(flags | 7),
@@ -470,7 +475,7 @@ TEST(ArenaContacts, ARideBreaksTheBlockItRunsIntoOrTakesAKnock) {
         rider.wall_hit = true;
         rider.wall_hit_x = 128;
         rider.wall_hit_y = 156;
-        ride_against_walls(play.arena, play.machine, 0);
+        play.arena.ride_against_walls(play.machine, 0);
         EXPECT_EQ(play.arena.solid_at(130, 150), !breakable) << breakable;
         EXPECT_EQ(rider.ride_hits, breakable ? 3 : 2) << breakable;
         EXPECT_EQ(rider.vx, breakable ? 2 : -2.2f) << breakable;
@@ -484,7 +489,7 @@ TEST(ArenaContacts, LandingOnARotorBouncesAndCreditsTheStomper) {
     rider.ride_hits = 3;
     Player& stomper = play.seat(1, 104, 90);
     stomper.vy = 1;
-    stomp_rotor(play.arena, 0);
+    play.arena.stomp_rotor(0);
     EXPECT_EQ(stomper.vy, -3.5f);
     EXPECT_EQ(rider.last_toucher, 1);
     EXPECT_EQ(rider.ride_hits, 2);
@@ -508,7 +513,7 @@ TEST(ArenaItems, PickUpsFollowTheRidersRules) {
         Player& player = play.seat(0, 100, 160);
         player.ride = c.ride;
         play.arena.items.push_back({.kind = c.kind, .x = 104, .y = 160, .timer = 100, .landed = true});
-        pick_up_items(play.arena, 0);
+        play.arena.pick_up_items(0);
         EXPECT_EQ(play.arena.items[0].timer == 0, c.taken) << c.what;
     }
 }
@@ -520,7 +525,7 @@ TEST(ArenaItems, ABigFistEndsTheShieldAndFullLivesStayFull) {
     player.lives = 5;
     play.arena.items.push_back({.kind = ItemKind::BigFist, .x = 100, .y = 160, .timer = 100, .landed = true});
     play.arena.items.push_back({.kind = ItemKind::RiceBall, .x = 100, .y = 160, .timer = 100, .landed = true});
-    pick_up_items(play.arena, 0);
+    play.arena.pick_up_items(0);
     EXPECT_EQ(player.shield, 0);
     EXPECT_EQ(player.fist, 600);
     EXPECT_EQ(player.lives, 5);
@@ -534,7 +539,7 @@ TEST(ArenaItems, ABagThatWrecksABikeLeavesTheListWhole) {
     rider.ride = Ride::Bike;
     rider.ride_hits = 1;
     play.arena.items.push_back({.kind = ItemKind::Bag, .x = 100, .y = 160, .timer = 100, .landed = true});
-    pick_up_items(play.arena, 0);
+    play.arena.pick_up_items(0);
     EXPECT_TRUE(rider.on_foot());
     EXPECT_EQ(rider.lives, 2);
     EXPECT_EQ(play.count(ItemKind::Debris), 4);
@@ -549,14 +554,14 @@ TEST(ArenaItems, ARiderTakesBackTheRideItLeftOnlyAfterSteppingAway) {
     rider.ride = Ride::Bike;
     rider.ride_timer = 300;
     rider.ride_hits = 2;
-    act(play.arena, 0, pad::kLeaveRide);
-    pick_up_items(play.arena, 0);
+    play.arena.act(0, pad::kLeaveRide);
+    play.arena.pick_up_items(0);
     EXPECT_TRUE(rider.on_foot());
 
     rider.x = 140;
-    move_item(play.arena, play.arena.items[0]);
+    play.arena.move_item(play.arena.items[0]);
     rider.x = 100;
-    pick_up_items(play.arena, 0);
+    play.arena.pick_up_items(0);
     EXPECT_EQ(rider.ride, Ride::Bike);
     EXPECT_EQ(rider.ride_timer, 300);
     EXPECT_EQ(rider.ride_hits, 2);
@@ -566,16 +571,16 @@ TEST(ArenaItems, ItemsFallLandAndVanishBelowTheArena) {
     Play play;
     play.floor(160, 0, 40);
     Item& lands = play.arena.items.emplace_back(Item{.kind = ItemKind::Cane, .x = 50, .y = 150, .timer = 480});
-    for (int i = 0; i < 10; ++i) move_item(play.arena, lands);
+    for (int i = 0; i < 10; ++i) play.arena.move_item(lands);
     EXPECT_TRUE(lands.landed);
     EXPECT_EQ(lands.y, 160);
     EXPECT_LT(lands.timer, 480);
 
     Item falls{.kind = ItemKind::Cane, .x = 100, .y = 150, .timer = 480};
-    for (int i = 0; i < 40 && falls.timer > 0; ++i) move_item(play.arena, falls);
+    for (int i = 0; i < 40 && falls.timer > 0; ++i) play.arena.move_item(falls);
     EXPECT_EQ(falls.timer, 0);
     EXPECT_FALSE(falls.landed);
 }
 
 }  // namespace
-}  // namespace arena
+}  // namespace game

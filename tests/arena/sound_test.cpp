@@ -12,17 +12,17 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(ArenaSound, TheQueueHoldsFourAndHandsOnOneAFrame) {
     auto arena = test::empty_arena();
-    for (u8 id = 1; id <= 5; ++id) queue_sound(*arena, id);
+    for (u8 id = 1; id <= 5; ++id) arena->queue_sound(id);
     EXPECT_EQ(arena->sounds, (std::vector<u8>{1, 2, 3, 4}));
 
-    request_sound(*arena);
+    arena->request_sound();
     EXPECT_TRUE(arena_sound_request);
     EXPECT_EQ(arena_pending_sound, 1);
-    request_sound(*arena);  // still pending: the queue waits
+    arena->request_sound();  // still pending: the queue waits
     EXPECT_EQ(arena_pending_sound, 1);
     EXPECT_EQ(arena->sounds.size(), 3u);
 }
@@ -97,11 +97,11 @@ TEST(ArenaSound, StoppingTheShowerTouchesTheDriverOnlyWhenItPlays) {
     SoundMachine s;
     // Still waiting in the queue: only the waiting ids go.
     s.arena->shower_sound = true;
-    queue_sound(*s.arena, sound::kShower);
-    queue_sound(*s.arena, sound::kJump);
-    queue_sound(*s.arena, sound::kShower);
+    s.arena->queue_sound(sound::kShower);
+    s.arena->queue_sound(sound::kJump);
+    s.arena->queue_sound(sound::kShower);
     s.machine->ram_at(kShowerRecord) = 0x80;
-    stop_shower_sound(*s.arena, *s.machine);
+    s.arena->stop_shower_sound(*s.machine);
     EXPECT_FALSE(s.arena->shower_sound);
     EXPECT_EQ(s.arena->sounds, (std::vector<u8>{sound::kJump}));
     EXPECT_EQ(s.machine->ram_at(kShowerRecord), 0x80);
@@ -110,7 +110,7 @@ TEST(ArenaSound, StoppingTheShowerTouchesTheDriverOnlyWhenItPlays) {
     s.arena->shower_chan = {0x85, 0x84};
     s.machine->ram_at(kNoise) = 0x84;
     s.machine->ram_at(ram::kLoopingEffect) = 7;
-    stop_shower_sound(*s.arena, *s.machine);
+    s.arena->stop_shower_sound(*s.machine);
     EXPECT_EQ(s.machine->ram_at(kShowerRecord), 0);
     EXPECT_EQ(s.machine->ram_at(ram::kLoopingEffect), 0);
     EXPECT_EQ(s.machine->ram_at(kTaken[0]), 0x81);
@@ -120,7 +120,7 @@ TEST(ArenaSound, StoppingTheShowerTouchesTheDriverOnlyWhenItPlays) {
     // Not playing: nothing but the flag.
     s.arena->shower_sound = true;
     s.machine->ram_at(kTaken[0]) = 0x44;
-    stop_shower_sound(*s.arena, *s.machine);
+    s.arena->stop_shower_sound(*s.machine);
     EXPECT_FALSE(s.arena->shower_sound);
     EXPECT_EQ(s.machine->ram_at(kTaken[0]), 0x44);
 }

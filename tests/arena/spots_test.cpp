@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "arena/arena.h"
 #include "arena/rules/physics.h"
 #include "arena/start/phases.h"
-#include "arena/start/spots.h"
 #include "base/switch.h"
 #include "fixtures.h"
 #include "support/files.h"
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 /// A floor at y 160 from x 0 to 127, and the spots on it.
 struct SpotFixture {
@@ -19,9 +19,9 @@ struct SpotFixture {
 
     SpotFixture() { test::lay_floor(*arena, 20, 32, 47); }
 
-    void collect() { start::collect_spots(*arena); }
+    void collect() { arena->collect_spots(); }
     bool has_spot(float x) const {
-        return std::ranges::any_of(arena->spots, [&](Spot spot) { return spot.x == x; });
+        return std::ranges::any_of(arena->spots, [&](Arena::Spot spot) { return spot.x == x; });
     }
 };
 
@@ -29,14 +29,15 @@ TEST(ArenaSpots, StandingPlacesAreOnEveryFloorWideEnoughWithRoomAbove) {
     SpotFixture f;
     test::draw_rows(*f.arena, 19, 44, {"#"});  // a step at x 96 to 103
     f.collect();
-    EXPECT_EQ(f.arena->spots.front(), (Spot{8, 160}));
+    EXPECT_EQ(f.arena->spots.front(), (Arena::Spot{8, 160}));
     EXPECT_TRUE(f.has_spot(88));
     EXPECT_FALSE(f.has_spot(92));  // the step stands over the right foot
     EXPECT_FALSE(f.has_spot(108));
     EXPECT_TRUE(f.has_spot(112));
     EXPECT_TRUE(f.has_spot(120));
-    EXPECT_FALSE(f.has_spot(124));                                                              // past the floor's end
-    EXPECT_TRUE(std::ranges::all_of(f.arena->spots, [](Spot spot) { return spot.y == 160; }));  // none on the step
+    EXPECT_FALSE(f.has_spot(124));  // past the floor's end
+    EXPECT_TRUE(
+        std::ranges::all_of(f.arena->spots, [](Arena::Spot spot) { return spot.y == 160; }));  // none on the step
 }
 
 TEST(ArenaSpots, APocketWithLessThanHalfTheBestReachIsShutIn) {
@@ -49,7 +50,7 @@ TEST(ArenaSpots, APocketWithLessThanHalfTheBestReachIsShutIn) {
         SpotFixture f;
         test::lay_floor(*f.arena, 20, 56, c.pocket_last_column);
         f.collect();
-        filter_spots(*f.arena);
+        f.arena->filter_spots();
         EXPECT_TRUE(f.has_spot(8));
         EXPECT_EQ(f.has_spot(200), c.kept) << c.pocket_last_column;
     }
@@ -61,7 +62,7 @@ TEST(ArenaSpots, OnlyAnUnbreakableWallSeparates) {
         for (int row = 17; row <= 19; ++row) test::draw_rows(*f.arena, row, 36, {std::string(1, wall)});
         f.collect();
         ASSERT_TRUE(f.has_spot(8));
-        filter_spots(*f.arena);
+        f.arena->filter_spots();
         EXPECT_EQ(f.has_spot(8), wall == 'b');  // the left side holds 5 spots, the right 19
         EXPECT_TRUE(f.has_spot(120));
     }
@@ -75,7 +76,7 @@ TEST(ArenaSpots, SpotsUnderTrapsAreDroppedUnlessNoneWouldBeLeft) {
     f.arena->trap_row = 10;
     f.arena->skull_blocks.push_back({16, 160, 0});
     f.collect();
-    filter_spots(*f.arena);
+    f.arena->filter_spots();
     for (const float x : {8.0f, 12.0f, 40.0f, 48.0f, 72.0f, 88.0f, 120.0f}) EXPECT_TRUE(f.has_spot(x)) << x;
     for (const float x : {16.0f, 32.0f, 52.0f, 60.0f, 68.0f, 92.0f, 100.0f, 116.0f}) EXPECT_FALSE(f.has_spot(x)) << x;
 
@@ -83,8 +84,8 @@ TEST(ArenaSpots, SpotsUnderTrapsAreDroppedUnlessNoneWouldBeLeft) {
     all.arena->shower_col0 = 32;
     all.arena->shower_col1 = 47;
     all.collect();
-    const std::vector<Spot> before = all.arena->spots;
-    filter_spots(*all.arena);
+    const std::vector<Arena::Spot> before = all.arena->spots;
+    all.arena->filter_spots();
     EXPECT_EQ(all.arena->spots, before);
 }
 
@@ -96,7 +97,7 @@ TEST(ArenaSpots, TheChecksCountAndDumpTheSpotsAndTheGrid) {
 
     auto empty = test::empty_arena();
     testing::internal::CaptureStderr();
-    filter_spots(*empty);
+    empty->filter_spots();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "arena: spots 0: kept 0, under a trap 0, shut in 0\n");
     EXPECT_EQ(test::read_text(folder.path("spots.txt")), "");
 
@@ -106,7 +107,7 @@ TEST(ArenaSpots, TheChecksCountAndDumpTheSpotsAndTheGrid) {
     test::lay_floor(*f.arena, 20, 56, 59);          // a pocket of five at x 200 to 216
     f.collect();
     testing::internal::CaptureStderr();
-    filter_spots(*f.arena);
+    f.arena->filter_spots();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "arena: spots 34: kept 24, under a trap 5, shut in 5\n");
     const std::string dump = test::read_text(folder.path("spots.txt"));
     EXPECT_TRUE(dump.starts_with("keep 8 160\nkeep 12 160\nkeep 36 160\n")) << dump;
@@ -122,9 +123,9 @@ TEST(ArenaSpots, TheChecksCountAndDumpTheSpotsAndTheGrid) {
 
 TEST(ArenaSpots, NoSpotsLeaveTheSeatsSpreadAroundTheMiddle) {
     auto arena = test::empty_arena();
-    for (Player& player : arena->players) player.kind = PlayerKind::Computer;
+    for (Arena::Player& player : arena->players) player.kind = PlayerKind::Computer;
     base::SwitchOverride countdown{"VO_NO_COUNTDOWN", std::nullopt};
-    start::place_players(*arena);
+    arena->place_players();
     const std::array<float, 4> expected{95, 117, 139, 161};
     for (int seat = 0; seat < kPlayers; ++seat) {
         EXPECT_EQ(arena->players[seat].x, expected[seat]);
@@ -137,11 +138,11 @@ TEST(ArenaSpots, ANewLifeStartsFarFromTheOthers) {
     SpotFixture f;
     test::lay_floor(*f.arena, 20, 56, 63);
     f.collect();
-    Player& other = f.arena->players[1];
+    Arena::Player& other = f.arena->players[1];
     other.kind = PlayerKind::Human;
     other.x = 10;
     other.y = 160;
-    Player& player = f.arena->players[0];
+    Arena::Player& player = f.arena->players[0];
     player.kind = PlayerKind::Human;
     player.fist = player.stun = 9;
     player.bracelet = 30;
@@ -150,7 +151,7 @@ TEST(ArenaSpots, ANewLifeStartsFarFromTheOthers) {
     draw ^= draw << 13;
     draw ^= draw >> 17;
     draw ^= draw << 5;
-    enter_player(*f.arena, 0);
+    f.arena->enter_player(0);
     EXPECT_EQ(player.x, 248 - 4 * static_cast<float>(draw % 4));
     EXPECT_EQ(f.arena->rng, draw);
     EXPECT_EQ(player.facing, 0);

@@ -11,26 +11,26 @@
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 /// The fixture's art after a round start, with its tiles made.
 struct Scene : test::DrawScene {
     Scene() : test::DrawScene(test::arena_art().rom) {
-        make_sprite_tiles(*arena, *machine);
+        arena->make_sprite_tiles(*machine);
         arena->countdown = 0;
     }
 
-    Player& seat(int p, float x = 100, float y = 120) { return test::seat_human(*arena, p, x, y); }
+    Arena::Player& seat(int p, float x = 100, float y = 120) { return test::seat_human(*arena, p, x, y); }
 
-    const std::vector<SpriteEntry>& draw() {
-        arena::draw(*arena, *machine);
-        return arena->entries;
+    std::vector<Arena::SpriteEntry> draw() {
+        arena->draw(*machine);
+        return test::pass_list(*arena);
     }
 };
 
-std::vector<int> tiles_of(const std::vector<SpriteEntry>& list) {
+std::vector<int> tiles_of(const std::vector<Arena::SpriteEntry>& list) {
     std::vector<int> tiles;
-    for (const SpriteEntry& entry : list) tiles.push_back(entry.tile);
+    for (const Arena::SpriteEntry& entry : list) tiles.push_back(entry.tile);
     return tiles;
 }
 
@@ -47,7 +47,7 @@ std::vector<int> operator+(std::vector<int> a, const std::vector<int>& b) {
 
 TEST(SpritePass, ALeaderIsDrawnCrownFistBodyMarkersIconShield) {
     Scene scene;
-    Player& p1 = scene.seat(0);
+    Arena::Player& p1 = scene.seat(0);
     p1.lives = 2;
     p1.punch = 5;
     p1.fist = 300;
@@ -61,7 +61,7 @@ TEST(SpritePass, ALeaderIsDrawnCrownFistBodyMarkersIconShield) {
     scene.arena->cloud_tiles = {200, 201, 202, 203, 204, 205};
     scene.arena->bolt_tile = 206;
 
-    const std::vector<SpriteEntry>& list = scene.draw();
+    const std::vector<Arena::SpriteEntry>& list = scene.draw();
     const std::vector<int> body = {0, 1, 2, 3, 4, 5, 6};  // the punching picture has the fist's piece too
     const std::vector<int> expected =
         run(200, 6) + std::vector<int>{206, 206} + run(181, 4) + run(119, 4) + body + std::vector<int>{177, 177} +
@@ -71,10 +71,10 @@ TEST(SpritePass, ALeaderIsDrawnCrownFistBodyMarkersIconShield) {
     // The cloud is at the storm's corner; P1's fist stands in front of him, his crown above his hair.
     EXPECT_EQ(list[0].x, -39);
     EXPECT_EQ(list[7].y, 12 + 16 + 8);
-    const SpriteEntry& fist = list[12];
+    const Arena::SpriteEntry& fist = list[12];
     EXPECT_EQ(fist.x, 108);
     EXPECT_EQ(fist.y, 99);
-    const SpriteEntry& crown = list[8];
+    const Arena::SpriteEntry& crown = list[8];
     EXPECT_EQ(crown.y, 97 - 15);  // the hair's top row is the picture's second, at 120 - 24 + 1
     EXPECT_EQ(crown.x, 92);       // centred on the hair, whose pixels average x 100
 }
@@ -89,9 +89,9 @@ TEST(SpritePass, CrownsGoToEveryLeaderWithWins) {
         Scene scene;
         for (int p = 0; p < 4; ++p) scene.seat(p, 20.0f + 60.0f * static_cast<float>(p));
         scene.arena->wins = c.wins;
-        const std::vector<SpriteEntry>& list = scene.draw();
+        const std::vector<Arena::SpriteEntry>& list = scene.draw();
         for (int p = 0; p < 4; ++p) {
-            const bool crowned = std::ranges::any_of(list, [&](const SpriteEntry& entry) {
+            const bool crowned = std::ranges::any_of(list, [&](const Arena::SpriteEntry& entry) {
                 return entry.tile == 181 && std::abs(entry.x + 8 - (20 + 60 * p)) < 8;
             });
             EXPECT_EQ(crowned, c.crowned[p]) << p;
@@ -103,9 +103,9 @@ TEST(SpritePass, SpriteTableTakes63AndTheBuilderAll) {
     Scene scene;
     Arena& arena = *scene.arena;
     // Shots are one piece each, at x - 4: 70 on the screen, then one just left of it and one off it.
-    for (int i = 0; i < 70; ++i) arena.items.push_back({ItemKind::Shot, 10.0f + 3 * i, 50, 0, 0, 0, 100});
-    arena.items.insert(arena.items.begin(), {ItemKind::Shot, -5, 60, 0, 0, 0, 100});
-    arena.items.insert(arena.items.begin(), {ItemKind::Shot, -1, 70, 0, 0, 0, 100});
+    for (int i = 0; i < 70; ++i) arena.items.push_back({Arena::ItemKind::Shot, 10.0f + 3 * i, 50, 0, 0, 0, 100});
+    arena.items.insert(arena.items.begin(), {Arena::ItemKind::Shot, -5, 60, 0, 0, 0, 100});
+    arena.items.insert(arena.items.begin(), {Arena::ItemKind::Shot, -1, 70, 0, 0, 0, 100});
     scene.draw();
     const tss::Vram& vram = scene.machine->vdp.vram;
     constexpr unsigned kTable = 0x3F00;
@@ -161,20 +161,20 @@ TEST(SpritePass, EntryBeamsInThenFadesIn) {
     };
     for (const Case& c : cases) {
         Scene scene;
-        Player& player = scene.seat(0);
+        Arena::Player& player = scene.seat(0);
         player.entry_delay = c.delay;
         scene.arena->countdown = c.countdown ? 100 : 0;
         scene.arena->under_water = c.under_water;
-        const std::vector<SpriteEntry>& list = scene.draw();
-        const auto body = std::ranges::find_if(list, [](const SpriteEntry& entry) { return entry.tile < 16; });
+        const std::vector<Arena::SpriteEntry>& list = scene.draw();
+        const auto body = std::ranges::find_if(list, [](const Arena::SpriteEntry& entry) { return entry.tile < 16; });
         EXPECT_EQ(body != list.end(), c.body) << c.delay;
         if (body != list.end()) {
             EXPECT_NEAR(body->shade, c.shade, 1e-5) << c.delay;
         }
-        const bool beam =
-            std::ranges::any_of(list, [](const SpriteEntry& e) { return e.tile == 177 && e.x == 97 && e.y < 100; });
+        const bool beam = std::ranges::any_of(
+            list, [](const Arena::SpriteEntry& e) { return e.tile == 177 && e.x == 97 && e.y < 100; });
         EXPECT_EQ(beam, c.beam) << c.delay;
-        for (const SpriteEntry& entry : list) EXPECT_EQ(entry.motion_x, 0) << c.delay;
+        for (const Arena::SpriteEntry& entry : list) EXPECT_EQ(entry.motion_x, 0) << c.delay;
     }
 }
 
@@ -186,7 +186,7 @@ TEST(SpritePass, MarkersBlinkAfterALostLife) {
     for (const Case& c : {Case{100, 4, 2, 3, false}, Case{100, 3, 2, 3, true}, Case{150, 4, 2, 3, true},
                           Case{100, 4, 3, 3, true}, Case{0, 4, 1, 3, true}}) {
         Scene scene;
-        Player& player = scene.seat(0);
+        Arena::Player& player = scene.seat(0);
         player.safe = c.safe;
         player.lives = c.lives;
         scene.arena->frame = c.frame;
@@ -199,20 +199,20 @@ TEST(SpritePass, MarkersBlinkAfterALostLife) {
 TEST(SpritePass, SafePlayersAndBlinkingRidesAreDimmed) {
     struct Case {
         int safe, powder;
-        Ride ride;
+        Arena::Ride ride;
         int ride_knock, ride_timer, frame;
         bool under_water;
         float shade;
     };
     const std::vector<Case> cases{
-        {10, 0, Ride::OnFoot, 0, 0, 0, false, 0.45f}, {10, 0, Ride::OnFoot, 0, 0, 0, true, 1.55f},
-        {10, 5, Ride::OnFoot, 0, 0, 0, false, 1.0f},  {0, 0, Ride::Bike, 5, 900, 3, false, 0.35f},
-        {0, 0, Ride::Bike, 5, 900, 6, false, 1.0f},   {10, 0, Ride::Whirlskiff, 0, 120, 6, false, 0.35f},
-        {0, 0, Ride::Boat, 0, 121, 6, false, 1.0f},
+        {10, 0, Arena::Ride::OnFoot, 0, 0, 0, false, 0.45f}, {10, 0, Arena::Ride::OnFoot, 0, 0, 0, true, 1.55f},
+        {10, 5, Arena::Ride::OnFoot, 0, 0, 0, false, 1.0f},  {0, 0, Arena::Ride::Bike, 5, 900, 3, false, 0.35f},
+        {0, 0, Arena::Ride::Bike, 5, 900, 6, false, 1.0f},   {10, 0, Arena::Ride::Whirlskiff, 0, 120, 6, false, 0.35f},
+        {0, 0, Arena::Ride::Boat, 0, 121, 6, false, 1.0f},
     };
     for (const Case& c : cases) {
         Scene scene;
-        Player& player = scene.seat(0);
+        Arena::Player& player = scene.seat(0);
         player.safe = c.safe;
         player.powder = c.powder;
         player.ride = c.ride;
@@ -220,7 +220,7 @@ TEST(SpritePass, SafePlayersAndBlinkingRidesAreDimmed) {
         player.ride_timer = c.ride_timer;
         scene.arena->frame = c.frame;
         scene.arena->under_water = c.under_water;
-        const std::vector<SpriteEntry>& list = scene.draw();
+        const std::vector<Arena::SpriteEntry>& list = scene.draw();
         ASSERT_FALSE(list.empty());
         EXPECT_FLOAT_EQ(list[0].shade, c.shade) << static_cast<int>(c.ride) << " " << c.frame;
     }
@@ -230,11 +230,11 @@ TEST(SpritePass, LabelStaysOnTheScreen) {
     // A player near the top: markers at 7 - 6, or below the icon's room at 29 - 6, and then they do not move up.
     for (const bool icon : {false, true}) {
         Scene scene;
-        Player& player = scene.seat(0, 100, 20);
+        Arena::Player& player = scene.seat(0, 100, 20);
         player.prev_y = 23;
         player.bracelet = icon ? 500 : 0;
-        const std::vector<SpriteEntry>& list = scene.draw();
-        const auto marker = std::ranges::find(list, 177, &SpriteEntry::tile);
+        const std::vector<Arena::SpriteEntry>& list = scene.draw();
+        const auto marker = std::ranges::find(list, 177, &Arena::SpriteEntry::tile);
         ASSERT_NE(marker, list.end());
         EXPECT_EQ(marker->y, icon ? 23 : 1);
         EXPECT_EQ(marker->motion_y, 0);
@@ -244,14 +244,14 @@ TEST(SpritePass, LabelStaysOnTheScreen) {
 
 TEST(SpritePass, KnockedOutFigureRisesWithoutLives) {
     Scene scene;
-    Player& player = scene.seat(2);
+    Arena::Player& player = scene.seat(2);
     player.lives = 0;
     player.out = 9;
     player.out_x = 50;
     player.out_fall = 80;
-    const std::vector<SpriteEntry>& list = scene.draw();
+    const std::vector<Arena::SpriteEntry>& list = scene.draw();
     EXPECT_EQ(tiles_of(list), run(32, 7) + std::vector<int>{38});
-    for (const SpriteEntry& entry : list) {
+    for (const Arena::SpriteEntry& entry : list) {
         EXPECT_EQ(entry.motion_x, 0);
         EXPECT_EQ(entry.motion_y, -1.25f);
     }
@@ -264,7 +264,7 @@ TEST(SpritePass, KnockedOutFigureRisesWithoutLives) {
 
 TEST(SpritePass, PowderFlashesTheBody) {
     Scene scene;
-    Player& player = scene.seat(1);
+    Arena::Player& player = scene.seat(1);
     player.powder = 500;
     scene.arena->frame = 5;  // the second flash colour, yellow 0x0F: entry 2 of the level
     scene.draw();
@@ -295,35 +295,35 @@ TEST(SpritePass, DrawLogOnlyForPlayersHurtOrInTheAir) {
 
 TEST(SpritePass, ItemsBlinkAndObjectsTakeTheirTiles) {
     struct Case {
-        Item item;
+        Arena::Item item;
         std::vector<int> tiles;
     };
-    const auto item = [](ItemKind kind, int timer, float vx = 0, int owner = kNobody, int tag = -1) {
-        Item made{kind, 100, 100, vx, 0, owner, timer};
+    const auto item = [](Arena::ItemKind kind, int timer, float vx = 0, int owner = kNobody, int tag = -1) {
+        Arena::Item made{kind, 100, 100, vx, 0, owner, timer};
         made.tag = tag;
         return made;
     };
     const std::vector<Case> cases{
-        {item(ItemKind::OneUp, 121), run(128, 4)},
-        {item(ItemKind::OneUp, 120), {}},
-        {item(ItemKind::OneUp, 119), run(128, 4)},
-        {item(ItemKind::RiceBall, 500), run(112, 3)},
-        {item(ItemKind::Powder, 500), {164, 176, 165, 166}},
-        {item(ItemKind::Cane, 500), {162, 163}},
-        {item(ItemKind::Bike, 500), run(154, 4)},
-        {item(ItemKind::Whirlskiff, 500), run(158, 4)},
-        {item(static_cast<ItemKind>(10), 500), run(158, 4)},
-        {item(ItemKind::Wave, 5, 1), {133}},
-        {item(ItemKind::Wave, 5, -1), {132}},
-        {item(ItemKind::Debris, 8, 0, 24), {137}},
-        {item(ItemKind::ThrownCapsule, 5, 0, 0, 1), run(167, 4)},
-        {item(ItemKind::ThrownCapsule, 5, 0, 0, 2), run(171, 4)},
-        {item(ItemKind::Turret, 61), run(167, 4)},
-        {item(ItemKind::Turret, 60), {}},
-        {item(ItemKind::TurretShot, 5, 1, 2), {46, 47}},
-        {item(ItemKind::TurretShot, 5, -1, 7), {12, 13}},
-        {item(ItemKind::Ghost, 5), {140, 141, 142, 143}},
-        {item(static_cast<ItemKind>(21), 500), {}},
+        {item(Arena::ItemKind::OneUp, 121), run(128, 4)},
+        {item(Arena::ItemKind::OneUp, 120), {}},
+        {item(Arena::ItemKind::OneUp, 119), run(128, 4)},
+        {item(Arena::ItemKind::RiceBall, 500), run(112, 3)},
+        {item(Arena::ItemKind::Powder, 500), {164, 176, 165, 166}},
+        {item(Arena::ItemKind::Cane, 500), {162, 163}},
+        {item(Arena::ItemKind::Bike, 500), run(154, 4)},
+        {item(Arena::ItemKind::Whirlskiff, 500), run(158, 4)},
+        {item(static_cast<Arena::ItemKind>(10), 500), run(158, 4)},
+        {item(Arena::ItemKind::Wave, 5, 1), {133}},
+        {item(Arena::ItemKind::Wave, 5, -1), {132}},
+        {item(Arena::ItemKind::Debris, 8, 0, 24), {137}},
+        {item(Arena::ItemKind::ThrownCapsule, 5, 0, 0, 1), run(167, 4)},
+        {item(Arena::ItemKind::ThrownCapsule, 5, 0, 0, 2), run(171, 4)},
+        {item(Arena::ItemKind::Turret, 61), run(167, 4)},
+        {item(Arena::ItemKind::Turret, 60), {}},
+        {item(Arena::ItemKind::TurretShot, 5, 1, 2), {46, 47}},
+        {item(Arena::ItemKind::TurretShot, 5, -1, 7), {12, 13}},
+        {item(Arena::ItemKind::Ghost, 5), {140, 141, 142, 143}},
+        {item(static_cast<Arena::ItemKind>(21), 500), {}},
     };
     for (const Case& c : cases) {
         Scene scene;
@@ -335,10 +335,10 @@ TEST(SpritePass, ItemsBlinkAndObjectsTakeTheirTiles) {
 TEST(SpritePass, GhostFacesThePlayerItChases) {
     Scene scene;
     scene.seat(1, 150);
-    Item ghost{ItemKind::Ghost, 150, 60};
+    Arena::Item ghost{Arena::ItemKind::Ghost, 150, 60};
     ghost.tag = 1;
     scene.arena->items = {ghost};
-    const std::vector<SpriteEntry> right = scene.draw();
+    const std::vector<Arena::SpriteEntry> right = scene.draw();
     const std::vector<int> expected = run(16, 6) + std::vector<int>{178, 178, 178, 148, 147, 150, 149};
     EXPECT_EQ(tiles_of(right), expected);
     EXPECT_EQ(right[9].x, 150 - 8);
@@ -350,7 +350,7 @@ TEST(SpritePass, GhostFacesThePlayerItChases) {
 TEST(SpritePass, AtMostThreeBoatsLie) {
     Scene scene;
     for (int i = 0; i < 4; ++i) {
-        Item boat{ItemKind::Boat, 30.0f + 50 * i, 150};
+        Arena::Item boat{Arena::ItemKind::Boat, 30.0f + 50 * i, 150};
         boat.timer = 3;  // boats do not blink
         scene.arena->items.push_back(boat);
     }
@@ -379,7 +379,7 @@ TEST(SpritePass, EnemiesPuffAfterADefeat) {
         Arena& arena = *scene.arena;
         for (int t = 0; t < 4; ++t) arena.enemy_tile[t] = 70 + t;
         arena.enemy_tile[1] = kNoTile;
-        Enemy enemy;
+        Arena::Enemy enemy;
         enemy.x = 60;
         enemy.y = 100;
         enemy.dead = 100;
@@ -388,7 +388,7 @@ TEST(SpritePass, EnemiesPuffAfterADefeat) {
         enemy.defeat_y = 40;
         arena.frame = 200 + c.since;
         arena.enemies = {enemy};
-        const std::vector<SpriteEntry>& list = scene.draw();
+        const std::vector<Arena::SpriteEntry>& list = scene.draw();
         EXPECT_EQ(list.empty() ? -1 : list[0].tile, c.tile) << c.since << c.old;
         if (c.tile == 70) {
             EXPECT_EQ(list.size(), 3u);  // the unmapped tile is left out
@@ -406,13 +406,13 @@ TEST(SpritePass, WalkersFaceLeftOnlyWhileMovingLeft) {
         test::DrawScene scene{rom.rom};
         Arena& arena = *scene.arena;
         for (int t = 0; t < 4; ++t) arena.enemy_tile[t] = 70 + t;
-        Enemy walker;
+        Arena::Enemy walker;
         walker.x = 60.4f;
         walker.y = 100.5f;
         walker.vx = vx;
         arena.enemies = {walker};
-        draw(arena, *scene.machine);
-        const std::vector<SpriteEntry>& list = arena.entries;
+        arena.draw(*scene.machine);
+        const std::vector<Arena::SpriteEntry> list = test::pass_list(arena);
         EXPECT_EQ(list.size(), vx < 0 ? 2u : 4u) << vx;
         EXPECT_EQ(list[0].x, 60 - 8);
         EXPECT_EQ(list[0].y, 101 - (vx < 0 ? 8 : 16));
@@ -424,7 +424,7 @@ TEST(SpritePass, WalkersFaceLeftOnlyWhileMovingLeft) {
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(SpritePass, ARoundStartForgetsTheLastRoundsPieces) {
     for (const bool old : {false, true}) {
@@ -432,12 +432,11 @@ TEST(SpritePass, ARoundStartForgetsTheLastRoundsPieces) {
             old ? std::optional<base::SwitchOverride>{std::in_place, "VO_ARENA_FLASH_OLD"} : std::nullopt;
         const auto owned = std::make_unique<Arena>();
         Arena& arena = *owned;
-        arena.entries.resize(3);
         arena.sprites.resize(3);
         arena.flash_mask[20] = 5;
         arena.flash_colour[20] = 2;
-        clear_round_pictures(arena);
-        EXPECT_TRUE(arena.entries.empty() && arena.sprites.empty());
+        arena.clear_round_pictures();
+        EXPECT_TRUE(arena.sprites.empty());
         EXPECT_EQ(arena.flash_mask[20], old ? 5u : 0u);
         EXPECT_EQ(arena.flash_colour[20], old ? 2 : 0);
     }
@@ -447,7 +446,7 @@ TEST(SpritePass, ARoundStartForgetsTheLastRoundsPieces) {
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(SpritePass, PoseFollowsRideActionAndFacing) {
     // Each layout has a piece count of its own, so the count of P1's pieces tells which one was drawn.
@@ -478,32 +477,32 @@ TEST(SpritePass, PoseFollowsRideActionAndFacing) {
 
     struct Case {
         const char* what;
-        void (*set)(Player&);
+        void (*set)(Arena::Player&);
         int pieces;
     };
     const std::vector<Case> cases{
-        {"standing", [](Player&) {}, 8},
-        {"facing left", [](Player& p) { p.facing = 0; }, 5},
-        {"punching", [](Player& p) { p.punch = 3; }, 9},
-        {"punching left in the air", [](Player& p) { p.punch = 3, p.facing = 0, p.on_ground = false; }, 6},
-        {"big fist out", [](Player& p) { p.fist_punch = 3, p.fist = 50; }, 9},
-        {"big fist out crouching", [](Player& p) { p.fist_punch = 3, p.fist = 50, p.crouch = true; }, 4},
+        {"standing", [](Arena::Player&) {}, 8},
+        {"facing left", [](Arena::Player& p) { p.facing = 0; }, 5},
+        {"punching", [](Arena::Player& p) { p.punch = 3; }, 9},
+        {"punching left in the air", [](Arena::Player& p) { p.punch = 3, p.facing = 0, p.on_ground = false; }, 6},
+        {"big fist out", [](Arena::Player& p) { p.fist_punch = 3, p.fist = 50; }, 9},
+        {"big fist out crouching", [](Arena::Player& p) { p.fist_punch = 3, p.fist = 50, p.crouch = true; }, 4},
         {"big fist out crouching in the air",
-         [](Player& p) { p.fist_punch = 3, p.fist = 50, p.crouch = true, p.on_ground = false; }, 2},
-        {"fist punch without the fist", [](Player& p) { p.fist_punch = 3; }, 8},
-        {"in the air facing left", [](Player& p) { p.on_ground = false, p.facing = 0; }, 1},
-        {"crouching", [](Player& p) { p.crouch = true; }, 4},
-        {"crouching facing left", [](Player& p) { p.crouch = true, p.facing = 0; }, 3},
-        {"walking", [](Player& p) { p.vx = 0.06f, p.walk_frame = 5; }, 12},
-        {"barely moving", [](Player& p) { p.vx = 0.05f, p.walk_frame = 5; }, 8},
-        {"bike", [](Player& p) { p.ride = Ride::Bike, p.ride_anim = 5; }, 7},
-        {"bike bouncing", [](Player& p) { p.ride = Ride::Bike, p.ride_anim = 6; }, 10},
-        {"Whirlskiff", [](Player& p) { p.ride = Ride::Whirlskiff, p.rotor_frame = 3; }, 12},
-        {"boat facing left", [](Player& p) { p.ride = Ride::Boat, p.facing = 0; }, 11},
+         [](Arena::Player& p) { p.fist_punch = 3, p.fist = 50, p.crouch = true, p.on_ground = false; }, 2},
+        {"fist punch without the fist", [](Arena::Player& p) { p.fist_punch = 3; }, 8},
+        {"in the air facing left", [](Arena::Player& p) { p.on_ground = false, p.facing = 0; }, 1},
+        {"crouching", [](Arena::Player& p) { p.crouch = true; }, 4},
+        {"crouching facing left", [](Arena::Player& p) { p.crouch = true, p.facing = 0; }, 3},
+        {"walking", [](Arena::Player& p) { p.vx = 0.06f, p.walk_frame = 5; }, 12},
+        {"barely moving", [](Arena::Player& p) { p.vx = 0.05f, p.walk_frame = 5; }, 8},
+        {"bike", [](Arena::Player& p) { p.ride = Arena::Ride::Bike, p.ride_anim = 5; }, 7},
+        {"bike bouncing", [](Arena::Player& p) { p.ride = Arena::Ride::Bike, p.ride_anim = 6; }, 10},
+        {"Whirlskiff", [](Arena::Player& p) { p.ride = Arena::Ride::Whirlskiff, p.rotor_frame = 3; }, 12},
+        {"boat facing left", [](Arena::Player& p) { p.ride = Arena::Ride::Boat, p.facing = 0; }, 11},
     };
     for (const Case& c : cases) {
         test::DrawScene scene{rom.rom};
-        Player& player = scene.arena->players[0];
+        Arena::Player& player = scene.arena->players[0];
         player.kind = PlayerKind::Human;
         player.x = player.prev_x = 100;
         player.y = player.prev_y = 100;
@@ -511,9 +510,10 @@ TEST(SpritePass, PoseFollowsRideActionAndFacing) {
         player.entry_delay = 0;
         player.ride_timer = 500;
         c.set(player);
-        draw(*scene.arena, *scene.machine);
-        const auto& list = scene.arena->entries;
-        EXPECT_EQ(std::ranges::count_if(list, [](const SpriteEntry& e) { return e.tile < 16; }), c.pieces) << c.what;
+        scene.arena->draw(*scene.machine);
+        const std::vector<Arena::SpriteEntry> list = test::pass_list(*scene.arena);
+        EXPECT_EQ(std::ranges::count_if(list, [](const Arena::SpriteEntry& e) { return e.tile < 16; }), c.pieces)
+            << c.what;
     }
 }
 
@@ -521,7 +521,7 @@ TEST(SpritePass, PoseFollowsRideActionAndFacing) {
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(SpritePass, TurretShotAndShieldTilesChangeEveryFrame) {
     struct Case {
@@ -556,7 +556,7 @@ TEST(SpritePass, TurretShotAndShieldTilesChangeEveryFrame) {
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 TEST(SpritePass, PicturesWhollyAboveOrLeftOfTheirOriginStandOnTheirLowestPiece) {
     test::RomFixture rom = test::arena_art();
@@ -567,7 +567,8 @@ TEST(SpritePass, PicturesWhollyAboveOrLeftOfTheirOriginStandOnTheirLowestPiece) 
     test::DrawScene scene{rom.rom};
     Arena& arena = *scene.arena;
 
-    Pass pass{arena, *scene.machine, arena.entries};
+    std::vector<Arena::SpriteEntry> pieces;
+    Pass pass{arena, *scene.machine, pieces};
     put_layout(pass, 0x9600, 0, 0, 100.5f, 120, false, false, 0, false);
     ASSERT_EQ(pass.list.size(), 2u);
     // x = 101 - trunc(-4 / 2) + offset, y = 120 + offset - (-8)
@@ -577,13 +578,13 @@ TEST(SpritePass, PicturesWhollyAboveOrLeftOfTheirOriginStandOnTheirLowestPiece) 
     EXPECT_EQ(pass.list[1].y, 120 - 16 + 8);
 
     for (int t = 0; t < 4; ++t) arena.enemy_tile[t] = 70 + t;
-    Enemy spiky;
-    spiky.kind = Enemy::Kind::Spiky;
+    Arena::Enemy spiky;
+    spiky.kind = Arena::Enemy::Kind::Spiky;
     spiky.x = 60;
     spiky.y = 100;
     arena.enemies = {spiky};
-    draw(arena, *scene.machine);
-    const std::vector<SpriteEntry>& list = arena.entries;
+    arena.draw(*scene.machine);
+    const std::vector<Arena::SpriteEntry> list = test::pass_list(arena);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0].y, 100 - 24 + 16);  // the lowest piece ends at -16
     EXPECT_EQ(list[1].y, 100 - 32 + 16);

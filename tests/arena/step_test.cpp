@@ -10,8 +10,10 @@
 #include "core/sound_driver.h"
 #include "support/environment.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Player = Arena::Player;
 
 /// A computer player's turn filter.
 struct Filter {
@@ -35,7 +37,7 @@ struct StepPlay : Play {
 
     void run(int frames, PerPlayer<u8> pads = {}) {
         for (int i = 0; i < frames; ++i) {
-            step(arena, machine, pads);
+            arena.step(machine, pads);
             if (arena_pending_sound != 0) sounds[arena.frame] = arena_pending_sound;
             arena_pending_sound = 0;
         }
@@ -105,20 +107,20 @@ TEST(ArenaStep, AHumansButtonsAreExchangedAndAComputersAreNot) {
     EXPECT_LT(human.vy, 0);
     EXPECT_EQ(human.punch, 0);
     // A computer's pad comes from its thinking in the arena's own layout, and its pipeline leaves the bits as they are.
-    EXPECT_EQ(computer_pad(play.arena, 1, pad::kPunch, computer.facing), pad::kPunch);
+    EXPECT_EQ(play.arena.computer_pad(1, pad::kPunch, computer.facing), pad::kPunch);
 }
 
 TEST(ArenaStep, AComputersJumpIsHeldNineteenMoreFramesThenReleasedOnce) {
     Play play;
     play.floor(160);
     Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
-    EXPECT_EQ(computer_pad(play.arena, 0, pad::kJump, player.facing) & pad::kJump, pad::kJump);
+    EXPECT_EQ(play.arena.computer_pad(0, pad::kJump, player.facing) & pad::kJump, pad::kJump);
     player.on_ground = false;
     int held = 0;
-    for (int frame = 0; frame < 19; ++frame) held += (computer_pad(play.arena, 0, 0, player.facing) & pad::kJump) != 0;
+    for (int frame = 0; frame < 19; ++frame) held += (play.arena.computer_pad(0, 0, player.facing) & pad::kJump) != 0;
     EXPECT_EQ(held, 19);
     player.on_ground = true;
-    EXPECT_EQ(computer_pad(play.arena, 0, pad::kJump, player.facing) & pad::kJump, 0);
+    EXPECT_EQ(play.arena.computer_pad(0, pad::kJump, player.facing) & pad::kJump, 0);
     EXPECT_EQ(player.jump_hold, 0);
 }
 
@@ -127,13 +129,13 @@ TEST(ArenaStep, AComputerTurnedAgainWithinTenFramesKeepsItsFacing) {
     Player& player = play.seat(0, 60, 160, PlayerKind::Computer);
     player.turn_frames = 5;
     player.facing = 0;  // as its thinking turned it
-    computer_pad(play.arena, 0, 0, 1);
+    play.arena.computer_pad(0, 0, 1);
     EXPECT_EQ(player.facing, 1);
     EXPECT_EQ(player.turn_frames, 6);
 
     player.turn_frames = 10;
     player.facing = 0;
-    computer_pad(play.arena, 0, 0, 1);
+    play.arena.computer_pad(0, 0, 1);
     EXPECT_EQ(player.facing, 0);
     EXPECT_EQ(player.turn_frames, 0);
 }
@@ -144,14 +146,14 @@ TEST(ArenaStep, TheOldTurnLimitIsAskedAtEveryTurnAndTheOldTurnFilterOnce) {
     const auto turn_soon_after_another = [&] {
         player.turn_frames = 5;
         player.facing = 0;  // as its thinking turned it
-        computer_pad(play.arena, 0, 0, 1);
+        play.arena.computer_pad(0, 0, 1);
         return player.facing == 0;
     };
     // Walking right for 20 frames: short of the 24 that an easy player keeps to its way, but past the older 20.
     const auto filtered_left = [&] {
         set_filter(player, {.move_dir = 1, .move_frames = 20, .want_dir = 1, .want_frames = 0});
         u8 pad = pad::kLeft;
-        turn_player(play.arena, player, pad, CpuLevel::Easy);
+        play.arena.turn_player(player, pad, CpuLevel::Easy);
         return pad;
     };
     EXPECT_FALSE(turn_soon_after_another());
@@ -186,7 +188,7 @@ TEST(ArenaStep, AComputerAskingBackSoonAfterATurnIsHeldUnlessTheOldRulesLetItGo)
                             .want_dir = -1,
                             .want_frames = 20});  // already walking left: the turn filter lets it by
         player.turn_frames = c.turn_frames;
-        EXPECT_EQ(computer_pad(play.arena, 0, pad::kLeft, 1) & pad::kSideways, c.sideways);
+        EXPECT_EQ(play.arena.computer_pad(0, pad::kLeft, 1) & pad::kSideways, c.sideways);
     }
 }
 
@@ -198,13 +200,13 @@ TEST(ArenaStep, AnEasyComputerPunchesInOneWindowOfThreeAndStandsStillAWhile) {
     int punches = 0;
     for (int frame = 0; frame < 30; ++frame) {
         play.arena.frame = frame;
-        punches += (computer_pad(play.arena, 1, pad::kPunch, player.facing) & pad::kPunch) != 0;
+        punches += (play.arena.computer_pad(1, pad::kPunch, player.facing) & pad::kPunch) != 0;
     }
     EXPECT_EQ(punches, 10);  // frames 20 to 29: (2 + 1) mod 3 = 0
 
     player.on_ground = true;
     play.arena.frame = 240 - 97 + 44;  // the last frame of its standing still
-    EXPECT_EQ(computer_pad(play.arena, 1, pad::kUp | pad::kPunch, player.facing), pad::kUp);
+    EXPECT_EQ(play.arena.computer_pad(1, pad::kUp | pad::kPunch, player.facing), pad::kUp);
 }
 
 TEST(ArenaStep, TheTurnFilterFollowsTheGuardAtOnce) {
@@ -264,7 +266,7 @@ TEST(ArenaStep, TheShakeRunsTenFrames) {
     std::vector<std::pair<int, int>> offsets;
     for (int frame = 0; frame < 11; ++frame) {
         play.run(1);
-        offsets.push_back({play.arena.shake_x, play.arena.shake_y});
+        offsets.push_back({arena_shake[0], arena_shake[1]});
     }
     const std::vector<std::pair<int, int>> expected{{2, 2}, {-2, -1}, {2, -2}, {-1, 2}, {1, -1}, {-1, 1},
                                                     {1, 0}, {0, 1},   {-1, 0}, {0, 0},  {0, 0}};
@@ -310,10 +312,10 @@ TEST(ArenaMatch, AtTheEndOfTheClockLivesThenScoresDecide) {
         }
         play.arena.sudden_clock = kLivesRoundFrames;
         play.arena.final_clock = 1;
-        round_end_test(play.arena);
+        play.arena.round_end_test();
         EXPECT_EQ(play.arena.pause, 0) << c.what << ": the warning still runs";
-        round_clocks(play.arena);
-        round_end_test(play.arena);
+        play.arena.round_clocks();
+        play.arena.round_end_test();
         EXPECT_EQ(play.arena.pause, kRoundPause) << c.what;
         EXPECT_EQ(play.arena.round_winner, c.winner) << c.what;
         EXPECT_EQ(arena_pending_sound, sound::kRoundWon) << c.what;
@@ -323,12 +325,12 @@ TEST(ArenaMatch, AtTheEndOfTheClockLivesThenScoresDecide) {
 TEST(ArenaMatch, TheThreeMinutesRingAndTickTenTimes) {
     Play play;
     play.arena.sudden_clock = kLivesRoundFrames - 1;
-    round_clocks(play.arena);
+    play.arena.round_clocks();
     EXPECT_EQ(play.arena.final_clock, kWarningFrames);
     int ticks = 0;
     while (play.arena.final_clock > 0) {
         play.arena.sounds.clear();
-        round_clocks(play.arena);
+        play.arena.round_clocks();
         ticks += play.arena.sounds == std::vector<u8>{sound::kTick};
     }
     EXPECT_EQ(ticks, 10);
@@ -342,7 +344,7 @@ TEST(ArenaMatch, ATeamWinCountsForAnEliminatedPartnerAndCanEndTheMatch) {
     play.seat(1, 80, 160);
     play.seat(2, 120, 160).lives = 0;
     play.seat(3, 160, 160).lives = 0;
-    round_end_test(play.arena);
+    play.arena.round_end_test();
     EXPECT_EQ(play.arena.round_winner, 1);
     EXPECT_EQ(play.arena.wins, (PerPlayer<int>{1, 1, 0, 0}));
     EXPECT_EQ(play.arena.match_winner, 1) << "best to 0 counts as 1";
@@ -351,7 +353,7 @@ TEST(ArenaMatch, ATeamWinCountsForAnEliminatedPartnerAndCanEndTheMatch) {
     Play draw;
     draw.seat(0, 40, 160).lives = 0;
     draw.seat(1, 80, 160).lives = 0;
-    round_end_test(draw.arena);
+    draw.arena.round_end_test();
     EXPECT_EQ(draw.arena.round_winner, kNobody);
     EXPECT_EQ(draw.arena.wins, (PerPlayer<int>{}));
 }
@@ -369,7 +371,7 @@ TEST(ArenaMatch, TheMatchOverScreenRestartsByItselfOnlyWithoutPeople) {
         EXPECT_EQ(play.sounds[1], sound::kMatchOver);
         int restarted = 0;
         for (int frame = 1; frame <= 900 && restarted == 0; ++frame) {
-            step(play.arena, play.machine, {});
+            play.arena.step(play.machine, {});
             if (!play.arena.match_over) restarted = frame;
         }
         EXPECT_EQ(restarted, kind == PlayerKind::Computer ? 781 : 0);
@@ -415,12 +417,12 @@ TEST(ArenaMatch, TheNextRoundTriesTheFourSeedsAfterThisOnesWithTheSameLineUp) {
         error = "no stage";
         return tried.size() == 3;
     };
-    EXPECT_TRUE(start_next_round(play.arena, fails_twice));
+    EXPECT_TRUE(play.arena.start_next_round(fails_twice));
     EXPECT_EQ(tried, (std::vector<u32>{0xFFFFFFFF, 0, 1}));
 
     tried.clear();
     play.arena.seed = 7;
-    EXPECT_FALSE(start_next_round(play.arena, [&](u32 seed, const PerPlayer<PlayerKind>&, std::string&) {
+    EXPECT_FALSE(play.arena.start_next_round([&](u32 seed, const PerPlayer<PlayerKind>&, std::string&) {
         tried.push_back(seed);
         play.arena.seed = 1000;
         return false;
@@ -429,4 +431,4 @@ TEST(ArenaMatch, TheNextRoundTriesTheFourSeedsAfterThisOnesWithTheSameLineUp) {
 }
 
 }  // namespace
-}  // namespace arena
+}  // namespace game

@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "arena/texts.h"
+#include "arena/arena.h"
 #include "support/language.h"
 
 namespace {
 
-using namespace arena;
+using namespace game;
 
 std::unique_ptr<Arena> with_players(std::initializer_list<int> seats) {
     auto arena = std::make_unique<Arena>();
@@ -23,14 +23,14 @@ TEST(Texts, ScoreLinesKeepOneLineASeat) {
     arena->players[2].lives = 0;
     arena->players[2].score = -1;
     arena->players[3].lives = 12;
-    EXPECT_EQ(score_lines(*arena), (std::vector<std::string>{"P1 ***|2", "", "P3 Out|-1", "P4 ************|0"}));
+    EXPECT_EQ(arena->score_lines(), (std::vector<std::string>{"P1 ***|2", "", "P3 Out|-1", "P4 ************|0"}));
 
     arena->pause = 1;
     arena->round_winner = kNobody;
-    EXPECT_EQ(score_lines(*arena).back(), "Draw");
+    EXPECT_EQ(arena->score_lines().back(), "Draw");
     arena->round_winner = 3;
-    EXPECT_EQ(score_lines(*arena).back(), "P4 wins");
-    EXPECT_EQ(score_lines(*arena).size(), 5u);
+    EXPECT_EQ(arena->score_lines().back(), "P4 wins");
+    EXPECT_EQ(arena->score_lines().size(), 5u);
 }
 
 TEST(Texts, WinnersNameTheirPresentTeam) {
@@ -43,7 +43,7 @@ TEST(Texts, WinnersNameTheirPresentTeam) {
          {Case{0, 1, "P2 wins"}, Case{1, 1, "P1+P2 win"}, Case{2, 0, "P1+P3 win"}, Case{3, 2, "P2+P3 win"},
           Case{3, 3, "P1 win"}, Case{2, 3, "P2 win"}, Case{1, 5, " win"}, Case{7, 2, "P3 win"}, Case{2, -1, "Draw"}}) {
         arena->teams = c.teams;
-        EXPECT_EQ(winner_text(*arena, c.winner), c.text) << c.teams << " " << c.winner;
+        EXPECT_EQ(arena->winner_text(c.winner), c.text) << c.teams << " " << c.winner;
     }
 }
 
@@ -55,9 +55,9 @@ TEST(Texts, OtherLanguagesTranslateOnlyTheWords) {
     arena->teams = 1;
     const std::string out = lang::tr(lang::Id::OUT);
     ASSERT_NE(out, "Out");
-    EXPECT_EQ(score_lines(*arena)[0], "P1 " + out + "|0");
-    EXPECT_EQ(score_lines(*arena)[1], "P2 *|0");
-    const std::string team = winner_text(*arena, 0);
+    EXPECT_EQ(arena->score_lines()[0], "P1 " + out + "|0");
+    EXPECT_EQ(arena->score_lines()[1], "P2 *|0");
+    const std::string team = arena->winner_text(0);
     EXPECT_NE(team.find("P1+P2"), std::string::npos);
     EXPECT_NE(team, "P1+P2 win");
 }
@@ -68,18 +68,18 @@ TEST(Texts, ClockRoundsUpToWholeSeconds) {
     for (const auto& [frames, text] : std::vector<std::pair<int, const char*>>{
              {-5, "0:00"}, {0, "0:00"}, {1, "0:01"}, {60, "0:01"}, {61, "0:02"}, {3600, "1:00"}, {10800, "3:00"}}) {
         arena.time_left = frames;
-        EXPECT_EQ(clock_text(arena), text) << frames;
+        EXPECT_EQ(arena.clock_text(), text) << frames;
     }
     arena.time_limit = 0;
-    EXPECT_EQ(clock_text(arena), "");
+    EXPECT_EQ(arena.clock_text(), "");
 }
 
 TEST(Texts, Tallies) {
     Arena arena;
     arena.stats[2].kos = 7;
     arena.stats[2].falls = 1;
-    EXPECT_EQ(tally_text(arena, 2, 0), "KO 7");
-    EXPECT_EQ(tally_text(arena, 2, 1), "Fall 1");
+    EXPECT_EQ(arena.tally_text(2, 0), "KO 7");
+    EXPECT_EQ(arena.tally_text(2, 1), "Fall 1");
 }
 
 TEST(Texts, AwardsGoToTheBestSharesFirst) {
@@ -91,14 +91,14 @@ TEST(Texts, AwardsGoToTheBestSharesFirst) {
     arena->stats[2].boxes_broken = 1;
     arena->stats[3].items_taken = 0;
     const std::array<const char*, 4> expected{"KO king", "Item hoarder", "Box basher", "Sure footed"};
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(award_text(*arena, p), expected[p]) << p;
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(arena->award_text(p), expected[p]) << p;
 
     // A player who leads two counters takes the better one; the other passes on.
     arena->stats[0].boxes_broken = 3;  // 3/4 + 0.03 against its 1.02 for knock-outs
     arena->stats[3].falls = 2;
-    EXPECT_EQ(award_text(*arena, 0), "KO king");
-    EXPECT_EQ(award_text(*arena, 3), "Pit diver");   // 2 of 5 falls comes before...
-    EXPECT_EQ(award_text(*arena, 2), "Box basher");  // ...P3's 1 of 4 boxes, which P1 would have won
+    EXPECT_EQ(arena->award_text(0), "KO king");
+    EXPECT_EQ(arena->award_text(3), "Pit diver");   // 2 of 5 falls comes before...
+    EXPECT_EQ(arena->award_text(2), "Box basher");  // ...P3's 1 of 4 boxes, which P1 would have won
 }
 
 TEST(Texts, AbsentPlayersNeitherWinNorCount) {
@@ -106,9 +106,9 @@ TEST(Texts, AbsentPlayersNeitherWinNorCount) {
     arena->stats[0].ghost_catches = 1;
     arena->stats[3].ghost_catches = 5;  // an empty seat's counters are not in the sums
     arena->stats[3].falls = 1;
-    EXPECT_EQ(award_text(*arena, 0), "Ghost bait");
-    EXPECT_EQ(award_text(*arena, 3), "Trier");
-    EXPECT_EQ(award_text(*arena, 1), "Sure footed");
+    EXPECT_EQ(arena->award_text(0), "Ghost bait");
+    EXPECT_EQ(arena->award_text(3), "Trier");
+    EXPECT_EQ(arena->award_text(1), "Sure footed");
 }
 
 TEST(Texts, EqualSharesGoToTheLowerPlayerAndEarlierAward) {
@@ -118,8 +118,8 @@ TEST(Texts, EqualSharesGoToTheLowerPlayerAndEarlierAward) {
     arena->stats[0].falls = 1;
     arena->stats[1].falls = 1;
     // Both shares are 0.5 and neither has a bonus: P1 takes the first, P2 the other.
-    EXPECT_EQ(award_text(*arena, 0), "Ghost bait");
-    EXPECT_EQ(award_text(*arena, 1), "Pit diver");
+    EXPECT_EQ(arena->award_text(0), "Ghost bait");
+    EXPECT_EQ(arena->award_text(1), "Pit diver");
 }
 
 }  // namespace

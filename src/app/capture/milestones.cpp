@@ -7,14 +7,14 @@
 namespace app {
 namespace {
 
-void note_arena(Milestones& milestones, const arena::Arena& arena) {
+void note_arena(Milestones& milestones, const game::Arena& arena) {
     if (arena.round_count != milestones.arena_rounds) {
         milestones.arena_rounds = arena.round_count;
         base::log("arena: a round begins (seed %u)", arena.seed);
     }
     if (arena.match_over && !milestones.match_over) {
         const int winner = arena.match_winner;
-        if (winner == arena::kNobody) {
+        if (winner == game::kNobody) {
             base::log("arena: the match is over, with no winner");
         } else {
             base::log("arena: the match is over; player %d wins", winner + 1);
@@ -47,7 +47,7 @@ void note_milestones(Milestones& milestones, const game::Game& game) {
     if (!game.has_rom()) return;
     if (game.in_arena()) {
         milestones.in_arena = true;
-        return note_arena(milestones, *game.match.arena);
+        return note_arena(milestones, game.arena);
     }
     milestones.arena_rounds = 0;
     milestones.match_over = false;

@@ -1,13 +1,14 @@
 // The dig map's upkeep between frames, the box check that reports which boxes can be reached and how, and the
 // rig that shuts a box in for trying the digging out.
-#include "arena/cpu/dig_map.h"
 #include "arena/cpu/inner.h"
 #include "arena/cpu/nav_graph.h"
 #include "arena/name_table.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
+
+using Box = Arena::Box;
 
 const base::Switch kDigCheck{"VO_DIG_CHECK"};
 const base::Switch kDigBox{"VO_DIG_BOX", base::Switch::each_time};
@@ -17,9 +18,9 @@ const char* box_name(BoxKind kind) { return kind == BoxKind::Star ? "star" : "qu
 
 /// The blocks on the cheapest way from `node` to the box's side.
 int blocks_to_dig(Arena& arena, const Box& box, int node, int side) {
-    std::vector<int>& blocks = arena.scratch.blocks;
+    std::vector<int>& blocks = cpu_scratch.blocks;
     blocks.clear();
-    dig_route(arena.dig, dig_search(arena, box.x, box.y, side), node, blocks, nullptr);
+    arena.dig_route(arena.dig_search(box.x, box.y, side), node, blocks, nullptr);
     return static_cast<int>(blocks.size());
 }
 
@@ -28,14 +29,14 @@ void report_boxes(Arena& arena) {
         return std::none_of(arena.boxes.begin(), arena.boxes.end(),
                             [&](const Box& box) { return near_point(box.x, box.y, report.x, report.y, 4); });
     });
-    std::vector<int>& nodes = arena.scratch.cells;
+    std::vector<int>& nodes = cpu_scratch.cells;
     nodes.clear();
-    for (const Spot& spot : arena.spots) {
-        const int node = dig_node_at(arena.dig, spot.x, spot.y);
+    for (const Arena::Spot& spot : arena.spots) {
+        const int node = arena.dig_node_at(spot.x, spot.y);
         if (node >= 0) nodes.push_back(node);
     }
-    std::vector<u8>& reached = arena.scratch.reached;
-    dig_reach(arena.dig, nodes, nullptr, reached, arena.scratch.stack);
+    std::vector<u8>& reached = cpu_scratch.reached;
+    arena.dig_reach(nodes, nullptr, reached, cpu_scratch.stack);
     for (const Box& box : arena.boxes) {
         if (box.kind == BoxKind::Skull) continue;
         if (std::any_of(arena.dig_reported.begin(), arena.dig_reported.end(),
@@ -45,8 +46,8 @@ void report_boxes(Arena& arena) {
         float best = kFar;
         int best_node = -1, best_side = 0;
         for (const int side : {-1, 1}) {
-            const DigSearch& search = dig_search(arena, box.x, box.y, side);
-            open |= dig_open(search, reached);
+            const Arena::DigSearch& search = arena.dig_search(box.x, box.y, side);
+            open |= Arena::dig_open(search, reached);
             for (const int node : nodes)
                 if (search.dist[static_cast<std::size_t>(node)] < best) {
                     best = search.dist[static_cast<std::size_t>(node)];
@@ -119,7 +120,7 @@ int shut_in(Arena& arena, tss::Machine& machine, const Box& box, const BlockWord
             const int cell_row = 2 * row + q / 2, cell_column = 2 * column + q % 2;
             if (arena.solid.get(cell_row, cell_column) || arena.hazard.get(cell_row, cell_column)) return;
         }
-        put_block_tiles(machine.vdp, row, column, words);
+        Arena::put_block_tiles(machine.vdp, row, column, words);
         for (int q = 0; q < 4; ++q) {
             const u16 word = words[static_cast<std::size_t>(q)];
             arena.solid.set(2 * row + q / 2, 2 * column + q % 2, is_solid_word(word));
@@ -133,51 +134,51 @@ int shut_in(Arena& arena, tss::Machine& machine, const Box& box, const BlockWord
     return placed;
 }
 
-void check_boxes(Arena& arena) {
-    arena.dig_solid = arena.solid;
-    arena.dig_ready = true;
-    ++arena.dig_checks;
-    arena.dig_check_frame = arena.frame;
-    arena.dig_searches.clear();
-    arena.dig_searches.reserve(256);
-    build_dig_map(arena);
-    arena.dig_nav_serial = arena.nav_serial;
-    if (kDigCheck.present()) report_boxes(arena);
-}
-
-void update_dig_check(Arena& arena) {
-    if (!arena.dig_ready) return check_boxes(arena);
-    if (arena.frame - arena.dig_check_frame <= 9) return;
-    if (!(arena.solid == arena.dig_solid) || arena.nav_serial != arena.dig_nav_serial) check_boxes(arena);
-}
-
 }  // namespace
 
-void start_round(Arena& arena) {
-    arena.nav_built = false;
-    arena.nav_next = -1;
-    arena.nav.stretches.clear();
-    arena.nav.links.clear();
-    arena.nav.cells.clear();
-    arena.dig_ready = false;
-    arena.dig_reported.clear();
-    arena.dig_searches.clear();
-    arena.dig_plans.fill(DigPlan{});
-    arena.high_frame = -1;
-    arena.high_wait = 0;
+void Arena::update_dig_check() {
+    if (!dig_ready) return check_boxes();
+    if (frame - dig_check_frame <= 9) return;
+    if (!(solid == dig_solid) || nav_serial != dig_nav_serial) check_boxes();
 }
 
-void update_maps(Arena& arena) {
+void Arena::check_boxes() {
+    dig_solid = solid;
+    dig_ready = true;
+    ++dig_checks;
+    dig_check_frame = frame;
+    dig_searches.clear();
+    dig_searches.reserve(256);
+    build_dig_map();
+    dig_nav_serial = nav_serial;
+    if (kDigCheck.present()) report_boxes(*this);
+}
+
+void Arena::reset_cpu_maps() {
+    nav_built = false;
+    nav_next = -1;
+    nav.stretches.clear();
+    nav.links.clear();
+    nav.cells.clear();
+    dig_ready = false;
+    dig_reported.clear();
+    dig_searches.clear();
+    dig_plans.fill(DigPlan{});
+    high_frame = -1;
+    high_wait = 0;
+}
+
+void Arena::update_maps() {
     if (kNavOld.present()) return;
-    update_nav(arena);
-    update_dig_check(arena);
+    update_nav();
+    update_dig_check();
 }
 
-void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, int breaker) {
+void Arena::note_broken_block(Point middle, std::optional<BoxKind> box, int breaker) {
     const bool player = breaker >= 0 && breaker < kPlayers;
     if (box && *box != BoxKind::Skull && kDigCheck.present()) {
         const char* how = "unseen";
-        for (const BoxReport& report : arena.dig_reported)
+        for (const BoxReport& report : dig_reported)
             if (near_point(report.x, report.y, middle.x, middle.y, 4))
                 how = report.result == 0    ? "open"
                       : report.result > 0   ? "shut in"
@@ -186,39 +187,39 @@ void note_broken_block(Arena& arena, Point middle, std::optional<BoxKind> box, i
         int dug = 0;
         const char* who = "player";
         if (player) {
-            if (arena.players[static_cast<std::size_t>(breaker)].is_computer()) who = "cpu";
-            const DigPlan& plan = arena.dig_plans[static_cast<std::size_t>(breaker)];
+            if (players[static_cast<std::size_t>(breaker)].is_computer()) who = "cpu";
+            const DigPlan& plan = dig_plans[static_cast<std::size_t>(breaker)];
             if (near_point(plan.box_x, plan.box_y, middle.x, middle.y, 4)) dug = plan.broken;
         }
-        base::trace("dig check f%d: P%d (%s) breaks the %s box at %.0f,%.0f: it came %s, %d dug to it\n", arena.frame,
+        base::trace("dig check f%d: P%d (%s) breaks the %s box at %.0f,%.0f: it came %s, %d dug to it\n", frame,
                     breaker + 1, who, box_name(*box), static_cast<double>(middle.x), static_cast<double>(middle.y), how,
                     dug);
     }
     if (!box) {
         if (!player) return;
-        DigPlan& plan = arena.dig_plans[static_cast<std::size_t>(breaker)];
+        DigPlan& plan = dig_plans[static_cast<std::size_t>(breaker)];
         if (plan.next_row >= 0 && near_point(plan.box_x, plan.box_y, middle.x, middle.y, 72)) ++plan.broken;
         return;
     }
-    for (DigPlan& plan : arena.dig_plans)
+    for (DigPlan& plan : dig_plans)
         if (near_point(plan.box_x, plan.box_y, middle.x, middle.y, 4)) plan.broken = 0;
 }
 
-void rig_dig_box(Arena& arena, tss::Machine& machine) {
+void Arena::rig_dig_box(tss::Machine& machine) {
     if (!kDigBox.present()) return;
-    const std::optional<BlockWords> words = brick_to_copy(arena, machine);
+    const std::optional<BlockWords> words = brick_to_copy(*this, machine);
     if (!words) {
         base::trace("dig box: %s\n", "no block that breaks to copy");
         return;
     }
-    const Box* chosen = box_to_shut_in(arena, kDigAt.present(), static_cast<float>(kDigAt.real()));
+    const Box* chosen = box_to_shut_in(*this, kDigAt.present(), static_cast<float>(kDigAt.real()));
     if (!chosen) {
         base::trace("dig box: %s\n", "no box in view");
         return;
     }
-    const int placed = shut_in(arena, machine, *chosen, *words, std::clamp(kDigBox.number(), 1, 3));
+    const int placed = shut_in(*this, machine, *chosen, *words, std::clamp(kDigBox.number(), 1, 3));
     base::trace("dig box: the %s box at %.0f,%.0f shut in by %d blocks\n", box_name(chosen->kind),
                 static_cast<double>(chosen->x), static_cast<double>(chosen->y), placed);
 }
 
-}  // namespace arena::cpu
+}  // namespace game

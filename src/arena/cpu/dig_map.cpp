@@ -1,14 +1,15 @@
 // The dig map: the grid of walls, open and breakable cells, the places to stand, the moves between them with the
 // blocks that each needs broken, the places to punch each block from, and the searches from a box's sides.
-#include "arena/cpu/dig_map.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "arena/cpu/inner.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
+
+using DigSearch = Arena::DigSearch;
+using PunchPlace = Arena::PunchPlace;
 
 constexpr int kMostBlocks = 3;
 /// How far the grid's moves reach: a jump up rises at most 5 rows and goes at most 6 columns sideways; a run across
@@ -31,29 +32,29 @@ constexpr float kDeepPrice = 20;
 constexpr float kLinkPrice = 24;
 constexpr float kRunUpPrice = 16;
 
-DigCell dig_cell(const DigMap& map, int row, int column) {
+DigCell dig_cell(const Arena& arena, int row, int column) {
     if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return DigCell::Wall;
-    return map.dig_grid[static_cast<std::size_t>(cell_index(row, column))];
+    return arena.dig_grid[static_cast<std::size_t>(cell_index(row, column))];
 }
 
-int node_on(const DigMap& map, int row, int column) {
+int node_on(const Arena& arena, int row, int column) {
     if (row < 0 || row >= kRows || column < 0 || column >= kColumns) return -1;
-    return map.dig_node_of[static_cast<std::size_t>(cell_index(row, column))];
+    return arena.dig_node_of[static_cast<std::size_t>(cell_index(row, column))];
 }
 
-void build_grid(DigMap& map, const Arena& arena) {
+void build_grid(Arena& arena) {
     for (int row = 0; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column)
-            map.dig_grid[static_cast<std::size_t>(cell_index(row, column))] =
+            arena.dig_grid[static_cast<std::size_t>(cell_index(row, column))] =
                 !arena.solid.get(row, column)      ? DigCell::Open
                 : arena.breakable.get(row, column) ? DigCell::Breakable
                                                    : DigCell::Wall;
     const auto wall = [&](int row, int column) {
-        if (Grid::holds(row, column) &&
-            map.dig_grid[static_cast<std::size_t>(cell_index(row, column))] == DigCell::Breakable)
-            map.dig_grid[static_cast<std::size_t>(cell_index(row, column))] = DigCell::Wall;
+        if (Arena::Grid::holds(row, column) &&
+            arena.dig_grid[static_cast<std::size_t>(cell_index(row, column))] == DigCell::Breakable)
+            arena.dig_grid[static_cast<std::size_t>(cell_index(row, column))] = DigCell::Wall;
     };
-    for (const Box& box : arena.boxes) {
+    for (const Arena::Box& box : arena.boxes) {
         const int first_column = column_of(box.x - 8), first_row = row_of(box.y - 8);
         for (int row_in = first_row; row_in < first_row + 2; ++row_in)
             for (int column_in = first_column; column_in < first_column + 2; ++column_in) wall(row_in, column_in);
@@ -65,31 +66,21 @@ void build_grid(DigMap& map, const Arena& arena) {
     }
 }
 
-bool body_fits(const DigMap& map, int row, int column) {
+bool body_fits(const Arena& arena, int row, int column) {
     for (int body_row = row - 3; body_row < row; ++body_row)
-        if (dig_cell(map, body_row, column) == DigCell::Wall) return false;
+        if (dig_cell(arena, body_row, column) == DigCell::Wall) return false;
     return true;
 }
 
-bool dig_standable(const DigMap& map, const Arena& arena, int row, int column) {
-    if (row < 4 || row >= kRows || column < 1 || column > kColumns - 2) return false;
-    if (!arena.solid.get(row, column) || arena.hazard.get(row - 1, column)) return false;
-    if (!body_fits(map, row, column) || (!body_fits(map, row, column - 1) && !body_fits(map, row, column + 1)))
-        return false;
-    const float x = cell_middle(column), y = row_top(row);
-    return x >= kStandLeft && x <= kStandRight && !arena.hazard_at(x, y - 2) && !arena.hazard_at(x, y - 9) &&
-           !on_skull_block(arena, x, y);
-}
-
-void find_nodes(DigMap& map, const Arena& arena) {
-    map.dig_node_of.assign(kCells, -1);
-    map.dig_nodes.clear();
+void find_nodes(Arena& arena) {
+    arena.dig_node_of.assign(kCells, -1);
+    arena.dig_nodes.clear();
     for (int row = 4; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column)
-            if (dig_standable(map, arena, row, column)) {
-                map.dig_node_of[static_cast<std::size_t>(cell_index(row, column))] =
-                    static_cast<int>(map.dig_nodes.size());
-                map.dig_nodes.push_back(cell_index(row, column));
+            if (arena.dig_standable(row, column)) {
+                arena.dig_node_of[static_cast<std::size_t>(cell_index(row, column))] =
+                    static_cast<int>(arena.dig_nodes.size());
+                arena.dig_nodes.push_back(cell_index(row, column));
             }
 }
 
@@ -109,8 +100,8 @@ struct Needs {
 };
 
 /// A body cell, or the cell between: `own_ok` lets a breakable cell of the target's own block pass freely.
-bool examine(const DigMap& map, int row, int column, int own, bool own_ok, Needs& needs) {
-    const DigCell cell = dig_cell(map, row, column);
+bool examine(const Arena& arena, int row, int column, int own, bool own_ok, Needs& needs) {
+    const DigCell cell = dig_cell(arena, row, column);
     if (cell == DigCell::Open) return true;
     if (cell == DigCell::Wall) return false;
     if (block_id(row, column) == own) return own_ok;
@@ -126,30 +117,30 @@ void offer(std::vector<PunchPlace>& list, const PunchPlace& place) {
     list.push_back(place);
 }
 
-void find_punch_places(DigMap& map) {
-    map.dig_punch.assign(kBlockIds, {});
-    for (std::size_t node = 0; node < map.dig_nodes.size(); ++node) {
-        const int row = map.dig_nodes[node] / kColumns, column = map.dig_nodes[node] % kColumns;
+void find_punch_places(Arena& arena) {
+    arena.dig_punch.assign(kBlockIds, {});
+    for (std::size_t node = 0; node < arena.dig_nodes.size(); ++node) {
+        const int row = arena.dig_nodes[node] / kColumns, column = arena.dig_nodes[node] % kColumns;
         for (const int dir : {-1, 1})
             for (const int reach : {1, 2}) {
                 const int target = column + reach * dir;
                 if (target < 0 || target >= kColumns) continue;
                 const int between = reach == 1 ? column - dir : column + dir;
                 for (int target_row = row - 1; target_row >= row - 6 && target_row >= 0; --target_row) {
-                    if (dig_cell(map, target_row, target) != DigCell::Breakable) continue;
+                    if (dig_cell(arena, target_row, target) != DigCell::Breakable) continue;
                     const int own = block_id(target_row, target);
                     Needs needs;
-                    bool ok = reach != 2 || examine(map, target_row, between, own, true, needs);
+                    bool ok = reach != 2 || examine(arena, target_row, between, own, true, needs);
                     for (int body = row - 1; ok && body >= row - 3; --body)
-                        ok = examine(map, body, between, own, false, needs);
+                        ok = examine(arena, body, between, own, false, needs);
                     if (ok && target_row <= row - 3)
                         for (int above = std::max(target_row - 1, 0); ok && above <= row - 4; ++above)
-                            ok = examine(map, above, column, own, false, needs) &&
-                                 examine(map, above, between, own, false, needs);
+                            ok = examine(arena, above, column, own, false, needs) &&
+                                 examine(arena, above, between, own, false, needs);
                     if (!ok) continue;
                     PunchPlace place{static_cast<int>(node), dir, target_row, target, needs.count, {}};
                     place.need = needs.ids;
-                    offer(map.dig_punch[static_cast<std::size_t>(own)], place);
+                    offer(arena.dig_punch[static_cast<std::size_t>(own)], place);
                 }
             }
     }
@@ -174,25 +165,25 @@ struct CellList {
     }
 };
 
-void add_dig_edge(DigMap& map, int dir, const CellList& cells, int from, int to, float base_cost) {
-    DigEdge edge{to, 0, 0, dir, {}};
+void add_dig_edge(Arena& arena, int dir, const CellList& cells, int from, int to, float base_cost) {
+    Arena::DigEdge edge{to, 0, 0, dir, {}};
     for (int i = 0; i < cells.count; ++i) {
         const int row = cells.rows[static_cast<std::size_t>(i)], column = cells.columns[static_cast<std::size_t>(i)];
-        if (dig_cell(map, row, column) != DigCell::Breakable) continue;
+        if (dig_cell(arena, row, column) != DigCell::Breakable) continue;
         const int id = block_id(row, column);
         bool known = false;
         for (int index = 0; index < edge.blocks; ++index) known |= edge.block[static_cast<std::size_t>(index)] == id;
         if (known) continue;
-        if (edge.blocks == kMostBlocks || map.dig_punch[static_cast<std::size_t>(id)].empty()) return;
+        if (edge.blocks == kMostBlocks || arena.dig_punch[static_cast<std::size_t>(id)].empty()) return;
         edge.block[static_cast<std::size_t>(edge.blocks++)] = id;
     }
     edge.cost = kBlockPrice * static_cast<float>(edge.blocks) + base_cost;
-    map.dig_edges[static_cast<std::size_t>(from)].push_back(edge);
+    arena.dig_edges[static_cast<std::size_t>(from)].push_back(edge);
 }
 
-bool wall_in(const DigMap& map, int column, int top, int bottom) {
+bool wall_in(const Arena& arena, int column, int top, int bottom) {
     for (int row = top; row <= bottom; ++row)
-        if (dig_cell(map, row, column) == DigCell::Wall) return true;
+        if (dig_cell(arena, row, column) == DigCell::Wall) return true;
     return false;
 }
 
@@ -204,8 +195,7 @@ int first_solid_below(const Arena& arena, int column, int row) {
 
 /// The moves that leave one floor cell in one direction.
 struct Departure {
-    DigMap& map;
-    const Arena& arena;
+    Arena& arena;
     int from;         ///< the node
     int row, column;  ///< of its floor cell
     int dir;
@@ -214,28 +204,28 @@ struct Departure {
 void walk(const Departure& move) {
     const int next = move.column + move.dir;
     if (next < 0 || next >= kColumns) return;
-    const int to = node_on(move.map, move.row, next);
+    const int to = node_on(move.arena, move.row, next);
     if (to < 0) return;
     CellList cells;
     cells.add_rows_up(next, move.row - 1, move.row - 3);
-    add_dig_edge(move.map, move.dir, cells, move.from, to, kWalkPrice);
+    add_dig_edge(move.arena, move.dir, cells, move.from, to, kWalkPrice);
 }
 
 void jumps_up(const Departure& move) {
-    const DigMap& map = move.map;
+    const Arena& arena = move.arena;
     const int row = move.row, column = move.column;
     for (int landing = row - 1; landing >= row - kHighestJump && landing > 3; --landing) {
-        if (wall_in(map, column, landing - 4, row - 4)) return;  // no headroom for this or any higher jump
+        if (wall_in(arena, column, landing - 4, row - 4)) return;  // no headroom for this or any higher jump
         for (int across = 1; across <= kWidestJump; ++across) {
             const int to_column = column + across * move.dir;
-            if (to_column < 0 || to_column >= kColumns || wall_in(map, to_column, landing - 4, landing - 1)) break;
-            const int to = node_on(map, landing, to_column);
+            if (to_column < 0 || to_column >= kColumns || wall_in(arena, to_column, landing - 4, landing - 1)) break;
+            const int to = node_on(arena, landing, to_column);
             if (to < 0) continue;
             CellList cells;
             for (int head = row - 4; head >= landing - 4; --head) cells.add(head, column);
             for (int passed = 1; passed <= across; ++passed)
                 cells.add_rows(column + passed * move.dir, landing - 4, landing - 1);
-            add_dig_edge(move.map, move.dir, cells, move.from, to,
+            add_dig_edge(move.arena, move.dir, cells, move.from, to,
                          kJumpPrice + kColumnPrice * static_cast<float>(across));
         }
     }
@@ -243,20 +233,20 @@ void jumps_up(const Departure& move) {
 
 /// Across a gap at the same height, or off an edge to wherever the fall ends.
 void runs_across(const Departure& move) {
-    const DigMap& map = move.map;
+    const Arena& arena = move.arena;
     const int row = move.row, column = move.column;
     for (int across = 1; across <= kWidestRun; ++across) {
         const int to_column = column + across * move.dir;
-        if (to_column < 0 || to_column >= kColumns || wall_in(map, to_column, row - 4, row - 1)) return;
+        if (to_column < 0 || to_column >= kColumns || wall_in(arena, to_column, row - 4, row - 1)) return;
         if (across == 1) continue;
         const int landing = first_solid_below(move.arena, to_column, row);
         if (landing < 0) continue;
-        const int to = node_on(map, landing, to_column);
+        const int to = node_on(arena, landing, to_column);
         if (to < 0) continue;
         CellList cells;
         for (int passed = 1; passed <= across; ++passed) cells.add_rows(column + passed * move.dir, row - 4, row - 1);
         add_dig_edge(
-            move.map, move.dir, cells, move.from, to,
+            move.arena, move.dir, cells, move.from, to,
             kRunPrice + kColumnPrice * static_cast<float>(across) + kRowPrice * static_cast<float>(landing - row));
     }
 }
@@ -266,18 +256,18 @@ void drop(const Departure& move) {
     const int next = move.column + move.dir;
     if (next < 0 || next >= kColumns || move.arena.solid.get(move.row, next)) return;
     const int landing = first_solid_below(move.arena, next, move.row + 1);
-    const int to = landing < 0 ? -1 : node_on(move.map, landing, next);
+    const int to = landing < 0 ? -1 : node_on(move.arena, landing, next);
     if (to < 0) return;
     CellList cells;
     cells.add_rows_up(next, move.row - 1, move.row - 3);
-    add_dig_edge(move.map, move.dir, cells, move.from, to,
+    add_dig_edge(move.arena, move.dir, cells, move.from, to,
                  kDropPrice + kRowPrice * static_cast<float>(landing - move.row));
 }
 
-void grid_moves(DigMap& map, const Arena& arena, int from) {
-    const int cell = map.dig_nodes[static_cast<std::size_t>(from)];
+void grid_moves(Arena& arena, int from) {
+    const int cell = arena.dig_nodes[static_cast<std::size_t>(from)];
     for (const int dir : {-1, 1}) {
-        const Departure move{map, arena, from, cell / kColumns, cell % kColumns, dir};
+        const Departure move{arena, from, cell / kColumns, cell % kColumns, dir};
         walk(move);
         jumps_up(move);
         runs_across(move);
@@ -285,28 +275,29 @@ void grid_moves(DigMap& map, const Arena& arena, int from) {
     }
 }
 
-int node_by_link(const DigMap& map, int row, float x) {
+int node_by_link(const Arena& arena, int row, float x) {
     for (const float dx : {0.0f, -6.0f, 6.0f}) {
         const int column = column_of(x + dx);
         if (column < 0 || column >= kColumns) continue;
-        const int node = node_on(map, row, column);
+        const int node = node_on(arena, row, column);
         if (node >= 0) return node;
     }
     return -1;
 }
 
-void link_moves(DigMap& map, const Arena& arena) {
+void link_moves(Arena& arena) {
     if (!arena.nav_built || !(arena.nav.solid == arena.solid)) return;
-    for (const Link& link : arena.nav.links) {
-        const int from = node_by_link(map, arena.nav.stretches[static_cast<std::size_t>(link.from)].row, link.take_off);
-        const int to = node_by_link(map, arena.nav.stretches[static_cast<std::size_t>(link.to)].row, link.landing);
+    for (const Arena::Link& link : arena.nav.links) {
+        const int from =
+            node_by_link(arena, arena.nav.stretches[static_cast<std::size_t>(link.from)].row, link.take_off);
+        const int to = node_by_link(arena, arena.nav.stretches[static_cast<std::size_t>(link.to)].row, link.landing);
         if (from < 0 || to < 0 || from == to) continue;
         const float cost = static_cast<float>(link.frames) + kLinkPrice + (link.speed != 0 ? kRunUpPrice : 0.0f);
-        map.dig_edges[static_cast<std::size_t>(from)].push_back({to, cost, 0, link.dir, {}});
+        arena.dig_edges[static_cast<std::size_t>(from)].push_back({to, cost, 0, link.dir, {}});
     }
 }
 
-void search_goals(const DigMap& map, DigSearch& search) {
+void search_goals(const Arena& arena, DigSearch& search) {
     const int box_column = column_of(search.x - 8);
     const float top = search.y - 8;
     const int stand_column = search.side >= 0 ? box_column + 3 : box_column - 2;
@@ -314,15 +305,15 @@ void search_goals(const DigMap& map, DigSearch& search) {
     if (stand_column < 0 || stand_column >= kColumns || beside_column < 0 || beside_column >= kColumns) return;
     const int first = static_cast<int>(std::ceil((top + 6) / 8)), last = floor_to_int((top + 52) / 8);
     for (int stand_row = std::max(first, 0); stand_row <= last && stand_row < kRows; ++stand_row) {
-        const int node = node_on(map, stand_row, stand_column);
+        const int node = node_on(arena, stand_row, stand_column);
         if (node < 0) continue;
         std::vector<int> blocks;
         const auto look = [&](int row, int column) {
-            const DigCell cell = dig_cell(map, row, column);
+            const DigCell cell = dig_cell(arena, row, column);
             if (cell == DigCell::Open) return true;
             if (cell == DigCell::Wall) return false;
             const int id = block_id(row, column);
-            if (map.dig_punch[static_cast<std::size_t>(id)].empty()) return false;
+            if (arena.dig_punch[static_cast<std::size_t>(id)].empty()) return false;
             if (std::find(blocks.begin(), blocks.end(), id) == blocks.end()) blocks.push_back(id);
             return true;
         };
@@ -340,7 +331,7 @@ void search_goals(const DigMap& map, DigSearch& search) {
     }
 }
 
-void run_search(const DigMap& map, DigSearch& search, std::vector<std::pair<float, int>>& heap) {
+void run_search(const Arena& arena, DigSearch& search, std::vector<std::pair<float, int>>& heap) {
     heap.clear();
     // A max-queue of (-distance, node): the least distance first and, among equals, the higher node.
     for (const int node : search.goals) {
@@ -353,10 +344,10 @@ void run_search(const DigMap& map, DigSearch& search, std::vector<std::pair<floa
         heap.pop_back();
         const float dist = search.dist[static_cast<std::size_t>(node)];
         if (-negative > dist) continue;
-        for (const DigArrival& arrival : map.dig_in[static_cast<std::size_t>(node)]) {
+        for (const DigArrival& arrival : arena.dig_in[static_cast<std::size_t>(node)]) {
             const float price =
                 dist +
-                map.dig_edges[static_cast<std::size_t>(arrival.from)][static_cast<std::size_t>(arrival.edge)].cost;
+                arena.dig_edges[static_cast<std::size_t>(arrival.from)][static_cast<std::size_t>(arrival.edge)].cost;
             if (price < search.dist[static_cast<std::size_t>(arrival.from)]) {
                 search.dist[static_cast<std::size_t>(arrival.from)] = price;
                 search.pred[static_cast<std::size_t>(arrival.from)] = arrival.edge;
@@ -369,51 +360,58 @@ void run_search(const DigMap& map, DigSearch& search, std::vector<std::pair<floa
 
 }  // namespace
 
-void build_dig_map(Arena& arena) {
-    DigMap& map = arena.dig;
-    build_grid(map, arena);
-    find_nodes(map, arena);
-    find_punch_places(map);
-    map.dig_edges.assign(map.dig_nodes.size(), {});
-    map.dig_in.assign(map.dig_nodes.size(), {});
-    for (std::size_t node = 0; node < map.dig_nodes.size(); ++node) grid_moves(map, arena, static_cast<int>(node));
-    link_moves(map, arena);
-    for (std::size_t node = 0; node < map.dig_nodes.size(); ++node)
-        for (std::size_t k = 0; k < map.dig_edges[node].size(); ++k)
-            map.dig_in[static_cast<std::size_t>(map.dig_edges[node][k].to)].push_back(
+bool Arena::dig_standable(int row, int column) const {
+    if (row < 4 || row >= kRows || column < 1 || column > kColumns - 2) return false;
+    if (!solid.get(row, column) || hazard.get(row - 1, column)) return false;
+    if (!body_fits(*this, row, column) || (!body_fits(*this, row, column - 1) && !body_fits(*this, row, column + 1)))
+        return false;
+    const float x = cell_middle(column), y = row_top(row);
+    return x >= kStandLeft && x <= kStandRight && !hazard_at(x, y - 2) && !hazard_at(x, y - 9) && !on_skull_block(x, y);
+}
+
+void Arena::build_dig_map() {
+    build_grid(*this);
+    find_nodes(*this);
+    find_punch_places(*this);
+    dig_edges.assign(dig_nodes.size(), {});
+    dig_in.assign(dig_nodes.size(), {});
+    for (std::size_t node = 0; node < dig_nodes.size(); ++node) grid_moves(*this, static_cast<int>(node));
+    link_moves(*this);
+    for (std::size_t node = 0; node < dig_nodes.size(); ++node)
+        for (std::size_t k = 0; k < dig_edges[node].size(); ++k)
+            dig_in[static_cast<std::size_t>(dig_edges[node][k].to)].push_back(
                 {static_cast<int>(node), static_cast<int>(k)});
 }
 
-int dig_node_at(const DigMap& map, float x, float y) {
-    if (map.dig_nodes.empty()) return -1;
+int Arena::dig_node_at(float x, float y) const {
+    if (dig_nodes.empty()) return -1;
     const int row = static_cast<int>(std::round(y / 8));
     if (row < 0 || row >= kRows || std::abs(y - static_cast<float>(8 * row)) > 1) return -1;
     for (const float dx : {0.0f, -6.0f, 6.0f}) {
-        const int node = node_on(map, row, column_of(x + dx));
+        const int node = node_on(*this, row, column_of(x + dx));
         if (node >= 0) return node;
     }
     return -1;
 }
 
-const DigSearch& dig_search(Arena& arena, float x, float y, int side) {
-    std::vector<DigSearch>& cache = arena.dig_searches;
+const DigSearch& Arena::dig_search(float x, float y, int side) {
+    std::vector<DigSearch>& cache = dig_searches;
     for (const DigSearch& search : cache)
         if (search.side == side && std::abs(search.x - x) < 1 && std::abs(search.y - y) < 1) return search;
-    const DigMap& map = arena.dig;
     DigSearch& search = cache.emplace_back();
     search.x = x;
     search.y = y;
     search.side = side;
-    search.dist.assign(map.dig_nodes.size(), kFar);
-    search.pred.assign(map.dig_nodes.size(), -1);
-    search_goals(map, search);
-    run_search(map, search, arena.scratch.heap);
+    search.dist.assign(dig_nodes.size(), kFar);
+    search.pred.assign(dig_nodes.size(), -1);
+    search_goals(*this, search);
+    run_search(*this, search, cpu_scratch.heap);
     return search;
 }
 
-void dig_reach(const DigMap& map, std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached,
-               std::vector<int>& stack) {
-    reached.assign(map.dig_nodes.size(), 0);
+void Arena::dig_reach(std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached,
+                      std::vector<int>& stack) const {
+    reached.assign(dig_nodes.size(), 0);
     stack.clear();
     for (const int start : starts) {
         if (start < 0) continue;
@@ -423,7 +421,7 @@ void dig_reach(const DigMap& map, std::span<const int> starts, const std::vector
     while (!stack.empty()) {
         const int node = stack.back();
         stack.pop_back();
-        for (const DigEdge& edge : map.dig_edges[static_cast<std::size_t>(node)]) {
+        for (const DigEdge& edge : dig_edges[static_cast<std::size_t>(node)]) {
             if (reached[static_cast<std::size_t>(edge.to)]) continue;
             if (edge.blocks > 0) {
                 if (!broken) continue;
@@ -439,29 +437,28 @@ void dig_reach(const DigMap& map, std::span<const int> starts, const std::vector
     }
 }
 
-int dig_route(const DigMap& map, const DigSearch& search, int start, std::vector<int>& blocks,
-              std::vector<int>* cells) {
+int Arena::dig_route(const DigSearch& search, int start, std::vector<int>& blocks, std::vector<int>* cells) const {
     const auto add = [&](int id) {
         if (std::find(blocks.begin(), blocks.end(), id) == blocks.end()) blocks.push_back(id);
     };
     int node = start;
     bool dug = false;
     for (int moves = 0; search.pred[static_cast<std::size_t>(node)] >= 0 && moves < 400; ++moves) {
-        const DigEdge& edge = map.dig_edges[static_cast<std::size_t>(node)]
-                                           [static_cast<std::size_t>(search.pred[static_cast<std::size_t>(node)])];
+        const DigEdge& edge = dig_edges[static_cast<std::size_t>(node)]
+                                       [static_cast<std::size_t>(search.pred[static_cast<std::size_t>(node)])];
         for (int index = 0; index < edge.blocks; ++index) add(edge.block[static_cast<std::size_t>(index)]);
         dug |= edge.blocks > 0;
-        if (dug && cells) cells->push_back(map.dig_nodes[static_cast<std::size_t>(node)]);
+        if (dug && cells) cells->push_back(dig_nodes[static_cast<std::size_t>(node)]);
         node = edge.to;
     }
-    if (cells) cells->push_back(map.dig_nodes[static_cast<std::size_t>(node)]);
+    if (cells) cells->push_back(dig_nodes[static_cast<std::size_t>(node)]);
     for (std::size_t goal = 0; goal < search.goals.size(); ++goal)
         if (search.goals[goal] == node)
             for (const int id : search.goal_blocks[goal]) add(id);
     return node;
 }
 
-bool dig_open(const DigSearch& search, const std::vector<u8>& reached) {
+bool Arena::dig_open(const DigSearch& search, const std::vector<u8>& reached) {
     for (std::size_t goal = 0; goal < search.goals.size(); ++goal) {
         const int node = search.goals[goal];
         if (static_cast<std::size_t>(node) < reached.size() && reached[static_cast<std::size_t>(node)] &&
@@ -471,4 +468,4 @@ bool dig_open(const DigSearch& search, const std::vector<u8>& reached) {
     return false;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

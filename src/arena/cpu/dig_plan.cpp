@@ -1,10 +1,14 @@
 // A computer player's choice of the box to dig to, the block to punch next and the place to stand for it.
-#include "arena/cpu/dig_map.h"
 #include "arena/cpu/think.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
+
+using Box = Arena::Box;
+using DigPlan = Arena::DigPlan;
+using DigSearch = Arena::DigSearch;
+using PunchPlace = Arena::PunchPlace;
 
 const base::Switch kDigWhy{"VO_DIG_WHY"};
 
@@ -20,9 +24,8 @@ constexpr float kFarthestDig = 1200;
 struct Planning {
     Arena& arena;
     int p;
-    const Player& me;
+    const Arena::Player& me;
     DigPlan& plan;
-    const DigMap& map;
     Prices prices;
     int level;
     int start = -1;
@@ -40,19 +43,21 @@ struct Planning {
     const Box* box = nullptr;
 };
 
-float node_x(const DigMap& map, int node) {
-    return cell_middle(map.dig_nodes[static_cast<std::size_t>(node)] % kColumns);
+float node_x(const Arena& arena, int node) {
+    return cell_middle(arena.dig_nodes[static_cast<std::size_t>(node)] % kColumns);
 }
-float node_y(const DigMap& map, int node) { return row_top(map.dig_nodes[static_cast<std::size_t>(node)] / kColumns); }
+float node_y(const Arena& arena, int node) {
+    return row_top(arena.dig_nodes[static_cast<std::size_t>(node)] / kColumns);
+}
 
 const PunchPlace* find_punch_place(Planning& planning, int block, int depth) {
-    const std::vector<PunchPlace>& places = planning.map.dig_punch[static_cast<std::size_t>(block)];
+    const std::vector<PunchPlace>& places = planning.arena.dig_punch[static_cast<std::size_t>(block)];
     const PunchPlace* best = nullptr;
     float best_d = 0;
     for (const PunchPlace& place : places) {
         if (place.needs != 0 || !planning.reached[static_cast<std::size_t>(place.node)]) continue;
-        const float distance = std::abs(node_x(planning.map, place.node) - planning.me.x) +
-                               std::abs(node_y(planning.map, place.node) - planning.me.y);
+        const float distance = std::abs(node_x(planning.arena, place.node) - planning.me.x) +
+                               std::abs(node_y(planning.arena, place.node) - planning.me.y);
         if (!best || distance < best_d) {
             best = &place;
             best_d = distance;
@@ -88,8 +93,8 @@ void list_punch_places(const Planning& planning) {
     if (!kDigWhy.present()) return;
     for (const int id : planning.blocks) {
         base::trace("   block %d,%d:", id % 64 * 16 - 256, id / 64 * 16);
-        for (const PunchPlace& place : planning.map.dig_punch[static_cast<std::size_t>(id)]) {
-            const int cell = planning.map.dig_nodes[static_cast<std::size_t>(place.node)];
+        for (const PunchPlace& place : planning.arena.dig_punch[static_cast<std::size_t>(id)]) {
+            const int cell = planning.arena.dig_nodes[static_cast<std::size_t>(place.node)];
             base::trace(" [%d,%d %s np %d%s]", cell % kColumns * 8 - 256, cell / kColumns * 8,
                         place.dir > 0 ? "R" : "L", place.needs,
                         planning.reached[static_cast<std::size_t>(place.node)] ? "" : " far");
@@ -113,10 +118,10 @@ int dig_route_from_player(Planning& planning, const Box& box, int side, const Di
     planning.blocks.clear();
     planning.more.clear();
     cells.clear();
-    const int end = dig_route(planning.map, search, planning.start, planning.blocks, &cells);
+    const int end = planning.arena.dig_route(search, planning.start, planning.blocks, &cells);
     if (!planning.blocks.empty()) return end;
     if (kDigWhy.present()) {
-        const int cell = planning.map.dig_nodes[static_cast<std::size_t>(end)];
+        const int cell = planning.arena.dig_nodes[static_cast<std::size_t>(end)];
         base::trace("digwhy f%d P%d box %.0f,%.0f side %d: nothing to dig, to %d,%d (seen %d)\n", planning.arena.frame,
                     planning.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side,
                     cell % kColumns * 8 - 256, cell / kColumns * 8,
@@ -145,16 +150,16 @@ bool digs_own_floor(const Planning& planning, const std::vector<int>& cells) {
 /// Whether breaking the blocks leaves the player, at the route's end, neither a way back nor three fifths of the
 /// places that it reaches now.
 bool shut_in_after(Planning& planning, int end) {
-    Scratch& scratch = planning.arena.scratch;
+    Scratch& scratch = cpu_scratch;
     std::vector<u8>& after = scratch.reached_after;
-    dig_reach(planning.map, std::span(&end, 1), &planning.blocks, after, scratch.stack);
+    planning.arena.dig_reach(std::span(&end, 1), &planning.blocks, after, scratch.stack);
     int count = 0;
     for (const u8 mark : after) count += mark;
     return !after[static_cast<std::size_t>(planning.start)] && count * 5 < planning.reached_count * 3;
 }
 
 void weigh(Planning& planning, const Box& box, int side, const DigSearch& search) {
-    std::vector<int>& cells = planning.arena.scratch.cells;
+    std::vector<int>& cells = cpu_scratch.cells;
     const int end = dig_route_from_player(planning, box, side, search, cells);
     if (end < 0) return;
     const float dist = search.dist[static_cast<std::size_t>(planning.start)];
@@ -202,7 +207,7 @@ void choose(Planning& planning) {
     const float edge =
         place.dir > 0 ? static_cast<float>((place.col & ~1) * 8 - 256) : static_cast<float>((place.col | 1) * 8 - 248);
     plan.stand_x = edge - 10.0f * static_cast<float>(place.dir);
-    plan.stand_y = node_y(planning.map, place.node);
+    plan.stand_y = node_y(planning.arena, place.node);
     plan.box_x = planning.box->x;
     plan.box_y = planning.box->y;
     plan.extra = static_cast<float>(planning.to_go - 1) * planning.prices.block;
@@ -227,8 +232,8 @@ void look_at_box(Planning& planning, const Box& box) {
     }
     bool open = false, diggable = false;
     for (const int side : {-1, 1}) {
-        const DigSearch& search = dig_search(planning.arena, box.x, box.y, side);
-        if (dig_open(search, planning.reached)) {
+        const DigSearch& search = planning.arena.dig_search(box.x, box.y, side);
+        if (Arena::dig_open(search, planning.reached)) {
             plan.open_sides.push_back({box.x, box.y, side});
             open = true;
         }
@@ -237,51 +242,50 @@ void look_at_box(Planning& planning, const Box& box) {
     if (!open && !diggable) plan.shut_boxes.push_back({box.x, box.y});
     if (open || !diggable) return;
     plan.dig_boxes.push_back({box.x, box.y});
-    for (const int side : {-1, 1}) weigh(planning, box, side, dig_search(planning.arena, box.x, box.y, side));
+    for (const int side : {-1, 1}) weigh(planning, box, side, planning.arena.dig_search(box.x, box.y, side));
 }
 
 }  // namespace
 
-void plan_dig(Arena& arena, int p, CpuLevel level) {
-    Player& me = arena.players[static_cast<std::size_t>(p)];
-    DigPlan& plan = arena.dig_plans[static_cast<std::size_t>(p)];
-    plan.frame = arena.frame;
-    plan.check = arena.dig_checks;
+void Arena::plan_dig(int p, CpuLevel level) {
+    Player& me = players[static_cast<std::size_t>(p)];
+    DigPlan& plan = dig_plans[static_cast<std::size_t>(p)];
+    plan.frame = frame;
+    plan.check = dig_checks;
     const bool had_box = plan.active;
     const float old_x = plan.box_x, old_y = plan.box_y;
     plan.active = false;
     plan.dig_boxes.clear();
     plan.shut_boxes.clear();
     plan.open_sides.clear();
-    const int start = dig_node_at(arena.dig, me.x, me.y);
+    const int start = dig_node_at(me.x, me.y);
     if (start < 0) return;
-    std::vector<u8>& reached = arena.scratch.reached;
-    dig_reach(arena.dig, std::span(&start, 1), nullptr, reached, arena.scratch.stack);
+    std::vector<u8>& reached = cpu_scratch.reached;
+    dig_reach(std::span(&start, 1), nullptr, reached, cpu_scratch.stack);
     int count = 0;
     for (const u8 mark : reached) count += mark;
-    if (arena.boxes.empty()) {
+    if (boxes.empty()) {
         plan.next_row = plan.next_col = -1;
         return;
     }
     const int level_index = std::clamp(level_number(level), 0, 2);
-    Planning planning{arena,
+    Planning planning{*this,
                       p,
                       me,
                       plan,
-                      arena.dig,
                       kPrices[static_cast<std::size_t>(level_index)],
                       level_index,
                       start,
                       reached,
                       count,
-                      arena.scratch.blocks,
-                      arena.scratch.more_blocks};
+                      cpu_scratch.blocks,
+                      cpu_scratch.more_blocks};
     planning.had_box = had_box;
     planning.old_x = old_x;
     planning.old_y = old_y;
-    for (const Box& box : arena.boxes)
+    for (const Box& box : boxes)
         if (box.kind != BoxKind::Skull) look_at_box(planning, box);
     choose(planning);
 }
 
-}  // namespace arena::cpu
+}  // namespace game

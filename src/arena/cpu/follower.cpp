@@ -1,6 +1,6 @@
 // Following the navigation graph: the cheapest way to the goal's stretch, the link to take, and steering along it
 // on the ground and through the air.
-#include "arena/cpu/follower.h"
+#include "arena/arena.h"
 
 #include <algorithm>
 
@@ -8,8 +8,13 @@
 #include "arena/cpu/nav_graph.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
+
+using Link = Arena::Link;
+using Plan = Arena::Plan;
+using Player = Arena::Player;
+using Stretch = Arena::Stretch;
 
 const base::Switch kNavTrace{"VO_NAV_TRACE"};
 
@@ -34,7 +39,7 @@ struct Follow {
     int opponent;  ///< the player chased, or -1
     u8& pad;
     Player& me;
-    const Nav& nav;
+    const Arena::Nav& nav;
     std::vector<float>& costs;
     int goal = -1;  ///< the goal's stretch
 };
@@ -45,10 +50,10 @@ bool is_bad(const Player& me, int link) {
 
 /// Frames from each link's landing to the goal, by the graph.
 void nav_costs(Follow& follow) {
-    const Nav& nav = follow.nav;
+    const Arena::Nav& nav = follow.nav;
     std::vector<float>& cost = follow.costs;
     cost.assign(nav.links.size(), kFar);
-    auto& heap = follow.arena.scratch.heap;
+    auto& heap = cpu_scratch.heap;
     heap.clear();
     // The smallest cost first; among equal ones the larger link.
     const auto later = [](const std::pair<float, int>& a, const std::pair<float, int>& b) {
@@ -105,7 +110,7 @@ bool try_jump(const Follow& follow, const Player& start, const Link& link, int h
         const int steer = steer_ahead * link.dir;
         float landing_x = 0;
         int frames = 0;
-        const int to = sim_jump(follow.arena, start, follow.level, link.dir, hold, steer, 0, false, landing_x, frames);
+        const int to = follow.arena.sim_jump(start, follow.level, link.dir, hold, steer, 0, false, landing_x, frames);
         if (to < 0 || to == here) continue;
         if (to == link.to || landing_cost(follow, to, landing_x) < present - kWorthLanding) {
             out = {hold, steer, to};
@@ -146,7 +151,7 @@ bool flight(Follow& follow) {
         for (const int dir : {follow.me.nav_steer, -1, 0, 1}) {
             float landing_x = 0;
             int frames = 0;
-            const int to = sim_jump(follow.arena, follow.me, follow.level, dir, hold, dir, 0, false, landing_x, frames);
+            const int to = follow.arena.sim_jump(follow.me, follow.level, dir, hold, dir, 0, false, landing_x, frames);
             if (to < 0) continue;
             const float rating = to == follow.me.nav_aim ? -1.0f
                                  : follow.goal < 0       ? 0.0f
@@ -185,7 +190,7 @@ SafeRange safe_range(const Arena& arena, const Stretch& stretch) {
     const float y = row_top(stretch.row);
     const auto unsafe = [&](float x) {
         return arena.hazard_at(x, y - 2) || arena.hazard_at(x, y - 9) || arena.solid_at(x, y - 4) ||
-               on_skull_block(arena, x, y);
+               arena.on_skull_block(x, y);
     };
     SafeRange range{stretch.left - 4, stretch.right + 4};
     if (unsafe(range.lo)) range.lo = stretch.left + 2;
@@ -234,7 +239,7 @@ bool approach(Follow& follow, const Link& link, int here, float ahead, bool look
     const auto within = [&](float x) { return x >= range.lo && x <= range.hi; };
     if (go != 0) {
         Player step = follow.me;
-        sim_step(follow.arena, step, pad::towards(go), follow.level);
+        follow.arena.sim_step(step, pad::towards(go), follow.level);
         if (step.on_ground && within(stop_estimate(step.x, step.vx))) return press(follow, go);
         Choice choice;
         if (look_ahead && !link.drop && dir == go && step.on_ground &&
@@ -280,8 +285,8 @@ void settle_on_link(Follow& follow, int here, int best, float best_rating) {
     follow.me.nav_link_frames = 0;
     follow.me.nav_backing = false;
     follow.me.nav_reached = false;
-    follow.me.nav_delay = follow.level == CpuLevel::Easy     ? static_cast<int>(draw(follow.arena) % 14) + 6
-                          : follow.level == CpuLevel::Normal ? static_cast<int>(draw(follow.arena) % 5)
+    follow.me.nav_delay = follow.level == CpuLevel::Easy     ? static_cast<int>(follow.arena.next_random() % 14) + 6
+                          : follow.level == CpuLevel::Normal ? static_cast<int>(follow.arena.next_random() % 5)
                                                              : 0;
 }
 
@@ -324,8 +329,8 @@ bool walk_off(Follow& follow, const Leg& leg) {
     for (const int steer : {leg.link.steer, dir, 0, -dir}) {
         float landing_x = 0;
         int frames = 0;
-        const int to = sim_jump(follow.arena, follow.me, follow.level, dir, 0, steer, steer == -dir ? 4 : 0, true,
-                                landing_x, frames);
+        const int to = follow.arena.sim_jump(follow.me, follow.level, dir, 0, steer, steer == -dir ? 4 : 0, true,
+                                             landing_x, frames);
         if (to < 0 || to == leg.here) continue;
         if (to == leg.link.to || landing_cost(follow, to, landing_x) < leg.present - kWorthLanding) {
             follow.me.nav_aim = to;
@@ -373,7 +378,7 @@ bool take_off(Follow& follow, const Leg& leg) {
 bool choose(Follow& follow) {
     const Player& me = follow.me;
     if (!me.on_ground || follow.goal < 0) return false;
-    const int here = stretch_at(follow.arena, me.x, me.y);
+    const int here = follow.arena.stretch_at(me.x, me.y);
     if (follow.goal != follow.me.climb_goal) {
         follow.me.climb_goal = follow.goal;
         follow.me.climb_fails = 0;
@@ -400,7 +405,7 @@ bool choose(Follow& follow) {
 
 bool landed(Follow& follow) {
     follow.me.nav_flying = false;
-    const int here = stretch_at(follow.arena, follow.me.x, follow.me.y);
+    const int here = follow.arena.stretch_at(follow.me.x, follow.me.y);
     if (follow.arena.frame - follow.me.nav_take_off_frame <= 1) {
         follow.me.nav_link = -1;
         return choose(follow);
@@ -417,16 +422,16 @@ bool landed(Follow& follow) {
 
 }  // namespace
 
-bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y, int opponent, u8& pad) {
-    Player& me = arena.players[static_cast<std::size_t>(p)];
+bool Arena::follow_nav(int p, CpuLevel level, float goal_x, float goal_y, int opponent, u8& pad) {
+    Player& me = players[static_cast<std::size_t>(p)];
     if (me.ride != Ride::OnFoot || me.cane > 0 || me.hurt > 0 || me.fly > 0 || me.stun > 0 || me.crouch ||
-        arena.countdown > kGoCountdown) {
+        countdown > kGoCountdown) {
         me.nav_flying = me.nav_leaving = false;
         return false;
     }
-    if (!arena.nav_built) update_nav(arena);
-    if (arena.nav_serial != me.nav_serial_seen) {
-        me.nav_serial_seen = arena.nav_serial;
+    if (!nav_built) update_nav();
+    if (nav_serial != me.nav_serial_seen) {
+        me.nav_serial_seen = nav_serial;
         me.nav_link = -1;
         me.bad_links.fill(-1);
     }
@@ -435,9 +440,9 @@ bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y,
     if (me.climb_skip_timer > 0) --me.climb_skip_timer;
 
     u8 mine = 0;
-    Follow follow{arena, p, level, goal_x, goal_y, opponent, mine, me, arena.nav, arena.scratch.link_costs};
+    Follow follow{*this, p, level, goal_x, goal_y, opponent, mine, me, nav, cpu_scratch.link_costs};
     follow.costs.clear();
-    follow.goal = stretch_below(arena, goal_x, goal_y);
+    follow.goal = stretch_below(goal_x, goal_y);
     bool steered;
     if (me.nav_leaving) {
         me.nav_leaving = false;
@@ -456,4 +461,4 @@ bool follow_nav(Arena& arena, int p, CpuLevel level, float goal_x, float goal_y,
     return steered;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -4,8 +4,17 @@
 #include "arena/cpu/think.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
+
+using Box = Arena::Box;
+using Crusher = Arena::Crusher;
+using DigPlan = Arena::DigPlan;
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+using Persona = Arena::Persona;
+using Plan = Arena::Plan;
+using Player = Arena::Player;
 
 const base::Switch kDigTrace{"VO_DIG_TRACE"};
 
@@ -68,7 +77,7 @@ void refresh_dig_plan(Think& think) {
     if (plan.cooldown > 0) --plan.cooldown;
     if (!think.dig_mode() || !think.me.on_ground || !think.me.on_foot()) return;
     if (plan.check != think.arena.dig_checks || think.arena.frame - plan.frame > 14)
-        plan_dig(think.arena, think.p, think.level);
+        think.arena.plan_dig(think.p, think.level);
 }
 
 bool same_box(float x, float y, float box_x, float box_y) { return near_point(x, y, box_x, box_y, 4); }
@@ -237,7 +246,7 @@ void ghost(Think& think) {
         float best = -1e9f;
         bool found = false;
         Point spot_found;
-        for (const Spot& spot : think.arena.spots) {
+        for (const Arena::Spot& spot : think.arena.spots) {
             const float from_player = length(spot.x - me.x, spot.y - me.y);
             const float from_ghost = length(spot.x - item.x, spot.y - 12 - item.y);
             const bool this_side =
@@ -297,7 +306,7 @@ void persona_moves(Think& think) {
 
 void find_lost(Think& think) {
     const Player& me = think.me;
-    if (me.ride == Ride::Boat && me.on_ground) {
+    if (me.ride == Arena::Ride::Boat && me.on_ground) {
         think.lost = false;
         return;
     }
@@ -332,7 +341,7 @@ void danger_zones(Think& think) {
 
 /// Every place worth wandering to, for the grids as they are; worked out again when they change.
 const std::vector<Point>& wander_candidates(Arena& arena) {
-    Scratch& scratch = arena.scratch;
+    Scratch& scratch = cpu_scratch;
     if (scratch.candidates_ready && scratch.solid == arena.solid && scratch.hazard == arena.hazard)
         return scratch.candidates;
     scratch.solid = arena.solid;
@@ -353,12 +362,12 @@ const std::vector<Point>& wander_candidates(Arena& arena) {
 bool pick_wander(Think& think, std::vector<Point>& list, int tries, bool near_only) {
     const Player& me = think.me;
     for (int tries_made = 0; tries_made < tries && !list.empty(); ++tries_made) {
-        const std::size_t pick = draw(think.arena) % static_cast<u32>(list.size());
+        const std::size_t pick = think.arena.next_random() % static_cast<u32>(list.size());
         const Point place = list[pick];
         list[pick] = list.back();
         list.pop_back();
         Waypoint way;
-        if (!route_step(think.arena, me.x, me.y, place.x, place.y, way)) continue;
+        if (!think.arena.route_step(me.x, me.y, place.x, place.y, way)) continue;
         if (near_only && way.jump && std::abs(way.x - me.x) >= 40) continue;
         think.me.wander_x = place.x;
         think.me.wander_y = place.y;
@@ -373,7 +382,7 @@ void wandering(Think& think) {
     if (!idle) {
         think.me.idle_frames = 0;
     } else if (++think.me.idle_frames >= 25 && think.me.wander_timer <= 0) {
-        Scratch& scratch = think.arena.scratch;
+        Scratch& scratch = cpu_scratch;
         const std::vector<Point>& candidates = wander_candidates(think.arena);
         scratch.near.clear();
         scratch.all.clear();
@@ -384,7 +393,7 @@ void wandering(Think& think) {
         }
         if (pick_wander(think, scratch.near, 12, true) || pick_wander(think, scratch.all, 16, false)) {
             think.me.idle_frames = 0;
-            think.me.wander_timer = static_cast<int>(draw(think.arena) % 60) + 60;
+            think.me.wander_timer = static_cast<int>(think.arena.next_random() % 60) + 60;
         } else if (think.me.idle_frames > 60) {
             think.me.wander_x = me.facing == 0 ? me.x + 40 : me.x - 40;
             think.me.wander_y = me.y;
@@ -475,7 +484,7 @@ void trapdoor_button(Think& think) {
     const float button_x = think.arena.button_x + 8, button_y = think.arena.button_y + 16;
     bool victim = false;
     for (int other_index = 0; other_index < kPlayers && !victim; ++other_index) {
-        if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;
+        if (other_index == think.p || !think.arena.valid_target(think.p, other_index)) continue;
         const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
         if (std::abs(other.y - floor_y) >= 20) continue;
         victim = (other.x > lo && other.x < hi) || (other.x > lo - 24 && other.x <= lo && other.vx > 0.3f) ||
@@ -518,4 +527,4 @@ Next run_goals(Think& think) {
     return Next::GoOn;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -3,8 +3,12 @@
 #include "arena/cpu/think.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
+
+using Crusher = Arena::Crusher;
+using Enemy = Arena::Enemy;
+using Player = Arena::Player;
 
 const base::Switch kGuardLog{"VO_GUARD_LOG"};
 const base::Switch kGuardTrace{"VO_GUARD_TRACE"};
@@ -52,7 +56,7 @@ Danger crusher_danger(const Arena& arena, const Player& body, int frame, Crusher
 }
 
 /// Whether the ghost goes after this player rather than another.
-bool ghost_follows(const Sim& sim, const Item& ghost, float own) {
+bool ghost_follows(const Sim& sim, const Arena::Item& ghost, float own) {
     if (ghost.tag == sim.p) return true;
     float nearest = kFar;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
@@ -70,8 +74,8 @@ bool caught(const Sim& sim, const Player& body, int frame) {
     const Arena& arena = sim.arena;
     for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead > frame) continue;
-        if (body.ride == Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !arena_bike_old()) continue;
-        if (body.ride != Ride::Bike || arena_bike_old()) {
+        if (body.ride == Arena::Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !arena_bike_old()) continue;
+        if (body.ride != Arena::Ride::Bike || arena_bike_old()) {
             if (enemy.kind != Enemy::Kind::Spiky && std::abs(sim.me.x - enemy.x) < 30 &&
                 faces(sim.me.facing, sim.me.x, enemy.x))
                 continue;
@@ -80,8 +84,8 @@ bool caught(const Sim& sim, const Player& body, int frame) {
             enemy.kind == Enemy::Kind::Flyer ? enemy.x : enemy.x + static_cast<float>(frame + 1) * enemy.vx;
         if (std::abs(body.x - ex) < 10 && std::abs((body.y - 10) - (enemy.y - 7)) < 14) return true;
     }
-    for (const Item& ghost : arena.items) {
-        if (ghost.kind != ItemKind::Ghost || ghost.timer <= 0) continue;
+    for (const Arena::Item& ghost : arena.items) {
+        if (ghost.kind != Arena::ItemKind::Ghost || ghost.timer <= 0) continue;
         const float own = length(sim.me.x - ghost.x, sim.me.y - 12 - ghost.y);
         if (!ghost_follows(sim, ghost, own)) continue;
         const int chasing = frame + 1 - std::max(ghost.timer - 1140, 0);
@@ -104,7 +108,7 @@ Danger deadly_at(const Sim& sim, const Player& copy, int frame, CrusherMemory& m
     if (body.y > kLostBelow || body.x < kLostLeft || body.x > kLostRight) return Danger::Deadly;
     if (frame < copy.safe || frame < copy.powder || frame < copy.shield) return Danger::None;
     if (arena.hazard_at(body.x, body.y - 2) || arena.hazard_at(body.x, body.y - 9) ||
-        arena.shower_at(body.x, body.y - 4) || arena.shower_at(body.x, body.y - 20) || in_shower_band(arena, body.x))
+        arena.shower_at(body.x, body.y - 4) || arena.shower_at(body.x, body.y - 20) || arena.in_shower_band(body.x))
         return Danger::Deadly;
     if (crusher_danger(arena, body, frame, memory) == Danger::Deadly) return Danger::Deadly;
     const bool lit = arena.storm_state == StormState::Charging || arena.storm_state == StormState::Striking ||
@@ -163,10 +167,10 @@ void fly_frame(const Sim& sim, Flown& flown, u8 now) {
         body.jump = 0;
         body.hang = false;
     } else if (!knock_back(body)) {
-        steer_player(body, now, pressed);
+        Arena::steer_player(body, now, pressed);
     }
     sim.arena.simulating = true;
-    move_player(sim.arena, copy);
+    sim.arena.move_player(copy);
     sim.arena.simulating = false;
     if (body.y < kCeilingY) {
         body.y = kCeilingY;
@@ -238,39 +242,6 @@ bool button_threat(const Arena& arena, int p) {
     return false;
 }
 
-void guard_give_up(Arena& arena, int p, u8 wanted) {
-    Player& me = arena.players[static_cast<std::size_t>(p)];
-    me.guard_swaps = arena.frame - me.guard_swap_frame > 30 ? 1 : me.guard_swaps + 1;
-    me.guard_swap_frame = arena.frame;
-    if (me.guard_swaps <= 20) return;
-    me.guard_swaps = 0;
-    if (me.plan == Plan::Item && me.item_goal_x > kNoPlace + 1) {
-        me.avoid_x = me.item_goal_x;
-        me.avoid_y = me.item_goal_y;
-        me.avoid_timer = 300;
-    } else if (const DigPlan& dig = arena.dig_plans[static_cast<std::size_t>(p)]; dig.last_box_x > kNoPlace + 1) {
-        me.avoid_x = dig.last_box_x;
-        me.avoid_y = dig.last_box_y;
-        me.avoid_timer = 300;
-    } else if (me.target >= 0) {
-        me.give_up_target = me.target;
-        me.give_up_timer = 180;
-        me.target = -1;
-    }
-    if (me.nav_link >= 0) {
-        std::size_t slot = 0;
-        for (std::size_t i = 1; i < me.bad_links.size(); ++i)
-            if (me.bad_link_timers[i] < me.bad_link_timers[slot]) slot = i;
-        me.bad_links[slot] = me.nav_link;
-        me.bad_link_timers[slot] = 600;
-        me.nav_link = -1;
-    }
-    const bool left = (wanted & pad::kRight) || (!(wanted & pad::kLeft) && me.facing > 0);
-    me.wander_x = left ? me.x - 40 : me.x + 40;
-    me.wander_y = me.y;
-    me.wander_timer = 45;
-}
-
 /// The other pads worth trying, in the order of trying.
 int alternatives(u8 pad, std::array<u8, 8>& out) {
     const u8 others = pad & static_cast<u8>(~(pad::kJump | pad::kSideways));
@@ -321,7 +292,7 @@ bool go_on_holding(const Sim& sim, u8& pad, Held& held) {
         sim.arena.players[static_cast<std::size_t>(sim.p)].guard_hold = 0;
         return false;
     }
-    if ((held.pad & pad::kSideways) != (pad & pad::kSideways)) guard_give_up(sim.arena, sim.p, pad);
+    if ((held.pad & pad::kSideways) != (pad & pad::kSideways)) sim.arena.guard_give_up(sim.p, pad);
     pad = held.pad;
     if (!(pad & pad::kJump)) sim.arena.players[static_cast<std::size_t>(sim.p)].jump_hold = 0;
     return true;
@@ -359,20 +330,53 @@ u8 better_pad(const Sim& sim, u8 pad, int own_rating, int& best_rating) {
 
 }  // namespace
 
-void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
-    Player& me = arena.players[static_cast<std::size_t>(index)];
+void Arena::guard_give_up(int p, u8 wanted) {
+    Player& me = players[static_cast<std::size_t>(p)];
+    me.guard_swaps = frame - me.guard_swap_frame > 30 ? 1 : me.guard_swaps + 1;
+    me.guard_swap_frame = frame;
+    if (me.guard_swaps <= 20) return;
+    me.guard_swaps = 0;
+    if (me.plan == Plan::Item && me.item_goal_x > kNoPlace + 1) {
+        me.avoid_x = me.item_goal_x;
+        me.avoid_y = me.item_goal_y;
+        me.avoid_timer = 300;
+    } else if (const DigPlan& dig = dig_plans[static_cast<std::size_t>(p)]; dig.last_box_x > kNoPlace + 1) {
+        me.avoid_x = dig.last_box_x;
+        me.avoid_y = dig.last_box_y;
+        me.avoid_timer = 300;
+    } else if (me.target >= 0) {
+        me.give_up_target = me.target;
+        me.give_up_timer = 180;
+        me.target = -1;
+    }
+    if (me.nav_link >= 0) {
+        std::size_t slot = 0;
+        for (std::size_t i = 1; i < me.bad_links.size(); ++i)
+            if (me.bad_link_timers[i] < me.bad_link_timers[slot]) slot = i;
+        me.bad_links[slot] = me.nav_link;
+        me.bad_link_timers[slot] = 600;
+        me.nav_link = -1;
+    }
+    const bool left = (wanted & pad::kRight) || (!(wanted & pad::kLeft) && me.facing > 0);
+    me.wander_x = left ? me.x - 40 : me.x + 40;
+    me.wander_y = me.y;
+    me.wander_timer = 45;
+}
+
+void Arena::guard(int index, u8& pad, CpuLevel level) {
+    Player& me = players[static_cast<std::size_t>(index)];
     if (guard_off() || me.ride == Ride::Whirlskiff || me.hurt > 0 || me.launch_frames != 0 || me.stun > 0 ||
-        arena.countdown > kGoCountdown || arena.pause > 0)
+        countdown > kGoCountdown || pause > 0)
         return;
     const int level_index = std::clamp(level_number(level), 0, 2);
     const int horizon = kHorizons[static_cast<std::size_t>(level_index)];
-    const Sim sim{arena, index, me, button_threat(arena, index), horizon};
+    const Sim sim{*this, index, me, button_threat(*this, index), horizon};
 
     Held held;
     if (me.guard_hold > 0 && go_on_holding(sim, pad, held)) return;
     const int own_rating = guard_sim(sim, pad);
     if (kGuardTrace.number() == index + 1)
-        base::trace("guardtr f%d P%d at %.1f,%.1f ground %d pad %02x prev %02x t0 %d\n", arena.frame, index + 1,
+        base::trace("guardtr f%d P%d at %.1f,%.1f ground %d pad %02x prev %02x t0 %d\n", frame, index + 1,
                     static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0, pad, me.prev_pad,
                     own_rating);
     const bool safe_enough = rated_safe(own_rating, horizon, kWindows[static_cast<std::size_t>(level_index)]);
@@ -380,9 +384,9 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
     const u8 best = safe_enough ? pad : better_pad(sim, pad, own_rating, best_rating);
     if (!arena_wobble_old() && held.rating >= 0 && (held.pad & pad::kSideways) && (best & pad::kSideways) &&
         pad_direction(held.pad) != pad_direction(best) && best_rating <= held.rating + 29) {
-        if (pad_direction(held.pad) != pad_direction(pad)) guard_give_up(arena, index, pad);
+        if (pad_direction(held.pad) != pad_direction(pad)) guard_give_up(index, pad);
         if (kGuardLog.present())
-            base::trace("guard f%d P%d at %.0f,%.0f pad %02x kept %02x (deadly in %d)\n", arena.frame, index + 1,
+            base::trace("guard f%d P%d at %.0f,%.0f pad %02x kept %02x (deadly in %d)\n", frame, index + 1,
                         static_cast<double>(me.x), static_cast<double>(me.y), pad, held.pad, held.rating);
         pad = me.guard_pad = held.pad;
         me.guard_hold = kSwapFrames;
@@ -390,9 +394,9 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
         return;
     }
     if (safe_enough || best == pad) return;
-    guard_give_up(arena, index, pad & pad::kSideways);
+    guard_give_up(index, pad & pad::kSideways);
     if (kGuardLog.present())
-        base::trace("guard f%d P%d at %.0f,%.0f pad %02x -> %02x (deadly in %d -> %d)\n", arena.frame, index + 1,
+        base::trace("guard f%d P%d at %.0f,%.0f pad %02x -> %02x (deadly in %d -> %d)\n", frame, index + 1,
                     static_cast<double>(me.x), static_cast<double>(me.y), pad, best, own_rating, best_rating);
     pad = me.guard_pad = best;
     me.guard_hold = kSwapFrames;
@@ -402,4 +406,4 @@ void guard(Arena& arena, int index, u8& pad, CpuLevel level) {
         me.jump_hold = 20;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

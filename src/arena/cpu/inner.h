@@ -6,11 +6,27 @@
 #include "arena/switches.h"
 #include "base/switch.h"
 
-namespace arena::cpu {
+namespace game {
 
 inline const base::Switch kDigSolo{"VO_DIG_SOLO"};
 inline const base::Switch kDigOff{"VO_DIG_OFF"};
 inline const base::Switch kNoShieldFlee{"VO_NO_SHIELD_FLEE"};
+
+/// Room that the computer players reuse from frame to frame, so that thinking allocates little. One for the process:
+/// the arena runs on the main thread alone.
+struct Scratch {
+    std::vector<float> link_costs;
+    std::vector<std::pair<float, int>> heap;
+    std::vector<Point> near, all;  ///< wander candidates
+    std::vector<u8> reached, reached_after;
+    std::vector<int> stack, blocks, more_blocks, cells;
+    // The wander candidates of the present grids.
+    Arena::Grid solid, hazard;
+    bool candidates_ready = false;
+    std::vector<Point> candidates;
+};
+
+inline Scratch cpu_scratch;
 
 /// Where the computer players will stand, and the edges past which a body counts as lost to the field.
 inline constexpr float kStandLeft = -216, kStandRight = 472;
@@ -29,24 +45,21 @@ constexpr u8 with_direction(u8 pad, int direction) {
 /// Whether a body with this `facing` (1 right, 0 left) looks towards `x` from `from`.
 constexpr bool faces(u8 facing, float from, float x) { return (facing != 0) == (x > from); }
 
-/// The band under a falling shower, as the look-aheads keep out of it.
-inline bool in_shower_band(const Arena& arena, float x) {
-    return arena.shower_state != ShowerState::Waiting && arena.shower_col0 >= 0 &&
-           x > static_cast<float>(arena.shower_col0 * 8 - 266) && x < static_cast<float>(arena.shower_col1 * 8 - 238);
+inline bool Arena::in_shower_band(float x) const {
+    return shower_state != ShowerState::Waiting && shower_col0 >= 0 && x > static_cast<float>(shower_col0 * 8 - 266) &&
+           x < static_cast<float>(shower_col1 * 8 - 238);
 }
 
-inline bool in_play(const Player& player) { return player.in_play() && player.launch_frames == 0; }
+inline bool in_play(const Arena::Player& player) { return player.in_play() && player.launch_frames == 0; }
 
-/// Whether a skull box lies within 8 pixels of a point on both axes.
-inline bool skull_box_near(const Arena& arena, float x, float y) {
-    for (const Box& box : arena.boxes)
+inline bool Arena::skull_box_near(float x, float y) const {
+    for (const Box& box : boxes)
         if (box.kind == BoxKind::Skull && std::abs(box.x - x) <= 8 && std::abs(box.y - y) <= 8) return true;
     return false;
 }
 
-/// Whether a point lies on a skull block's top, whatever the block's timer.
-inline bool on_skull_block(const Arena& arena, float x, float y) {
-    for (const SkullBlock& block : arena.skull_blocks)
+inline bool Arena::on_skull_block(float x, float y) const {
+    for (const SkullBlock& block : skull_blocks)
         if (x >= block.x && x < block.x + 16 && y >= block.y && y < block.y + 8) return true;
     return false;
 }
@@ -55,10 +68,4 @@ inline bool near_point(float x, float y, float px, float py, float reach) {
     return std::abs(x - px) < reach && std::abs(y - py) < reach;
 }
 
-/// Whether player `n` may be fought by player `p`.
-bool valid_target(const Arena& arena, int p, int n);
-
-/// The random draw that the computer players share with the rules.
-inline u32 draw(Arena& arena) { return arena.draw(); }
-
-}  // namespace arena::cpu
+}  // namespace game

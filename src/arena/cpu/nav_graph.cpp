@@ -8,8 +8,12 @@
 #include "arena/cpu/inner.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
+
+using Nav = Arena::Nav;
+using Player = Arena::Player;
+using Stretch = Arena::Stretch;
 
 const base::Switch kNavLog{"VO_NAV_LOG"};
 
@@ -40,8 +44,8 @@ struct Flown {
 Flown fly(Arena& arena, const Stretch& stretch, float x, int dir, int speed, int hold, int steer, int delay,
           bool drop) {
     Flown flown;
-    flown.to = sim_jump(arena, runner(x, stretch.row, dir, speed), CpuLevel::Normal, dir, hold, steer, delay, drop,
-                        flown.landing_x, flown.frames);
+    flown.to = arena.sim_jump(runner(x, stretch.row, dir, speed), CpuLevel::Normal, dir, hold, steer, delay, drop,
+                              flown.landing_x, flown.frames);
     return flown;
 }
 
@@ -75,8 +79,7 @@ int jump_tries(Arena& arena, int from, float x) {
                             steady = fly(arena, stretch, nearby, dir, speed, hold, steer, 0, false).to == jump.to;
                     }
                     if (steady)
-                        add_link(arena,
-                                 {from, jump.to, x, jump.landing_x, dir, speed, hold, steer, jump.frames, false});
+                        arena.add_link({from, jump.to, x, jump.landing_x, dir, speed, hold, steer, jump.frames, false});
                 }
     return tries;
 }
@@ -92,7 +95,7 @@ int drop_tries(Arena& arena, int from) {
                 ++tries;
                 const Flown drop = fly(arena, stretch, x, dir, speed, 0, steer, steer == -dir ? 4 : 0, true);
                 if (drop.to >= 0 && drop.to != from)
-                    add_link(arena, {from, drop.to, x, drop.landing_x, dir, speed, 0, steer, drop.frames, true});
+                    arena.add_link({from, drop.to, x, drop.landing_x, dir, speed, 0, steer, drop.frames, true});
             }
     }
     return tries;
@@ -117,7 +120,7 @@ void write_log(const Arena& arena) {
                 graph.stretches.size(), graph.links.size(), arena.nav_total_ms, arena.nav_steps, arena.nav_longest_ms,
                 arena.nav_tries);
     if (kNavLog.number() <= 1) return;
-    for (const Link& link : graph.links) {
+    for (const Arena::Link& link : graph.links) {
         const Stretch& from = graph.stretches[static_cast<std::size_t>(link.from)];
         const Stretch& to = graph.stretches[static_cast<std::size_t>(link.to)];
         const char* kind = link.drop ? (link.dir > 0 ? "drop right" : "drop left") : (link.dir > 0 ? "right" : "left");
@@ -148,8 +151,8 @@ void finish_build(Arena& arena) {
 
 }  // namespace
 
-void add_link(Arena& arena, const Link& link) {
-    Nav& graph = arena.nav_build;
+void Arena::add_link(const Link& link) {
+    Nav& graph = nav_build;
     for (const Link& other : graph.links)
         if (other.from == link.from && other.to == link.to && other.dir == link.dir && other.speed == link.speed &&
             other.drop == link.drop && std::abs(other.take_off - link.take_off) < 12)
@@ -157,42 +160,42 @@ void add_link(Arena& arena, const Link& link) {
     graph.links.push_back(link);
 }
 
-int link_stretch(Arena& arena, int from, int& pos, int budget) {
-    const Stretch& stretch = arena.nav_build.stretches[static_cast<std::size_t>(from)];
+int Arena::link_stretch(int from, int& pos, int budget) {
+    const Stretch& stretch = nav_build.stretches[static_cast<std::size_t>(from)];
     int tries = 0;
     for (; pos < take_off_points(stretch); ++pos) {
         if (tries >= budget) return tries;
-        tries += jump_tries(arena, from, take_off_point(stretch, pos));
+        tries += jump_tries(*this, from, take_off_point(stretch, pos));
     }
-    tries += drop_tries(arena, from);
+    tries += drop_tries(*this, from);
     pos = -1;
     return tries;
 }
 
-bool standable(const Arena& arena, int row, int column) {
+bool Arena::standable(int row, int column) const {
     if (row < 4 || row >= kRows || column < 0 || column >= kColumns) return false;
-    if (!arena.solid.get(row, column) || arena.hazard.get(row - 1, column) || arena.solid.get(row - 1, column) ||
-        arena.solid.get(row - 2, column) || arena.solid.get(row - 3, column))
+    if (!solid.get(row, column) || hazard.get(row - 1, column) || solid.get(row - 1, column) ||
+        solid.get(row - 2, column) || solid.get(row - 3, column))
         return false;
     const float x = cell_middle(column);
     if (x < kStandLeft || x > kStandRight) return false;
     const float y = row_top(row);
-    return !arena.hazard_at(x, y - 2) && !arena.hazard_at(x, y - 9) && !on_skull_block(arena, x, y);
+    return !hazard_at(x, y - 2) && !hazard_at(x, y - 9) && !on_skull_block(x, y);
 }
 
-void begin_nav(Arena& arena) {
-    Nav& graph = arena.nav_build;
+void Arena::begin_nav() {
+    Nav& graph = nav_build;
     graph.stretches.clear();
     graph.links.clear();
     graph.cells.assign(kCells, -1);
-    graph.solid = arena.solid;
-    arena.nav_start_frame = arena.frame;
-    arena.nav_next = arena.nav_pos = 0;
-    arena.nav_total_ms = arena.nav_longest_ms = 0;
-    arena.nav_steps = arena.nav_tries = 0;
+    graph.solid = solid;
+    nav_start_frame = frame;
+    nav_next = nav_pos = 0;
+    nav_total_ms = nav_longest_ms = 0;
+    nav_steps = nav_tries = 0;
     for (int row = 4; row < kRows; ++row)
         for (int column = 0; column < kColumns; ++column) {
-            if (!standable(arena, row, column)) continue;
+            if (!standable(row, column)) continue;
             const int left = column > 0 ? graph.cells[static_cast<std::size_t>(cell_index(row, column - 1))] : -1;
             int owner = left;
             if (left >= 0) {
@@ -213,55 +216,55 @@ void begin_nav(Arena& arena) {
         }
 }
 
-bool build_nav(Arena& arena, int budget) {
+bool Arena::build_nav(int budget) {
     const auto started = std::chrono::steady_clock::now();
     // The flights land on the graph under construction, and only its fixed dangers count.
-    std::swap(arena.nav.cells, arena.nav_build.cells);
-    arena.nav_checks = false;
+    std::swap(nav.cells, nav_build.cells);
+    nav_checks = false;
     int tries = 0;
-    while (arena.nav_next < static_cast<int>(arena.nav_build.stretches.size()) && tries < budget) {
-        tries += link_stretch(arena, arena.nav_next, arena.nav_pos, budget - tries);
-        if (arena.nav_pos == -1) {
-            arena.nav_pos = 0;
-            ++arena.nav_next;
+    while (nav_next < static_cast<int>(nav_build.stretches.size()) && tries < budget) {
+        tries += link_stretch(nav_next, nav_pos, budget - tries);
+        if (nav_pos == -1) {
+            nav_pos = 0;
+            ++nav_next;
         }
     }
-    std::swap(arena.nav.cells, arena.nav_build.cells);
-    arena.nav_checks = true;
+    std::swap(nav.cells, nav_build.cells);
+    nav_checks = true;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    arena.nav_total_ms += ms;
-    ++arena.nav_steps;
+    nav_total_ms += ms;
+    ++nav_steps;
     if (budget <= kWholeBuild - 1) {
-        arena.nav_longest_ms = std::max(arena.nav_longest_ms, ms);
-        arena.nav_tries = std::max(arena.nav_tries, tries);
+        nav_longest_ms = std::max(nav_longest_ms, ms);
+        nav_tries = std::max(nav_tries, tries);
     }
-    if (arena.nav_next < static_cast<int>(arena.nav_build.stretches.size())) return false;
-    finish_build(arena);
+    if (nav_next < static_cast<int>(nav_build.stretches.size())) return false;
+    finish_build(*this);
     return true;
 }
 
-void update_nav(Arena& arena) {
-    if (arena.nav_built) {
-        if (arena.nav_next >= 0) {
-            build_nav(arena, kBuildBudget);
-        } else if (arena.frame - arena.nav_start_frame >= 20 && !(arena.solid == arena.nav.solid)) {
-            begin_nav(arena);
-            build_nav(arena, kBuildBudget);
+void Arena::update_nav() {
+    if (nav_built) {
+        if (nav_next >= 0) {
+            build_nav(kBuildBudget);
+        } else if (frame - nav_start_frame >= 20 && !(solid == nav.solid)) {
+            begin_nav();
+            build_nav(kBuildBudget);
         }
         return;
     }
-    if (arena.nav_next < 0) begin_nav(arena);
-    build_nav(arena, arena.countdown > kGoCountdown ? kBuildBudget : kWholeBuild);
+    if (nav_next < 0) begin_nav();
+    build_nav(countdown > kGoCountdown ? kBuildBudget : kWholeBuild);
 }
 
-void sim_step(Arena& arena, Player& copy, u8 pad, CpuLevel level) {
-    turn_player(arena, copy, pad, level);
+void Arena::sim_step(Player& copy, u8 pad, CpuLevel level) {
+    turn_player(copy, pad, level);
     const u8 pressed = pad & static_cast<u8>(~copy.prev_pad);
     copy.prev_pad = pad;
     steer_player(copy, pad, pressed);
-    arena.simulating = true;
-    move_player(arena, copy);
-    arena.simulating = false;
+    simulating = true;
+    move_player(copy);
+    simulating = false;
     if (copy.y < kCeilingY) {
         copy.y = kCeilingY;
         copy.vy = std::max(copy.vy, 0.0f);
@@ -277,13 +280,13 @@ bool deadly_in_flight(const Arena& arena, const Player& body) {
     if (!arena.nav_checks) return false;
     if (arena.shower_at(body.x, body.y - 4) || arena.shower_at(body.x, body.y - 20)) return true;
     if (arena.crusher_at(body.x, body.y - 4) || arena.crusher_at(body.x, body.y - 22)) return true;
-    return in_shower_band(arena, body.x);
+    return arena.in_shower_band(body.x);
 }
 
 }  // namespace
 
-int sim_jump(Arena& arena, Player copy, CpuLevel level, int first, int hold, int steer, int delay, bool drop,
-             float& landing_x, int& frames) {
+int Arena::sim_jump(Player copy, CpuLevel level, int first, int hold, int steer, int delay, bool drop, float& landing_x,
+                    int& frames) {
     constexpr int kNowhere = -2;
     constexpr int kMostFrames = 160;       ///< of a flight, from the start
     constexpr int kMostWalkFrames = 60;    ///< before a drop leaves the ground
@@ -294,8 +297,8 @@ int sim_jump(Arena& arena, Player copy, CpuLevel level, int first, int hold, int
         const int dir = lift_off < 0 || frame - lift_off < delay ? first : steer;
         u8 pad = pad::towards(dir);
         if (!drop && frame < hold) pad |= pad::kJump;
-        sim_step(arena, copy, pad, level);
-        if (deadly_in_flight(arena, copy)) return -1;
+        sim_step(copy, pad, level);
+        if (deadly_in_flight(*this, copy)) return -1;
         if (lift_off < 0) {
             if (copy.on_ground) {
                 if (!drop) return kNowhere;
@@ -311,17 +314,17 @@ int sim_jump(Arena& arena, Player copy, CpuLevel level, int first, int hold, int
     }
     landing_x = copy.x;
     frames = frame - lift_off;
-    const int stretch = stretch_at(arena, copy.x, copy.y);
+    const int stretch = stretch_at(copy.x, copy.y);
     if (stretch < 0) return kNowhere;
     for (int settle = 0; settle < kMostSettleFrames && std::abs(copy.vx) > 0.05f; ++settle) {
-        sim_step(arena, copy, 0, level);
-        if (!copy.on_ground || arena.hazard_at(copy.x, copy.y - 2)) return -1;
+        sim_step(copy, 0, level);
+        if (!copy.on_ground || hazard_at(copy.x, copy.y - 2)) return -1;
     }
     return stretch;
 }
 
-int stretch_at(const Arena& arena, float x, float y) {
-    const Nav& graph = arena.nav;
+int Arena::stretch_at(float x, float y) const {
+    const Nav& graph = nav;
     if (graph.cells.empty()) return -1;
     const int row = static_cast<int>(std::round(y / 8));
     if (row < 0 || row >= kRows || std::abs(y - row_top(row)) > 1) return -1;
@@ -334,8 +337,8 @@ int stretch_at(const Arena& arena, float x, float y) {
     return -1;
 }
 
-int stretch_below(const Arena& arena, float x, float y) {
-    const Nav& graph = arena.nav;
+int Arena::stretch_below(float x, float y) const {
+    const Nav& graph = nav;
     if (graph.cells.empty()) return -1;
     const int start = std::max(row_of(y + 2), 0);
     for (int row = start; row < kRows; ++row) {
@@ -345,9 +348,9 @@ int stretch_below(const Arena& arena, float x, float y) {
             const int owner = graph.cells[static_cast<std::size_t>(cell_index(row, column))];
             if (owner >= 0) return owner;
         }
-        if (arena.solid.get(row, column_of(x))) return -1;
+        if (solid.get(row, column_of(x))) return -1;
     }
     return -1;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -2,8 +2,12 @@
 // and checking a jump.
 #include "arena/cpu/think.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
+
+using Enemy = Arena::Enemy;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
 
 /// Whether the player can get 24 pixels away in direction `away`.
 bool escape_clear(const Think& think, int away) {
@@ -49,7 +53,7 @@ Next enemies(Think& think) {
 }
 
 void dodge(Think& think) {
-    if (think.level == CpuLevel::Hard || (draw(think.arena) & 1) == 0) think.pad |= pad::kJump;
+    if (think.level == CpuLevel::Hard || (think.arena.next_random() & 1) == 0) think.pad |= pad::kJump;
 }
 
 void fight(Think& think) {
@@ -60,7 +64,7 @@ void fight(Think& think) {
     const bool facing_target = faces(me.facing, me.x, target.x);
     const bool faced = faces(target.facing, target.x, me.x);
     const int toward = dx > 0 ? 1 : -1;
-    if (!valid_target(think.arena, think.p, think.opponent)) {
+    if (!think.arena.valid_target(think.p, think.opponent)) {
         if (!me.on_ground && me.ride == Ride::Whirlskiff && !facing_target && std::abs(dy) < 16)
             think.pad = with_direction(think.pad, toward);
         if (me.on_ground && me.on_foot() && faced && std::abs(dy) < 16 && target.punch > 6 && std::abs(dx) < 34)
@@ -74,19 +78,20 @@ void fight(Think& think) {
         think.pad |= pad::kPunch;
     if (me.on_ground && me.on_foot() && faced && std::abs(dy) < 16 && target.punch > 6 && std::abs(dx) < 34)
         dodge(think);
-    if (me.capsule != 0 && facing_target && std::abs(dx) < 90 && std::abs(dy) < 24 && draw(think.arena) % 4 == 0)
+    if (me.capsule != 0 && facing_target && std::abs(dx) < 90 && std::abs(dy) < 24 &&
+        think.arena.next_random() % 4 == 0)
         think.pad |= pad::kPunch;
     if (me.ride == Ride::Whirlskiff && std::abs(dy) < 16) {
         if (!shoot_old()) {
             if (!facing_target) think.pad = with_direction(think.pad, toward);
         } else if (facing_target) {
-            if (std::abs(dx) < 180 && draw(think.arena) % 8 == 0) think.pad |= pad::kPunch;
+            if (std::abs(dx) < 180 && think.arena.next_random() % 8 == 0) think.pad |= pad::kPunch;
         } else {
             think.pad = with_direction(think.pad, toward);
         }
     }
     if (shoot_old() && me.on_foot() && me.bracelet > 0 && std::abs(dy) < 12 && facing_target && std::abs(dx) < 150 &&
-        me.cooldown == 0 && (think.level == CpuLevel::Hard || draw(think.arena) % 3 == 0)) {
+        me.cooldown == 0 && (think.level == CpuLevel::Hard || think.arena.next_random() % 3 == 0)) {
         think.pad |= pad::kPunch;
         if (me.on_ground) think.pad = with_direction(think.pad, 0);
     }
@@ -95,8 +100,8 @@ void fight(Think& think) {
 void ghost(Think& think) {
     const Player& me = think.me;
     if (!me.on_ground || !me.on_foot() || me.hurt != 0 || me.powder != 0 || me.shield != 0) return;
-    for (const Item& item : think.arena.items) {
-        if (item.kind != ItemKind::Ghost || std::abs(item.x - me.x) > 56 || std::abs(item.y - (me.y - 12)) > 30)
+    for (const Arena::Item& item : think.arena.items) {
+        if (item.kind != Arena::ItemKind::Ghost || std::abs(item.x - me.x) > 56 || std::abs(item.y - (me.y - 12)) > 30)
             continue;
         const int away = item.x > me.x ? -1 : 1;
         if (escape_clear(think, away)) {
@@ -230,4 +235,4 @@ Next run_reflexes(Think& think) {
     return Next::GoOn;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -5,8 +5,23 @@
 
 #include "arena/cpu/inner.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
+
+/// The probe's search tables, kept so that a probe allocates nothing. One for the process: the arena runs on the main
+/// thread alone.
+struct RouteTables {
+    std::array<int, kCells> parent{};
+    std::array<int, kCells> queue{};
+    std::array<u8, kCells> kind{};
+    // What the grids give, worked out again when they change.
+    Arena::Grid solid, hazard;
+    bool ready = false;
+    std::array<bool, kCells> floor{};
+    std::array<int, kCells> solid_above{};  ///< solid cells in the column from row 0 to this row, inclusive
+};
+
+RouteTables route_tables;
 
 enum Move : u8 { kWalk = 0, kJump = 1, kDrop = 2 };
 
@@ -122,9 +137,9 @@ Waypoint read_route(const RouteTables& tables, int start, int goal) {
 
 }  // namespace
 
-bool route_step(Arena& arena, float from_x, float from_y, float to_x, float to_y, Waypoint& out) {
-    RouteTables& tables = arena.route;
-    refresh(tables, arena);
+bool Arena::route_step(float from_x, float from_y, float to_x, float to_y, Waypoint& out) {
+    RouteTables& tables = route_tables;
+    refresh(tables, *this);
     const int start = floor_cell(tables, from_x, from_y);
     const int goal = floor_cell(tables, to_x, to_y);
     if (start < 0 || goal < 0 || start == goal || !search_route(tables, start, goal)) return false;
@@ -132,4 +147,4 @@ bool route_step(Arena& arena, float from_x, float from_y, float to_x, float to_y
     return true;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

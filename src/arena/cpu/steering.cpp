@@ -5,8 +5,12 @@
 #include "arena/cpu/think.h"
 #include "base/log.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
+
+using Plan = Arena::Plan;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
 
 const base::Switch kCpuTrace{"VO_CPU_TRACE"};
 
@@ -26,7 +30,7 @@ void route_probe(Think& think) {
     const Player& me = think.me;
     if (!me.on_ground || think.lost || (std::abs(think.gy - me.y) <= 12 && std::abs(think.gx - me.x) <= 40)) return;
     Waypoint way;
-    if (!route_step(think.arena, me.x, me.y, think.gx, think.gy, way)) return;
+    if (!think.arena.route_step(me.x, me.y, think.gx, think.gy, way)) return;
     if (std::abs(way.y - me.y) <= 4 && std::abs(way.x - me.x) <= 12) return;
     think.gx = way.x;
     think.gy = way.y;
@@ -217,7 +221,7 @@ Next button_and_climb(Think& think) {
         if (!(me.prev_pad & pad::kPunch)) think.pad |= pad::kPunch;
         return Next::Finish;
     }
-    if (think.climb && me.on_ground && (draw(think.arena) & 1) == 0)
+    if (think.climb && me.on_ground && (think.arena.next_random() & 1) == 0)
         think.pad = static_cast<u8>(with_direction(think.pad, think.gx > me.x ? 1 : -1) | pad::kJump);
     return Next::GoOn;
 }
@@ -225,7 +229,7 @@ Next button_and_climb(Think& think) {
 /// A breakable block at one of two heights beside the player, with no skull box by it.
 bool block_at(const Think& think, float x, float y1, float y2) {
     for (const float y : {y1, y2})
-        if (think.arena.breakable_at(x, y)) return !skull_box_near(think.arena, x, y);
+        if (think.arena.breakable_at(x, y)) return !think.arena.skull_box_near(x, y);
     return false;
 }
 
@@ -238,7 +242,7 @@ bool dig_block(const Think& think) {
 /// is allowed `kNearStand` pixels either way, but the fist reaches only 3 pixels into the block from it: a player
 /// that the approach left short of it would jump in place until it gave the block up, so it steps up instead.
 bool short_of_block(const Think& think, int wanted) {
-    const DigPlan& plan = think.dig_plan;
+    const Arena::DigPlan& plan = think.dig_plan;
     if (plan.next_row < 0 || !think.arena.breakable.get(plan.next_row, plan.next_col)) return false;
     const int fist = column_of(think.me.x + kFistReach * static_cast<float>(wanted)) / 2;
     return (plan.next_col / 2 - fist) * wanted > 0;
@@ -246,7 +250,7 @@ bool short_of_block(const Think& think, int wanted) {
 
 Next dig_here(Think& think) {
     Player& me = think.me;
-    const DigPlan& plan = think.dig_plan;
+    const Arena::DigPlan& plan = think.dig_plan;
     if (!think.digging || think.kind != GoalKind::Box) return Next::GoOn;
     const float rise = plan.stand_y - me.y;
     if (std::abs(plan.stand_x - me.x) >= kNearStand || rise <= -4 || rise >= 60 || !me.on_foot() || me.hurt != 0)
@@ -275,8 +279,8 @@ Next approach_box(Think& think) {
     const float gap = std::abs(think.gx - me.x);
     if (think.dig_mode() && me.on_ground && me.on_foot() && std::abs(think.gy - me.y) < 2 &&
         gap >= (think.digging ? 5 : 7) && gap < 24) {
-        const int here = stretch_at(think.arena, me.x, me.y);
-        if (here >= 0 && here == stretch_at(think.arena, think.gx, think.gy)) {
+        const int here = think.arena.stretch_at(me.x, me.y);
+        if (here >= 0 && here == think.arena.stretch_at(think.gx, think.gy)) {
             think.pad &= static_cast<u8>(~kMoves);
             const int direction = think.gx > me.x ? 1 : -1;
             if (!(static_cast<float>(direction) * me.vx >= 0.75f || gap <= 4 * me.vx * me.vx + 1))
@@ -299,17 +303,18 @@ Next blocks_and_walls(Think& think) {
     Player& me = think.me;
     const float ahead_x = think.dx <= 0 ? me.x - 14 : me.x + 14;
     if (me.on_ground && me.on_foot() && std::abs(think.dx) > 3 && block_at(think, ahead_x, me.y - 6, me.y - 14) &&
-        (draw(think.arena) & 1) == 0) {
+        (think.arena.next_random() & 1) == 0) {
         me.facing = think.dx > 0 ? 1 : 0;
         think.pad = static_cast<u8>((think.pad & ~(pad::kSideways | pad::kPunch)) | pad::kPunch);
         return Next::Finish;
     }
     if (me.on_ground && (think.arena.solid_at(ahead_x, me.y - 6) || think.gy - me.y < -20) && safe(think, ahead_x) &&
-        draw(think.arena) % 6 == 0)
+        think.arena.next_random() % 6 == 0)
         think.pad |= pad::kJump;
     if (!me.on_ground && me.on_foot() && me.hurt == 0) {
         const float fist = me.facing > 0 ? me.x + kFistReach : me.x - kFistReach;
-        if (block_at(think, fist, me.y - 14, me.y - 6) && (draw(think.arena) & 1) == 0) think.pad |= pad::kPunch;
+        if (block_at(think, fist, me.y - 14, me.y - 6) && (think.arena.next_random() & 1) == 0)
+            think.pad |= pad::kPunch;
     }
     return Next::GoOn;
 }
@@ -340,12 +345,12 @@ void cane(Think& think) {
 
 }  // namespace
 
-bool floor_safe(const Arena& arena, float x, float y0) {
+bool Arena::floor_safe(float x, float y0) const {
     if (y0 >= kScreenBottom) return false;
     for (const float px : {x - 4, x + 4}) {
         float y = y0;
-        while (y < kScreenBottom && !arena.solid_at(px, y)) y += 8;
-        if (y >= kScreenBottom || arena.hazard_at(px, y - 8) || on_skull_block(arena, px, y)) return false;
+        while (y < kScreenBottom && !solid_at(px, y)) y += 8;
+        if (y >= kScreenBottom || hazard_at(px, y - 8) || on_skull_block(px, y)) return false;
     }
     return true;
 }
@@ -356,7 +361,7 @@ Next run_steering(Think& think) {
     if (std::abs(think.dx) > 3) think.pad |= think.dx > 0 ? pad::kRight : pad::kLeft;
     write_trace(think);
     footing(think);
-    if (think.over && draw(think.arena) % 3 == 0) {
+    if (think.over && think.arena.next_random() % 3 == 0) {
         const Player& target = think.target();
         think.pad = static_cast<u8>(with_direction(think.pad, think.me.x < target.x ? 1 : -1) | pad::kJump);
     }
@@ -368,4 +373,4 @@ Next run_steering(Think& think) {
     return Next::GoOn;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -1,10 +1,13 @@
 // One computer player's thinking in a frame: its character, its target, and the stages that make its pad.
 #include "arena/cpu/think.h"
 
-#include "arena/cpu/follower.h"
+#include "arena/arena.h"
 
-namespace arena::cpu {
+namespace game {
 namespace {
+
+using Persona = Arena::Persona;
+using Player = Arena::Player;
 
 bool armed(const Player& me) { return me.bracelet > 0 || !me.on_foot() || me.powder > 0 || me.shield > 0; }
 
@@ -60,12 +63,12 @@ float target_score(const Think& think, int other_index) {
 }
 
 void choose_target(Think& think) {
-    if (valid_target(think.arena, think.p, think.me.target) && (think.p * 5 + think.arena.frame) % 20 != 0) return;
+    if (think.arena.valid_target(think.p, think.me.target) && (think.p * 5 + think.arena.frame) % 20 != 0) return;
     int best = -1;
     float best_score = 0;
     if (!kDigSolo.present())
         for (int other_index = 0; other_index < kPlayers; ++other_index) {
-            if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;
+            if (other_index == think.p || !think.arena.valid_target(think.p, other_index)) continue;
             const float score = target_score(think, other_index);
             if (best < 0 || score < best_score) {
                 best = other_index;
@@ -115,8 +118,8 @@ void target_goal(Think& think, float distance) {
     think.gy = target.y;
     if (shoot_old()) return;
     if (me.bracelet > 0 && me.on_foot()) {
-        think.gx = shooting_spot(think.arena, think.p, think.me.target, 90);
-    } else if (me.ride == Ride::Whirlskiff) {
+        think.gx = think.arena.shooting_spot(think.p, think.me.target, 90);
+    } else if (me.ride == Arena::Ride::Whirlskiff) {
         const float beside = target.x <= me.x ? target.x + 110 : target.x - 110;
         think.gx = std::clamp(beside, -196.0f, 452.0f);
         if (think.gx == -196)
@@ -130,8 +133,8 @@ void target_goal(Think& think, float distance) {
 bool danger_near(const Think& think) {
     const Arena& arena = think.arena;
     const Player& me = think.me;
-    for (const Item& item : arena.items)
-        if (item.kind == ItemKind::Ghost && std::abs(item.x - me.x) < 72 && std::abs(item.y - (me.y - 12)) < 40)
+    for (const Arena::Item& item : arena.items)
+        if (item.kind == Arena::ItemKind::Ghost && std::abs(item.x - me.x) < 72 && std::abs(item.y - (me.y - 12)) < 40)
             return true;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
         const Player& other = arena.players[static_cast<std::size_t>(other_index)];
@@ -139,9 +142,9 @@ bool danger_near(const Think& think) {
         if ((other.shield > 0 || other.powder > 0) && std::abs(other.x - me.x) < 96 && std::abs(other.y - me.y) < 36)
             return true;
     }
-    for (const Enemy& enemy : arena.enemies) {
+    for (const Arena::Enemy& enemy : arena.enemies) {
         if (enemy.dead > 0 || std::abs(enemy.x - me.x) >= 44 || std::abs(enemy.y - me.y) >= 28) continue;
-        if (me.ride != Ride::Bike || enemy.kind == Enemy::Kind::Spiky || arena_bike_old()) return true;
+        if (me.ride != Arena::Ride::Bike || enemy.kind == Arena::Enemy::Kind::Spiky || arena_bike_old()) return true;
     }
     return false;
 }
@@ -153,13 +156,13 @@ Next hand_to_follower(Think& think) {
     if (!wanted && !think.me.nav_flying && !think.me.nav_leaving) return Next::GoOn;
     if (danger_near(think) && !think.me.nav_flying) return Next::GoOn;
     u8 pad = 0;
-    if (!follow_nav(think.arena, think.p, think.level, think.gx, think.gy, think.chasing() ? think.opponent : -1, pad))
+    if (!think.arena.follow_nav(think.p, think.level, think.gx, think.gy, think.chasing() ? think.opponent : -1, pad))
         return Next::GoOn;
     think.pad = pad;
     const Player& me = think.me;
     if ((pad & pad::kJump) || (me.on_ground && std::abs(me.vx) > 0.5f)) return Next::Finish;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
-        if (other_index == think.p || !valid_target(think.arena, think.p, other_index)) continue;
+        if (other_index == think.p || !think.arena.valid_target(think.p, other_index)) continue;
         const Player& other = think.arena.players[static_cast<std::size_t>(other_index)];
         if (std::abs(other.x - me.x) < 26 && std::abs(other.y - me.y) < 18 && (me.facing > 0) == (other.x > me.x) &&
             me.punch == 0 && me.shield == 0 && think.punch_chance()) {
@@ -176,22 +179,22 @@ bool Think::dig_mode() const { return !kNavOld.present() && !kDigOff.present() &
 
 bool Think::punch_chance() {
     const float chance = level == CpuLevel::Hard ? 0.9f : skill * 0.5f;
-    return static_cast<float>(draw(arena) % 100) < chance * 100;
+    return static_cast<float>(arena.next_random() % 100) < chance * 100;
 }
 
-bool valid_target(const Arena& arena, int p, int other_index) {
+bool Arena::valid_target(int p, int other_index) const {
     if (kDigSolo.present() || other_index < 0 || other_index >= kPlayers) return false;
-    const Player& other = arena.players[static_cast<std::size_t>(other_index)];
+    const Player& other = players[static_cast<std::size_t>(other_index)];
     if (!other.present() || other.lives <= 0 || other.out != 0 || other.launch_frames != 0) return false;
-    if (arena.teams != 0 && p >= 0 && p < kPlayers && arena.team_of(other_index) == arena.team_of(p)) return false;
+    if (teams != 0 && p >= 0 && p < kPlayers && team_of(other_index) == team_of(p)) return false;
     if (other.safe != 0 || other.powder != 0) return false;
     return other.shield == 0;
 }
 
-void cpu_think(Arena& arena, int index, u8& pad) {
-    Player& me = arena.players[static_cast<std::size_t>(index)];
+void Arena::cpu_think(int index, u8& pad) {
+    Player& me = players[static_cast<std::size_t>(index)];
     pad = 0;
-    Think think{arena, index, me, pad, arena.dig_plans[static_cast<std::size_t>(index)]};
+    Think think{*this, index, me, pad, dig_plans[static_cast<std::size_t>(index)]};
     me.nav_steered = false;
     character(think);
     if (me.give_up_timer > 0) --me.give_up_timer;
@@ -203,22 +206,22 @@ void cpu_think(Arena& arena, int index, u8& pad) {
     me.goal_y = think.gy;
     if (hand_to_follower(think) == Next::Finish) return;
     if (run_steering(think) == Next::Finish || run_reflexes(think) == Next::Finish) return;
-    if (draw(arena) & 1) pad &= static_cast<u8>(~pad::kPunch);
+    if (next_random() & 1) pad &= static_cast<u8>(~pad::kPunch);
 }
 
-u8 make_pad(Arena& arena, int index) {
+u8 Arena::make_pad(int index) {
     u8 pad = 0;
-    cpu_think(arena, index, pad);
-    if (!shoot_old()) cpu_shoot(arena, index, pad);
+    cpu_think(index, pad);
+    if (!shoot_old()) cpu_shoot(index, pad);
     return pad;
 }
 
-void note_entry(Player& player) {
-    player.nav_flying = player.nav_leaving = false;
-    player.climb_fails = 0;
-    player.climb_skip_timer = 0;
-    player.nav_link = -1;
-    player.nav_aim = -1;
+void Player::note_entry() {
+    nav_flying = nav_leaving = false;
+    climb_fails = 0;
+    climb_skip_timer = 0;
+    nav_link = -1;
+    nav_aim = -1;
 }
 
-}  // namespace arena::cpu
+}  // namespace game

@@ -3,7 +3,7 @@
 
 #include "arena/cpu/inner.h"
 
-namespace arena::cpu {
+namespace game {
 
 /// What a goal is. The numbers are those of the traces, where a chased player shows as its index instead.
 enum class GoalKind {
@@ -22,9 +22,9 @@ enum class Next { GoOn, Finish };
 struct Think {
     Arena& arena;
     int p;
-    Player& me;
+    Arena::Player& me;
     u8& pad;
-    DigPlan& dig_plan;
+    Arena::DigPlan& dig_plan;
     CpuLevel level = CpuLevel::Normal;
     float skill = 0;
     bool cunning = false, greedy = false;
@@ -41,7 +41,7 @@ struct Think {
     float dx = 0;
     bool climb = false, over = false, gap_jump = false, digging = false;
 
-    const Player& target() const { return arena.players[static_cast<std::size_t>(opponent)]; }
+    const Arena::Player& target() const { return arena.players[static_cast<std::size_t>(opponent)]; }
     bool chasing() const { return kind == GoalKind::Player; }
     /// The goal as the traces show it.
     int goal_number() const { return chasing() ? opponent : static_cast<int>(kind); }
@@ -54,15 +54,7 @@ Next run_goals(Think& think);
 Next run_steering(Think& think);
 Next run_reflexes(Think& think);
 
-/// Whether the floor below `x` is safe to come down on from `y0`: no pit, hazard or skull block.
-bool floor_safe(const Arena& arena, float x, float y0);
 /// The floor test from just below the player's feet.
-inline bool safe(const Think& think, float x) { return floor_safe(think.arena, x, think.me.y + 2); }
+inline bool safe(const Think& think, float x) { return think.arena.floor_safe(x, think.me.y + 2); }
 
-/// Plans player `p`'s digging.
-void plan_dig(Arena& arena, int p, CpuLevel level);
-
-/// An x on the target's floor at about `distance` from it, from which the shooter can fire.
-float shooting_spot(const Arena& arena, int shooter, int target, float distance);
-
-}  // namespace arena::cpu
+}  // namespace game

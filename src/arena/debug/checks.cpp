@@ -1,4 +1,4 @@
-#include "arena/debug/checks.h"
+#include "arena/arena.h"
 
 #include <array>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "base/switch.h"
 
-namespace arena::debug {
+namespace game {
 namespace {
 
 const base::Switch kArenaTrace{"VO_ARENA_TRACE"};
@@ -29,7 +29,7 @@ std::array<int, kPlayers> idle_counts{};
 int seat(int index) { return index + 1; }
 
 /// The solid cells around the player, its own column marked.
-void print_map(const Arena& arena, const Player& player) {
+void print_map(const Arena& arena, const Arena::Player& player) {
     const int centre_row = row_of(player.y), centre = column_of(player.x);
     for (int row = centre_row - 4; row <= centre_row + 1; ++row) {
         std::fprintf(stderr, "   r%2d ", row);
@@ -43,17 +43,17 @@ void print_map(const Arena& arena, const Player& player) {
 
 }  // namespace
 
-void trace_player(const Arena& arena, int index, u8 pad) {
+void Arena::trace_player(int index, u8 pad) const {
     if (kArenaTrace.number() != seat(index)) return;
-    const Player& p = arena.players[index];
+    const Player& p = players[index];
     std::fprintf(stderr, "trace f%d P%d x %.1f y %.1f vx %.2f vy %.2f ground %d pad %02x hurt %d plan %d target %d\n",
-                 arena.frame, seat(index), p.x, p.y, p.vx, p.vy, p.on_ground ? 1 : 0, pad, p.hurt,
-                 static_cast<int>(p.plan), p.target);
+                 frame, seat(index), p.x, p.y, p.vx, p.vy, p.on_ground ? 1 : 0, pad, p.hurt, static_cast<int>(p.plan),
+                 p.target);
 }
 
-void check_idle(Arena& arena, int index, u8 pad, Point before) {
-    if (!kIdleCheck.present() || arena.countdown != 0 || arena.pause != 0) return;
-    const Player& p = arena.players[index];
+void Arena::check_idle(int index, u8 pad, Point before) {
+    if (!kIdleCheck.present() || countdown != 0 || pause != 0) return;
+    const Player& p = players[index];
     if (!p.is_computer()) return;
     int& count = idle_counts[static_cast<std::size_t>(index)];
     const bool still = std::abs(p.x - before.x) < kStill && std::abs(p.y - before.y) < kStill && p.hurt == 0;
@@ -63,56 +63,56 @@ void check_idle(Arena& arena, int index, u8 pad, Point before) {
             std::fprintf(stderr,
                          "idle f%d: P%d STUCK at %.2f,%.2f pad %02x crouch %d plan %d wander %d still %d ground %d vx "
                          "%.2f vy %.2f jt %d\n",
-                         arena.frame, seat(index), p.x, p.y, pad, p.crouch ? 1 : 0, static_cast<int>(p.plan),
-                         p.wander_timer, p.idle_frames, p.on_ground ? 1 : 0, p.vx, p.vy, p.jump);
-            print_map(arena, p);
+                         frame, seat(index), p.x, p.y, pad, p.crouch ? 1 : 0, static_cast<int>(p.plan), p.wander_timer,
+                         p.idle_frames, p.on_ground ? 1 : 0, p.vx, p.vy, p.jump);
+            print_map(*this, p);
         }
         return;
     }
     if (count >= kIdleReport)
-        std::fprintf(stderr, "idle f%d: P%d %d frames at %.0f,%.0f pad %02x crouch %d plan %d wander %d\n", arena.frame,
+        std::fprintf(stderr, "idle f%d: P%d %d frames at %.0f,%.0f pad %02x crouch %d plan %d wander %d\n", frame,
                      seat(index), count, p.x, p.y, pad, p.crouch ? 1 : 0, static_cast<int>(p.plan), p.wander_timer);
     count = 0;
 }
 
-void check_climb(Arena& arena, int index) {
-    Player& p = arena.players[index];
-    if (!kClimbCheck.present() || !p.is_computer() || arena.countdown > kClimbCountdown || arena.pause != 0) return;
+void Arena::check_climb(int index) {
+    Player& p = players[index];
+    if (!kClimbCheck.present() || !p.is_computer() || countdown > kClimbCountdown || pause != 0) return;
     const bool waiting =
         p.on_foot() && p.goal_y <= p.y - 20 && std::abs(p.x - p.climb_x) <= 16 && std::abs(p.y - p.climb_y) <= 12;
     if (waiting && ++p.climb_frames < kClimbWait) return;
     if (waiting)
-        std::fprintf(stderr, "arena f%d: P%d stuck under at %.0f,%.0f making for %.0f,%.0f\n", arena.frame, seat(index),
-                     p.x, p.y, p.goal_x, p.goal_y);
+        std::fprintf(stderr, "arena f%d: P%d stuck under at %.0f,%.0f making for %.0f,%.0f\n", frame, seat(index), p.x,
+                     p.y, p.goal_x, p.goal_y);
     p.climb_frames = 0;
     p.climb_x = p.x;
     p.climb_y = p.y;
 }
 
-void check_through(const Arena& arena, int index, float y_before) {
-    const Player& p = arena.players[index];
+void Arena::check_through(int index, float y_before) const {
+    const Player& p = players[index];
     if (!kThroughCheck.present() || p.vy < 0) return;
     const int ride = static_cast<int>(p.ride);
     for (float line = cell_top(y_before) + 8; line <= p.y - 1; line += 8)
-        if (arena.solid_at(p.x - 4, line) || arena.solid_at(p.x + 4, line))
+        if (solid_at(p.x - 4, line) || solid_at(p.x + 4, line))
             std::fprintf(
                 stderr, "through check: f%d P%d fell through the top of %.0f,%.0f (y %.1f to %.1f, ride %d, hurt %d)\n",
-                arena.frame, seat(index), p.x, line, y_before, p.y, ride, p.hurt);
-    if (arena.solid_at(p.x, p.y - 4) && arena.solid_at(p.x, p.y - 12))
-        std::fprintf(stderr, "through check: f%d P%d inside a block at %.0f,%.0f (ride %d, hurt %d)\n", arena.frame,
+                frame, seat(index), p.x, line, y_before, p.y, ride, p.hurt);
+    if (solid_at(p.x, p.y - 4) && solid_at(p.x, p.y - 12))
+        std::fprintf(stderr, "through check: f%d P%d inside a block at %.0f,%.0f (ride %d, hurt %d)\n", frame,
                      seat(index), p.x, p.y, ride, p.hurt);
     if (!p.on_ground) {
         for (const float side : {-5.5f, 5.5f})
-            if (arena.solid_at(p.x + side, p.y - 1) && arena.solid_at(p.x + side, p.y - 7) && p.hurt == 0)
+            if (solid_at(p.x + side, p.y - 1) && solid_at(p.x + side, p.y - 7) && p.hurt == 0)
                 std::fprintf(stderr, "through check: f%d P%d sinking in a block at %.1f,%.1f (side %+.0f, vy %.2f)\n",
-                             arena.frame, seat(index), p.x, p.y, side, p.vy);
+                             frame, seat(index), p.x, p.y, side, p.vy);
     } else {
         for (const float side : {-5.0f, 5.0f})
-            if (arena.solid_at(p.x + side, p.y - 4) || arena.solid_at(p.x + side, p.y - 12))
+            if (solid_at(p.x + side, p.y - 4) || solid_at(p.x + side, p.y - 12))
                 std::fprintf(stderr,
                              "through check: f%d P%d lodged in a block's side at %.1f,%.1f (side %+.0f, ride %d)\n",
-                             arena.frame, seat(index), p.x, p.y, side, ride);
+                             frame, seat(index), p.x, p.y, side, ride);
     }
 }
 
-}  // namespace arena::debug
+}  // namespace game

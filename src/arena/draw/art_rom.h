@@ -4,7 +4,7 @@
 #include "base/types.h"
 #include "core/rom_map.h"
 
-namespace arena::art {
+namespace game::art {
 
 // Player layouts: a tile set, a piece count, a byte that is not read, the y offsets, then (x offset, tile) pairs.
 inline constexpr u32 kStandRight = 0x90BC;
@@ -49,10 +49,10 @@ inline constexpr u32 kTurretShotTiles = 0x1DCC9;
 inline constexpr u32 kPowerUpColours = 0x240D;  ///< entry k at + k, for k from 1 to 15
 inline constexpr u32 kFlashColours = 0x10DA;    ///< four, a powder flash cycles through them
 
-}  // namespace arena::art
+}  // namespace game::art
 
 /// The arena's sprite patterns, from the pattern base.
-namespace arena::tiles {
+namespace game::tiles {
 
 inline constexpr int kSlotTiles = 16;   ///< a slot is the patterns of one loaded layout
 inline constexpr int kTurretShot = 12;  ///< the last four of each player's slot
@@ -84,4 +84,4 @@ inline constexpr int kCrown = 181;
 inline constexpr int kShield = 185;
 inline constexpr int kFistLeft = 188;
 
-}  // namespace arena::tiles
+}  // namespace game::tiles

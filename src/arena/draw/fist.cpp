@@ -4,7 +4,7 @@
 #include "arena/draw/tiles.h"
 #include "base/bytes.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kSide = 16;
@@ -102,19 +102,19 @@ FistPicture fist_shades(int outline, int fill, bool mirror) {
     return codes;
 }
 
-void make_fist_tiles(Arena& arena, tss::Machine& machine) {
-    const TilePixels source = punching_tile(arena.rom);
+void Arena::make_fist_tiles(tss::Machine& machine) {
+    const TilePixels source = punching_tile(rom);
     const int outline = source[0], fill = source[8];
-    arena.fist_colours = {fill, outline};
+    fist_colours = {fill, outline};
     for (int variant = 0; variant < 2; ++variant) {
         const FistPicture codes = fist_shades(outline, fill, variant == 1);
         const FistPicture picture = fist_picture(outline, fill, variant == 1);
         const int first = variant == 0 ? tiles::kFistRight : tiles::kFistLeft;
         for (int quarter = 0; quarter < 4; ++quarter) {
-            arena.tile_blocks[4 * variant + quarter] = quarter_of(codes, quarter);
+            tile_blocks[4 * variant + quarter] = quarter_of(codes, quarter);
             write_tile(machine.vdp, first + quarter, quarter_of(picture, quarter));
         }
     }
 }
 
-}  // namespace arena
+}  // namespace game

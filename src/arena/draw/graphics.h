@@ -8,7 +8,7 @@
 #include "render/overlay.h"
 #include "render/sprite.h"
 
-namespace arena {
+namespace game {
 
 inline constexpr int kSpriteTiles = 256;
 inline constexpr int kNoColour = -1;  ///< in place of a palette entry
@@ -20,18 +20,6 @@ using TilePixels = std::array<u8, 64>;
 /// The frame builder's record of one of those pieces.
 using SpritePiece = render::Sprite;
 
-/// One 8 x 8 piece of the picture. `x` and `y` are its top left corner.
-struct SpriteEntry {
-    int x = 0, y = 0;
-    int tile = 0;
-    float motion_x = 0, motion_y = 0;  ///< how far its owner moved in this frame
-    float shade = 1;
-};
-
 struct Arena;
 
-/// Forgets the last round's pieces, and its flash masks unless VO_ARENA_FLASH_OLD keeps them. At each round's start,
-/// so that nothing of the last round shows over the new level.
-void clear_round_pictures(Arena& arena);
-
-}  // namespace arena
+}  // namespace game

@@ -10,7 +10,7 @@
 #include "base/switch.h"
 #include "render/flood_fill.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 const base::Switch kFlashOld{"VO_INVINC_FLASH_OLD"};
@@ -41,33 +41,32 @@ int Layout::width() const { return widest(x, count); }
 int Layout::height() const { return widest(y, count); }
 int CompactLayout::height() const { return widest(y, count); }
 
-u8 owner_colour(const Arena& arena, int owner, u8 index) {
-    if (arena.hero_colour < 0 || index != arena.hero_colour) return index;
-    if (owner == 0 && arena.flash_index[0] < 0) return index;
-    if (owner < kPlayers && arena.flash_index[owner] >= 0) return static_cast<u8>(arena.flash_index[owner]);
+u8 Arena::owner_colour(int owner, u8 index) const {
+    if (hero_colour < 0 || index != hero_colour) return index;
+    if (owner == 0 && flash_index[0] < 0) return index;
+    if (owner < kPlayers && flash_index[owner] >= 0) return static_cast<u8>(flash_index[owner]);
     return static_cast<u8>(owner + 7);
 }
 
-void put_owned_tile(Arena& arena, tss::Vdp& vdp, int tile, const TilePixels& pixels, int owner, bool mirror) {
-    const bool flashing =
-        owner < kPlayers && arena.flash_index[owner] >= 0 && arena.hero_colour >= 0 && !kFlashOld.present();
+void Arena::put_owned_tile(tss::Vdp& vdp, int tile, const TilePixels& pixels, int owner, bool mirror) {
+    const bool flashing = owner < kPlayers && flash_index[owner] >= 0 && hero_colour >= 0 && !kFlashOld.present();
     TilePixels out{};
     u64 mask = 0;
     for (int at = 0; at < 64; ++at) {
-        out[at] = owner_colour(arena, owner, pixels[at]);
-        if (flashing && pixels[at] == arena.hero_colour) {
+        out[at] = owner_colour(owner, pixels[at]);
+        if (flashing && pixels[at] == hero_colour) {
             const int column = mirror ? 7 - at % 8 : at % 8;
             mask |= u64{1} << (at / 8 * 8 + column);
         }
     }
     write_tile(vdp, tile, mirror ? mirrored(out) : out);
     const int entry = tile & (kSpriteTiles - 1);
-    arena.flash_mask[entry] = mask;
-    arena.flash_colour[entry] = mask ? static_cast<u8>(arena.flash_index[owner]) : 0;
+    flash_mask[entry] = mask;
+    flash_colour[entry] = mask ? static_cast<u8>(flash_index[owner]) : 0;
 }
 
-Layout load_layout(Arena& arena, tss::Machine& machine, u32 offset, int slot, int owner, bool mirror) {
-    const ByteSpan rom = arena.rom;
+Layout Arena::load_layout(tss::Machine& machine, u32 offset, int slot, int owner, bool mirror) {
+    const ByteSpan rom = this->rom;
     Layout layout;
     layout.first_tile = tiles::kSlotTiles * slot;
     layout.count = offset + 1 < rom.size() ? std::min<int>(rom[offset + 1], kLayoutPieces) : 0;
@@ -81,7 +80,7 @@ Layout load_layout(Arena& arena, tss::Machine& machine, u32 offset, int slot, in
     const int tiles = std::min<int>(base::byte_at(rom, set), kSetTiles);
     for (int k = 0; k < tiles; ++k) {
         const TilePixels pixels = rom_tile3(rom, bank_address(rom, set + 1 + 2 * k));
-        put_owned_tile(arena, machine.vdp, layout.first_tile + k, pixels, owner, mirror);
+        put_owned_tile(machine.vdp, layout.first_tile + k, pixels, owner, mirror);
     }
 
     if (mirror) {
@@ -91,7 +90,7 @@ Layout load_layout(Arena& arena, tss::Machine& machine, u32 offset, int slot, in
     return layout;
 }
 
-void fill_layout_holes(tss::Machine& machine, const Layout& layout, int colour) {
+void Arena::fill_layout_holes(tss::Machine& machine, const Layout& layout, int colour) {
     constexpr int kNone = -1;
     std::array<int, kHoleGrid * kHoleGrid> piece;
     std::array<u8, kHoleGrid * kHoleGrid> value{};
@@ -137,15 +136,15 @@ void fill_layout_holes(tss::Machine& machine, const Layout& layout, int colour) 
     }
 }
 
-void make_pictures(Arena& arena, tss::Machine& machine) {
+void Arena::make_pictures(tss::Machine& machine) {
     for (int p = 0; p < kPlayers; ++p) {
-        render::Portrait& picture = arena.pictures[p];
+        render::Portrait& picture = pictures[p];
         picture.fill(0);
-        if (!arena.players[p].present()) continue;
-        const Layout layout = load_layout(arena, machine, art::kStandRight, p, p, false);
+        if (!players[p].present()) continue;
+        const Layout layout = load_layout(machine, art::kStandRight, p, p, false);
         int left = 99, top = 99;
         for (int i = 0; i < layout.count; ++i) left = std::min(left, layout.x[i]), top = std::min(top, layout.y[i]);
-        const int body = p == 0 ? arena.hero_colour : p + 7;
+        const int body = p == 0 ? hero_colour : p + 7;
         for (int i = 0; i < layout.count; ++i) {
             const TilePixels pixels = read_tile(machine.vdp, layout.first_tile + layout.tile[i]);
             for (int at = 0; at < 64; ++at) {
@@ -154,8 +153,7 @@ void make_pictures(Arena& arena, tss::Machine& machine) {
                 if (!index || row < 0 || row >= render::kPortraitHeight || column < 0 ||
                     column >= render::kPortraitWidth)
                     continue;
-                const u8 colour =
-                    index == body ? arena.player_colours[p] : machine.vdp.cram[tss::kSpritePalette + index];
+                const u8 colour = index == body ? player_colours[p] : machine.vdp.cram[tss::kSpritePalette + index];
                 picture[row * render::kPortraitWidth + column] = static_cast<u32>(red_of(colour) * 0x55) << 24 |
                                                                  static_cast<u32>(green_of(colour) * 0x55) << 16 |
                                                                  static_cast<u32>(blue_of(colour) * 0x55) << 8 | 0xFF;
@@ -180,4 +178,4 @@ u32 table_frame(ByteSpan rom, u32 table, int frame) {
     return base::word_at(rom, table + 1 + 2 * static_cast<u32>(base::floor_mod(frame, count)));
 }
 
-}  // namespace arena
+}  // namespace game

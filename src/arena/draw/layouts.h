@@ -3,7 +3,7 @@
 
 #include "arena/arena.h"
 
-namespace arena {
+namespace game {
 
 inline constexpr int kLayoutPieces = 12;
 inline constexpr int kCompactPieces = 8;
@@ -24,16 +24,6 @@ struct Layout {
     int height() const;
 };
 
-/// Reads the layout at `offset`, copies its tile set into `slot` in `owner`'s colours, mirrored when asked, and
-/// records the flash masks of those tiles. Tile indices of 16 or more reach into the next slot, as in the game.
-Layout load_layout(Arena& arena, tss::Machine& machine, u32 offset, int slot, int owner, bool mirror);
-
-/// Paints `colour` into the clear pixels that the layout's shown pixels close in.
-void fill_layout_holes(tss::Machine& machine, const Layout& layout, int colour);
-
-/// The players' portraits for the match-over panel, from their standing pictures.
-void make_pictures(Arena& arena, tss::Machine& machine);
-
 /// A compact layout of enemies, puffs and the ghost: at most eight pieces.
 struct CompactLayout {
     int count = 0;
@@ -48,10 +38,4 @@ CompactLayout compact_layout(ByteSpan rom, u32 offset);
 /// Frame `frame` of an animation table: a count byte (0 counts as 1) and a word a frame.
 u32 table_frame(ByteSpan rom, u32 table, int frame);
 
-/// What `load_layout` gives a pixel of the level's body colour, or the pixel unchanged.
-u8 owner_colour(const Arena& arena, int owner, u8 index);
-
-/// Writes `pixels` to `tile` in `owner`'s colours, and its flash mask. Owners above 3 never flash.
-void put_owned_tile(Arena& arena, tss::Vdp& vdp, int tile, const TilePixels& pixels, int owner, bool mirror);
-
-}  // namespace arena
+}  // namespace game

@@ -1,13 +1,16 @@
 // What the sprite pass draws besides the players: enemies, the storm, items and flying objects.
+#include "arena/arena.h"
 #include "arena/draw/art_rom.h"
 #include "arena/draw/sprite_pass.h"
 #include "arena/rom_layout.h"
-#include "arena/start/enemy_setup.h"
 #include "arena/switches.h"
 #include "base/bytes.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
 
 constexpr int kPuffFrames = 32;
 constexpr int kPuffChange = 16;  ///< the puff's second picture follows this many frames
@@ -24,7 +27,7 @@ void put_level_pieces(Pass& pass, const CompactLayout& layout, int x, int y) {
     }
 }
 
-void draw_enemy(Pass& pass, const Enemy& enemy) {
+void draw_enemy(Pass& pass, const Arena::Enemy& enemy) {
     const ByteSpan rom = pass.arena.rom;
     if (enemy.dead > 0) {
         const int since = pass.arena.frame - enemy.defeat_frame;
@@ -38,7 +41,8 @@ void draw_enemy(Pass& pass, const Enemy& enemy) {
         }
         if (since != 0 || arena_puff_old()) return;
     }
-    const CompactLayout layout = compact_layout(rom, table_frame(rom, enemy_sprite_set(enemy), enemy.anim_frame));
+    const CompactLayout layout =
+        compact_layout(rom, table_frame(rom, Arena::enemy_sprite_set(enemy), enemy.anim_frame));
     pass.set_motion(enemy.vx, 0);
     put_level_pieces(pass, layout, round_px(enemy.x) - 8, round_px(enemy.y) - layout.height());
 }
@@ -103,7 +107,7 @@ void draw_item(Pass& pass, const Item& item) {
 }  // namespace
 
 void draw_enemies(Pass& pass) {
-    for (const Enemy& enemy : pass.arena.enemies) draw_enemy(pass, enemy);
+    for (const Arena::Enemy& enemy : pass.arena.enemies) draw_enemy(pass, enemy);
 }
 
 void draw_storm(Pass& pass) {
@@ -112,7 +116,7 @@ void draw_storm(Pass& pass) {
     const int x = round_px(arena.storm_x), y = round_px(arena.storm_y);
     constexpr std::array<std::array<int, 2>, 6> kCloud{{{1, 0}, {9, 0}, {17, 0}, {0, 8}, {8, 8}, {16, 8}}};
     const std::size_t bolt = static_cast<std::size_t>(std::max(arena.bolt, 0));
-    pass.list.insert(pass.list.begin(), kCloud.size() + bolt, SpriteEntry{});
+    pass.list.insert(pass.list.begin(), kCloud.size() + bolt, Arena::SpriteEntry{});
     for (std::size_t i = 0; i < kCloud.size(); ++i)
         pass.list[i] = {x + kCloud[i][0], y + kCloud[i][1], arena.cloud_tiles[i], arena.storm_vx, 0, 1};
     for (std::size_t i = 0; i < bolt; ++i)
@@ -123,4 +127,4 @@ void draw_items(Pass& pass) {
     for (const Item& item : pass.arena.items) draw_item(pass, item);
 }
 
-}  // namespace arena
+}  // namespace game

@@ -5,7 +5,7 @@
 
 #include "base/bytes.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kPlanes = 4;
@@ -88,4 +88,4 @@ int first_row_shown(const TilePixels& pixels) {
     return 8;
 }
 
-}  // namespace arena
+}  // namespace game

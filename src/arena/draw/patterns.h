@@ -4,7 +4,7 @@
 #include "arena/draw/graphics.h"
 #include "core/vdp.h"
 
-namespace arena {
+namespace game {
 
 /// Sprite pattern `tile`, from the base that register 6 chooses. Addresses wrap at 16 KB.
 TilePixels read_tile(const tss::Vdp& vdp, int tile);
@@ -42,4 +42,4 @@ int nearest_colour(const tss::Cram& cram, u8 colour, LeftOut left_out) {
     return best;
 }
 
-}  // namespace arena
+}  // namespace game

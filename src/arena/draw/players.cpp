@@ -10,8 +10,12 @@
 #include "base/numbers.h"
 #include "base/switch.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using ItemKind = Arena::ItemKind;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
 
 const base::Switch kArenaDrawlog{"VO_ARENA_DRAWLOG", base::Switch::each_time};
 
@@ -173,7 +177,7 @@ void draw_in_play(Pass& pass, int p) {
         const bool right = player.facing > 0;
         const int x = round_px(player.x) + (right ? 8 : -23), y = round_px(player.y) - 21;
         const int t = right ? tiles::kFistRight : tiles::kFistLeft;
-        const std::array<SpriteEntry, 4> fist{{
+        const std::array<Arena::SpriteEntry, 4> fist{{
             {x, y, t, pass.motion_x, pass.motion_y, 1},
             {x + 8, y, t + 1, pass.motion_x, pass.motion_y, 1},
             {x, y + 8, t + 2, pass.motion_x, pass.motion_y, 1},
@@ -221,4 +225,4 @@ void draw_player(Pass& pass, int p) {
     draw_in_play(pass, p);
 }
 
-}  // namespace arena
+}  // namespace game

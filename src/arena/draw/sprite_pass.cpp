@@ -8,8 +8,11 @@
 #include "base/bytes.h"
 #include "base/switch.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using ItemKind = Arena::ItemKind;
+using SpriteEntry = Arena::SpriteEntry;
 
 const base::Switch kFlashOld{"VO_ARENA_FLASH_OLD", base::Switch::each_time};
 
@@ -30,7 +33,7 @@ void set_body_colours(Pass& pass) {
         const int entry = p == 0 ? arena.hero_colour : kFirstOtherBody + p - 1;
         if (entry < 0) continue;
         cram[tss::kSpritePalette + entry] = arena.player_colours[p];
-        const Player& player = arena.players[p];
+        const Arena::Player& player = arena.players[p];
         if (!player.present() || player.out != 0 || player.lives <= 0 || !power_visible(player.powder, arena.frame))
             continue;
         const u8 colour = base::byte_at(arena.rom, art::kFlashColours + static_cast<u32>(arena.frame / 5 % 4));
@@ -51,8 +54,8 @@ void make_turret_shot_tiles(Pass& pass) {
     for (int p = 0; p < kPlayers; ++p) {
         for (int k = 0; k < 4; ++k) {
             const u32 source = art::kTurretShotTiles + tss::kPatternBytes * static_cast<u32>(phase + k % 2);
-            put_owned_tile(pass.arena, pass.machine.vdp, tiles::kSlotTiles * p + tiles::kTurretShot + k,
-                           rom_tile(pass.arena.rom, source), p, k >= 2);
+            pass.arena.put_owned_tile(pass.machine.vdp, tiles::kSlotTiles * p + tiles::kTurretShot + k,
+                                      rom_tile(pass.arena.rom, source), p, k >= 2);
         }
     }
 }
@@ -97,19 +100,18 @@ SpritePiece sprite_piece(const SpriteEntry& entry, int index) {
     return piece;
 }
 
-void clear_round_pictures(Arena& arena) {
-    arena.entries.clear();
-    arena.sprites.clear();
+void Arena::clear_round_pictures() {
+    sprites.clear();
     if (kFlashOld.present()) return;
-    arena.flash_mask.fill(0);
-    arena.flash_colour.fill(0);
+    flash_mask.fill(0);
+    flash_colour.fill(0);
 }
 
-void draw(Arena& arena, tss::Machine& machine) {
-    arena.entries.clear();
-    Pass pass{arena, machine, arena.entries};
+void Arena::draw(tss::Machine& machine) {
+    std::vector<SpriteEntry> list;  // this frame's pieces, front to back
+    Pass pass{*this, machine, list};
     set_body_colours(pass);
-    pass.leader_wins = leader_wins(arena);
+    pass.leader_wins = leader_wins(*this);
     for (int p = 0; p < kPlayers; ++p) draw_player(pass, p);
     draw_enemies(pass);
     draw_storm(pass);
@@ -117,18 +119,17 @@ void draw(Arena& arena, tss::Machine& machine) {
     make_shield_tiles(pass);
     draw_items(pass);
 
-    arena.sprites.clear();
-    for (std::size_t i = 0; i < arena.entries.size(); ++i)
-        arena.sprites.push_back(sprite_piece(arena.entries[i], static_cast<int>(i)));
-    write_sprite_table(arena.entries, machine.vdp);
+    sprites.clear();
+    for (std::size_t i = 0; i < list.size(); ++i) sprites.push_back(sprite_piece(list[i], static_cast<int>(i)));
+    write_sprite_table(list, machine.vdp);
 }
 
 Layout put_layout(Pass& pass, u32 offset, int slot, int owner, float x, float y, bool mirror, bool fill_holes,
                   int width, bool fixed_height) {
-    const Layout layout = load_layout(pass.arena, pass.machine, offset, slot, owner, mirror);
+    const Layout layout = pass.arena.load_layout(pass.machine, offset, slot, owner, mirror);
     if (fill_holes) {
         const int hero = pass.arena.hero_colour;
-        fill_layout_holes(pass.machine, layout, owner > 0 ? owner + 7 : hero > 0 ? hero : 1);
+        Arena::fill_layout_holes(pass.machine, layout, owner > 0 ? owner + 7 : hero > 0 ? hero : 1);
     }
     const int across = width != 0 ? width : layout.width();
     const int height = fixed_height ? 24 : layout.height();
@@ -221,4 +222,4 @@ void put_item_icon(Pass& pass, ItemKind kind, float x, float y) {
     }
 }
 
-}  // namespace arena
+}  // namespace game

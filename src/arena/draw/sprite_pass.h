@@ -4,14 +4,10 @@
 #include "arena/arena.h"
 #include "arena/draw/layouts.h"
 
-namespace arena {
-
-/// The whole pass, at the end of each frame step of a running round: body and flash colours, players, enemies, the
-/// storm, the turret shot and shield tiles, the items, then `sprites` and the machine's sprite table.
-void draw(Arena& arena, tss::Machine& machine);
+namespace game {
 
 /// The builder's record of working-list entry `index`.
-SpritePiece sprite_piece(const SpriteEntry& entry, int index);
+SpritePiece sprite_piece(const Arena::SpriteEntry& entry, int index);
 
 /// Whether a power-up timer shows: it blinks through its last 120 frames.
 constexpr bool power_visible(int timer, int frame) { return timer > 0 && (timer > 120 || (frame / 6) % 2 == 1); }
@@ -20,7 +16,7 @@ constexpr bool power_visible(int timer, int frame) { return timer > 0 && (timer 
 struct Pass {
     Arena& arena;
     tss::Machine& machine;
-    std::vector<SpriteEntry>& list;
+    std::vector<Arena::SpriteEntry>& list;
     float motion_x = 0, motion_y = 0;  ///< stamped into what is appended
     int leader_wins = 0;               ///< the most wins among those present
     int boats = 0;                     ///< lying about, drawn in this frame
@@ -42,7 +38,7 @@ void put_crown(Pass& pass, int p, std::size_t first, float& label);
 
 /// The icon of a pick-up from the bracelet to the big fist over (x, y), the middle of its bottom edge; nothing for
 /// other kinds.
-void put_item_icon(Pass& pass, ItemKind kind, float x, float y);
+void put_item_icon(Pass& pass, Arena::ItemKind kind, float x, float y);
 
 // The parts of the pass.
 void draw_player(Pass& pass, int p);
@@ -54,4 +50,4 @@ void draw_items(Pass& pass);
 inline int round_px(float value) { return static_cast<int>(std::round(value)); }
 inline int trunc_px(float value) { return static_cast<int>(value); }
 
-}  // namespace arena
+}  // namespace game

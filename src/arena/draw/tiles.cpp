@@ -4,7 +4,7 @@
 #include "arena/draw/patterns.h"
 #include "base/bytes.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr std::array<u8, 4> kOtherBodies{0x38, 0x0C, 0x0F, 0x2A};  ///< entries 8 to 11: players 2 to 4, boats
@@ -68,77 +68,74 @@ void recolour(tss::Vdp& vdp, int first, int count, const std::array<u8, 16>& rem
 
 }  // namespace
 
-void make_sprite_tiles(Arena& arena, tss::Machine& machine) {
+void Arena::make_sprite_tiles(tss::Machine& machine) {
     tss::Vdp& vdp = machine.vdp;
     tss::Cram& cram = vdp.cram;
-    std::copy_n(cram.begin() + tss::kSpritePalette, arena.sprite_palette.size(), arena.sprite_palette.begin());
+    std::copy_n(cram.begin() + tss::kSpritePalette, sprite_palette.size(), sprite_palette.begin());
 
-    arena.hero_colour = 1;
+    hero_colour = 1;
     for (int k = 2; k <= 7; ++k)
-        if (score_red(cram[tss::kSpritePalette + k]) > score_red(cram[tss::kSpritePalette + arena.hero_colour]))
-            arena.hero_colour = k;
+        if (score_red(cram[tss::kSpritePalette + k]) > score_red(cram[tss::kSpritePalette + hero_colour]))
+            hero_colour = k;
     std::copy(kOtherBodies.begin(), kOtherBodies.end(), cram.begin() + tss::kSpritePalette + kFirstOtherBody);
-    arena.player_colours = {cram[tss::kSpritePalette + arena.hero_colour], kOtherBodies[0], kOtherBodies[1],
-                            kOtherBodies[2]};
+    player_colours = {cram[tss::kSpritePalette + hero_colour], kOtherBodies[0], kOtherBodies[1], kOtherBodies[2]};
 
     const unsigned base = vdp.regs.sprite_patterns();
-    arena.sprite_vram.resize(kLevelPatternBytes);
-    for (unsigned i = 0; i < kLevelPatternBytes; ++i) arena.sprite_vram[i] = vdp.vram[(base + i) % tss::kVramSize];
+    sprite_vram.resize(kLevelPatternBytes);
+    for (unsigned i = 0; i < kLevelPatternBytes; ++i) sprite_vram[i] = vdp.vram[(base + i) % tss::kVramSize];
 
-    copy_rom_tiles(arena, vdp, kRomTiles);
+    copy_rom_tiles(*this, vdp, kRomTiles);
     for (int k = 0; k < tiles::kDebrisTiles; ++k)
         write_tile(vdp, tiles::kDebris + k, read_tile(vdp, tiles::kLevelDebris + k));
-    copy_rom_tiles(arena, vdp, kLaterRomTiles);
+    copy_rom_tiles(*this, vdp, kLaterRomTiles);
 
-    const int hero = arena.hero_colour;
-    const auto power_up = power_up_remap(arena, cram, [&](int k) { return k == hero || (k >= 8 && k <= 10); });
+    const int hero = hero_colour;
+    const auto power_up = power_up_remap(*this, cram, [&](int k) { return k == hero || (k >= 8 && k <= 10); });
     recolour(vdp, tiles::kCane, tiles::kPowderMirrored + 1 - tiles::kCane, power_up);
 
-    arena.darkest_colour = 1;
+    darkest_colour = 1;
     for (int k = 2; k < 16; ++k)
-        if (channel_sum(cram[tss::kSpritePalette + k]) < channel_sum(cram[tss::kSpritePalette + arena.darkest_colour]))
-            arena.darkest_colour = k;
+        if (channel_sum(cram[tss::kSpritePalette + k]) < channel_sum(cram[tss::kSpritePalette + darkest_colour]))
+            darkest_colour = k;
 
-    make_marker_tile(arena, machine, 0, hero);
-    for (int p = 1; p < kPlayers; ++p) make_marker_tile(arena, machine, p, kFirstOtherBody + p - 1);
-    make_crown_tiles(arena, machine);
-    make_fist_tiles(arena, machine);
+    make_marker_tile(machine, 0, hero);
+    for (int p = 1; p < kPlayers; ++p) make_marker_tile(machine, p, kFirstOtherBody + p - 1);
+    make_crown_tiles(machine);
+    make_fist_tiles(machine);
 }
 
-void make_marker_tile(Arena& arena, tss::Machine& machine, int player, int colour) {
+void Arena::make_marker_tile(tss::Machine& machine, int player, int colour) {
     constexpr std::array<const char*, 5> kRing{".KKK.", "KCCCK", "KCCCK", "KCCCK", ".KKK."};
     TilePixels pixels{};
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 5; ++column) {
             const char c = kRing[row][column];
-            pixels[8 * row + column] = static_cast<u8>(c == 'K' ? arena.darkest_colour : c == 'C' ? colour : 0);
+            pixels[8 * row + column] = static_cast<u8>(c == 'K' ? darkest_colour : c == 'C' ? colour : 0);
         }
     }
     write_tile(machine.vdp, tiles::kMarker + player, pixels);
 }
 
-void make_crown_tiles(Arena& arena, tss::Machine& machine) {
-    const int hero = arena.hero_colour;
-    const auto remap = power_up_remap(arena, machine.vdp.cram, [&](int k) { return k == hero || k == 8 || k == 9; });
+void Arena::make_crown_tiles(tss::Machine& machine) {
+    const int hero = hero_colour;
+    const auto remap = power_up_remap(*this, machine.vdp.cram, [&](int k) { return k == hero || k == 8 || k == 9; });
     for (int k = 0; k < 4; ++k) {
-        TilePixels pixels = rom_tile(arena.rom, art::kCrownTiles + tss::kPatternBytes * static_cast<u32>(k));
+        TilePixels pixels = rom_tile(rom, art::kCrownTiles + tss::kPatternBytes * static_cast<u32>(k));
         for (u8& pixel : pixels) pixel = pixel ? remap[pixel] : 0;
         write_tile(machine.vdp, tiles::kCrown + k, pixels);
     }
 }
 
-const u8* tile_override(const Arena& arena, int tile) {
-    if (tile >= tiles::kFistRight && tile < tiles::kFistRight + 4)
-        return arena.tile_blocks[tile - tiles::kFistRight].data();
-    if (tile >= tiles::kFistLeft && tile < tiles::kFistLeft + 4)
-        return arena.tile_blocks[4 + tile - tiles::kFistLeft].data();
+const u8* Arena::tile_override(int tile) const {
+    if (tile >= tiles::kFistRight && tile < tiles::kFistRight + 4) return tile_blocks[tile - tiles::kFistRight].data();
+    if (tile >= tiles::kFistLeft && tile < tiles::kFistLeft + 4) return tile_blocks[4 + tile - tiles::kFistLeft].data();
     return nullptr;
 }
 
-u8 player_colour(const Arena& arena, const tss::Machine& machine, int player) {
-    const int entry = player == 0 ? arena.hero_colour : player + 7;
+u8 Arena::player_colour(const tss::Machine& machine, int player) const {
+    const int entry = player == 0 ? hero_colour : player + 7;
     if (entry <= 0) return 3;
     return machine.vdp.cram[tss::kSpritePalette + entry];
 }
 
-}  // namespace arena
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "arena/rules/actions.h"
+#include "arena/arena.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,12 @@
 #include "arena/rules/traps.h"
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+using Player = Arena::Player;
 
 constexpr int kPunchFrames = 10;
 constexpr int kPunchReachFrame = 8;  ///< when the fist meets buttons and blocks
@@ -66,12 +70,12 @@ bool crouch_step(const Arena& arena, Player& player, u8 pad) {
 
 void attack(Arena& arena, int index) {
     Player& player = arena.players[index];
-    if (player.ride == Ride::Whirlskiff) {
+    if (player.ride == Arena::Ride::Whirlskiff) {
         Item shot = thrown(player, ItemKind::Shot, {14, -23}, {4.5f, 0}, 50);
         shot.owner = index;
         arena.items.push_back(shot);
         player.cooldown = 14;
-        queue_sound(arena, sound::kShot);
+        arena.queue_sound(sound::kShot);
         return;
     }
     if (!player.on_foot() || player.shield > 0) return;
@@ -85,15 +89,15 @@ void attack(Arena& arena, int index) {
         capsule.tag = player.capsule;
         arena.items.push_back(capsule);
         player.capsule = 0;
-        queue_sound(arena, player.bracelet > 0 ? sound::kWave : sound::kPunch);
+        arena.queue_sound(player.bracelet > 0 ? sound::kWave : sound::kPunch);
     } else if (player.bracelet > 0) {
         Item wave = thrown(player, ItemKind::Wave, {12, -23}, {4, 0}, 40);
         wave.owner = index;
         arena.items.push_back(wave);
         player.cooldown = 26;
-        queue_sound(arena, sound::kWave);
+        arena.queue_sound(sound::kWave);
     } else {
-        queue_sound(arena, sound::kPunch);
+        arena.queue_sound(sound::kPunch);
     }
 }
 
@@ -108,7 +112,7 @@ void leave_ride(Arena& arena, int index) {
     ride.ride_hits = player.ride_hits;
     ride.owner = index;  // not taken back by its rider until it has stepped away from it
     arena.items.push_back(ride);
-    player.ride = Ride::OnFoot;
+    player.ride = Arena::Ride::OnFoot;
     player.vy = -3;
 }
 
@@ -116,8 +120,8 @@ bool opponents(const Arena& arena, int a, int b) { return a != b && !arena.teamm
 
 }  // namespace
 
-void act(Arena& arena, int index, u8 pad) {
-    Player& player = arena.players[index];
+void Arena::act(int index, u8 pad) {
+    Player& player = players[index];
     const u8 old = player.prev_pad;
     player.prev_pad = pad;
     if (player.stun > 0) {
@@ -128,80 +132,80 @@ void act(Arena& arena, int index, u8 pad) {
         return;
     }
     if (knock_back(player)) return;
-    if (crouch_step(arena, player, pad)) return;
+    if (crouch_step(*this, player, pad)) return;
 
     const u8 pressed = pad & ~old;
-    if (steer_player(player, pad, pressed) && player.kind == PlayerKind::Human) queue_sound(arena, sound::kJump);
-    if ((pressed & pad::kPunch) && player.cooldown <= 0) attack(arena, index);
-    if ((pressed & pad::kLeaveRide) && !player.on_foot()) leave_ride(arena, index);
+    if (steer_player(player, pad, pressed) && player.kind == PlayerKind::Human) queue_sound(sound::kJump);
+    if ((pressed & pad::kPunch) && player.cooldown <= 0) attack(*this, index);
+    if ((pressed & pad::kLeaveRide) && !player.on_foot()) leave_ride(*this, index);
 }
 
-void punch_step(Arena& arena, tss::Machine& machine, int index) {
-    Player& player = arena.players[index];
+void Arena::punch_step(tss::Machine& machine, int index) {
+    Player& player = players[index];
     if (player.punch <= 0) return;
     const int frame = --player.punch;
     if (frame == kPunchReachFrame) {
         const float x = player.x + 13 * player.ahead();
         for (const float y : {player.y - 14, player.y - 6}) {
-            if (press_button(arena, x, y)) break;
-            if (on_screen(x, y) && break_block(arena, machine, x, y, index)) break;
+            if (press_button(x, y)) break;
+            if (on_screen(x, y) && break_block(machine, x, y, index)) break;
         }
     }
     if (frame < 4 || frame > 9) return;
     const float reach = player.x + 12 * player.ahead();
-    for (Enemy& enemy : arena.enemies)
+    for (Enemy& enemy : enemies)
         if (enemy.dead == 0 && enemy.kind != Enemy::Kind::Spiky && std::abs(enemy.x - reach) < 12 &&
             std::abs((enemy.y - 7) - (player.y - 14)) < 14)
-            enemy_defeated(arena, enemy);
+            enemy_defeated(enemy);
 
     if (player.punch < 4 || player.punch > 9) return;
     for (int j = 0; j < kPlayers; ++j) {
-        const Player& other = arena.players[j];
+        const Player& other = players[j];
         if (j == index || !is_target(other) || std::abs(other.x - reach) >= 15 ||
             std::abs((other.y - 10) - (player.y - 14)) >= 16)
             continue;
         if (player.fist > 0)
-            hit(arena, index, j, {.strength = 18, .dir = player.ahead(), .scale = 2, .launch = !kFistOld.present()});
+            hit(index, j, {.strength = 18, .dir = player.ahead(), .scale = 2, .launch = !kFistOld.present()});
         else
-            hit(arena, index, j, {.strength = 9, .dir = player.ahead(), .push = true});
+            hit(index, j, {.strength = 9, .dir = player.ahead(), .push = true});
         player.punch = std::min(player.punch, 3);
     }
 }
 
-void bike_ram(Arena& arena, int index) {
-    const Player& player = arena.players[index];
+void Arena::bike_ram(int index) {
+    const Player& player = players[index];
     if (player.ride != Ride::Bike || std::abs(player.vx) <= 1.4f) return;
     for (int j = 0; j < kPlayers; ++j) {
-        const Player& other = arena.players[j];
+        const Player& other = players[j];
         if (j != index && is_target(other) && std::abs(other.x - player.x) < 14 && std::abs(other.y - player.y) < 16)
-            hit(arena, index, j, {.strength = 18, .dir = player.vx > 0 ? 1.0f : -1.0f});
+            hit(index, j, {.strength = 18, .dir = player.vx > 0 ? 1.0f : -1.0f});
     }
 }
 
-void stomp_rotor(Arena& arena, int index) {
-    Player& rider = arena.players[index];
+void Arena::stomp_rotor(int index) {
+    Player& rider = players[index];
     if (rider.ride != Ride::Whirlskiff) return;
     for (int j = 0; j < kPlayers; ++j) {
-        Player& other = arena.players[j];
-        if (!opponents(arena, index, j) || !is_target(other) || other.vy <= 0.5f || std::abs(other.x - rider.x) >= 12 ||
+        Player& other = players[j];
+        if (!opponents(*this, index, j) || !is_target(other) || other.vy <= 0.5f || std::abs(other.x - rider.x) >= 12 ||
             other.y <= rider.y - 36 || other.y >= rider.y - 22)
             continue;
         other.vy = -3.5f;
         other.on_ground = false;
         rider.last_toucher = j;
-        rider.touch_frame = arena.frame;
-        ride_knocked(arena, index, false);
+        rider.touch_frame = frame;
+        ride_knocked(index, false);
         return;
     }
 }
 
-void ride_against_walls(Arena& arena, tss::Machine& machine, int index) {
-    Player& player = arena.players[index];
+void Arena::ride_against_walls(tss::Machine& machine, int index) {
+    Player& player = players[index];
     if (player.wall_hit && !player.on_foot()) {
         bool broke = false;
         for (const float dy : {0.0f, -8.0f, 8.0f}) {
             const float x = player.wall_hit_x, y = player.wall_hit_y + dy;
-            if (on_screen(x, y) && break_block(arena, machine, x, y, index)) {
+            if (on_screen(x, y) && break_block(machine, x, y, index)) {
                 broke = true;
                 break;
             }
@@ -210,31 +214,30 @@ void ride_against_walls(Arena& arena, tss::Machine& machine, int index) {
             if (player.ride == Ride::Whirlskiff)
                 player.vx *= -0.5f;
             else
-                ride_knocked(arena, index, true);
+                ride_knocked(index, true);
         }
     }
-    if (player.ceiling_hit && player.ride == Ride::Whirlskiff) ride_knocked(arena, index, false);
+    if (player.ceiling_hit && player.ride == Ride::Whirlskiff) ride_knocked(index, false);
     player.ceiling_hit = false;
 }
 
-void shield_step(Arena& arena, int index) {
-    if (arena.players[index].shield <= 0) return;
-    --arena.players[index].shield;
+void Arena::shield_step(int index) {
+    if (players[index].shield <= 0) return;
+    --players[index].shield;
     for (int j = 0; j < kPlayers; ++j) {
-        const Player& me = arena.players[index];
-        const Player& other = arena.players[j];
-        if (!opponents(arena, index, j) || !is_target(other) || std::abs(other.x - me.x) >= 16 ||
+        const Player& me = players[index];
+        const Player& other = players[j];
+        if (!opponents(*this, index, j) || !is_target(other) || std::abs(other.x - me.x) >= 16 ||
             std::abs(other.y - me.y) >= 22 || other.hurt != 0 || other.safe != 0 || other.powder != 0 ||
-            other.shield != 0 || arena.pause != 0)
+            other.shield != 0 || pause != 0)
             continue;
-        ++arena.stats[index].shield_zaps;
-        hit(arena, index, j, {.strength = 14, .dir = other.x > me.x ? 1.0f : -1.0f});
-        queue_sound(arena, sound::kWave);
+        ++stats[index].shield_zaps;
+        hit(index, j, {.strength = 14, .dir = other.x > me.x ? 1.0f : -1.0f});
+        queue_sound(sound::kWave);
     }
 }
 
-void push_apart(Arena& arena) {
-    const Grid& solid = arena.solid;
+void Arena::push_apart() {
     const auto shove = [&](Player& player, float amount) {
         const float x = player.x + amount;
         const float edge = x + (amount > 0 ? 6.0f : -6.0f);
@@ -242,8 +245,8 @@ void push_apart(Arena& arena) {
     };
     for (int a = 0; a < kPlayers; ++a) {
         for (int b = a + 1; b < kPlayers; ++b) {
-            Player& first = arena.players[a];
-            Player& second = arena.players[b];
+            Player& first = players[a];
+            Player& second = players[b];
             if (!is_target(first) || !is_target(second) || first.launch_frames != 0 || second.launch_frames != 0)
                 continue;
             const float d = second.x - first.x;
@@ -252,11 +255,11 @@ void push_apart(Arena& arena) {
             const float side = d >= 0 ? 1.0f : -1.0f;
             shove(first, -side * overlap);
             shove(second, side * overlap);
-            if (arena_old_push(arena.frame)) continue;
+            if (arena_old_push(frame)) continue;
             if (first.vx * side > 0 && std::abs(first.vx) < 2) first.vx = 0;
             if (second.vx * side < 0 && std::abs(second.vx) < 2) second.vx = 0;
         }
     }
 }
 
-}  // namespace arena
+}  // namespace game

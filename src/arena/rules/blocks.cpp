@@ -5,15 +5,18 @@
 #include <cmath>
 #include <optional>
 
-#include "arena/cpu/cpu.h"
 #include "arena/name_table.h"
+#include "arena/rom_layout.h"
 #include "arena/rules/hits.h"
 #include "arena/rules/items.h"
 #include "arena/rules/objects.h"
 #include "base/numbers.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
 
 constexpr int kGhostWait = 1800;  ///< frames between two ghosts from question boxes
 constexpr int kPoisonFrames = 60;
@@ -78,25 +81,25 @@ bool ghost_about(const Arena& arena) {
 
 void open_question_box(Arena& arena, Point middle, int breaker) {
     if (arena.frame >= arena.ghost_ready) {
-        if ((arena.draw() & 3) == 0 && !ghost_about(arena)) {
+        if ((arena.next_random() & 3) == 0 && !ghost_about(arena)) {
             arena.ghost_ready = arena.frame + kGhostWait;
             arena.items.push_back(make_ghost(middle.x, middle.y, breaker, kNobody));
             return;
         }
     }
-    add_box_item(arena, middle, kQuestionItems[arena.draw() % kQuestionItems.size()]);
+    add_box_item(arena, middle, kQuestionItems[arena.next_random() % kQuestionItems.size()]);
 }
 
 void open_box(Arena& arena, Point middle, BoxKind kind, int breaker) {
     switch (kind) {
         case BoxKind::Star:
-            arena.draw();
+            arena.next_random();
             add_box_item(arena, middle, ItemKind::Bag);
             break;
         case BoxKind::Question: open_question_box(arena, middle, breaker); break;
         case BoxKind::Skull:
             if (breaker >= 0) {
-                Player& player = arena.players[breaker];
+                Arena::Player& player = arena.players[breaker];
                 if (std::abs(player.x - middle.x) <= 40 && std::abs(player.y - 8 - middle.y) <= 40)
                     player.stun = kPoisonFrames;
             }
@@ -105,7 +108,9 @@ void open_box(Arena& arena, Point middle, BoxKind kind, int breaker) {
 }
 
 /// Above water a broken block shows the game's empty block; under water, the stage's backdrop block.
-const BlockWords& left_behind(const Arena& arena) { return arena.under_water ? arena.plain_block : arena.backdrop; }
+BlockWords left_behind(const Arena& arena) {
+    return arena.under_water ? arena.plain_block : arena.rom_block(rom_layout::kPlainBackdrop);
+}
 
 /// The block left behind is never breakable, whatever marks its words carry; only the name table keeps them.
 void forget_breakable(Arena& arena, const tss::Vdp& vdp, Cell corner) {
@@ -115,8 +120,8 @@ void forget_breakable(Arena& arena, const tss::Vdp& vdp, Cell corner) {
     }
 }
 
-bool in_the_way(const Arena& arena, const Box& box) {
-    for (const Player& player : arena.players)
+bool in_the_way(const Arena& arena, const Arena::Box& box) {
+    for (const Arena::Player& player : arena.players)
         if (is_target(player) && std::abs(player.x - box.x) < 15 && player.y - 26 < box.y + 8 && player.y > box.y - 8)
             return true;
     for (const Item& item : arena.items)
@@ -126,7 +131,7 @@ bool in_the_way(const Arena& arena, const Box& box) {
 
 }  // namespace
 
-bool break_block(Arena& arena, tss::Machine& machine, float x, float y, int breaker) {
+bool Arena::break_block(tss::Machine& machine, float x, float y, int breaker) {
     const tss::Vdp& vdp = machine.vdp;
     const auto cell = name_cell(vdp, {row_of(y), column_of(x)});
     if (!cell || !is_breakable_word(name_word(vdp, *cell))) return false;
@@ -135,37 +140,36 @@ bool break_block(Arena& arena, tss::Machine& machine, float x, float y, int brea
     const Point place = screen_place(vdp, corner);
     const Point middle{place.x + 8, place.y + 8};
 
-    replace_block(arena, machine.vdp, corner, left_behind(arena));
-    forget_breakable(arena, machine.vdp, corner);
+    replace_block(machine.vdp, corner, left_behind(*this));
+    forget_breakable(*this, machine.vdp, corner);
     const Rubble rubble = rubble_of(top_left);
-    queue_sound(arena, rubble == Rubble::Rock ? sound::kBoxBreaks : sound::kBlockBreaks);
-    throw_debris(arena, middle, rubble);
+    queue_sound(rubble == Rubble::Rock ? sound::kBoxBreaks : sound::kBlockBreaks);
+    throw_debris(*this, middle, rubble);
 
-    const std::optional<BoxKind> kind = box_kind(arena, top_left, top_right);
-    if (kind && breaker >= 0 && breaker < kPlayers) ++arena.stats[breaker].boxes_broken;
-    cpu::note_broken_block(arena, middle, kind, breaker);
+    const std::optional<BoxKind> kind = box_kind(*this, top_left, top_right);
+    if (kind && breaker >= 0 && breaker < kPlayers) ++stats[breaker].boxes_broken;
+    note_broken_block(middle, kind, breaker);
     if (!kind) return true;
     const Box box{middle.x, middle.y, *kind};
-    arena.box_returns.push_back({box, arena.frame + kBoxReturnFrames, corner.row, corner.column});
-    std::erase_if(arena.boxes, [&](const Box& other) {
+    box_returns.push_back({box, frame + kBoxReturnFrames, corner.row, corner.column});
+    std::erase_if(boxes, [&](const Box& other) {
         return std::abs(other.x - middle.x) <= kSameBox && std::abs(other.y - middle.y) <= kSameBox;
     });
-    open_box(arena, middle, *kind, breaker);
+    open_box(*this, middle, *kind, breaker);
     return true;
 }
 
-void return_boxes(Arena& arena, tss::Machine& machine) {
-    for (std::size_t i = 0; i < arena.box_returns.size();) {
-        const BoxReturn entry = arena.box_returns[i];
-        if (arena.frame < entry.frame || in_the_way(arena, entry.box)) {
+void Arena::return_boxes(tss::Machine& machine) {
+    for (std::size_t i = 0; i < box_returns.size();) {
+        const BoxReturn entry = box_returns[i];
+        if (frame < entry.frame || in_the_way(*this, entry.box)) {
             ++i;
             continue;
         }
-        replace_block(arena, machine.vdp, {entry.name_row, entry.name_column},
-                      arena.box_words[static_cast<int>(entry.box.kind)]);
-        arena.boxes.push_back(entry.box);
-        arena.box_returns.erase(arena.box_returns.begin() + static_cast<std::ptrdiff_t>(i));
+        replace_block(machine.vdp, {entry.name_row, entry.name_column}, box_words[static_cast<int>(entry.box.kind)]);
+        boxes.push_back(entry.box);
+        box_returns.erase(box_returns.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
 
-}  // namespace arena
+}  // namespace game

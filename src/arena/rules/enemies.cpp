@@ -1,13 +1,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "arena/arena.h"
 #include "arena/rules/hits.h"
 #include "arena/rules/traps.h"
-#include "arena/start/enemy_setup.h"
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Enemy = Arena::Enemy;
 
 const base::Switch kEnemyCheck{"VO_ENEMY_CHECK"};
 
@@ -48,14 +50,14 @@ void animate(Enemy& enemy) {
 
 void meet_players(Arena& arena, Enemy& enemy) {
     for (int i = 0; i < kPlayers; ++i) {
-        const Player& player = arena.players[i];
+        const Arena::Player& player = arena.players[i];
         if (!player.in_play() || std::abs(player.x - enemy.x) >= 10 || std::abs((player.y - 10) - (enemy.y - 7)) >= 14)
             continue;
-        if (player.ride == Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !arena_bike_old()) {
-            enemy_defeated(arena, enemy);
+        if (player.ride == Arena::Ride::Bike && enemy.kind != Enemy::Kind::Spiky && !arena_bike_old()) {
+            arena.enemy_defeated(enemy);
             return;
         }
-        hit(arena, kNobody, i, {.strength = 9, .dir = player.x >= enemy.x ? 1.0f : -1.0f});
+        arena.hit(kNobody, i, {.strength = 9, .dir = player.x >= enemy.x ? 1.0f : -1.0f});
     }
 }
 
@@ -71,25 +73,25 @@ void trace(const Arena& arena) {
 
 }  // namespace
 
-void step_enemies(Arena& arena) {
-    trace(arena);
-    for (Enemy& enemy : arena.enemies) {
+void Arena::step_enemies() {
+    trace(*this);
+    for (Enemy& enemy : enemies) {
         if (enemy.dead > 0) {
             // A walker comes back at a fresh place near where it fell, a flyer where it was.
             if (--enemy.dead == 0 && enemy.kind != Enemy::Kind::Flyer)
-                if (const std::optional<Point> place = place_enemy(arena, enemy.x)) {
+                if (const std::optional<Point> place = place_enemy(enemy.x)) {
                     enemy.x = place->x;
                     enemy.y = place->y;
                 }
             continue;
         }
         if (enemy.kind == Enemy::Kind::Flyer)
-            fly(arena, enemy);
+            fly(*this, enemy);
         else
-            walk(arena, enemy);
+            walk(*this, enemy);
         animate(enemy);
-        meet_players(arena, enemy);
+        meet_players(*this, enemy);
     }
 }
 
-}  // namespace arena
+}  // namespace game

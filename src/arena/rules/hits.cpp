@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <limits>
 
+#include "arena/arena.h"
 #include "arena/rom_layout.h"
-#include "arena/start/enemy_setup.h"
 #include "arena/switches.h"
 #include "base/bytes.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 const base::Switch kLaunchTrace{"VO_LAUNCH_TRACE"};
@@ -24,7 +24,7 @@ void forget_target(Arena& arena, int attacker) {
 }
 
 void knock_back(Arena& arena, int victim, const Blow& blow) {
-    Player& player = arena.players[victim];
+    Arena::Player& player = arena.players[victim];
     player.on_ground = false;
     const float reach = (0.06f * blow.strength + 2.6f) * blow.scale;
     const float speed = std::min(reach, 5.0f);
@@ -32,15 +32,15 @@ void knock_back(Arena& arena, int victim, const Blow& blow) {
     player.vy = -0.7f * speed - 1.2f;
     player.fly = std::max(0, static_cast<int>((reach - speed) * 6));
     player.hurt = static_cast<int>(2 * speed) + 16;
-    if (blow.strength >= 10 && (player.ride == Ride::Bike || player.ride == Ride::Boat))
-        ride_knocked(arena, victim, false);
+    if (blow.strength >= 10 && (player.ride == Arena::Ride::Bike || player.ride == Arena::Ride::Boat))
+        arena.ride_knocked(victim, false);
 }
 
 void launch(Arena& arena, int attacker, int victim, float dir) {
-    Player& player = arena.players[victim];
+    Arena::Player& player = arena.players[victim];
     player.launch_frames = 1;
     player.launcher = attacker;
-    player.ride = Ride::OnFoot;
+    player.ride = Arena::Ride::OnFoot;
     player.ride_timer = 0;
     player.vx = kLaunchSpeed * dir;
     player.vy = -3;
@@ -55,11 +55,11 @@ void launch(Arena& arena, int attacker, int victim, float dir) {
     player.hurt = 2;
     player.facing = dir < 0 ? 1 : 0;  // towards where the blow came from
     forget_target(arena, attacker);
-    queue_sound(arena, sound::kHit);
+    arena.queue_sound(sound::kHit);
 }
 
 bool shielded(const Arena& arena, int attacker, int victim, const Blow& blow) {
-    const Player& player = arena.players[victim];
+    const Arena::Player& player = arena.players[victim];
     return arena.teammates(attacker, victim) || player.safe > 0 || !is_target(player) || player.powder > 0 ||
            player.shield > 0 || player.launch_frames > 0 || (blow.push && player.hurt > 0) || arena.pause > 0;
 }
@@ -72,8 +72,8 @@ int teams_with_lives(const Arena& arena) {
 }
 
 /// The height of an enemy's present frame, from the top of its picture to its feet.
-int layout_height(const Arena& arena, const Enemy& enemy) {
-    const u32 table = enemy_sprite_set(enemy);
+int layout_height(const Arena& arena, const Arena::Enemy& enemy) {
+    const u32 table = Arena::enemy_sprite_set(enemy);
     const int frames = std::max<int>(base::byte_at(arena.rom, table), 1);
     const u32 layout = base::word_at(arena.rom, table + 1 + 2 * static_cast<u32>(enemy.anim_frame % frames));
     const int pieces = std::min<int>(base::byte_at(arena.rom, layout), rom_layout::sprite_set::kMostPieces);
@@ -89,51 +89,51 @@ int round_half_away(float value) { return static_cast<int>(std::round(value)); }
 
 }  // namespace
 
-void hit(Arena& arena, int attacker, int victim, const Blow& blow) {
-    if (shielded(arena, attacker, victim, blow)) return;
-    Player& player = arena.players[victim];
+void Arena::hit(int attacker, int victim, const Blow& blow) {
+    if (shielded(*this, attacker, victim, blow)) return;
+    Player& player = players[victim];
     if (attacker >= 0) {
         player.last_toucher = attacker;
-        player.touch_frame = arena.frame;
+        player.touch_frame = frame;
     }
     if (blow.push) {
-        if (attacker >= 0 && attacker < kPlayers) ++arena.stats[attacker].pit_pushes;
+        if (attacker >= 0 && attacker < kPlayers) ++stats[attacker].pit_pushes;
     } else if (!blow.launch) {
         if (player.lives == 1) {
-            knock_out(arena, victim, attacker);
+            knock_out(victim, attacker);
             return;
         }
         --player.lives;
         player.safe = kSafeFrames;
-        forget_target(arena, attacker);
-        queue_sound(arena, sound::kHit);
+        forget_target(*this, attacker);
+        queue_sound(sound::kHit);
     }
     if (blow.launch)
-        launch(arena, attacker, victim, blow.dir);
+        launch(*this, attacker, victim, blow.dir);
     else
-        knock_back(arena, victim, blow);
+        knock_back(*this, victim, blow);
 }
 
-void knock_out(Arena& arena, int victim, int attacker) {
-    Player& player = arena.players[victim];
-    const bool lives_match = !arena.timed();
+void Arena::knock_out(int victim, int attacker) {
+    Player& player = players[victim];
+    const bool lives_match = !timed();
     if (lives_match) --player.lives;
-    queue_sound(arena, sound::kHit);
+    queue_sound(sound::kHit);
     if (lives_match && player.lives <= 0) {
-        queue_sound(arena, sound::kLastLife);
-        arena.last_out_frame = arena.frame;
-        if (teams_with_lives(arena) > 1 && arena.music != 0) arena.music_pending = true;
+        queue_sound(sound::kLastLife);
+        last_out_frame = frame;
+        if (teams_with_lives(*this) > 1 && music != 0) music_pending = true;
     }
-    if (arena.shake) arena.shake_step = 0;
+    if (shake) shake_step = 0;
 
-    if (attacker < 0 && player.last_toucher >= 0 && arena.frame - player.touch_frame < kCreditFrames)
+    if (attacker < 0 && player.last_toucher >= 0 && frame - player.touch_frame < kCreditFrames)
         attacker = player.last_toucher;
-    if (attacker < 0 || attacker == victim || arena.teammates(attacker, victim)) {
+    if (attacker < 0 || attacker == victim || teammates(attacker, victim)) {
         --player.score;
-        ++arena.stats[victim].falls;
+        ++stats[victim].falls;
     } else {
-        ++arena.players[attacker].score;
-        ++arena.stats[attacker].kos;
+        ++players[attacker].score;
+        ++stats[attacker].kos;
     }
 
     player.last_toucher = kNobody;
@@ -147,8 +147,8 @@ void knock_out(Arena& arena, int victim, int attacker) {
     player.x = -100;
 }
 
-void launched_step(Arena& arena, int index) {
-    Player& player = arena.players[index];
+void Arena::launched_step(int index) {
+    Player& player = players[index];
     ++player.launch_frames;
     player.x += player.vx;
     player.y += player.vy;
@@ -160,30 +160,30 @@ void launched_step(Arena& arena, int index) {
     }
     player.hurt = 2;
     if (kLaunchTrace.present())
-        std::fprintf(stderr, "launch f%d P%d x %.1f y %.1f vx %.2f vy %.2f\n", arena.frame, index + 1, player.x,
-                     player.y, player.vx, player.vy);
+        std::fprintf(stderr, "launch f%d P%d x %.1f y %.1f vx %.2f vy %.2f\n", frame, index + 1, player.x, player.y,
+                     player.vx, player.vy);
 
     const bool ended = player.x < -232 || player.x > 488 || player.y > 236 || player.launch_frames > 300;
     if (!ended) return;
-    if (arena.pause > 0) {
+    if (pause > 0) {
         player.vx = player.vy = 0;
         return;
     }
     const int launcher = player.launcher;
     player.launch_frames = 0;
     player.launcher = kNobody;
-    if (player.out == 0 && player.lives > 0) knock_out(arena, index, launcher);
+    if (player.out == 0 && player.lives > 0) knock_out(index, launcher);
 }
 
-void ride_knocked(Arena& arena, int index, bool bounce) {
-    Player& player = arena.players[index];
+void Arena::ride_knocked(int index, bool bounce) {
+    Player& player = players[index];
     if (player.on_foot()) return;
     if (player.ride_knock > 0) {
         if (bounce) player.vx *= -0.5f;
         return;
     }
     if (--player.ride_hits <= 0) {
-        ride_wrecked(arena, index);
+        ride_wrecked(index);
         return;
     }
     player.ride_knock = 40;
@@ -193,21 +193,21 @@ void ride_knocked(Arena& arena, int index, bool bounce) {
         player.vx = -0.6f * player.vx - 1;
     else if (player.vx < 0)
         player.vx = -0.6f * player.vx + 1;
-    queue_sound(arena, sound::kHit);
+    queue_sound(sound::kHit);
 }
 
-void ride_wrecked(Arena& arena, int index) {
-    Player& player = arena.players[index];
+void Arena::ride_wrecked(int index) {
+    Player& player = players[index];
     player.ride = Ride::OnFoot;
     player.ride_timer = 0;
     player.lift = 0;
     player.vy = -2.5f;
     player.vx *= -0.3f;
-    queue_sound(arena, sound::kHit);
-    add_puffs(arena, player.x, player.y);
+    queue_sound(sound::kHit);
+    add_puffs(player.x, player.y);
 }
 
-void add_puffs(Arena& arena, float x, float y) {
+void Arena::add_puffs(float x, float y) {
     for (int i = 0; i < 4; ++i) {
         Item puff;
         puff.kind = ItemKind::Debris;
@@ -218,20 +218,20 @@ void add_puffs(Arena& arena, float x, float y) {
         puff.vy = i < 2 ? -3.2f : -2.0f;
         puff.timer = 40;
         puff.owner = debris_picture(Rubble::Rock);
-        arena.items.push_back(puff);
+        items.push_back(puff);
     }
 }
 
-void enemy_defeated(Arena& arena, Enemy& enemy) {
+void Arena::enemy_defeated(Enemy& enemy) {
     enemy.dead = kEnemyAway;
-    queue_sound(arena, sound::kHit);
+    queue_sound(sound::kHit);
     if (arena_puff_old()) {
-        add_puffs(arena, enemy.x, enemy.y);
+        add_puffs(enemy.x, enemy.y);
         return;
     }
-    enemy.defeat_frame = arena.frame;
+    enemy.defeat_frame = frame;
     enemy.defeat_x = round_half_away(enemy.x) - 8;
-    enemy.defeat_y = round_half_away(enemy.y) - layout_height(arena, enemy);
+    enemy.defeat_y = round_half_away(enemy.y) - layout_height(*this, enemy);
 }
 
-}  // namespace arena
+}  // namespace game

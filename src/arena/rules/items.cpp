@@ -9,8 +9,13 @@
 #include "arena/switches.h"
 #include "base/bytes.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
 
 // Test rigs, asked at every frame.
 const base::Switch kGloveEvery{"VO_GLOVE_EVERY", base::Switch::each_time};
@@ -62,9 +67,9 @@ void burst_bag(Arena& arena, int index, std::size_t bag) {
     for (int j = 0; j < kPlayers; ++j) {
         const Player& other = arena.players[j];
         if (j != index && is_target(other) && std::abs(other.x - x) < 32 && std::abs(other.y - y) < 28)
-            hit(arena, index, j, {.strength = 10, .dir = other.x > x ? 1.0f : -1.0f});
+            arena.hit(index, j, {.strength = 10, .dir = other.x > x ? 1.0f : -1.0f});
     }
-    queue_sound(arena, sound::kBag);
+    arena.queue_sound(sound::kBag);
 }
 
 void take_item(Arena& arena, int index, Item& item) {
@@ -83,7 +88,7 @@ void take_item(Arena& arena, int index, Item& item) {
         default: break;
     }
     item.timer = 0;
-    queue_sound(arena, sound::kPickUp);
+    arena.queue_sound(sound::kPickUp);
     ++arena.stats[index].items_taken;
 }
 
@@ -115,11 +120,11 @@ Ride test_ride(char letter) {
 
 }  // namespace
 
-void move_item(Arena& arena, Item& item) {
+void Arena::move_item(Item& item) {
     if (!item.landed) {
         item.vy = std::min(item.vy + 0.25f, 4.0f);
         item.y += item.vy;
-        if (arena.solid_at(item.x, item.y)) {
+        if (solid_at(item.x, item.y)) {
             item.y = cell_top(item.y);
             item.landed = true;
             item.vy = 0;
@@ -132,71 +137,69 @@ void move_item(Arena& arena, Item& item) {
     }
     --item.timer;
     // A ride that its rider stepped off is everybody's once the rider has moved away from it.
-    if (is_ride(item.kind) && item.owner >= 0 && !within_reach(arena.players[item.owner], item)) item.owner = kNobody;
+    if (is_ride(item.kind) && item.owner >= 0 && !within_reach(players[item.owner], item)) item.owner = kNobody;
 }
 
-void pick_up_items(Arena& arena, int index) {
+void Arena::pick_up_items(int index) {
     // Walked by index: a bag's blow can wreck a ride, whose puffs grow the list.
-    for (std::size_t k = 0; k < arena.items.size(); ++k) {
-        Item& item = arena.items[k];
-        const Player& player = arena.players[index];
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        Item& item = items[k];
+        const Player& player = players[index];
         if (!is_pickup(item.kind) || item.timer <= 0 || !within_reach(player, item)) continue;
         if (is_ride(item.kind)) {
-            if (player.on_foot() && item.owner != index) take_ride(arena, index, item);
+            if (player.on_foot() && item.owner != index) take_ride(*this, index, item);
         } else if (item.kind == ItemKind::Bag) {
-            burst_bag(arena, index, k);
+            burst_bag(*this, index, k);
         } else if (player.on_foot() || !is_power_up(item.kind)) {
-            take_item(arena, index, item);
+            take_item(*this, index, item);
         }
     }
 }
 
-void item_timer_step(Arena& arena) {
-    if (--arena.item_timer <= 0 && arena.items.size() <= 4)
-        arena.item_timer = 600 + static_cast<int>(arena.draw() % 400);
+void Arena::item_timer_step() {
+    if (--item_timer <= 0 && items.size() <= 4) item_timer = 600 + static_cast<int>(next_random() % 400);
 }
 
-void item_switches(Arena& arena) {
-    const bool going = arena.started();
-    const Player& first = arena.players[0];
+void Arena::item_switches() {
+    const bool going = started();
+    const Player& first = players[0];
     if (const int every = kGloveEvery.number();
-        every > 0 && going && arena.frame % every == 0 && first.in_play() && first.fist == 0) {
-        const bool lying = std::any_of(arena.items.begin(), arena.items.end(),
-                                       [](const Item& item) { return item.kind == ItemKind::BigFist; });
-        if (!lying) arena.items.push_back(test_item(ItemKind::BigFist, std::clamp(first.x, 16.0f, 240.0f), -8));
+        every > 0 && going && frame % every == 0 && first.in_play() && first.fist == 0) {
+        const bool lying =
+            std::any_of(items.begin(), items.end(), [](const Item& item) { return item.kind == ItemKind::BigFist; });
+        if (!lying) items.push_back(test_item(ItemKind::BigFist, std::clamp(first.x, 16.0f, 240.0f), -8));
     }
-    if (kHighItem.present() && arena.pause == 0 && going) place_high_item(arena);
+    if (kHighItem.present() && pause == 0 && going) place_high_item();
     if (kRides.present() && going) {
         const std::string& letters = kRides.text();
         for (std::size_t k = 0; k < letters.size() && k < kPlayers; ++k) {
-            Player& player = arena.players[k];
+            Player& player = players[k];
             const Ride ride = test_ride(letters[k]);
             if (ride != Ride::OnFoot && player.in_play() && player.entry_delay <= 0 && player.on_foot())
                 give_test_ride(player, ride);
         }
     }
-    if (const int every = kCapsuleEvery.number(); every > 0 && going && arena.frame % every == 0)
-        for (Player& player : arena.players)
+    if (const int every = kCapsuleEvery.number(); every > 0 && going && frame % every == 0)
+        for (Player& player : players)
             if (player.in_play() && player.on_foot() && player.bracelet == 0 && player.fist == 0 && player.capsule == 0)
                 player.capsule = 1;
-    if (kPowderAt.present() && arena.frame == kPowderAt.number()) arena.players[0].powder = 600;
+    if (kPowderAt.present() && frame == kPowderAt.number()) players[0].powder = 600;
 }
 
-void place_high_item(Arena& arena) {
+void Arena::place_high_item() {
     const int wait = kHighItem.number();
     const auto kind = static_cast<ItemKind>(kHighKind.number(static_cast<int>(ItemKind::BigFist)));
-    if (arena.high_frame >= 0) {
-        const bool lying = std::any_of(arena.items.begin(), arena.items.end(), [](const Item& item) {
+    if (high_frame >= 0) {
+        const bool lying = std::any_of(items.begin(), items.end(), [](const Item& item) {
             return item.tag == kHighItemTag && item.timer > 0 && item.kind <= ItemKind::BigFist;
         });
         if (lying) return;
-        arena.high_frame = -1;
-        arena.high_wait = wait > 0 ? wait : 1;
+        high_frame = -1;
+        high_wait = wait > 0 ? wait : 1;
         return;
     }
-    if (arena.high_wait > 0 && --arena.high_wait > 0) return;
-    const std::vector<Spot>& spots = arena.spots;
-    if (arena.frame < 60 || spots.empty()) return;
+    if (high_wait > 0 && --high_wait > 0) return;
+    if (frame < 60 || spots.empty()) return;
 
     // The floor is the height that most spots share; the first met wins a tie.
     std::map<float, int> counts;
@@ -208,21 +211,21 @@ void place_high_item(Arena& arena) {
     std::vector<Spot> candidates;
     for (const Spot& spot : spots) {
         if (spot.y > floor_y - 32 || spot.y < 40) continue;
-        const bool taken = std::any_of(arena.players.begin(), arena.players.end(), [&](const Player& player) {
+        const bool taken = std::any_of(players.begin(), players.end(), [&](const Player& player) {
             return player.in_play() && std::abs(player.x - spot.x) <= 64 && std::abs(player.y - spot.y) <= 12;
         });
         if (!taken) candidates.push_back(spot);
     }
     if (candidates.empty()) {
-        arena.high_wait = 30;
+        high_wait = 30;
         return;
     }
     std::vector<float> heights;
     for (const Spot& spot : candidates)
         if (std::find(heights.begin(), heights.end(), spot.y) == heights.end()) heights.push_back(spot.y);
-    const float height = heights[arena.draw() % heights.size()];
+    const float height = heights[next_random() % heights.size()];
     std::erase_if(candidates, [&](const Spot& spot) { return spot.y != height; });
-    Spot place = candidates[arena.draw() % candidates.size()];
+    Spot place = candidates[next_random() % candidates.size()];
 
     if (kHighXy.present()) {
         const std::string& text = kHighXy.text();
@@ -233,8 +236,8 @@ void place_high_item(Arena& arena) {
     Item item = test_item(kind, place.x, place.y);
     item.landed = true;
     item.tag = kHighItemTag;
-    arena.items.push_back(item);
-    arena.high_frame = arena.frame;
+    items.push_back(item);
+    high_frame = frame;
 }
 
-}  // namespace arena
+}  // namespace game

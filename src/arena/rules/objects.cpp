@@ -8,8 +8,12 @@
 #include "arena/rules/hits.h"
 #include "arena/rules/items.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Item = Arena::Item;
+using ItemKind = Arena::ItemKind;
+using Player = Arena::Player;
 
 constexpr int kGhostRests = 1141;  ///< a ghost moves once its timer is below this
 constexpr float kGhostSpeed = 1.1f;
@@ -56,7 +60,7 @@ void move_shot(Pass& pass, Item& shot) {
             player.crouch ? std::abs((player.y - 4) - shot.y) < 6 : std::abs((player.y - 12) - shot.y) < 14;
         if (!met || arena.teammates(shot.owner, j)) continue;
         const int lives = player.lives;
-        hit(arena, shot.owner, j, {.strength = 8, .dir = towards(shot.vx)});
+        arena.hit(shot.owner, j, {.strength = 8, .dir = towards(shot.vx)});
         const Player& after = arena.players[j];
         if (shot.kind == ItemKind::Wave && shot.owner >= 0 && (after.lives < lives || after.out != 0))
             ++arena.stats[shot.owner].bracelet_hits;
@@ -110,7 +114,7 @@ void move_ghost(Arena& arena, Item& ghost) {
         ++arena.stats[j].ghost_catches;
         const int owner = ghost.owner >= 0 && ghost.owner < kPlayers && ghost.owner != j ? ghost.owner : kNobody;
         ghost.timer = 0;
-        if (arena.pause <= 0) knock_out(arena, j, owner);
+        if (arena.pause <= 0) arena.knock_out(j, owner);
         return;
     }
 }
@@ -128,7 +132,7 @@ void move_capsule(Pass& pass, Item& capsule) {
     if (capsule.tag == 2) {
         if (capsule.owner >= 0 && capsule.owner < kPlayers && arena.players[capsule.owner].out == 0) {
             arena.players[capsule.owner].shield = kShieldFrames;
-            queue_sound(arena, sound::kShield);
+            arena.queue_sound(sound::kShield);
         }
     } else if (capsule.tag == 1) {
         Item turret;
@@ -169,7 +173,7 @@ void move_turret(Pass& pass, Item& turret) {
             shot.owner = turret.owner;
             shot.timer = 240;
             pass.made.push_back(shot);
-            queue_sound(arena, sound::kTurret);
+            arena.queue_sound(sound::kTurret);
         }
     }
     if (turret.tag < 1) turret.timer = 0;
@@ -193,7 +197,7 @@ void move_turret_shot(Arena& arena, Item& shot) {
             std::abs((player.y - 12) - shot.y) >= 14)
             continue;
         shot.timer = 0;
-        hit(arena, shot.owner, j, {.strength = 8, .dir = towards(shot.vx)});
+        arena.hit(shot.owner, j, {.strength = 8, .dir = towards(shot.vx)});
     }
 }
 
@@ -209,7 +213,7 @@ void move_object(Pass& pass, std::size_t index) {
         case ItemKind::ThrownCapsule: move_capsule(pass, object); break;
         case ItemKind::Turret: move_turret(pass, object); break;
         case ItemKind::TurretShot: move_turret_shot(arena, object); break;
-        default: move_item(arena, object); break;
+        default: arena.move_item(object); break;
     }
     arena.items[index] = object;
 }
@@ -227,40 +231,40 @@ Item make_ghost(float x, float y, int owner, int prey) {
     return ghost;
 }
 
-void update_objects(Arena& arena, tss::Machine& machine) {
-    Pass pass{arena, {}, {}};
-    const std::size_t count = arena.items.size();
+void Arena::update_objects(tss::Machine& machine) {
+    Pass pass{*this, {}, {}};
+    const std::size_t count = items.size();
     for (std::size_t i = 0; i < count; ++i) move_object(pass, i);
-    arena.items.insert(arena.items.end(), pass.made.begin(), pass.made.end());
+    items.insert(items.end(), pass.made.begin(), pass.made.end());
     for (const BlockHit& block : pass.block_hits)
-        if (on_screen(block.x, block.y)) break_block(arena, machine, block.x, block.y, block.owner);
-    return_boxes(arena, machine);
-    std::erase_if(arena.items, [](const Item& item) { return item.timer <= 0; });
+        if (on_screen(block.x, block.y)) break_block(machine, block.x, block.y, block.owner);
+    return_boxes(machine);
+    std::erase_if(items, [](const Item& item) { return item.timer <= 0; });
 }
 
-void hazards_step(Arena& arena) {
-    for (SkullBlock& block : arena.skull_blocks)
+void Arena::hazards_step() {
+    for (SkullBlock& block : skull_blocks)
         if (block.timer > 0) --block.timer;
     for (int i = 0; i < kPlayers; ++i) {
-        const Player& player = arena.players[i];
+        const Player& player = players[i];
         if (!is_target(player) || player.launch_frames != 0) continue;
         if (player.powder == 0 && player.shield == 0 && player.safe == 0) {
             const float x = player.x, y = player.y;
-            const bool caught = arena.hazard_at(x, y - 2) || arena.hazard_at(x, y - 9) || arena.crusher_at(x, y - 4) ||
-                                arena.crusher_at(x, y - 22) || arena.shower_at(x, y - 4) || arena.shower_at(x, y - 20);
+            const bool caught = hazard_at(x, y - 2) || hazard_at(x, y - 9) || crusher_at(x, y - 4) ||
+                                crusher_at(x, y - 22) || shower_at(x, y - 4) || shower_at(x, y - 20);
             if (caught) {
-                if (arena.pause <= 0) knock_out(arena, i, kNobody);
+                if (pause <= 0) knock_out(i, kNobody);
                 continue;
             }
         }
         if (!player.on_ground || !player.on_foot()) continue;
-        for (SkullBlock& block : arena.skull_blocks) {
+        for (SkullBlock& block : skull_blocks) {
             if (block.timer != 0 || player.x < block.x || player.x >= block.x + 16 || std::abs(player.y - block.y) >= 3)
                 continue;
-            arena.items.push_back(make_ghost(block.x + 8, block.y + 10, kNobody, i));
+            items.push_back(make_ghost(block.x + 8, block.y + 10, kNobody, i));
             block.timer = kSkullBlockRest;
         }
     }
 }
 
-}  // namespace arena
+}  // namespace game

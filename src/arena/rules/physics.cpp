@@ -7,8 +7,13 @@
 
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Grid = Arena::Grid;
+using Player = Arena::Player;
+using Ride = Arena::Ride;
+using Spot = Arena::Spot;
 
 const base::Switch kArenaJitter{"VO_ARENA_JITTER"};
 
@@ -226,16 +231,16 @@ std::vector<Candidate> entry_candidates(const Arena& arena, int index) {
 
 }  // namespace
 
-void enter_player(Arena& arena, int index) {
-    Player& player = arena.players[index];
+void Arena::enter_player(int index) {
+    Player& player = players[index];
     player.x = 128;
     player.y = 8;
-    if (!arena.spots.empty()) {
-        const std::vector<Candidate> candidates = entry_candidates(arena, index);
+    if (!spots.empty()) {
+        const std::vector<Candidate> candidates = entry_candidates(*this, index);
         std::size_t among = 1;
         while (among < 4 && among < candidates.size() && candidates[among].distance > 0.85f * candidates[0].distance)
             ++among;
-        const Spot& spot = candidates[arena.draw() % among].spot;
+        const Spot& spot = candidates[next_random() % among].spot;
         player.x = spot.x;
         player.y = spot.y;
         player.on_ground = true;
@@ -243,7 +248,7 @@ void enter_player(Arena& arena, int index) {
     }
     player.vx = player.vy = 0;
     player.facing = player.x < 128 ? 1 : 0;
-    if (arena.timed()) player.lives = arena.lives_setting;
+    if (timed()) player.lives = lives_setting;
     player.safe = kEntrySafeFrames;
     player.ghost_guard = kEntrySafeFrames;
     player.punch = player.hurt = player.fly = 0;
@@ -252,7 +257,7 @@ void enter_player(Arena& arena, int index) {
     player.capsule = 0;
     player.stun = player.powder = player.cane = player.shield = player.fist = 0;
     player.launcher = kNobody;
-    cpu::note_entry(player);
+    player.note_entry();
 }
 
 bool knock_back(Player& body) {
@@ -269,7 +274,7 @@ bool knock_back(Player& body) {
     return true;
 }
 
-bool steer_player(Player& body, u8 pad, u8 pressed) {
+bool Arena::steer_player(Player& body, u8 pad, u8 pressed) {
     run(body, pad);
     body.hang = false;
     if (body.ride == Ride::Whirlskiff) {
@@ -285,10 +290,9 @@ bool steer_player(Player& body, u8 pad, u8 pressed) {
     return takes_off;
 }
 
-void move_player(Arena& arena, Player& player) {
-    if (!arena.simulating) note_jitter(arena, player);
+void Arena::move_player(Player& player) {
+    if (!simulating) note_jitter(*this, player);
     Player& body = player;
-    const Grid& solid = arena.solid;
     const float old_x = body.x;
     fall(body);
     move_sideways(solid, body);
@@ -296,10 +300,10 @@ void move_player(Arena& arena, Player& player) {
     if (!bounced) step_up(solid, body);
     body.on_ground = false;
     if (body.vy >= 0)
-        descend(arena, body);
+        descend(*this, body);
     else
         ascend(solid, body);
-    push_out_of_walls(solid, body, arena_old_push(arena.frame));
+    push_out_of_walls(solid, body, arena_old_push(frame));
 }
 
-}  // namespace arena
+}  // namespace game

@@ -4,24 +4,11 @@
 
 #include "arena/arena.h"
 
-namespace arena {
-
-/// Applies a pad byte to the speeds. `pressed` holds its newly pressed bits. True when the body took off.
-bool steer_player(Player& body, u8 pad, u8 pressed);
+namespace game {
 
 /// One frame of being hurt, which takes the place of steering: the knock-back slows. False when the body is not hurt.
-bool knock_back(Player& body);
+bool knock_back(Arena::Player& body);
 
-/// One frame of gravity, walls, steps, floors and ceilings, for one of `arena.players` or for a copy of one. A real
-/// player's move also feeds the jitter trace, which a copy moved while `arena.simulating` is set leaves alone.
-void move_player(Arena& arena, Player& player);
-
-/// Passes a computer player's pad through its turn filter, which may take the left and right bits away.
-void turn_player(const Arena& arena, Player& body, u8& pad, CpuLevel level);
-
-/// Places the player at a spot far from the others, picked by a draw among the farthest few, and gives it a fresh
-/// life's state. With no spots it comes in at the top of the screen and falls.
-void enter_player(Arena& arena, int index);
 inline constexpr int kEntryDelay = 50;
 inline constexpr int kEntrySafeFrames = 120;
 
@@ -30,4 +17,4 @@ inline float slowed(float speed, float amount) {
     return speed > 0 ? speed - std::min(speed, amount) : speed + std::min(-speed, amount);
 }
 
-}  // namespace arena
+}  // namespace game

@@ -3,7 +3,7 @@
 #include "arena/rules/hits.h"
 #include "arena/rules/traps.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr float kDrift = 0.6f;
@@ -23,7 +23,7 @@ bool move_storm(Arena& arena) {
     switch (arena.storm_state) {
         case StormState::Away:
             if (--arena.storm_timer > 0) return false;
-            if (arena.draw_below(2) == 0) {
+            if (arena.random_below(2) == 0) {
                 arena.storm_x = 260;
                 arena.storm_vx = -kDrift;
             } else {
@@ -31,14 +31,14 @@ bool move_storm(Arena& arena) {
                 arena.storm_vx = kDrift;
             }
             arena.storm_state = StormState::Drifting;
-            arena.storm_y = static_cast<float>(10 + arena.draw_below(12));
-            arena.storm_timer = 60 + arena.draw_below(90);
+            arena.storm_y = static_cast<float>(10 + arena.random_below(12));
+            arena.storm_timer = 60 + arena.random_below(90);
             return true;
         case StormState::Drifting:
             arena.storm_x += arena.storm_vx;
             if (arena.storm_x < -32 || arena.storm_x > 264) {
                 arena.storm_state = StormState::Away;
-                arena.storm_timer = 420 + arena.draw_below(480);
+                arena.storm_timer = 420 + arena.random_below(480);
                 return false;
             }
             if (--arena.storm_timer <= 0 && arena.storm_x > 8 && arena.storm_x < 224) {
@@ -52,7 +52,7 @@ bool move_storm(Arena& arena) {
             arena.bolt = 0;
             arena.storm_state = StormState::Striking;
             arena.storm_timer = 0;
-            queue_sound(arena, sound::kLightning);
+            arena.queue_sound(sound::kLightning);
             return true;
         case StormState::Striking:
             if (++arena.storm_timer % 2 == 0 && ++arena.bolt >= arena.bolt_depth) {
@@ -64,14 +64,14 @@ bool move_storm(Arena& arena) {
             if (--arena.storm_timer <= 0) {
                 arena.bolt = 0;
                 arena.storm_state = StormState::Drifting;
-                arena.storm_timer = 90 + arena.draw_below(120);
+                arena.storm_timer = 90 + arena.random_below(120);
             }
             return true;
     }
     return false;
 }
 
-bool struck(const Arena& arena, const Player& player) {
+bool struck(const Arena& arena, const Arena::Player& player) {
     const float x = player.x, y = player.y;
     const bool by_bolt = arena.bolt > 0 && std::abs(x - arena.storm_bolt_x()) < 8 && y > arena.storm_bolt_top() &&
                          y - 22 < arena.storm_bolt_top() + static_cast<float>(8 * arena.bolt);
@@ -82,13 +82,13 @@ bool struck(const Arena& arena, const Player& player) {
 
 }  // namespace
 
-void step_storm(Arena& arena) {
-    if (!move_storm(arena)) return;
+void Arena::step_storm() {
+    if (!move_storm(*this)) return;
     for (int i = 0; i < kPlayers; ++i) {
-        const Player& player = arena.players[i];
-        if (!player.in_play() || !struck(arena, player) || player.hurt > 0) continue;
-        hit(arena, kNobody, i, {.strength = 9, .dir = player.x >= arena.storm_bolt_x() ? 1.0f : -1.0f});
+        const Player& player = players[i];
+        if (!player.in_play() || !struck(*this, player) || player.hurt > 0) continue;
+        hit(kNobody, i, {.strength = 9, .dir = player.x >= storm_bolt_x() ? 1.0f : -1.0f});
     }
 }
 
-}  // namespace arena
+}  // namespace game

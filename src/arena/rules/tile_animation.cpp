@@ -4,7 +4,7 @@
 #include "base/bytes.h"
 #include "core/rom_map.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 constexpr int kLastAnimatedLevel = 17;
@@ -38,23 +38,23 @@ int advance(int& phase, int length) { return phase = phase + 1 < length ? phase 
 
 }  // namespace
 
-void animate_tiles(Arena& arena, tss::Machine& machine) {
-    if (++arena.anim[0] < kStepFrames) return;
-    arena.anim[0] = 0;
-    const int level = arena.level;
+void Arena::animate_tiles(tss::Machine& machine) {
+    if (++anim[0] < kStepFrames) return;
+    anim[0] = 0;
+    const int level = this->level;
     if (level < 1 || level > kLastAnimatedLevel) return;
-    const u16 address = base::word_at(arena.rom, rom::kTileAnimators + 2 * static_cast<u32>(level - 1));
+    const u16 address = base::word_at(this->rom, rom::kTileAnimators + 2 * static_cast<u32>(level - 1));
     for (const Routine& routine : kRoutines) {
         if (routine.address != address) continue;
         for (int a = 0; a < routine.count; ++a) {
             const Animation& animation = routine.animations[a];
-            const int phase = animation.cycle == Cycle::Four ? advance(arena.anim[1], 4) : advance(arena.anim[2], 6);
-            const u16 word = base::word_at(arena.rom, animation.frames + 2 * static_cast<u32>(phase));
+            const int phase = animation.cycle == Cycle::Four ? advance(anim[1], 4) : advance(anim[2], 6);
+            const u16 word = base::word_at(this->rom, animation.frames + 2 * static_cast<u32>(phase));
             const u32 source = kPatternBank + (word & rom::kBankMask);
             for (unsigned i = 0; i < animation.bytes; ++i)
-                machine.vdp.vram[(animation.vram + i) % tss::kVramSize] = base::byte_at(arena.rom, source + i);
+                machine.vdp.vram[(animation.vram + i) % tss::kVramSize] = base::byte_at(this->rom, source + i);
         }
     }
 }
 
-}  // namespace arena
+}  // namespace game

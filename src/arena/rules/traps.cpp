@@ -3,11 +3,14 @@
 #include <cmath>
 
 #include "arena/name_table.h"
+#include "arena/rom_layout.h"
 #include "arena/rules/physics.h"
 #include "base/switch.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Crusher = Arena::Crusher;
 
 const base::Switch kTrapRig{"VO_TRAP_RIG"};
 const base::Switch kShowerSilent{"VO_SHOWER_SILENT"};
@@ -32,7 +35,7 @@ void write_cell(Arena& arena, tss::Machine& machine, Cell grid, u16 word, bool s
 
 bool trap_column_clear(const Arena& arena, int column) {
     const float left = column_left(column);
-    for (const Player& player : arena.players)
+    for (const Arena::Player& player : arena.players)
         if (player.present() && player.out == 0 && player.x > left - 6 && player.x < left + 14 &&
             player.y > arena.trap_top() + 2)
             return false;
@@ -47,7 +50,7 @@ void move_trap_column(Arena& arena, tss::Machine& machine, bool opening) {
     for (int row = first_row; row < kRows; ++row) {
         const Cell grid{row, column};
         if (opening) {
-            write_cell(arena, machine, grid, word_for(arena.backdrop, grid), false);
+            write_cell(arena, machine, grid, word_for(arena.rom_block(rom_layout::kPlainBackdrop), grid), false);
             continue;
         }
         // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a cell of a small grid
@@ -63,19 +66,19 @@ void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
         case Crusher::State::Waiting:
             if (crusher.timer > 0) --crusher.timer;
             if (crusher.timer > 0) return;
-            for (const Player& player : arena.players) {
+            for (const Arena::Player& player : arena.players) {
                 if (!player.in_play() || std::abs(player.x - crusher.middle()) >= 20 || player.y <= 32) continue;
                 crusher.state = Crusher::State::Falling;
                 crusher.timer = 0;
-                queue_sound(arena, sound::kTrap);
+                arena.queue_sound(sound::kTrap);
                 return;
             }
             return;
         case Crusher::State::Falling:
             if (++crusher.timer % 4 != 0) return;
             if (crusher.pos < lowest) {
-                put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.crusher_shaft);
-                put_block_tiles(machine.vdp, ++crusher.pos, crusher.col, arena.crusher_head);
+                Arena::put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.crusher_shaft);
+                Arena::put_block_tiles(machine.vdp, ++crusher.pos, crusher.col, arena.crusher_head);
             } else {
                 crusher.state = Crusher::State::Down;
                 crusher.timer = 40;
@@ -89,11 +92,11 @@ void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
             return;
         case Crusher::State::Rising:
             if (++crusher.timer % 10 != 0) return;
-            put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.backdrop);
-            put_block_tiles(machine.vdp, --crusher.pos, crusher.col, arena.crusher_head);
+            Arena::put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.rom_block(rom_layout::kPlainBackdrop));
+            Arena::put_block_tiles(machine.vdp, --crusher.pos, crusher.col, arena.crusher_head);
             if (crusher.pos <= 1) {
                 crusher.state = Crusher::State::Waiting;
-                crusher.timer = 180 + arena.draw_below(180);
+                crusher.timer = 180 + arena.random_below(180);
             }
             return;
     }
@@ -109,69 +112,67 @@ void uncover_shower_row(Arena& arena, tss::Machine& machine, int row) {
 
 }  // namespace
 
-bool press_button(Arena& arena, float x, float y) {
-    if (!arena.has_trap() || x < arena.button_x || x >= arena.button_x + 16 || y < arena.button_y ||
-        y >= arena.button_y + 16)
-        return false;
-    if (arena.trap_state != TrapState::Opening) {
-        arena.trap_state = arena.trap_state == TrapState::Open ? TrapState::Shutting : TrapState::Opening;
-        arena.trap_timer[0] = 0;
-        arena.trap_timer[1] = 0;
+bool Arena::press_button(float x, float y) {
+    if (!has_trap() || x < button_x || x >= button_x + 16 || y < button_y || y >= button_y + 16) return false;
+    if (trap_state != TrapState::Opening) {
+        trap_state = trap_state == TrapState::Open ? TrapState::Shutting : TrapState::Opening;
+        trap_timer[0] = 0;
+        trap_timer[1] = 0;
     }
-    queue_sound(arena, sound::kTrap);
+    queue_sound(sound::kTrap);
     return true;
 }
 
-void apply_block_edits(Arena& arena, tss::Machine& machine) {
-    if (!arena.has_trap()) return;
-    const int width = 2 * arena.trap_width;
-    switch (arena.trap_state) {
+void Arena::apply_block_edits(tss::Machine& machine) {
+    if (!has_trap()) return;
+    const int width = 2 * trap_width;
+    switch (trap_state) {
         case TrapState::Shut: return;
         case TrapState::Opening:
-            if (++arena.trap_timer[0] % kTrapColumnFrames != 0) return;
-            move_trap_column(arena, machine, true);
-            if (arena.trap_timer[1] >= width) {
-                arena.trap_state = TrapState::Open;
-                arena.trap_timer[0] = kTrapOpenFrames;
+            if (++trap_timer[0] % kTrapColumnFrames != 0) return;
+            move_trap_column(*this, machine, true);
+            if (trap_timer[1] >= width) {
+                trap_state = TrapState::Open;
+                trap_timer[0] = kTrapOpenFrames;
             }
             return;
         case TrapState::Open:
-            if (--arena.trap_timer[0] <= 0) {
-                arena.trap_state = TrapState::Shutting;
-                arena.trap_timer[0] = 0;
-                arena.trap_timer[1] = 0;
+            if (--trap_timer[0] <= 0) {
+                trap_state = TrapState::Shutting;
+                trap_timer[0] = 0;
+                trap_timer[1] = 0;
             }
             return;
         case TrapState::Shutting:
-            if (++arena.trap_timer[0] % kTrapColumnFrames != 0) return;
-            if (!trap_column_clear(arena, 2 * arena.trap_col + arena.trap_timer[1])) return;
-            move_trap_column(arena, machine, false);
-            if (arena.trap_timer[1] >= width) arena.trap_state = TrapState::Shut;
+            if (++trap_timer[0] % kTrapColumnFrames != 0) return;
+            if (!trap_column_clear(*this, 2 * trap_col + trap_timer[1])) return;
+            move_trap_column(*this, machine, false);
+            if (trap_timer[1] >= width) trap_state = TrapState::Shut;
             return;
     }
 }
 
-void trap_rig(Arena& arena) {
+void Arena::trap_rig() {
     const int start = kTrapRig.number(-1);
-    if (start < 0 || !arena.has_trap() || arena.pause != 0) return;
-    const int frame = arena.frame;
-    Player& puncher = arena.players[0];
-    Player& victim = arena.players[2];
+    if (start < 0 || !has_trap() || pause != 0) return;
+    const int frame = this->frame;
+    Player& puncher = players[0];
+    Player& victim = players[2];
     const bool holding = frame <= start + 23;
     if (frame >= start && frame <= start + 43 && victim.out == 0 && victim.lives > 0 &&
-        (holding || victim.y <= arena.trap_top() + 1)) {
-        victim.x = arena.trap_left() + static_cast<float>(8 * arena.trap_width);
+        (holding || victim.y <= trap_top() + 1)) {
+        victim.x = trap_left() + static_cast<float>(8 * trap_width);
         victim.vx = 0;
         victim.ride = Ride::OnFoot;
         if (holding) {
-            victim.y = arena.trap_top();
+            victim.y = trap_top();
             victim.vy = 0;
             victim.on_ground = true;
         }
     }
     if (frame >= start && holding && puncher.out == 0 && puncher.lives > 0) {
-        puncher.x = arena.button_x - 7;
-        puncher.y = arena.button_y + 16;
+        puncher.x = button_x - 7;
+        puncher.y = button_y + 16;
         puncher.vx = puncher.vy = 0;
         puncher.facing = 1;
         puncher.on_ground = true;
@@ -179,80 +180,79 @@ void trap_rig(Arena& arena) {
     }
     if (frame == start + 24) {
         puncher.punch = 10;
-        press_button(arena, arena.button_x + 8, arena.button_y + 8);
+        press_button(button_x + 8, button_y + 8);
         victim.last_toucher = 0;
         victim.touch_frame = frame;
     }
 }
 
-void trap_at(Arena& arena) {
-    if (kTrapAt.present() && arena.frame == kTrapAt.number() && arena.has_trap())
-        press_button(arena, arena.button_x + 8, arena.button_y + 8);
+void Arena::trap_at() {
+    if (kTrapAt.present() && frame == kTrapAt.number() && has_trap()) press_button(button_x + 8, button_y + 8);
 }
 
-void step_crushers(Arena& arena, tss::Machine& machine) {
-    for (Crusher& crusher : arena.crushers) step_crusher(arena, machine, crusher);
+void Arena::step_crushers(tss::Machine& machine) {
+    for (Crusher& crusher : crushers) step_crusher(*this, machine, crusher);
 }
 
-void cover_shower_row(Arena& arena, tss::Machine& machine, int row, u16 word) {
-    for (int column = arena.shower_col0; column <= arena.shower_col1; ++column) {
+void Arena::cover_shower_row(tss::Machine& machine, int row, u16 word) {
+    for (int column = shower_col0; column <= shower_col1; ++column) {
         const Cell grid{row, column};
         if (!name_cell(machine.vdp, grid)) continue;
         const u16 shown = shown_word(machine.vdp, grid);
         const int tile = shown & 0xFF;
-        const bool plain = tile == 0 || tile == (word_for(arena.backdrop, grid) & 0xFF);
-        const bool covered = arena.shower.get(row, column);
+        const bool plain = tile == 0 || tile == (word_for(rom_block(rom_layout::kPlainBackdrop), grid) & 0xFF);
+        const bool covered = shower.get(row, column);
         if (!plain && !covered) continue;  // the shower runs behind whatever stands in the band
-        if (!covered) arena.shower_words[row][column] = shown;
+        if (!covered) shower_words[row][column] = shown;
         show_word(machine.vdp, grid, word | kShowerFlags);
-        arena.shower.set(row, column);
+        shower.set(row, column);
     }
 }
 
-void step_shower(Arena& arena, tss::Machine& machine) {
-    if (!arena.has_shower()) return;
-    switch (arena.shower_state) {
+void Arena::step_shower(tss::Machine& machine) {
+    if (!has_shower()) return;
+    switch (shower_state) {
         case ShowerState::Waiting: {
-            if (arena.shower_timer - 1 > 0) {
-                --arena.shower_timer;
+            if (shower_timer - 1 > 0) {
+                --shower_timer;
                 return;
             }
-            arena.shower_state = ShowerState::Warning;
-            arena.shower_timer = kShowerWarningFrames;
-            if (!kShowerSilent.present() && arena.pause == 0 && !arena.match_over) start_shower_sound(arena, machine);
+            shower_state = ShowerState::Warning;
+            shower_timer = kShowerWarningFrames;
+            if (!kShowerSilent.present() && pause == 0 && !match_over) start_shower_sound(machine);
             return;
         }
         case ShowerState::Warning:
-            if (--arena.shower_timer > 0) return;
-            arena.shower_state = ShowerState::Falling;
-            arena.shower_timer = 0;
-            arena.shower_fill = arena.shower_row - 1;
+            if (--shower_timer > 0) return;
+            shower_state = ShowerState::Falling;
+            shower_timer = 0;
+            shower_fill = shower_row - 1;
             return;
         case ShowerState::Falling:
-            if (++arena.shower_timer % kShowerFillFrames != 0) return;
-            if (arena.shower_fill >= arena.shower_row) cover_shower_row(arena, machine, arena.shower_fill, kShowerTile);
-            if (++arena.shower_fill < kRows) cover_shower_row(arena, machine, arena.shower_fill, kShowerFront);
-            if (arena.shower_fill >= kRows - 1) {
-                arena.shower_state = ShowerState::Holding;
-                arena.shower_timer = kShowerHoldFrames;
-                if (arena.shower_sound) stop_shower_sound(arena, machine);
+            if (++shower_timer % kShowerFillFrames != 0) return;
+            if (shower_fill >= shower_row) cover_shower_row(machine, shower_fill, kShowerTile);
+            if (++shower_fill < kRows) cover_shower_row(machine, shower_fill, kShowerFront);
+            if (shower_fill >= kRows - 1) {
+                shower_state = ShowerState::Holding;
+                shower_timer = kShowerHoldFrames;
+                if (shower_sound) stop_shower_sound(machine);
             }
             return;
         case ShowerState::Holding:
-            if (--arena.shower_timer > 0) return;
-            arena.shower_state = ShowerState::Receding;
-            arena.shower_timer = 0;
-            arena.shower_clear = arena.shower_row - 1;
+            if (--shower_timer > 0) return;
+            shower_state = ShowerState::Receding;
+            shower_timer = 0;
+            shower_clear = shower_row - 1;
             return;
         case ShowerState::Receding:
-            if (++arena.shower_timer % kShowerClearFrames != 0) return;
-            if (++arena.shower_clear < kRows) uncover_shower_row(arena, machine, arena.shower_clear);
-            if (arena.shower_clear >= kRows - 1) {
-                arena.shower_state = ShowerState::Waiting;
-                arena.shower_timer = kShowerWaitFrames + arena.draw_below(kShowerWaitFrames);
+            if (++shower_timer % kShowerClearFrames != 0) return;
+            if (++shower_clear < kRows) uncover_shower_row(*this, machine, shower_clear);
+            if (shower_clear >= kRows - 1) {
+                shower_state = ShowerState::Waiting;
+                shower_timer = kShowerWaitFrames + random_below(kShowerWaitFrames);
             }
             return;
     }
 }
 
-}  // namespace arena
+}  // namespace game

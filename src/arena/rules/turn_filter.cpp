@@ -1,7 +1,7 @@
 #include "arena/rules/physics.h"
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 /// In frames.
@@ -13,7 +13,7 @@ struct Delays {
 constexpr std::array kDelays{Delays{10, 24}, Delays{3, 16}, Delays{2, 12}};
 constexpr std::array kOldDelays{Delays{10, 20}, Delays{3, 12}, Delays{1, 8}};
 
-bool allows(const Player& body, int wanted, CpuLevel level, bool old_rule) {
+bool allows(const Arena::Player& body, int wanted, CpuLevel level, bool old_rule) {
     const Delays& delays = (old_rule ? kOldDelays : kDelays)[static_cast<std::size_t>(level)];
     if (wanted == 0) return false;
     if (wanted != body.move_dir && body.move_frames < (body.move_dir == 0 ? delays.start : delays.reverse))
@@ -24,9 +24,9 @@ bool allows(const Player& body, int wanted, CpuLevel level, bool old_rule) {
 
 }  // namespace
 
-void turn_player(const Arena& arena, Player& body, u8& pad, CpuLevel level) {
+void Arena::turn_player(Player& body, u8& pad, CpuLevel level) const {
     const int wanted = pad & pad::kRight ? 1 : pad & pad::kLeft ? -1 : 0;
-    const int direction = allows(body, wanted, level, arena_old_turn_filter(arena.frame)) ? wanted : 0;
+    const int direction = allows(body, wanted, level, arena_old_turn_filter(frame)) ? wanted : 0;
 
     body.move_frames = direction == body.move_dir ? body.move_frames + 1 : 0;
     body.move_dir = direction;
@@ -39,4 +39,4 @@ void turn_player(const Arena& arena, Player& body, u8& pad, CpuLevel level) {
     pad = static_cast<u8>((pad & ~pad::kSideways) | pad::towards(direction));
 }
 
-}  // namespace arena
+}  // namespace game

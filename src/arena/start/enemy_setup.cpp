@@ -1,4 +1,4 @@
-#include "arena/start/enemy_setup.h"
+#include "arena/arena.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "arena/start/phases.h"
 #include "arena/switches.h"
 
-namespace arena {
+namespace game {
 namespace {
 
 namespace set = rom_layout::sprite_set;
@@ -70,15 +70,15 @@ float clear_flyer_x(const Arena& arena, float wanted, float height) {
     return wanted;
 }
 
-std::optional<Enemy> make_enemy(const Arena& arena, Enemy::Kind kind, Start start, u32 draw) {
-    Enemy enemy{.kind = kind};
-    if (kind == Enemy::Kind::Flyer) {
-        const float height = flyer_height(arena, start.x);
+std::optional<Arena::Enemy> make_enemy(const Arena& arena, Arena::Enemy::Kind kind, Start start, u32 draw) {
+    Arena::Enemy enemy{.kind = kind};
+    if (kind == Arena::Enemy::Kind::Flyer) {
+        const float height = arena.flyer_height(start.x);
         enemy.vx = start.direction * kFlyerSpeed;
         enemy.x = clear_flyer_x(arena, start.x, height);
         enemy.y = enemy.base_y = height;
     } else {
-        const std::optional<Point> place = place_enemy(arena, start.x);
+        const std::optional<Point> place = arena.place_enemy(start.x);
         if (!place) return std::nullopt;
         enemy.x = place->x;
         enemy.y = place->y;
@@ -136,68 +136,64 @@ void write_recoloured(const Arena& arena, tss::Vdp& vdp, u32 offset, int tile, c
 
 }  // namespace
 
-bool load_sprite_set(Arena& arena, tss::Vdp& vdp, u32 offset) {
-    if (offset >= arena.rom.size() || arena.rom_byte(offset) == 0) return true;
-    const std::vector<int> tiles = tiles_of_set(arena, offset);
-    if (std::ranges::any_of(tiles, [&](int tile) { return blank_in_level(arena, tile); })) return false;
-    auto& map = arena.enemy_tile;
+bool Arena::load_sprite_set(tss::Vdp& vdp, u32 offset) {
+    if (offset >= rom.size() || rom_byte(offset) == 0) return true;
+    const std::vector<int> tiles = tiles_of_set(*this, offset);
+    if (std::ranges::any_of(tiles, [&](int tile) { return blank_in_level(*this, tile); })) return false;
+    auto& map = enemy_tile;
     for (const int tile : tiles) {
         if (map[static_cast<std::size_t>(tile)] >= 0) continue;
-        const int free = next_free_tile(arena);
+        const int free = next_free_tile(*this);
         if (free > kLastFreeTile) return false;
         map[static_cast<std::size_t>(tile)] = free;
         const auto from = static_cast<std::size_t>(tile) * kTileBytes;
         for (unsigned byte = 0; byte < kTileBytes; ++byte)
-            vdp.vram[(pattern_address(vdp, free) + byte) % tss::kVramSize] = arena.sprite_vram[from + byte];
+            vdp.vram[(pattern_address(vdp, free) + byte) % tss::kVramSize] = sprite_vram[from + byte];
     }
     return true;
 }
 
-void setup_enemies(Arena& arena, tss::Vdp& vdp, int walker_kind, bool bats) {
-    arena.enemy_tile.fill(kNoTile);
+void Arena::setup_enemies(tss::Vdp& vdp, int walker_kind, bool bats) {
+    enemy_tile.fill(kNoTile);
     std::vector<Enemy::Kind> kinds;
-    if (walker_kind == 0 && load_sprite_set(arena, vdp, set::kWalkerLeft) &&
-        load_sprite_set(arena, vdp, set::kWalkerRight))
+    if (walker_kind == 0 && load_sprite_set(vdp, set::kWalkerLeft) && load_sprite_set(vdp, set::kWalkerRight))
         kinds.push_back(Enemy::Kind::Walker);
-    if (walker_kind == 1 && load_sprite_set(arena, vdp, set::kSpiky)) kinds.push_back(Enemy::Kind::Spiky);
-    if (bats && load_sprite_set(arena, vdp, set::kBats)) kinds.push_back(Enemy::Kind::Flyer);
-    if (!kinds.empty() && !arena_puff_old()) load_sprite_set(arena, vdp, set::kPuff);
+    if (walker_kind == 1 && load_sprite_set(vdp, set::kSpiky)) kinds.push_back(Enemy::Kind::Spiky);
+    if (bats && load_sprite_set(vdp, set::kBats)) kinds.push_back(Enemy::Kind::Flyer);
+    if (!kinds.empty() && !arena_puff_old()) load_sprite_set(vdp, set::kPuff);
 
     for (const Enemy::Kind kind : kinds) {
         for (const Start& start : kStarts) {
-            const u32 draw = arena.draw();
-            if (const std::optional<Enemy> enemy = make_enemy(arena, kind, start, draw))
-                arena.enemies.push_back(*enemy);
+            const u32 draw = next_random();
+            if (const std::optional<Enemy> enemy = make_enemy(*this, kind, start, draw)) enemies.push_back(*enemy);
         }
     }
 }
 
-std::optional<Point> place_enemy(const Arena& arena, float wanted_x) {
+std::optional<Point> Arena::place_enemy(float wanted_x) const {
     const Spot* best = nullptr;
-    for (const Spot& spot : arena.spots) {
-        if (!arena.solid_at(spot.x, spot.y + 2) || arena.solid_at(spot.x, spot.y - 8) ||
-            arena.solid_at(spot.x, spot.y - 16) || arena.hazard_at(spot.x, spot.y + 2) ||
-            arena.shower_at(spot.x, spot.y - 4))
+    for (const Spot& spot : spots) {
+        if (!solid_at(spot.x, spot.y + 2) || solid_at(spot.x, spot.y - 8) || solid_at(spot.x, spot.y - 16) ||
+            hazard_at(spot.x, spot.y + 2) || shower_at(spot.x, spot.y - 4))
             continue;
         if (!best || std::abs(spot.x - wanted_x) < std::abs(best->x - wanted_x)) best = &spot;
     }
     if (best) return *best;
     for (int y = 188; y >= 17; --y) {
         const auto fy = static_cast<float>(y);
-        if (arena.solid_at(wanted_x, fy) && !arena.solid_at(wanted_x, fy - 1) && !arena.solid_at(wanted_x, fy - 16))
+        if (solid_at(wanted_x, fy) && !solid_at(wanted_x, fy - 1) && !solid_at(wanted_x, fy - 16))
             return Point{wanted_x, fy};
     }
     return std::nullopt;
 }
 
-float flyer_height(const Arena& arena, float x) {
+float Arena::flyer_height(float x) const {
     float best_y = 0, best_score = 0;
     for (int y = 40; y <= 128; y += 4) {
         const auto fy = static_cast<float>(y);
         int solid = 0;
         for (int a = -32; a <= 32; a += 8)
-            for (int b = -24; b <= 12; b += 6)
-                solid += arena.solid_at(x + static_cast<float>(a), fy + static_cast<float>(b));
+            for (int b = -24; b <= 12; b += 6) solid += solid_at(x + static_cast<float>(a), fy + static_cast<float>(b));
         const float score = static_cast<float>(solid) + 0.01f * std::abs(fy - 80);
         if (y == 40 || score < best_score) {
             best_y = fy;
@@ -207,33 +203,33 @@ float flyer_height(const Arena& arena, float x) {
     return best_y;
 }
 
-u32 enemy_sprite_set(const Enemy& enemy) {
+u32 Arena::enemy_sprite_set(const Arena::Enemy& enemy) {
     switch (enemy.kind) {
-        case Enemy::Kind::Walker: return enemy.vx < 0 ? set::kWalkerLeft : set::kWalkerRight;
-        case Enemy::Kind::Spiky: return set::kSpiky;
+        case Arena::Enemy::Kind::Walker: return enemy.vx < 0 ? set::kWalkerLeft : set::kWalkerRight;
+        case Arena::Enemy::Kind::Spiky: return set::kSpiky;
         default: return set::kBats;
     }
 }
 
-void setup_storm(Arena& arena, tss::Vdp& vdp) {
-    const auto& map = arena.enemy_tile;
+void Arena::setup_storm(tss::Vdp& vdp) {
+    const auto& map = enemy_tile;
     const int lowest = std::max(kFirstFreeTile, *std::ranges::max_element(map) + 1);
     std::vector<int> tiles;
     for (const int tile : kStormTiles)
         if (tile >= lowest && tiles.size() < kStormTileCount) tiles.push_back(tile);
     if (tiles.size() < kStormTileCount) return;
 
-    const std::array<u8, 16> colours = storm_colours(arena, vdp);
+    const std::array<u8, 16> colours = storm_colours(*this, vdp);
     for (std::size_t piece = 0; piece < kStormTileCount; ++piece) {
         const u32 offset = piece + 1 < kStormTileCount ? rom_layout::kCloudTiles + kTileBytes * static_cast<u32>(piece)
                                                        : rom_layout::kBoltTile;
-        write_recoloured(arena, vdp, offset, tiles[piece], colours);
+        write_recoloured(*this, vdp, offset, tiles[piece], colours);
     }
-    std::copy_n(tiles.begin(), arena.cloud_tiles.size(), arena.cloud_tiles.begin());
-    arena.bolt_tile = tiles.back();
-    arena.storm = true;
-    arena.storm_state = StormState::Away;
-    arena.storm_timer = 240 + static_cast<int>(arena.draw() % 240);
+    std::copy_n(tiles.begin(), cloud_tiles.size(), cloud_tiles.begin());
+    bolt_tile = tiles.back();
+    storm = true;
+    storm_state = StormState::Away;
+    storm_timer = 240 + static_cast<int>(next_random() % 240);
 }
 
-}  // namespace arena
+}  // namespace game

@@ -8,7 +8,7 @@
 #include "randomizer/build_stage.h"
 #include "text/lang.h"
 
-namespace arena::start {
+namespace game {
 namespace {
 
 const base::Switch kNoMusic{"VO_NO_MUSIC", base::Switch::each_time};
@@ -46,27 +46,27 @@ bool patch_loader(Bytes& rom) {
     return true;
 }
 
-bool build_level(Arena& arena, RoundStart& start) {
-    arena.rom = arena.base_rom;
+bool Arena::build_level(RoundSetup& start) {
+    rom = base_rom;
     std::string error;
-    const stagegen::StageRequest request = stagegen::arena_request(arena.seed, arena.narrow);
-    if (!stagegen::build_stage(arena.rom, request, &start.facts, error)) return start.fail(error);
-    arena.level = start.facts.level_slot;
+    const stagegen::StageRequest request = stagegen::arena_request(seed, narrow);
+    if (!stagegen::build_stage(rom, request, &start.facts, error)) return start.fail(error);
+    level = start.facts.level_slot;
     return true;
 }
 
-bool load_level(Arena& arena, RoundStart& start) {
+bool Arena::load_level(RoundSetup& start) {
     tss::Machine& machine = start.machine;
     if (runs_arena(machine))
-        machine.set_run_callback(arena.saved_run_cpu);
+        machine.set_run_callback(saved_run_cpu);
     else
-        arena.saved_run_cpu = machine.run_cpu;
+        saved_run_cpu = machine.run_cpu;
 
-    patch_loader(arena.rom);
-    if (machine.rom.size() >= arena.rom.size())
-        std::ranges::copy(arena.rom, machine.rom.begin());
+    patch_loader(rom);
+    if (machine.rom.size() >= rom.size())
+        std::ranges::copy(rom, machine.rom.begin());
     else
-        machine.rom = arena.rom;
+        machine.rom = rom;
     machine.map_pages();
     machine.reset();
 
@@ -75,7 +75,7 @@ bool load_level(Arena& arena, RoundStart& start) {
         machine.pad1 = loading_pad(frame);
         machine.pad2 = 0;
         machine.pause = false;
-        if (choosing_level(machine.ram_at(ram::kGameState))) machine.ram_at(ram::kLevel) = static_cast<u8>(arena.level);
+        if (choosing_level(machine.ram_at(ram::kGameState))) machine.ram_at(ram::kLevel) = static_cast<u8>(level);
         machine.quiet = frame != kLoadingFrames - 1 && shown != kShownFrames - 1;
         machine.run_frame();
         machine.samples.clear();
@@ -86,27 +86,26 @@ bool load_level(Arena& arena, RoundStart& start) {
     return shown >= kShownFrames || start.fail(lang::tr(lang::Id::SAY_ARENA_FAILED));
 }
 
-void hold_game(Arena& arena, tss::Machine& machine) {
+void Arena::hold_game(tss::Machine& machine) {
     machine.set_run_callback(arena_run_cpu);
     machine.psg.reset();
-    arena.sounds.clear();
+    sounds.clear();
 
     const int level = machine.ram_at(ram::kLevel);
-    const u8 song =
-        level == 0 || kNoMusic.present() ? 0 : arena.rom_byte(rom_layout::kLevelSongs + static_cast<u32>(level));
+    const u8 song = level == 0 || kNoMusic.present() ? 0 : rom_byte(rom_layout::kLevelSongs + static_cast<u32>(level));
     if (kNoCountdown.present()) {
-        arena.music_after_countdown = 0;
-        arena.music = song;
+        music_after_countdown = 0;
+        music = song;
         arena_pending_sound = song;
     } else {
-        arena.music_after_countdown = song;
-        arena.music = 0;
+        music_after_countdown = song;
+        music = 0;
         arena_pending_sound = sound::kCountdown;
     }
-    arena.music_pending = false;
+    music_pending = false;
     arena_sound_request = false;
     machine.samples.clear();
     for (u16 address = ram::kEntities; address < ram::kEntitiesEnd; ++address) machine.ram_at(address) = 0;
 }
 
-}  // namespace arena::start
+}  // namespace game

@@ -9,7 +9,7 @@
 #include "base/numbers.h"
 #include "base/switch.h"
 
-namespace arena::start {
+namespace game {
 namespace {
 
 const base::Switch kEdgeCheck{"VO_EDGE_CHECK", base::Switch::each_time};
@@ -48,13 +48,6 @@ struct FactGrid {
 };
 
 BlockWords words_of(const stagegen::TileWords& words) { return {words[0], words[1], words[2], words[3]}; }
-
-BlockWords rom_block(const Arena& arena, u32 offset) {
-    BlockWords words{};
-    for (std::size_t quarter = 0; quarter < 4; ++quarter)
-        words[quarter] = arena.rom_word(offset + 2 * static_cast<u32>(quarter));
-    return words;
-}
 
 void find_boxes(Arena& arena, const tss::Vdp& vdp) {
     const int scroll_x = vdp.regs.scroll_x(), scroll_y = vdp.regs.scroll_y();
@@ -128,11 +121,11 @@ void castle_piece(Arena& arena, tss::Vdp& vdp, const FactGrid& facts, const Bloc
     if (block == kSkullBlock) {
         arena.skull_blocks.push_back({block_left(n), block_top(m), 0});
     } else if (block == kCrusherBlock && arena.castle_level == kCrusherCastle && m == kCrusherRow) {
-        const u32 draw = arena.draw();
-        Crusher crusher{.col = n,
-                        .pos = 1,
-                        .state = Crusher::State::Waiting,
-                        .timer = kCrusherTimerBase + static_cast<int>(draw % kCrusherTimerSpread)};
+        const u32 draw = arena.next_random();
+        Arena::Crusher crusher{.col = n,
+                               .pos = 1,
+                               .state = Arena::Crusher::State::Waiting,
+                               .timer = kCrusherTimerBase + static_cast<int>(draw % kCrusherTimerSpread)};
         if (n < kBlockColumns) arena.crusher_reach[static_cast<std::size_t>(n)] = crusher_reach(facts, n, rows);
         arena.crushers.push_back(crusher);
     } else if (block == kShowerBlock && arena.castle_level == kShowerCastle) {
@@ -141,7 +134,7 @@ void castle_piece(Arena& arena, tss::Vdp& vdp, const FactGrid& facts, const Bloc
             arena.shower_row = 2 * m + 2;
         }
         arena.shower_col1 = 2 * n + 1;
-        for (int above = m - 1; above >= 0; --above) put_block_tiles(vdp, above, n, pipe);
+        for (int above = m - 1; above >= 0; --above) Arena::put_block_tiles(vdp, above, n, pipe);
     }
 }
 
@@ -214,42 +207,41 @@ void check_edges(const Arena& arena, const tss::Vdp& vdp) {
 
 }  // namespace
 
-void scan_level(Arena& arena, RoundStart& start) {
+void Arena::scan_level(RoundSetup& start) {
     tss::Vdp& vdp = start.machine.vdp;
     const stagegen::StageInfo& info = start.facts;
     const stagegen::ArenaFacts& facts = info.arena;
 
-    arena.solid = {};
-    arena.breakable = {};
-    arena.water_y = static_cast<float>(facts.floor_top);
-    for (std::size_t kind = 0; kind < 3; ++kind) arena.box_words[kind] = words_of(facts.box_tiles[kind]);
-    arena.box_returns.clear();
-    arena.boxes.clear();
-    find_boxes(arena, vdp);
+    solid = {};
+    breakable = {};
+    water_y = static_cast<float>(facts.floor_top);
+    for (std::size_t kind = 0; kind < 3; ++kind) box_words[kind] = words_of(facts.box_tiles[kind]);
+    box_returns.clear();
+    boxes.clear();
+    find_boxes(*this, vdp);
 
-    arena.ghost_ready = 0;
-    copy_solid(arena, {facts.tile_grid, facts.grid_width});
-    dump_solid(arena);
+    ghost_ready = 0;
+    copy_solid(*this, {facts.tile_grid, facts.grid_width});
+    dump_solid();
 
-    arena.castle_level = info.castle_level;
-    arena.under_water = info.water_level != 0;
-    arena.plain_block = words_of(facts.backdrop_tiles);
-    arena.backdrop = rom_block(arena, rom_layout::kPlainBackdrop);
-    arena.hazard = {};
-    arena.skull_blocks.clear();
-    arena.shower_sound = false;
-    arena.shower_state = ShowerState::Waiting;
-    arena.shower_col0 = arena.shower_col1 = -1;
-    arena.shower_timer = kShowerTimerBase + static_cast<int>(arena.draw() % kShowerTimerSpread);
-    arena.shower = {};
-    arena.crusher_shaft = words_of(facts.crusher_top_tiles);
-    arena.crusher_head = words_of(facts.crusher_tiles);
-    arena.crushers.clear();
-    keep_trapdoor(arena, vdp, facts.trapdoor);
+    castle_level = info.castle_level;
+    under_water = info.water_level != 0;
+    plain_block = words_of(facts.backdrop_tiles);
+    hazard = {};
+    skull_blocks.clear();
+    shower_sound = false;
+    shower_state = ShowerState::Waiting;
+    shower_col0 = shower_col1 = -1;
+    shower_timer = kShowerTimerBase + static_cast<int>(next_random() % kShowerTimerSpread);
+    shower = {};
+    crusher_shaft = words_of(facts.crusher_top_tiles);
+    crusher_head = words_of(facts.crusher_tiles);
+    crushers.clear();
+    keep_trapdoor(*this, vdp, facts.trapdoor);
 
-    scan_layout(arena, vdp, facts);
-    mark_breakable(arena, vdp);
-    check_edges(arena, vdp);
+    scan_layout(*this, vdp, facts);
+    mark_breakable(*this, vdp);
+    check_edges(*this, vdp);
 }
 
-}  // namespace arena::start
+}  // namespace game

@@ -6,10 +6,10 @@
 #include "arena/arena.h"
 #include "randomizer/stage_info.h"
 
-namespace arena::start {
+namespace game {
 
 /// What the phases share.
-struct RoundStart {
+struct RoundSetup {
     tss::Machine& machine;
     PerPlayer<PlayerKind> kinds;
     std::string* reason;
@@ -27,17 +27,5 @@ inline constexpr int kShownFrames = 40;  ///< frames in play that tell the level
 // level_load.cpp
 /// Rewrites the loader bytes of `rom` when they are as expected. True when it did.
 bool patch_loader(Bytes& rom);
-bool build_level(Arena& arena, RoundStart& start);
-bool load_level(Arena& arena, RoundStart& start);
-void hold_game(Arena& arena, tss::Machine& machine);
 
-// level_scan.cpp
-void scan_level(Arena& arena, RoundStart& start);
-
-// spots.cpp
-/// Writes the grids to the file that VO_SOLID_DUMP names.
-void dump_solid(const Arena& arena);
-void collect_spots(Arena& arena);
-void place_players(Arena& arena);
-
-}  // namespace arena::start
+}  // namespace game

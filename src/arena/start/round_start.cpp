@@ -3,17 +3,18 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "arena/cpu/cpu.h"
+#include "arena/arena.h"
 #include "arena/draw/tiles.h"
-#include "arena/start/enemy_setup.h"
 #include "arena/start/phases.h"
-#include "arena/start/spots.h"
 #include "arena/switches.h"
 #include "randomizer/schedule.h"
 #include "text/lang.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Persona = Arena::Persona;
+using Player = Arena::Player;
 
 // Test rigs. The match's are asked at each new match, the others at each round start.
 const base::Switch kPersona{"VO_PERSONA", base::Switch::each_time};
@@ -23,8 +24,6 @@ const base::Switch kWins{"VO_WINS", base::Switch::each_time};
 const base::Switch kArenaP1{"VO_ARENA_P1", base::Switch::each_time};
 const base::Switch kArenaCane{"VO_ARENA_CANE", base::Switch::each_time};
 const base::Switch kSuddenAt{"VO_SUDDEN_AT", base::Switch::each_time};
-
-using start::RoundStart;
 
 constexpr int kStageSearch = 4096;
 constexpr int kFirstItemFrames = 200;
@@ -75,7 +74,7 @@ void rig_wins(Arena& arena) {
 }
 
 /// Every player as a round begins.
-bool seat_players(Arena& arena, RoundStart& start) {
+bool seat_players(Arena& arena, RoundSetup& start) {
     int seated = 0;
     for (int seat = 0; seat < kPlayers; ++seat) {
         Player& player = arena.players[seat];
@@ -132,22 +131,22 @@ void calm_storm(Arena& arena) {
     arena.storm_timer = arena.bolt = arena.bolt_depth = 0;
 }
 
-void set_up_dangers(Arena& arena, RoundStart& start) {
+void set_up_dangers(Arena& arena, RoundSetup& start) {
     // Another match may have copied enemies; a storm must not take their tiles for its own.
     arena.enemy_tile.fill(kNoTile);
     const stagegen::ArenaFacts& facts = start.facts.arena;
     arena.enemies.clear();
-    if (arena.enemies_on) setup_enemies(arena, start.machine.vdp, facts.top_mode, facts.has_fliers);
+    if (arena.enemies_on) arena.setup_enemies(start.machine.vdp, facts.top_mode, facts.has_fliers);
     calm_storm(arena);
     if (arena.level == kStormLevel && arena.castle_level == 0 && !arena.under_water)
-        setup_storm(arena, start.machine.vdp);
+        arena.setup_storm(start.machine.vdp);
 }
 
 /// What is left of the round's state, which no phase above sets: a shake and a knock-out's jingle of the last round
 /// are over, and the shower is still.
 void settle_the_rest(Arena& arena) {
     arena.shake_step = -1;
-    arena.shake_x = arena.shake_y = 0;
+    arena_shake = {0, 0};
     arena.last_out_frame = kNoOutFrame;
     arena.shower_chan = {};
     arena.shower_fill = arena.shower_clear = 0;
@@ -172,39 +171,39 @@ u32 round_rng(u32 seed) {
     return state != 0 ? state : 1;
 }
 
-bool start_round(Arena& arena, tss::Machine& machine, ByteSpan image, u32 seed, const PerPlayer<PlayerKind>& kinds,
-                 std::string* reason) {
-    RoundStart start{machine, kinds, reason, {}};
-    ++arena.round_count;
-    arena.running = false;
-    clear_round_pictures(arena);
+bool Arena::start_round(tss::Machine& machine, ByteSpan image, u32 seed, const PerPlayer<PlayerKind>& kinds,
+                        std::string* reason) {
+    RoundSetup start{machine, kinds, reason, {}};
+    ++round_count;
+    running = false;
+    clear_round_pictures();
 
-    arena.seed = find_stage_seed(seed, arena.stage);
-    arena.rng = round_rng(arena.seed);
-    if (image.data() != arena.base_rom.data() || image.size() != arena.base_rom.size()) {
-        arena.base_rom.assign(image.begin(), image.end());
-        reset_match(arena, kinds, arena.seed);
-        choose_personas(arena);
+    this->seed = find_stage_seed(seed, stage);
+    rng = round_rng(this->seed);
+    if (image.data() != base_rom.data() || image.size() != base_rom.size()) {
+        base_rom.assign(image.begin(), image.end());
+        reset_match(*this, kinds, this->seed);
+        choose_personas(*this);
     }
-    rig_wins(arena);
+    rig_wins(*this);
 
-    if (!start::build_level(arena, start) || !start::load_level(arena, start)) return false;
-    start::hold_game(arena, machine);
-    start::scan_level(arena, start);
-    make_sprite_tiles(arena, machine);
-    cpu::rig_dig_box(arena, machine);
-    if (!seat_players(arena, start)) return false;
-    start::collect_spots(arena);
-    filter_spots(arena);
-    start::place_players(arena);
-    arena.items.clear();
-    apply_rigs(arena);
-    cpu::start_round(arena);
-    set_clocks(arena);
-    set_up_dangers(arena, start);
-    settle_the_rest(arena);
-    arena.running = true;
+    if (!build_level(start) || !load_level(start)) return false;
+    hold_game(machine);
+    scan_level(start);
+    make_sprite_tiles(machine);
+    rig_dig_box(machine);
+    if (!seat_players(*this, start)) return false;
+    collect_spots();
+    filter_spots();
+    place_players();
+    items.clear();
+    apply_rigs(*this);
+    reset_cpu_maps();
+    set_clocks(*this);
+    set_up_dangers(*this, start);
+    settle_the_rest(*this);
+    running = true;
     return true;
 }
 
-}  // namespace arena
+}  // namespace game

@@ -1,4 +1,4 @@
-#include "arena/start/spots.h"
+#include "arena/arena.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,8 +9,10 @@
 #include "base/file.h"
 #include "base/switch.h"
 
-namespace arena {
+namespace game {
 namespace {
+
+using Spot = Arena::Spot;
 
 const base::Switch kSpotWhy{"VO_SPOT_WHY", base::Switch::each_time};
 const base::Switch kSpotDump{"VO_SPOT_DUMP", base::Switch::each_time};
@@ -66,7 +68,7 @@ bool spikes_above(const Arena& arena, Spot spot) {
 
 bool under_trap(const Arena& arena, Spot spot) {
     if (spikes_above(arena, spot)) return true;
-    for (const Crusher& crusher : arena.crushers)
+    for (const Arena::Crusher& crusher : arena.crushers)
         if (spot.x > crusher.left() - 8 && spot.x < crusher.left() + 24) return true;
     if (arena.has_shower() && spot.x > static_cast<float>(8 * arena.shower_col0 - 264) &&
         spot.x < static_cast<float>(8 * arena.shower_col1 - 240))
@@ -102,8 +104,8 @@ std::vector<int> connections(const Arena& arena) {
     for (std::size_t spot = 0; spot < count; ++spot) {
         marks.assign(count, 0);
         back.assign(count, 0);
-        flood_fill(static_cast<int>(spot), edges, marks);
-        flood_fill(static_cast<int>(spot), reversed, back);
+        Arena::flood_fill(static_cast<int>(spot), edges, marks);
+        Arena::flood_fill(static_cast<int>(spot), reversed, back);
         for (std::size_t other = 0; other < count; ++other) reach[spot] += marks[other] || back[other];
     }
     return reach;
@@ -136,7 +138,7 @@ bool free_above(const Arena& arena, float x, float y) {
 
 }  // namespace
 
-void flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vector<u8>& marks) {
+void Arena::flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vector<u8>& marks) {
     std::vector<int> stack{start};
     marks[static_cast<std::size_t>(start)] = 1;
     while (!stack.empty()) {
@@ -150,59 +152,56 @@ void flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vect
     }
 }
 
-void filter_spots(Arena& arena) {
-    start::dump_solid(arena);
-    explain_traps(arena);
-    const std::vector<int> reach = connections(arena);
+void Arena::filter_spots() {
+    dump_solid();
+    explain_traps(*this);
+    const std::vector<int> reach = connections(*this);
     const int best = reach.empty() ? 0 : *std::ranges::max_element(reach);
 
     std::vector<Spot> kept, trapped, shut;
-    for (std::size_t spot = 0; spot < arena.spots.size(); ++spot) {
-        if (under_trap(arena, arena.spots[spot]))
-            trapped.push_back(arena.spots[spot]);
+    for (std::size_t spot = 0; spot < spots.size(); ++spot) {
+        if (under_trap(*this, spots[spot]))
+            trapped.push_back(spots[spot]);
         else if (2 * reach[spot] < best)
-            shut.push_back(arena.spots[spot]);
+            shut.push_back(spots[spot]);
         else
-            kept.push_back(arena.spots[spot]);
+            kept.push_back(spots[spot]);
     }
     if (kSpotCheck.present())
-        std::fprintf(stderr, "arena: spots %zu: kept %zu, under a trap %zu, shut in %zu\n", arena.spots.size(),
-                     kept.size(), trapped.size(), shut.size());
+        std::fprintf(stderr, "arena: spots %zu: kept %zu, under a trap %zu, shut in %zu\n", spots.size(), kept.size(),
+                     trapped.size(), shut.size());
     dump_spots(kept, trapped, shut);
-    if (!kNoSpotFilter.present() && !kept.empty()) arena.spots = std::move(kept);
+    if (!kNoSpotFilter.present() && !kept.empty()) spots = std::move(kept);
 }
 
-namespace start {
-
-void dump_solid(const Arena& arena) {
+void Arena::dump_solid() const {
     const std::string& path = kSolidDump.text();
     if (path.empty()) return;
     std::string text;
     for (int row = 0; row < kRows; ++row) {
         for (int column = 0; column < kColumns; ++column)
-            text += !arena.solid.get(row, column) ? '.' : arena.breakable.get(row, column) ? 'b' : '#';
+            text += !solid.get(row, column) ? '.' : breakable.get(row, column) ? 'b' : '#';
         text += '\n';
     }
     write_text(path, text);
 }
 
-void collect_spots(Arena& arena) {
-    arena.spots.clear();
+void Arena::collect_spots() {
+    spots.clear();
     for (int x = -24; x <= 280; x += 4) {
         for (int y = 32; y <= 184; y += 8) {
             const float fx = static_cast<float>(x), fy = static_cast<float>(y);
-            if (!arena.solid_at(fx, fy) || !arena.solid_at(fx - 5, fy) || !arena.solid_at(fx + 5, fy)) continue;
-            if (!free_above(arena, fx, fy) || arena.hazard_at(fx, fy - 1) || arena.hazard_at(fx, fy + 1)) continue;
-            arena.spots.push_back({fx, fy});
+            if (!solid_at(fx, fy) || !solid_at(fx - 5, fy) || !solid_at(fx + 5, fy)) continue;
+            if (!free_above(*this, fx, fy) || hazard_at(fx, fy - 1) || hazard_at(fx, fy + 1)) continue;
+            spots.push_back({fx, fy});
         }
     }
 }
 
-void place_players(Arena& arena) {
-    const std::vector<Spot>& spots = arena.spots;
+void Arena::place_players() {
     std::vector<int> seated;
     for (int seat = 0; seat < kPlayers; ++seat)
-        if (arena.players[seat].present()) seated.push_back(seat);
+        if (players[seat].present()) seated.push_back(seat);
     const auto count = static_cast<float>(seated.size());
     float left = 0, right = 0;
     if (!spots.empty()) {
@@ -212,8 +211,8 @@ void place_players(Arena& arena) {
     std::vector<Spot> taken;
     for (std::size_t order = 0; order < seated.size(); ++order) {
         const int seat = seated[order];
-        Player& player = arena.players[seat];
-        enter_player(arena, seat);
+        Player& player = players[seat];
+        enter_player(seat);
         if (spots.empty()) {
             player.x = (static_cast<float>(seat) - 1.5f) * 22 + 128;
         } else {
@@ -242,5 +241,4 @@ void place_players(Arena& arena) {
     }
 }
 
-}  // namespace start
-}  // namespace arena
+}  // namespace game
