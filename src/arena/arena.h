@@ -44,6 +44,13 @@ struct Cell;
 struct Layout;
 struct Waypoint;
 struct RoundSetup;
+// The working state of one call of a rule, for its steps.
+struct Pass;
+struct GuardSim;
+enum class GuardDanger;
+struct FollowCall;
+struct JumpChoice;
+struct DigPlanning;
 
 /// Starts a round of this match on `seed` for the players of `kinds`; on failure `error` says why.
 using RoundStart = std::function<bool(u32 seed, const PerPlayer<PlayerKind>& kinds, std::string& error)>;
@@ -797,6 +804,16 @@ struct Arena {
     /// start, so that nothing of the last round shows over the new level.
     void clear_round_pictures();
 
+    // The sprite pass's steps, on the pass's working list.
+    /// Appends the layout's pieces centred on (x, y), their feet at y. A width of 0 takes the layout's own.
+    static Layout put_layout(Pass& pass, u32 offset, int slot, int owner, float x, float y, bool mirror,
+                             bool fill_holes, int width, bool fixed_height);
+    /// The leader's crown over player `p`'s pieces, which begin at `first`; it may raise `label`.
+    static void put_crown(Pass& pass, int p, std::size_t first, float& label);
+    /// The icon of a pick-up from the bracelet to the big fist over (x, y), the middle of its bottom edge; nothing for
+    /// other kinds.
+    static void put_item_icon(Pass& pass, ItemKind kind, float x, float y);
+
     // The patterns and colours made at a round's start.
     /// Once a round, after the level has loaded and before the players come in. It keeps the level's sprite palette and
     /// patterns for the enemies' set-up, which follows.
@@ -870,6 +887,12 @@ struct Arena {
     bool floor_safe(float x, float y0) const;
     /// Plans player `p`'s digging.
     void plan_dig(int p, CpuLevel level);
+    /// Up to eight crushers' waiting times, as one look-ahead has seen them.
+    using CrusherMemory = std::array<int, 8>;
+    /// Rates a pad by flying the player's copy ahead with it: the frames until death, or more for a catch.
+    static int guard_sim(const GuardSim& sim, u8 pad);
+    /// What the copy meets at frame `frame` of the look-ahead.
+    static GuardDanger deadly_at(const GuardSim& sim, const Player& copy, int frame, CrusherMemory& memory);
     /// Counts the guard's swaps of direction; after twenty in quick succession the player gives up what it went for,
     /// and keeps away from it for a while.
     void guard_give_up(int p, u8 wanted);
@@ -920,6 +943,15 @@ struct Arena {
     bool follow_nav(int p, CpuLevel level, float goal_x, float goal_y, int opponent, u8& pad);
     /// The next waypoint from one point towards another, when a route exists.
     bool route_step(float from_x, float from_y, float to_x, float to_y, Waypoint& out);
+
+    /// Frames from each link's landing to the goal, by the graph.
+    static void nav_costs(FollowCall& follow);
+    /// Jumps along `link` from `start`: the first that lands where it should, or nearer the goal.
+    static bool try_jump(const FollowCall& follow, const Player& start, const Link& link, int here, float present,
+                         JumpChoice& out);
+    /// The punch place to use first for a block, looking `depth` blocks deep through the blocks that places need broken
+    /// first; null for none.
+    static const PunchPlace* find_punch_place(DigPlanning& planning, int block, int depth);
 
     // The dig map.
     /// Builds the map afresh from the grids, the boxes and the live navigation graph.
