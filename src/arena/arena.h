@@ -51,6 +51,7 @@ enum class GuardDanger;
 struct FollowCall;
 struct JumpChoice;
 struct DigPlanning;
+struct DigCells;
 
 /// Starts a round of this match on `seed` for the players of `kinds`; on failure `error` says why.
 using RoundStart = std::function<bool(u32 seed, const PerPlayer<PlayerKind>& kinds, std::string& error)>;
@@ -626,6 +627,9 @@ struct Arena {
     static void flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vector<u8>& marks);
     /// Paints `colour` into the clear pixels that the layout's shown pixels close in.
     static void fill_layout_holes(tss::Machine& machine, const Layout& layout, int colour);
+    /// Reads into `word`, or writes it, the name-table word that shows grid cell (`row`, `column`). False, with nothing
+    /// read or written, off the screen.
+    static bool name_cell(tss::Machine& machine, int row, int column, u16& word, bool write);
     /// Shows the four words of a 16 x 16 block at this block row and column; nothing off the screen.
     static void put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words);
 
@@ -963,6 +967,9 @@ struct Arena {
     void check_boxes();
     /// Whether a digger can stand on this cell: solid, with room for the body, inside the arena and off hazards.
     bool dig_standable(int row, int column) const;
+    /// Adds the move from node `from` to `to` that passes through `cells`, with the blocks among them that it must
+    /// break, unless it needs more than three or one that cannot be punched.
+    void add_dig_edge(int dir, const DigCells& cells, int from, int to, float base_cost);
     /// The cached or new search for one side of a box. The reference dies at the next call.
     const DigSearch& dig_search(float x, float y, int side);
     /// The node that a player standing here occupies, or -1.
