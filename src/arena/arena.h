@@ -631,7 +631,7 @@ struct Arena {
     /// read or written, off the screen.
     static bool name_cell(tss::Machine& machine, int row, int column, u16& word, bool write);
     /// Shows the four words of a 16 x 16 block at this block row and column; nothing off the screen.
-    static void put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words);
+    static void put_block_tiles(tss::Machine& machine, int block_row, int block_column, const BlockWords& words);
 
     // The round start.
     /// Starts a round on `image`: `base_rom` itself for the next round of the match, or any other image, the
@@ -659,17 +659,17 @@ struct Arena {
     // The level's own enemies and the storm.
     /// Copies the enemies' sprite tiles into free sprite patterns and places up to two walkers and two flyers.
     /// `walker_kind` 0 and 1 are the two kinds of walker; any other number gives none.
-    void setup_enemies(tss::Vdp& vdp, int walker_kind, bool bats);
+    void setup_enemies(tss::Machine& machine, int walker_kind, bool bats);
     /// Copies the tiles of the sprite set at this ROM offset that are not copied yet. False when the level never loaded
     /// some of them, or when the free patterns ran out.
-    bool load_sprite_set(tss::Vdp& vdp, u32 offset);
+    bool load_sprite_set(tss::Machine& machine, u32 offset);
     /// A floor for a walker near `wanted_x`.
     std::optional<Point> place_enemy(float wanted_x) const;
     /// The clearest height for a flyer near `x`.
     float flyer_height(float x) const;
     /// The cloud's tiles come from the ROM, in colours of the level's palette. Without seven free patterns there is
     /// none.
-    void setup_storm(tss::Vdp& vdp);
+    void setup_storm(tss::Machine& machine);
 
     // Sounds, which the game's own driver plays.
     /// Dropped when four are waiting already.
@@ -977,8 +977,7 @@ struct Arena {
 
     /// Marks in `reached` every node reachable from `starts`, through moves that need no block or only blocks in
     /// `broken`.
-    void dig_reach(std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached,
-                   std::vector<int>& stack) const;
+    void dig_reach(std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached) const;
 
     /// Follows a search's cheapest way from `start`, collecting its blocks and, when asked, the floor cells passed
     /// after the first block. Returns the node where it stopped.

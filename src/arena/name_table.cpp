@@ -58,7 +58,8 @@ bool Arena::name_cell(tss::Machine& machine, int row, int column, u16& word, boo
     return true;
 }
 
-void Arena::put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words) {
+void Arena::put_block_tiles(tss::Machine& machine, int block_row, int block_column, const BlockWords& words) {
+    tss::Vdp& vdp = machine.vdp;
     const auto corner = table_cell(vdp, {2 * block_row, 2 * block_column});
     if (!corner) return;
     for (int quarter = 0; quarter < 4; ++quarter) set_name_word(vdp, quarter_of(*corner, quarter), words[quarter]);

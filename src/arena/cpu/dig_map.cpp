@@ -413,8 +413,8 @@ const DigSearch& Arena::dig_search(float x, float y, int side) {
     return search;
 }
 
-void Arena::dig_reach(std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached,
-                      std::vector<int>& stack) const {
+void Arena::dig_reach(std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached) const {
+    std::vector<int>& stack = cpu_scratch.stack;
     reached.assign(dig_nodes.size(), 0);
     stack.clear();
     for (const int start : starts) {

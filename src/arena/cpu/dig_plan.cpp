@@ -158,7 +158,7 @@ bool digs_own_floor(const DigPlanning& planning, const std::vector<int>& cells) 
 bool shut_in_after(DigPlanning& planning, int end) {
     Scratch& scratch = cpu_scratch;
     std::vector<u8>& after = scratch.reached_after;
-    planning.arena.dig_reach(std::span(&end, 1), &planning.blocks, after, scratch.stack);
+    planning.arena.dig_reach(std::span(&end, 1), &planning.blocks, after);
     int count = 0;
     for (const u8 mark : after) count += mark;
     return !after[static_cast<std::size_t>(planning.start)] && count * 5 < planning.reached_count * 3;
@@ -267,7 +267,7 @@ void Arena::plan_dig(int p, CpuLevel level) {
     const int start = dig_node_at(me.x, me.y);
     if (start < 0) return;
     std::vector<u8>& reached = cpu_scratch.reached;
-    dig_reach(std::span(&start, 1), nullptr, reached, cpu_scratch.stack);
+    dig_reach(std::span(&start, 1), nullptr, reached);
     int count = 0;
     for (const u8 mark : reached) count += mark;
     if (boxes.empty()) {

@@ -77,8 +77,8 @@ void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
         case Crusher::State::Falling:
             if (++crusher.timer % 4 != 0) return;
             if (crusher.pos < lowest) {
-                Arena::put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.crusher_shaft);
-                Arena::put_block_tiles(machine.vdp, ++crusher.pos, crusher.col, arena.crusher_head);
+                Arena::put_block_tiles(machine, crusher.pos, crusher.col, arena.crusher_shaft);
+                Arena::put_block_tiles(machine, ++crusher.pos, crusher.col, arena.crusher_head);
             } else {
                 crusher.state = Crusher::State::Down;
                 crusher.timer = 40;
@@ -92,8 +92,8 @@ void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
             return;
         case Crusher::State::Rising:
             if (++crusher.timer % 10 != 0) return;
-            Arena::put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.rom_block(rom_layout::kPlainBackdrop));
-            Arena::put_block_tiles(machine.vdp, --crusher.pos, crusher.col, arena.crusher_head);
+            Arena::put_block_tiles(machine, crusher.pos, crusher.col, arena.rom_block(rom_layout::kPlainBackdrop));
+            Arena::put_block_tiles(machine, --crusher.pos, crusher.col, arena.crusher_head);
             if (crusher.pos <= 1) {
                 crusher.state = Crusher::State::Waiting;
                 crusher.timer = 180 + arena.random_below(180);
