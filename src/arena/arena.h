@@ -44,6 +44,14 @@ struct Cell;
 struct Layout;
 struct Waypoint;
 struct RoundSetup;
+// The working state of one call of a rule, for its steps.
+struct Pass;
+struct GuardSim;
+enum class GuardDanger;
+struct FollowCall;
+struct JumpChoice;
+struct DigPlanning;
+struct DigCells;
 
 /// Starts a round of this match on `seed` for the players of `kinds`; on failure `error` says why.
 using RoundStart = std::function<bool(u32 seed, const PerPlayer<PlayerKind>& kinds, std::string& error)>;
@@ -619,8 +627,11 @@ struct Arena {
     static void flood_fill(int start, const std::vector<std::vector<int>>& edges, std::vector<u8>& marks);
     /// Paints `colour` into the clear pixels that the layout's shown pixels close in.
     static void fill_layout_holes(tss::Machine& machine, const Layout& layout, int colour);
+    /// Reads into `word`, or writes it, the name-table word that shows grid cell (`row`, `column`). False, with nothing
+    /// read or written, off the screen.
+    static bool name_cell(tss::Machine& machine, int row, int column, u16& word, bool write);
     /// Shows the four words of a 16 x 16 block at this block row and column; nothing off the screen.
-    static void put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words);
+    static void put_block_tiles(tss::Machine& machine, int block_row, int block_column, const BlockWords& words);
 
     // The round start.
     /// Starts a round on `image`: `base_rom` itself for the next round of the match, or any other image, the
@@ -648,17 +659,17 @@ struct Arena {
     // The level's own enemies and the storm.
     /// Copies the enemies' sprite tiles into free sprite patterns and places up to two walkers and two flyers.
     /// `walker_kind` 0 and 1 are the two kinds of walker; any other number gives none.
-    void setup_enemies(tss::Vdp& vdp, int walker_kind, bool bats);
+    void setup_enemies(tss::Machine& machine, int walker_kind, bool bats);
     /// Copies the tiles of the sprite set at this ROM offset that are not copied yet. False when the level never loaded
     /// some of them, or when the free patterns ran out.
-    bool load_sprite_set(tss::Vdp& vdp, u32 offset);
+    bool load_sprite_set(tss::Machine& machine, u32 offset);
     /// A floor for a walker near `wanted_x`.
     std::optional<Point> place_enemy(float wanted_x) const;
     /// The clearest height for a flyer near `x`.
     float flyer_height(float x) const;
     /// The cloud's tiles come from the ROM, in colours of the level's palette. Without seven free patterns there is
     /// none.
-    void setup_storm(tss::Vdp& vdp);
+    void setup_storm(tss::Machine& machine);
 
     // Sounds, which the game's own driver plays.
     /// Dropped when four are waiting already.
@@ -797,6 +808,16 @@ struct Arena {
     /// start, so that nothing of the last round shows over the new level.
     void clear_round_pictures();
 
+    // The sprite pass's steps, on the pass's working list.
+    /// Appends the layout's pieces centred on (x, y), their feet at y. A width of 0 takes the layout's own.
+    static Layout put_layout(Pass& pass, u32 offset, int slot, int owner, float x, float y, bool mirror,
+                             bool fill_holes, int width, bool fixed_height);
+    /// The leader's crown over player `p`'s pieces, which begin at `first`; it may raise `label`.
+    static void put_crown(Pass& pass, int p, std::size_t first, float& label);
+    /// The icon of a pick-up from the bracelet to the big fist over (x, y), the middle of its bottom edge; nothing for
+    /// other kinds.
+    static void put_item_icon(Pass& pass, ItemKind kind, float x, float y);
+
     // The patterns and colours made at a round's start.
     /// Once a round, after the level has loaded and before the players come in. It keeps the level's sprite palette and
     /// patterns for the enemies' set-up, which follows.
@@ -870,6 +891,12 @@ struct Arena {
     bool floor_safe(float x, float y0) const;
     /// Plans player `p`'s digging.
     void plan_dig(int p, CpuLevel level);
+    /// Up to eight crushers' waiting times, as one look-ahead has seen them.
+    using CrusherMemory = std::array<int, 8>;
+    /// Rates a pad by flying the player's copy ahead with it: the frames until death, or more for a catch.
+    static int guard_sim(const GuardSim& sim, u8 pad);
+    /// What the copy meets at frame `frame` of the look-ahead.
+    static GuardDanger deadly_at(const GuardSim& sim, const Player& copy, int frame, CrusherMemory& memory);
     /// Counts the guard's swaps of direction; after twenty in quick succession the player gives up what it went for,
     /// and keeps away from it for a while.
     void guard_give_up(int p, u8 wanted);
@@ -921,6 +948,15 @@ struct Arena {
     /// The next waypoint from one point towards another, when a route exists.
     bool route_step(float from_x, float from_y, float to_x, float to_y, Waypoint& out);
 
+    /// Frames from each link's landing to the goal, by the graph.
+    static void nav_costs(FollowCall& follow);
+    /// Jumps along `link` from `start`: the first that lands where it should, or nearer the goal.
+    static bool try_jump(const FollowCall& follow, const Player& start, const Link& link, int here, float present,
+                         JumpChoice& out);
+    /// The punch place to use first for a block, looking `depth` blocks deep through the blocks that places need broken
+    /// first; null for none.
+    static const PunchPlace* find_punch_place(DigPlanning& planning, int block, int depth);
+
     // The dig map.
     /// Builds the map afresh from the grids, the boxes and the live navigation graph.
     void build_dig_map();
@@ -931,6 +967,9 @@ struct Arena {
     void check_boxes();
     /// Whether a digger can stand on this cell: solid, with room for the body, inside the arena and off hazards.
     bool dig_standable(int row, int column) const;
+    /// Adds the move from node `from` to `to` that passes through `cells`, with the blocks among them that it must
+    /// break, unless it needs more than three or one that cannot be punched.
+    void add_dig_edge(int dir, const DigCells& cells, int from, int to, float base_cost);
     /// The cached or new search for one side of a box. The reference dies at the next call.
     const DigSearch& dig_search(float x, float y, int side);
     /// The node that a player standing here occupies, or -1.
@@ -938,8 +977,7 @@ struct Arena {
 
     /// Marks in `reached` every node reachable from `starts`, through moves that need no block or only blocks in
     /// `broken`.
-    void dig_reach(std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached,
-                   std::vector<int>& stack) const;
+    void dig_reach(std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached) const;
 
     /// Follows a search's cheapest way from `start`, collecting its blocks and, when asked, the floor cells passed
     /// after the first block. Returns the node where it stopped.

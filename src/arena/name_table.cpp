@@ -27,7 +27,7 @@ void set_name_word(tss::Vdp& vdp, Cell name, u16 word) {
     vdp.vram[address + 1] = tss::high_byte(word);
 }
 
-std::optional<Cell> name_cell(const tss::Vdp& vdp, Cell grid) {
+std::optional<Cell> table_cell(const tss::Vdp& vdp, Cell grid) {
     if (!on_screen(column_left(grid.column), row_top(grid.row))) return std::nullopt;
     const int x = grid.column * kCellSize + kGridLeft;
     return Cell{(grid.row * kCellSize + vdp.regs.scroll_y()) % kTableHeight / kCellSize,
@@ -40,16 +40,27 @@ Point screen_place(const tss::Vdp& vdp, Cell name) {
 }
 
 u16 shown_word(const tss::Vdp& vdp, Cell grid) {
-    const auto name = name_cell(vdp, grid);
+    const auto name = table_cell(vdp, grid);
     return name ? name_word(vdp, *name) : 0;
 }
 
 void show_word(tss::Vdp& vdp, Cell grid, u16 word) {
-    if (const auto name = name_cell(vdp, grid)) set_name_word(vdp, *name, word);
+    if (const auto name = table_cell(vdp, grid)) set_name_word(vdp, *name, word);
 }
 
-void Arena::put_block_tiles(tss::Vdp& vdp, int block_row, int block_column, const BlockWords& words) {
-    const auto corner = name_cell(vdp, {2 * block_row, 2 * block_column});
+bool Arena::name_cell(tss::Machine& machine, int row, int column, u16& word, bool write) {
+    const auto name = table_cell(machine.vdp, {row, column});
+    if (!name) return false;
+    if (write)
+        set_name_word(machine.vdp, *name, word);
+    else
+        word = name_word(machine.vdp, *name);
+    return true;
+}
+
+void Arena::put_block_tiles(tss::Machine& machine, int block_row, int block_column, const BlockWords& words) {
+    tss::Vdp& vdp = machine.vdp;
+    const auto corner = table_cell(vdp, {2 * block_row, 2 * block_column});
     if (!corner) return;
     for (int quarter = 0; quarter < 4; ++quarter) set_name_word(vdp, quarter_of(*corner, quarter), words[quarter]);
 }

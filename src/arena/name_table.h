@@ -34,7 +34,7 @@ u16 name_word(const tss::Vdp& vdp, Cell name);
 void set_name_word(tss::Vdp& vdp, Cell name, u16 word);
 
 /// The name-table cell that shows a grid cell; none off the screen.
-std::optional<Cell> name_cell(const tss::Vdp& vdp, Cell grid);
+std::optional<Cell> table_cell(const tss::Vdp& vdp, Cell grid);
 
 /// Where a name-table cell's top left corner shows. Below the screen y goes on to 223.
 Point screen_place(const tss::Vdp& vdp, Cell name);

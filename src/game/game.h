@@ -15,7 +15,8 @@
 namespace game {
 
 /// Large, and its machine points into it: keep it on the heap. A record shares nothing with another, so two can run on
-/// two threads. Install a ROM before anything else.
+/// two threads, except for an arena round: the arena's few process-wide values belong to the one machine that runs a
+/// round. Install a ROM before anything else.
 struct Game {
     Game();
     Game(const Game&) = delete;

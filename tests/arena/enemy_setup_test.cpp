@@ -13,7 +13,8 @@ constexpr u32 kWalkerLeft = 0x826B, kWalkerRight = 0x8286, kBats = 0x8BBD;
 /// A ROM with sprite sets of one frame each, a level whose sprite patterns are all drawn, and a floor.
 struct EnemyFixture {
     std::unique_ptr<Arena> arena = test::empty_arena();
-    tss::Vdp vdp;
+    std::unique_ptr<tss::Machine> machine = std::make_unique<tss::Machine>();
+    tss::Vdp& vdp = machine->vdp;
     u32 next_layout = 0x9000;
 
     EnemyFixture() {
@@ -44,7 +45,7 @@ TEST(ArenaEnemySetup, WalkersAndBatsComeInPairsWithTheirTilesCopied) {
     f.set(kWalkerRight, {2, 3});
     f.set(kBats, {9});
     f.arena->sprite_vram[9 * 32] = 0x42;
-    f.arena->setup_enemies(f.vdp, 0, true);
+    f.arena->setup_enemies(*f.machine, 0, true);
 
     const auto& enemies = f.arena->enemies;
     ASSERT_EQ(enemies.size(), 4u);
@@ -70,12 +71,12 @@ TEST(ArenaEnemySetup, NothingComesOfAnUnknownKindOrTilesTheLevelNeverLoaded) {
     f.set(kWalkerLeft, {1});
     f.set(kWalkerRight, {2});
     f.set(kBats, {9});
-    f.arena->setup_enemies(f.vdp, 3, false);
+    f.arena->setup_enemies(*f.machine, 3, false);
     EXPECT_TRUE(f.arena->enemies.empty());
     EXPECT_EQ(f.arena->enemy_tile[1], kNoTile);
 
     std::fill_n(f.arena->sprite_vram.begin() + 2 * 32, 32, 0);  // the right-facing walker's tile is blank
-    f.arena->setup_enemies(f.vdp, 0, true);
+    f.arena->setup_enemies(*f.machine, 0, true);
     ASSERT_EQ(f.arena->enemies.size(), 2u);
     EXPECT_EQ(f.arena->enemies[0].kind, Arena::Enemy::Kind::Flyer);
 }
@@ -86,7 +87,7 @@ TEST(ArenaEnemySetup, TheFreePatternsRunOutAfterFortyEight) {
         const u32 offset = 0xA000 + static_cast<u32>(first) * 4;
         f.set(offset, {first, first + 1, first + 2, first + 3, first + 4, first + 5, first + 6, first + 7});
         const bool fits = first + 8 <= 48;
-        EXPECT_EQ(f.arena->load_sprite_set(f.vdp, offset), fits) << first;
+        EXPECT_EQ(f.arena->load_sprite_set(*f.machine, offset), fits) << first;
     }
     EXPECT_EQ(f.arena->enemy_tile[47], 111);
     EXPECT_EQ(f.arena->enemy_tile[48], kNoTile);
@@ -124,7 +125,7 @@ TEST(ArenaEnemySetup, TheStormTakesSevenPatternsAboveTheEnemies) {
                           Case{100, false, {}}}) {
         EnemyFixture f;
         if (c.highest >= 0) f.arena->enemy_tile[5] = c.highest;
-        f.arena->setup_storm(f.vdp);
+        f.arena->setup_storm(*f.machine);
         EXPECT_EQ(f.arena->storm, c.storm) << c.highest;
         if (c.storm) {
             EXPECT_TRUE(std::equal(f.arena->cloud_tiles.begin(), f.arena->cloud_tiles.end(), c.tiles.begin()));
@@ -143,7 +144,7 @@ TEST(ArenaEnemySetup, TheStormsColoursAvoidThePlayers) {
     f.vdp.cram[16 + 12] = 0x20;      // the nearest that is free
     for (int row = 0; row < 8; ++row) arena.rom[0x1E0C9 + 4 * static_cast<u32>(row)] = 0x80;  // colour 1 at the left
     arena.rom[0x1E0C9 + 3] = 0x80;  // the top left pixel is colour 9
-    arena.setup_storm(f.vdp);
+    arena.setup_storm(*f.machine);
     ASSERT_TRUE(arena.storm);
     const unsigned cloud = 0x2000 + 76 * 32;
     // Colour 12 is 1100 in planes 0 to 3.

@@ -65,7 +65,7 @@ TEST(ArenaNameTable, CellsOffTheScreenAreNeitherReadNorWritten) {
     show_word(vdp, {0, 32}, 0x1234);
     EXPECT_EQ(name_word(vdp, {0, 31}), 0x1234);  // (0 - 8) / 8 rounds down to -1, which wraps
     for (const Cell off : {Cell{0, 31}, Cell{0, 64}, Cell{24, 40}}) {
-        EXPECT_FALSE(name_cell(vdp, off));
+        EXPECT_FALSE(table_cell(vdp, off));
         EXPECT_EQ(shown_word(vdp, off), 0);
     }
 }

@@ -357,8 +357,8 @@ TEST(ArenaTraps, ACrusherKeepsItsTimesAndLeavesTheNameTableAsItFoundIt) {
     play.arena.crusher_head = {0x0120, 0x0121, 0x0122, 0x0123};
     play.arena.crushers = {{.col = 20, .pos = 1}};
     play.arena.crusher_reach[20] = 5;
-    Arena::put_block_tiles(play.machine.vdp, 1, 20, play.arena.crusher_head);
-    for (int row = 2; row <= 5; ++row) Arena::put_block_tiles(play.machine.vdp, row, 20, kPlain);
+    Arena::put_block_tiles(play.machine, 1, 20, play.arena.crusher_head);
+    for (int row = 2; row <= 5; ++row) Arena::put_block_tiles(play.machine, row, 20, kPlain);
     const tss::Vram before = play.machine.vdp.vram;
     Crusher& crusher = play.arena.crushers[0];
 

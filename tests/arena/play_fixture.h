@@ -39,7 +39,7 @@ struct Play {
 
     /// Shows a 16 x 16 block whose top left corner is at screen (x, y), and marks the grids from its flags.
     void block(float x, float y, const BlockWords& words) {
-        const auto corner = name_cell(machine.vdp, {row_of(y), column_of(x)});
+        const auto corner = table_cell(machine.vdp, {row_of(y), column_of(x)});
         arena.replace_block(machine.vdp, *corner, words);
     }
     u16 word_at(float x, float y) const { return shown_word(machine.vdp, {row_of(y), column_of(x)}); }

@@ -569,7 +569,7 @@ TEST(SpritePass, PicturesWhollyAboveOrLeftOfTheirOriginStandOnTheirLowestPiece) 
 
     std::vector<Arena::SpriteEntry> pieces;
     Pass pass{arena, *scene.machine, pieces};
-    put_layout(pass, 0x9600, 0, 0, 100.5f, 120, false, false, 0, false);
+    Arena::put_layout(pass, 0x9600, 0, 0, 100.5f, 120, false, false, 0, false);
     ASSERT_EQ(pass.list.size(), 2u);
     // x = 101 - trunc(-4 / 2) + offset, y = 120 + offset - (-8)
     EXPECT_EQ(pass.list[0].x, 101 + 2 - 20);

@@ -36,7 +36,7 @@ void report_boxes(Arena& arena) {
         if (node >= 0) nodes.push_back(node);
     }
     std::vector<u8>& reached = cpu_scratch.reached;
-    arena.dig_reach(nodes, nullptr, reached, cpu_scratch.stack);
+    arena.dig_reach(nodes, nullptr, reached);
     for (const Box& box : arena.boxes) {
         if (box.kind == BoxKind::Skull) continue;
         if (std::any_of(arena.dig_reported.begin(), arena.dig_reported.end(),
@@ -120,7 +120,7 @@ int shut_in(Arena& arena, tss::Machine& machine, const Box& box, const BlockWord
             const int cell_row = 2 * row + q / 2, cell_column = 2 * column + q % 2;
             if (arena.solid.get(cell_row, cell_column) || arena.hazard.get(cell_row, cell_column)) return;
         }
-        Arena::put_block_tiles(machine.vdp, row, column, words);
+        Arena::put_block_tiles(machine, row, column, words);
         for (int q = 0; q < 4; ++q) {
             const u16 word = words[static_cast<std::size_t>(q)];
             arena.solid.set(2 * row + q / 2, 2 * column + q % 2, is_solid_word(word));

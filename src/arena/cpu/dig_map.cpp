@@ -6,6 +6,26 @@
 #include "arena/cpu/inner.h"
 
 namespace game {
+
+/// The cells that a move passes through.
+struct DigCells {
+    std::array<int, 64> rows{}, columns{};
+    int count = 0;
+
+    void add(int row, int column) {
+        rows[static_cast<std::size_t>(count)] = row;
+        columns[static_cast<std::size_t>(count)] = column;
+        ++count;
+    }
+    void add_rows(int column, int top, int bottom) {
+        for (int row = top; row <= bottom; ++row) add(row, column);
+    }
+    /// From the feet up, so that the block at the feet is listed, and punched, first.
+    void add_rows_up(int column, int bottom, int top) {
+        for (int row = bottom; row >= top; --row) add(row, column);
+    }
+};
+
 namespace {
 
 using DigSearch = Arena::DigSearch;
@@ -146,41 +166,25 @@ void find_punch_places(Arena& arena) {
     }
 }
 
-/// The cells that a move passes through.
-struct CellList {
-    std::array<int, 64> rows{}, columns{};
-    int count = 0;
+}  // namespace
 
-    void add(int row, int column) {
-        rows[static_cast<std::size_t>(count)] = row;
-        columns[static_cast<std::size_t>(count)] = column;
-        ++count;
-    }
-    void add_rows(int column, int top, int bottom) {
-        for (int row = top; row <= bottom; ++row) add(row, column);
-    }
-    /// From the feet up, so that the block at the feet is listed, and punched, first.
-    void add_rows_up(int column, int bottom, int top) {
-        for (int row = bottom; row >= top; --row) add(row, column);
-    }
-};
-
-void add_dig_edge(Arena& arena, int dir, const CellList& cells, int from, int to, float base_cost) {
-    Arena::DigEdge edge{to, 0, 0, dir, {}};
+void Arena::add_dig_edge(int dir, const DigCells& cells, int from, int to, float base_cost) {
+    DigEdge edge{to, 0, 0, dir, {}};
     for (int i = 0; i < cells.count; ++i) {
         const int row = cells.rows[static_cast<std::size_t>(i)], column = cells.columns[static_cast<std::size_t>(i)];
-        if (dig_cell(arena, row, column) != DigCell::Breakable) continue;
+        if (dig_cell(*this, row, column) != DigCell::Breakable) continue;
         const int id = block_id(row, column);
         bool known = false;
         for (int index = 0; index < edge.blocks; ++index) known |= edge.block[static_cast<std::size_t>(index)] == id;
         if (known) continue;
-        if (edge.blocks == kMostBlocks || arena.dig_punch[static_cast<std::size_t>(id)].empty()) return;
+        if (edge.blocks == kMostBlocks || dig_punch[static_cast<std::size_t>(id)].empty()) return;
         edge.block[static_cast<std::size_t>(edge.blocks++)] = id;
     }
     edge.cost = kBlockPrice * static_cast<float>(edge.blocks) + base_cost;
-    arena.dig_edges[static_cast<std::size_t>(from)].push_back(edge);
+    dig_edges[static_cast<std::size_t>(from)].push_back(edge);
 }
 
+namespace {
 bool wall_in(const Arena& arena, int column, int top, int bottom) {
     for (int row = top; row <= bottom; ++row)
         if (dig_cell(arena, row, column) == DigCell::Wall) return true;
@@ -206,9 +210,9 @@ void walk(const Departure& move) {
     if (next < 0 || next >= kColumns) return;
     const int to = node_on(move.arena, move.row, next);
     if (to < 0) return;
-    CellList cells;
+    DigCells cells;
     cells.add_rows_up(next, move.row - 1, move.row - 3);
-    add_dig_edge(move.arena, move.dir, cells, move.from, to, kWalkPrice);
+    move.arena.add_dig_edge(move.dir, cells, move.from, to, kWalkPrice);
 }
 
 void jumps_up(const Departure& move) {
@@ -221,12 +225,12 @@ void jumps_up(const Departure& move) {
             if (to_column < 0 || to_column >= kColumns || wall_in(arena, to_column, landing - 4, landing - 1)) break;
             const int to = node_on(arena, landing, to_column);
             if (to < 0) continue;
-            CellList cells;
+            DigCells cells;
             for (int head = row - 4; head >= landing - 4; --head) cells.add(head, column);
             for (int passed = 1; passed <= across; ++passed)
                 cells.add_rows(column + passed * move.dir, landing - 4, landing - 1);
-            add_dig_edge(move.arena, move.dir, cells, move.from, to,
-                         kJumpPrice + kColumnPrice * static_cast<float>(across));
+            move.arena.add_dig_edge(move.dir, cells, move.from, to,
+                                    kJumpPrice + kColumnPrice * static_cast<float>(across));
         }
     }
 }
@@ -243,10 +247,10 @@ void runs_across(const Departure& move) {
         if (landing < 0) continue;
         const int to = node_on(arena, landing, to_column);
         if (to < 0) continue;
-        CellList cells;
+        DigCells cells;
         for (int passed = 1; passed <= across; ++passed) cells.add_rows(column + passed * move.dir, row - 4, row - 1);
-        add_dig_edge(
-            move.arena, move.dir, cells, move.from, to,
+        move.arena.add_dig_edge(
+            move.dir, cells, move.from, to,
             kRunPrice + kColumnPrice * static_cast<float>(across) + kRowPrice * static_cast<float>(landing - row));
     }
 }
@@ -258,10 +262,10 @@ void drop(const Departure& move) {
     const int landing = first_solid_below(move.arena, next, move.row + 1);
     const int to = landing < 0 ? -1 : node_on(move.arena, landing, next);
     if (to < 0) return;
-    CellList cells;
+    DigCells cells;
     cells.add_rows_up(next, move.row - 1, move.row - 3);
-    add_dig_edge(move.arena, move.dir, cells, move.from, to,
-                 kDropPrice + kRowPrice * static_cast<float>(landing - move.row));
+    move.arena.add_dig_edge(move.dir, cells, move.from, to,
+                            kDropPrice + kRowPrice * static_cast<float>(landing - move.row));
 }
 
 void grid_moves(Arena& arena, int from) {
@@ -409,8 +413,8 @@ const DigSearch& Arena::dig_search(float x, float y, int side) {
     return search;
 }
 
-void Arena::dig_reach(std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached,
-                      std::vector<int>& stack) const {
+void Arena::dig_reach(std::span<const int> starts, const std::vector<int>* broken, std::vector<u8>& reached) const {
+    std::vector<int>& stack = cpu_scratch.stack;
     reached.assign(dig_nodes.size(), 0);
     stack.clear();
     for (const int start : starts) {

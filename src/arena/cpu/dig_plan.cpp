@@ -3,30 +3,20 @@
 #include "base/log.h"
 
 namespace game {
-namespace {
-
-using Box = Arena::Box;
-using DigPlan = Arena::DigPlan;
-using DigSearch = Arena::DigSearch;
-using PunchPlace = Arena::PunchPlace;
-
-const base::Switch kDigWhy{"VO_DIG_WHY"};
 
 /// By level: the most blocks on a route, and the price of each block beyond the first.
-struct Prices {
+struct DigPrices {
     int most;
     float block;
 };
-constexpr std::array kPrices{Prices{2, 80}, Prices{3, 30}, Prices{6, 8}};
-/// Frames, by the dig search, beyond which a box is too far to dig to; also the most budget for a block.
-constexpr float kFarthestDig = 1200;
 
-struct Planning {
+/// What one planning works with.
+struct DigPlanning {
     Arena& arena;
     int p;
     const Arena::Player& me;
-    DigPlan& plan;
-    Prices prices;
+    Arena::DigPlan& plan;
+    DigPrices prices;
     int level;
     int start = -1;
     const std::vector<u8>& reached;
@@ -37,11 +27,24 @@ struct Planning {
     float old_x = 0, old_y = 0;
     // The choice so far.
     float best = kFar;
-    const PunchPlace* place = nullptr;
+    const Arena::PunchPlace* place = nullptr;
     int to_go = 0;
     float route = 0;
-    const Box* box = nullptr;
+    const Arena::Box* box = nullptr;
 };
+
+namespace {
+
+using Box = Arena::Box;
+using DigPlan = Arena::DigPlan;
+using DigSearch = Arena::DigSearch;
+using PunchPlace = Arena::PunchPlace;
+
+const base::Switch kDigWhy{"VO_DIG_WHY"};
+
+constexpr std::array kPrices{DigPrices{2, 80}, DigPrices{3, 30}, DigPrices{6, 8}};
+/// Frames, by the dig search, beyond which a box is too far to dig to; also the most budget for a block.
+constexpr float kFarthestDig = 1200;
 
 float node_x(const Arena& arena, int node) {
     return cell_middle(arena.dig_nodes[static_cast<std::size_t>(node)] % kColumns);
@@ -50,7 +53,9 @@ float node_y(const Arena& arena, int node) {
     return row_top(arena.dig_nodes[static_cast<std::size_t>(node)] / kColumns);
 }
 
-const PunchPlace* find_punch_place(Planning& planning, int block, int depth) {
+}  // namespace
+
+const Arena::PunchPlace* Arena::find_punch_place(DigPlanning& planning, int block, int depth) {
     const std::vector<PunchPlace>& places = planning.arena.dig_punch[static_cast<std::size_t>(block)];
     const PunchPlace* best = nullptr;
     float best_d = 0;
@@ -68,7 +73,7 @@ const PunchPlace* find_punch_place(Planning& planning, int block, int depth) {
         if (place.needs == 0 || !planning.reached[static_cast<std::size_t>(place.node)]) continue;
         for (int index = 0; index < place.needs; ++index) {
             const PunchPlace* found =
-                find_punch_place(planning, place.need[static_cast<std::size_t>(index)], depth - 1);
+                Arena::find_punch_place(planning, place.need[static_cast<std::size_t>(index)], depth - 1);
             if (!found) continue;
             for (int other = 0; other < place.needs; ++other) {
                 const int id = place.need[static_cast<std::size_t>(other)];
@@ -82,14 +87,15 @@ const PunchPlace* find_punch_place(Planning& planning, int block, int depth) {
     return nullptr;
 }
 
-void why(const Planning& planning, const Box& box, int side, const char* reason, std::size_t count, float dist) {
+namespace {
+void why(const DigPlanning& planning, const Box& box, int side, const char* reason, std::size_t count, float dist) {
     if (!kDigWhy.present()) return;
     base::trace("digwhy f%d P%d box %.0f,%.0f side %d: %s (%zu blocks, %.0f frames)\n", planning.arena.frame,
                 planning.p + 1, static_cast<double>(box.x), static_cast<double>(box.y), side, reason, count,
                 static_cast<double>(dist));
 }
 
-void list_punch_places(const Planning& planning) {
+void list_punch_places(const DigPlanning& planning) {
     if (!kDigWhy.present()) return;
     for (const int id : planning.blocks) {
         base::trace("   block %d,%d:", id % 64 * 16 - 256, id / 64 * 16);
@@ -105,7 +111,7 @@ void list_punch_places(const Planning& planning) {
 
 /// The search's route from the player, with its blocks in `planning.blocks` and the floor cells after the first block
 /// in `cells`; the node where it ends, or -1 when the route is too far or needs no digging.
-int dig_route_from_player(Planning& planning, const Box& box, int side, const DigSearch& search,
+int dig_route_from_player(DigPlanning& planning, const Box& box, int side, const DigSearch& search,
                           std::vector<int>& cells) {
     const float dist = search.dist[static_cast<std::size_t>(planning.start)];
     if (dist > kFarthestDig) {
@@ -132,14 +138,14 @@ int dig_route_from_player(Planning& planning, const Box& box, int side, const Di
 
 /// An easy player digs through two blocks or more only for one box in three, by a sum of the seed, the player and
 /// the box.
-bool easy_player_digs(const Planning& planning, const Box& box) {
+bool easy_player_digs(const DigPlanning& planning, const Box& box) {
     const u32 sum = planning.arena.seed * 31u + static_cast<u32>(planning.p) * 7u +
                     static_cast<u32>(static_cast<int>(box.x)) + static_cast<u32>(static_cast<int>(box.y)) * 3u;
     return sum % 3 == 0;
 }
 
 /// Whether the route stands on a block that it is to break.
-bool digs_own_floor(const Planning& planning, const std::vector<int>& cells) {
+bool digs_own_floor(const DigPlanning& planning, const std::vector<int>& cells) {
     for (const int cell : cells)
         if (std::find(planning.blocks.begin(), planning.blocks.end(), block_id(cell / kColumns, cell % kColumns)) !=
             planning.blocks.end())
@@ -149,23 +155,23 @@ bool digs_own_floor(const Planning& planning, const std::vector<int>& cells) {
 
 /// Whether breaking the blocks leaves the player, at the route's end, neither a way back nor three fifths of the
 /// places that it reaches now.
-bool shut_in_after(Planning& planning, int end) {
+bool shut_in_after(DigPlanning& planning, int end) {
     Scratch& scratch = cpu_scratch;
     std::vector<u8>& after = scratch.reached_after;
-    planning.arena.dig_reach(std::span(&end, 1), &planning.blocks, after, scratch.stack);
+    planning.arena.dig_reach(std::span(&end, 1), &planning.blocks, after);
     int count = 0;
     for (const u8 mark : after) count += mark;
     return !after[static_cast<std::size_t>(planning.start)] && count * 5 < planning.reached_count * 3;
 }
 
-void weigh(Planning& planning, const Box& box, int side, const DigSearch& search) {
+void weigh(DigPlanning& planning, const Box& box, int side, const DigSearch& search) {
     std::vector<int>& cells = cpu_scratch.cells;
     const int end = dig_route_from_player(planning, box, side, search, cells);
     if (end < 0) return;
     const float dist = search.dist[static_cast<std::size_t>(planning.start)];
     const PunchPlace* place = nullptr;
     for (const int id : planning.blocks)
-        if ((place = find_punch_place(planning, id, 3))) break;
+        if ((place = Arena::find_punch_place(planning, id, 3))) break;
     if (!place) {
         why(planning, box, side, "no punch place", planning.blocks.size(), dist);
         list_punch_places(planning);
@@ -197,7 +203,7 @@ void weigh(Planning& planning, const Box& box, int side, const DigSearch& search
     }
 }
 
-void choose(Planning& planning) {
+void choose(DigPlanning& planning) {
     DigPlan& plan = planning.plan;
     if (!planning.place) {
         plan.next_row = plan.next_col = -1;
@@ -224,7 +230,7 @@ void choose(Planning& planning) {
 }
 
 /// Lists the box as given up lately, open, shut or only to be dug to, and weighs both sides of the last kind.
-void look_at_box(Planning& planning, const Box& box) {
+void look_at_box(DigPlanning& planning, const Box& box) {
     DigPlan& plan = planning.plan;
     if (plan.cooldown > 0 && near_point(box.x, box.y, plan.given_up_x, plan.given_up_y, 4)) {
         plan.dig_boxes.push_back({box.x, box.y});
@@ -261,7 +267,7 @@ void Arena::plan_dig(int p, CpuLevel level) {
     const int start = dig_node_at(me.x, me.y);
     if (start < 0) return;
     std::vector<u8>& reached = cpu_scratch.reached;
-    dig_reach(std::span(&start, 1), nullptr, reached, cpu_scratch.stack);
+    dig_reach(std::span(&start, 1), nullptr, reached);
     int count = 0;
     for (const u8 mark : reached) count += mark;
     if (boxes.empty()) {
@@ -269,17 +275,17 @@ void Arena::plan_dig(int p, CpuLevel level) {
         return;
     }
     const int level_index = std::clamp(level_number(level), 0, 2);
-    Planning planning{*this,
-                      p,
-                      me,
-                      plan,
-                      kPrices[static_cast<std::size_t>(level_index)],
-                      level_index,
-                      start,
-                      reached,
-                      count,
-                      cpu_scratch.blocks,
-                      cpu_scratch.more_blocks};
+    DigPlanning planning{*this,
+                         p,
+                         me,
+                         plan,
+                         kPrices[static_cast<std::size_t>(level_index)],
+                         level_index,
+                         start,
+                         reached,
+                         count,
+                         cpu_scratch.blocks,
+                         cpu_scratch.more_blocks};
     planning.had_box = had_box;
     planning.old_x = old_x;
     planning.old_y = old_y;

@@ -9,6 +9,26 @@
 #include "base/log.h"
 
 namespace game {
+
+/// What one call of the follower works with.
+struct FollowCall {
+    Arena& arena;
+    int p;
+    CpuLevel level;
+    float gx, gy;
+    int opponent;  ///< the player chased, or -1
+    u8& pad;
+    Arena::Player& me;
+    const Arena::Nav& nav;
+    std::vector<float>& costs;
+    int goal = -1;  ///< the goal's stretch
+};
+
+/// A jump that the follower found.
+struct JumpChoice {
+    int hold = 0, steer = 0, stretch = -1;
+};
+
 namespace {
 
 using Link = Arena::Link;
@@ -30,26 +50,13 @@ constexpr int kMostLinkFrames = 360;
 /// How long a goal whose climbs keep failing is left alone, and a target given up so.
 constexpr int kClimbSkipFrames = 300;
 
-/// What one call works with.
-struct Follow {
-    Arena& arena;
-    int p;
-    CpuLevel level;
-    float gx, gy;
-    int opponent;  ///< the player chased, or -1
-    u8& pad;
-    Player& me;
-    const Arena::Nav& nav;
-    std::vector<float>& costs;
-    int goal = -1;  ///< the goal's stretch
-};
-
 bool is_bad(const Player& me, int link) {
     return std::find(me.bad_links.begin(), me.bad_links.end(), link) != me.bad_links.end();
 }
 
-/// Frames from each link's landing to the goal, by the graph.
-void nav_costs(Follow& follow) {
+}  // namespace
+
+void Arena::nav_costs(FollowCall& follow) {
     const Arena::Nav& nav = follow.nav;
     std::vector<float>& cost = follow.costs;
     cost.assign(nav.links.size(), kFar);
@@ -86,7 +93,8 @@ void nav_costs(Follow& follow) {
     }
 }
 
-float landing_cost(const Follow& follow, int stretch, float x) {
+namespace {
+float landing_cost(const FollowCall& follow, int stretch, float x) {
     if (stretch == follow.goal) return std::abs(x - follow.gx) / kWalk;
     float best = kFar;
     for (const int index : follow.nav.stretches[static_cast<std::size_t>(stretch)].out) {
@@ -99,12 +107,10 @@ float landing_cost(const Follow& follow, int stretch, float x) {
     return best;
 }
 
-struct Choice {
-    int hold = 0, steer = 0, stretch = -1;
-};
+}  // namespace
 
-/// Jumps along `link` from `start`: the first that lands where it should, or nearer the goal.
-bool try_jump(const Follow& follow, const Player& start, const Link& link, int here, float present, Choice& out) {
+bool Arena::try_jump(const FollowCall& follow, const Player& start, const Link& link, int here, float present,
+                     JumpChoice& out) {
     constexpr std::array<std::pair<int, int>, 4> kTries{{{20, 1}, {20, 0}, {8, 1}, {8, 0}}};
     for (const auto& [hold, steer_ahead] : kTries) {
         const int steer = steer_ahead * link.dir;
@@ -120,8 +126,9 @@ bool try_jump(const Follow& follow, const Player& start, const Link& link, int h
     return false;
 }
 
+namespace {
 /// A climb that came down short, missed its take-off or took too long.
-void climb_failed(Follow& follow) {
+void climb_failed(FollowCall& follow) {
     if (follow.me.nav_link >= 0) {
         std::size_t slot = 0;
         for (std::size_t i = 1; i < follow.me.bad_links.size(); ++i)
@@ -142,8 +149,8 @@ void climb_failed(Follow& follow) {
     }
 }
 
-bool flight(Follow& follow) {
-    if (follow.goal >= 0) nav_costs(follow);
+bool flight(FollowCall& follow) {
+    if (follow.goal >= 0) Arena::nav_costs(follow);
     float best = 0;
     int best_hold = 0, best_dir = 0, best_stretch = -1;
     bool any = false;
@@ -200,14 +207,14 @@ SafeRange safe_range(const Arena& arena, const Stretch& stretch) {
 
 float stop_estimate(float x, float v) { return x + (4 * v * v + 2) * (v > 0 ? 1.0f : -1.0f); }
 
-bool press(Follow& follow, int direction) {
+bool press(FollowCall& follow, int direction) {
     follow.pad = with_direction(follow.pad, direction);
     follow.me.nav_steered = true;
     follow.me.plan = Plan::Climb;
     return true;
 }
 
-bool approach(Follow& follow, const Link& link, int here, float ahead, bool look_ahead) {
+bool approach(FollowCall& follow, const Link& link, int here, float ahead, bool look_ahead) {
     const int dir = link.dir;
     if (ahead <= 0) follow.me.nav_reached = true;
     if (++follow.me.nav_link_frames > kMostLinkFrames) {
@@ -241,9 +248,9 @@ bool approach(Follow& follow, const Link& link, int here, float ahead, bool look
         Player step = follow.me;
         follow.arena.sim_step(step, pad::towards(go), follow.level);
         if (step.on_ground && within(stop_estimate(step.x, step.vx))) return press(follow, go);
-        Choice choice;
+        JumpChoice choice;
         if (look_ahead && !link.drop && dir == go && step.on_ground &&
-            try_jump(follow, step, link, here, landing_cost(follow, here, follow.me.x), choice))
+            Arena::try_jump(follow, step, link, here, landing_cost(follow, here, follow.me.x), choice))
             return press(follow, go);
     }
     if (std::abs(follow.me.vx) > 0.2f && !within(stop_estimate(follow.me.x, follow.me.vx)))
@@ -252,14 +259,14 @@ bool approach(Follow& follow, const Link& link, int here, float ahead, bool look
 }
 
 /// What the walk to a link's take-off costs, with its flight and the way on from its landing.
-float link_rating(const Follow& follow, int index) {
+float link_rating(const FollowCall& follow, int index) {
     const Link& link = follow.nav.links[static_cast<std::size_t>(index)];
     return std::abs(follow.me.x - link.take_off) / kWalk + static_cast<float>(link.frames) + kLinkPrice +
            follow.costs[static_cast<std::size_t>(index)];
 }
 
 /// The best-rated link out of the stretch that is not marked bad, or -1.
-int best_link(const Follow& follow, const Stretch& stretch, float& best_rating) {
+int best_link(const FollowCall& follow, const Stretch& stretch, float& best_rating) {
     int best = -1;
     for (const int index : stretch.out) {
         if (is_bad(follow.me, index)) continue;
@@ -274,7 +281,7 @@ int best_link(const Follow& follow, const Stretch& stretch, float& best_rating) 
 
 /// Keeps the link followed so far while it leaves from here and rates within 40 of the best; else takes the best,
 /// after a moment's thought below the hard level.
-void settle_on_link(Follow& follow, int here, int best, float best_rating) {
+void settle_on_link(FollowCall& follow, int here, int best, float best_rating) {
     const bool keep = follow.me.nav_link == best ||
                       (follow.me.nav_link >= 0 && follow.me.nav_link < static_cast<int>(follow.nav.links.size()) &&
                        follow.nav.links[static_cast<std::size_t>(follow.me.nav_link)].from == here &&
@@ -300,7 +307,7 @@ struct Leg {
 };
 
 /// An easy player forgets to take off for 45 frames in 240, and to look ahead for 12 more.
-void easy_lapses(const Follow& follow, Leg& leg) {
+void easy_lapses(const FollowCall& follow, Leg& leg) {
     if (follow.level != CpuLevel::Easy) return;
     const int phase = (follow.p * 97 + follow.arena.frame) % 240;
     if (phase < 45)
@@ -309,12 +316,12 @@ void easy_lapses(const Follow& follow, Leg& leg) {
         leg.look_ahead = false;
 }
 
-bool approach_leg(Follow& follow, const Leg& leg) {
+bool approach_leg(FollowCall& follow, const Leg& leg) {
     return approach(follow, leg.link, leg.here, leg.ahead, leg.look_ahead);
 }
 
 /// Walks on to the take-off, unless it was passed by more than 14 pixels after being reached: a failed climb.
-bool walk_on(Follow& follow, const Leg& leg) {
+bool walk_on(FollowCall& follow, const Leg& leg) {
     if (leg.ahead > 0 && leg.ahead > 14 && follow.me.nav_reached) {
         climb_failed(follow);
         follow.me.nav_link = -1;
@@ -324,7 +331,7 @@ bool walk_on(Follow& follow, const Leg& leg) {
 }
 
 /// Walks off the edge when one of the steers lands where the link does, or nearer the goal.
-bool walk_off(Follow& follow, const Leg& leg) {
+bool walk_off(FollowCall& follow, const Leg& leg) {
     const int dir = leg.link.dir;
     for (const int steer : {leg.link.steer, dir, 0, -dir}) {
         float landing_x = 0;
@@ -347,9 +354,9 @@ bool walk_off(Follow& follow, const Leg& leg) {
 }
 
 /// Jumps when a jump from here lands where the link does, or nearer the goal.
-bool jump_off(Follow& follow, const Leg& leg) {
-    Choice choice;
-    if (!try_jump(follow, follow.me, leg.link, leg.here, leg.present, choice)) return false;
+bool jump_off(FollowCall& follow, const Leg& leg) {
+    JumpChoice choice;
+    if (!Arena::try_jump(follow, follow.me, leg.link, leg.here, leg.present, choice)) return false;
     follow.me.nav_steer = choice.steer;
     follow.me.nav_aim = choice.stretch;
     follow.me.nav_hold = choice.hold - 1;
@@ -363,7 +370,7 @@ bool jump_off(Follow& follow, const Leg& leg) {
 
 /// Takes off along the leg's link when the player may and a flight from here does what the link does; otherwise
 /// walks towards the take-off.
-bool take_off(Follow& follow, const Leg& leg) {
+bool take_off(FollowCall& follow, const Leg& leg) {
     if (!leg.take_off) return leg.link.drop && leg.ahead <= -20 ? approach_leg(follow, leg) : walk_on(follow, leg);
     if (leg.link.drop) {
         if (leg.ahead <= -20) return approach_leg(follow, leg);
@@ -375,7 +382,7 @@ bool take_off(Follow& follow, const Leg& leg) {
     return jump_off(follow, leg) || walk_on(follow, leg);
 }
 
-bool choose(Follow& follow) {
+bool choose(FollowCall& follow) {
     const Player& me = follow.me;
     if (!me.on_ground || follow.goal < 0) return false;
     const int here = follow.arena.stretch_at(me.x, me.y);
@@ -390,7 +397,7 @@ bool choose(Follow& follow) {
     if (follow.me.climb_skip_timer > 0 && std::abs(follow.gx - follow.me.climb_skip_x) < 24 &&
         std::abs(follow.gy - follow.me.climb_skip_y) < 16)
         return false;
-    nav_costs(follow);
+    Arena::nav_costs(follow);
     const Stretch& stretch = follow.nav.stretches[static_cast<std::size_t>(here)];
     if (stretch.out.empty()) return false;
     float best_rating = 0;
@@ -403,7 +410,7 @@ bool choose(Follow& follow) {
     return take_off(follow, leg);
 }
 
-bool landed(Follow& follow) {
+bool landed(FollowCall& follow) {
     follow.me.nav_flying = false;
     const int here = follow.arena.stretch_at(follow.me.x, follow.me.y);
     if (follow.arena.frame - follow.me.nav_take_off_frame <= 1) {
@@ -440,7 +447,7 @@ bool Arena::follow_nav(int p, CpuLevel level, float goal_x, float goal_y, int op
     if (me.climb_skip_timer > 0) --me.climb_skip_timer;
 
     u8 mine = 0;
-    Follow follow{*this, p, level, goal_x, goal_y, opponent, mine, me, nav, cpu_scratch.link_costs};
+    FollowCall follow{*this, p, level, goal_x, goal_y, opponent, mine, me, nav, cpu_scratch.link_costs};
     follow.costs.clear();
     follow.goal = stretch_below(goal_x, goal_y);
     bool steered;

@@ -4,6 +4,19 @@
 #include "base/log.h"
 
 namespace game {
+
+/// What a look-ahead meets.
+enum class GuardDanger { None, Deadly, Caught };
+
+/// What a look-ahead of one player needs besides the copy of its body.
+struct GuardSim {
+    Arena& arena;
+    int p;
+    const Arena::Player& me;
+    bool button_threat;
+    int horizon;
+};
+
 namespace {
 
 using Crusher = Arena::Crusher;
@@ -13,20 +26,7 @@ using Player = Arena::Player;
 const base::Switch kGuardLog{"VO_GUARD_LOG"};
 const base::Switch kGuardTrace{"VO_GUARD_TRACE"};
 
-enum class Danger { None, Deadly, Caught };
-
-/// What a look-ahead of one player needs besides the copy of its body.
-struct Sim {
-    Arena& arena;
-    int p;
-    const Player& me;
-    bool button_threat;
-    int horizon;
-};
-
-using CrusherMemory = std::array<int, 8>;
-
-Danger crusher_danger(const Arena& arena, const Player& body, int frame, CrusherMemory& memory) {
+GuardDanger crusher_danger(const Arena& arena, const Player& body, int frame, Arena::CrusherMemory& memory) {
     for (std::size_t index = 0; index < arena.crushers.size(); ++index) {
         const Crusher& crusher = arena.crushers[index];
         const bool over = body.x > crusher.left() - 4 && body.x < crusher.left() + 20;
@@ -50,13 +50,13 @@ Danger crusher_danger(const Arena& arena, const Player& body, int frame, Crusher
         const int lowest = arena.crusher_lowest(crusher);
         head = std::min(head, lowest);
         const float top = static_cast<float>(head * 16);
-        if (over && top + 16 > body.y - 24 && body.y > top) return Danger::Deadly;
+        if (over && top + 16 > body.y - 24 && body.y > top) return GuardDanger::Deadly;
     }
-    return Danger::None;
+    return GuardDanger::None;
 }
 
 /// Whether the ghost goes after this player rather than another.
-bool ghost_follows(const Sim& sim, const Arena::Item& ghost, float own) {
+bool ghost_follows(const GuardSim& sim, const Arena::Item& ghost, float own) {
     if (ghost.tag == sim.p) return true;
     float nearest = kFar;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
@@ -70,7 +70,7 @@ bool ghost_follows(const Sim& sim, const Arena::Item& ghost, float own) {
 }
 
 /// Whether an enemy or the ghost catches the copy on this frame of the look-ahead.
-bool caught(const Sim& sim, const Player& body, int frame) {
+bool caught(const GuardSim& sim, const Player& body, int frame) {
     const Arena& arena = sim.arena;
     for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead > frame) continue;
@@ -102,29 +102,32 @@ bool caught(const Sim& sim, const Player& body, int frame) {
     return false;
 }
 
-Danger deadly_at(const Sim& sim, const Player& copy, int frame, CrusherMemory& memory) {
+}  // namespace
+
+GuardDanger Arena::deadly_at(const GuardSim& sim, const Player& copy, int frame, CrusherMemory& memory) {
     const Arena& arena = sim.arena;
     const Player& body = copy;
-    if (body.y > kLostBelow || body.x < kLostLeft || body.x > kLostRight) return Danger::Deadly;
-    if (frame < copy.safe || frame < copy.powder || frame < copy.shield) return Danger::None;
+    if (body.y > kLostBelow || body.x < kLostLeft || body.x > kLostRight) return GuardDanger::Deadly;
+    if (frame < copy.safe || frame < copy.powder || frame < copy.shield) return GuardDanger::None;
     if (arena.hazard_at(body.x, body.y - 2) || arena.hazard_at(body.x, body.y - 9) ||
         arena.shower_at(body.x, body.y - 4) || arena.shower_at(body.x, body.y - 20) || arena.in_shower_band(body.x))
-        return Danger::Deadly;
-    if (crusher_danger(arena, body, frame, memory) == Danger::Deadly) return Danger::Deadly;
+        return GuardDanger::Deadly;
+    if (crusher_danger(arena, body, frame, memory) == GuardDanger::Deadly) return GuardDanger::Deadly;
     const bool lit = arena.storm_state == StormState::Charging || arena.storm_state == StormState::Striking ||
                      arena.storm_state == StormState::Fading;
     if (arena.storm && lit && std::abs(body.x - (arena.storm_x + 12)) < 14 && body.y > arena.storm_y)
-        return Danger::Deadly;
+        return GuardDanger::Deadly;
     if (sim.button_threat && arena.has_trap() && arena.trap_state == TrapState::Shut && body.on_ground &&
         body.x > arena.trap_left() - 4 && body.x < arena.trap_right() + 4 && std::abs(body.y - arena.trap_top()) < 4)
-        return Danger::Deadly;
+        return GuardDanger::Deadly;
     if (body.on_ground && body.on_foot())
         for (const SkullBlock& block : arena.skull_blocks)
             if (block.timer <= frame && body.x >= block.x && body.x < block.x + 16 && std::abs(body.y - block.y) < 3)
-                return Danger::Deadly;
-    return caught(sim, body, frame) ? Danger::Caught : Danger::None;
+                return GuardDanger::Deadly;
+    return caught(sim, body, frame) ? GuardDanger::Caught : GuardDanger::None;
 }
 
+namespace {
 /// A continuation: the pad for `frames` frames, then a release or a jump.
 struct Continuation {
     int frames;
@@ -134,7 +137,7 @@ struct Continuation {
 /// One continuation as it is flown: the copy, and how far its jump has come.
 struct Flown {
     Player copy;
-    CrusherMemory memory;
+    Arena::CrusherMemory memory;
     int press_frame = -1;  ///< when the continuation's jump was pressed
     bool left_ground = false, landed = false, resting = false;
 };
@@ -156,7 +159,7 @@ u8 continuation_pad(u8 pad, const Continuation& continuation, int frame, Flown& 
 }
 
 /// One frame of the copy's physics; a stunned copy stands still.
-void fly_frame(const Sim& sim, Flown& flown, u8 now) {
+void fly_frame(const GuardSim& sim, Flown& flown, u8 now) {
     Player& copy = flown.copy;
     Player& body = copy;
     const u8 pressed = now & static_cast<u8>(~body.prev_pad);
@@ -198,19 +201,19 @@ void note_rest(const Continuation& continuation, int frame, Flown& flown) {
 
 /// The frame at which the continuation meets a deadly danger, the horizon and more for one that only catches the
 /// player, or twice the horizon when it is safe.
-int rate_continuation(const Sim& sim, u8 pad, const Continuation& continuation) {
+int rate_continuation(const GuardSim& sim, u8 pad, const Continuation& continuation) {
     const Player& me = sim.me;
     Flown flown{me, {}};
     flown.memory.fill(-1);
     for (int frame = 0; frame < sim.horizon; ++frame) {
         if (!flown.resting) fly_frame(sim, flown, continuation_pad(pad, continuation, frame, flown));
-        const Danger danger = deadly_at(sim, flown.copy, frame, flown.memory);
-        if (danger != Danger::None) {
+        const GuardDanger danger = Arena::deadly_at(sim, flown.copy, frame, flown.memory);
+        if (danger != GuardDanger::None) {
             if (!flown.resting && kGuardLog.present())
                 base::trace("  guard_sim P%d pad %02x then %d: deadly at k %d %.1f,%.1f\n", sim.p + 1, pad,
                             continuation.jump ? continuation.frames : -1, frame, static_cast<double>(flown.copy.x),
                             static_cast<double>(flown.copy.y));
-            return danger == Danger::Deadly ? frame : sim.horizon + frame;
+            return danger == GuardDanger::Deadly ? frame : sim.horizon + frame;
         }
         if (flown.resting || frame < continuation.frames) continue;
         note_rest(continuation, frame, flown);
@@ -218,7 +221,9 @@ int rate_continuation(const Sim& sim, u8 pad, const Continuation& continuation) 
     return 2 * sim.horizon;
 }
 
-int guard_sim(const Sim& sim, u8 pad) {
+}  // namespace
+
+int Arena::guard_sim(const GuardSim& sim, u8 pad) {
     const int safe = 2 * sim.horizon;
     int best = rate_continuation(sim, pad, {8, false});
     if (best >= safe || !(pad & pad::kSideways)) return best;
@@ -231,6 +236,7 @@ int guard_sim(const Sim& sim, u8 pad) {
     return best;
 }
 
+namespace {
 bool button_threat(const Arena& arena, int p) {
     if (!arena.has_trap() || arena.trap_state != TrapState::Shut) return false;
     for (int other_index = 0; other_index < kPlayers; ++other_index) {
@@ -281,13 +287,13 @@ struct Held {
 };
 
 /// Goes on with a pad held from an earlier swap while it stays safe; true when it did.
-bool go_on_holding(const Sim& sim, u8& pad, Held& held) {
+bool go_on_holding(const GuardSim& sim, u8& pad, Held& held) {
     --sim.arena.players[static_cast<std::size_t>(sim.p)].guard_hold;
     held.pad = static_cast<u8>((pad & pad::kPunch) |
                                (sim.arena.players[static_cast<std::size_t>(sim.p)].guard_pad & ~pad::kJump));
     if (!sim.me.on_ground && sim.me.jump > 0)
         held.pad |= sim.arena.players[static_cast<std::size_t>(sim.p)].guard_pad & pad::kJump;
-    held.rating = guard_sim(sim, held.pad);
+    held.rating = Arena::guard_sim(sim, held.pad);
     if (held.rating < 2 * sim.horizon) {
         sim.arena.players[static_cast<std::size_t>(sim.p)].guard_hold = 0;
         return false;
@@ -306,7 +312,7 @@ bool rated_safe(int rating, int horizon, int window) {
 
 /// The best of the other pads when it beats `own_rating` by enough, with its rating in `best_rating`; else the pad
 /// itself, with `best_rating` left at `own_rating`.
-u8 better_pad(const Sim& sim, u8 pad, int own_rating, int& best_rating) {
+u8 better_pad(const GuardSim& sim, u8 pad, int own_rating, int& best_rating) {
     const int safe = 2 * sim.horizon;
     std::array<u8, 8> options{};
     const int count = alternatives(pad, options);
@@ -314,7 +320,7 @@ u8 better_pad(const Sim& sim, u8 pad, int own_rating, int& best_rating) {
     for (int index = 0; index < count && best_rating < safe; ++index) {
         const u8 option = options[static_cast<std::size_t>(index)];
         if (option == pad) continue;
-        const int rating = guard_sim(sim, option);
+        const int rating = Arena::guard_sim(sim, option);
         if (rating > best_rating) {
             best = option;
             best_rating = rating;
@@ -370,11 +376,11 @@ void Arena::guard(int index, u8& pad, CpuLevel level) {
         return;
     const int level_index = std::clamp(level_number(level), 0, 2);
     const int horizon = kHorizons[static_cast<std::size_t>(level_index)];
-    const Sim sim{*this, index, me, button_threat(*this, index), horizon};
+    const GuardSim sim{*this, index, me, button_threat(*this, index), horizon};
 
     Held held;
     if (me.guard_hold > 0 && go_on_holding(sim, pad, held)) return;
-    const int own_rating = guard_sim(sim, pad);
+    const int own_rating = Arena::guard_sim(sim, pad);
     if (kGuardTrace.number() == index + 1)
         base::trace("guardtr f%d P%d at %.1f,%.1f ground %d pad %02x prev %02x t0 %d\n", frame, index + 1,
                     static_cast<double>(me.x), static_cast<double>(me.y), me.on_ground ? 1 : 0, pad, me.prev_pad,

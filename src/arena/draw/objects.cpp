@@ -73,14 +73,14 @@ void draw_item(Pass& pass, const Item& item) {
     const int kind = static_cast<int>(item.kind);
     const int x = trunc_px(item.x) - 4, y = trunc_px(item.y) - 4;
     if (kind >= 0 && kind <= static_cast<int>(ItemKind::BigFist)) {
-        if (item_visible(item.timer)) put_item_icon(pass, item.kind, item.x, item.y);
+        if (item_visible(item.timer)) Arena::put_item_icon(pass, item.kind, item.x, item.y);
         return;
     }
     if (kind >= static_cast<int>(ItemKind::Bike) - 1 && kind < static_cast<int>(ItemKind::Shot)) {
         if (item.kind == ItemKind::Boat) {
             if (pass.boats >= tiles::kBoatSlots) return;
-            put_layout(pass, art::kBoat, tiles::kBoatSlot + pass.boats++, kBoatOwner, item.x, item.y, false, false, 0,
-                       false);
+            Arena::put_layout(pass, art::kBoat, tiles::kBoatSlot + pass.boats++, kBoatOwner, item.x, item.y, false,
+                              false, 0, false);
         } else if (item_visible(item.timer)) {
             const int first = item.kind == ItemKind::Bike ? tiles::kBike : tiles::kSkiff;
             pass.add_block(round_px(item.x) - 8, round_px(item.y) - 16, first);
@@ -94,10 +94,12 @@ void draw_item(Pass& pass, const Item& item) {
             return pass.add(x, y, tiles::kDebris + item.owner - tiles::kFirstDebrisPicture + item.timer / 8 % 2);
         case ItemKind::Ghost: return draw_ghost(pass, item);
         case ItemKind::ThrownCapsule:
-            return put_item_icon(pass, item.tag == 1 ? ItemKind::CapsuleA : ItemKind::CapsuleB, item.x, item.y + 8);
+            return Arena::put_item_icon(pass, item.tag == 1 ? ItemKind::CapsuleA : ItemKind::CapsuleB, item.x,
+                                        item.y + 8);
         case ItemKind::Turret:
             pass.set_motion(0, 0);
-            if (item.timer > 60 || item.timer / 5 % 2 == 1) put_item_icon(pass, ItemKind::CapsuleA, item.x, item.y);
+            if (item.timer > 60 || item.timer / 5 % 2 == 1)
+                Arena::put_item_icon(pass, ItemKind::CapsuleA, item.x, item.y);
             return;
         case ItemKind::TurretShot: return draw_turret_shot(pass, item);
         default: return;

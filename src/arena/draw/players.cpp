@@ -88,9 +88,9 @@ void draw_knocked_out(Pass& pass, int p) {
     pass.set_motion(0, kOutRise);
     const std::size_t first = pass.list.size();
     const u32 layout = table_frame(pass.arena.rom, art::kKnockedOut, player.out / 8);
-    put_layout(pass, layout, p, p, player.out_x, player.out_fall, false, true, kFootWidth, false);
+    Arena::put_layout(pass, layout, p, p, player.out_x, player.out_fall, false, true, kFootWidth, false);
     float label = player.out_fall - 24;
-    put_crown(pass, p, first, label);
+    Arena::put_crown(pass, p, first, label);
     clear_label(pass, first, label);
     put_markers(pass, p, player.out_x, round_px(label) - 6);
 }
@@ -112,12 +112,12 @@ void draw_entering(Pass& pass, int p) {
     if (d <= kBodyShows) {
         const std::size_t first = pass.list.size();
         const u32 layout = right_or_left(player, art::kStandRight, art::kStandLeft);
-        put_layout(pass, layout, p, p, player.x, player.y, false, false, 0, false);
+        Arena::put_layout(pass, layout, p, p, player.x, player.y, false, false, 0, false);
         const float cap = arena.countdown > 0 || arena.under_water ? 1.0f : kSafe;
         const float shade = std::clamp((kBodyShows - d) / 22.0f, kFaintest, cap);
         for (std::size_t i = first; i < pass.list.size(); ++i) pass.list[i].shade = shade;
         float label = player.y - 26;
-        put_crown(pass, p, first, label);
+        Arena::put_crown(pass, p, first, label);
     }
 
     if (d >= 7 && d <= 36 && (d > 14 || arena.frame % 2 == 0)) {
@@ -170,8 +170,8 @@ void draw_in_play(Pass& pass, int p) {
     log_draw(arena, p, pass.motion_x, pose.layout);
 
     const std::size_t first = pass.list.size();
-    put_layout(pass, pose.layout, p, p, player.x + shake, player.y, pose.mirror, false, pose.width,
-               pose.fixed_height && player.on_foot());
+    Arena::put_layout(pass, pose.layout, p, p, player.x + shake, player.y, pose.mirror, false, pose.width,
+                      pose.fixed_height && player.on_foot());
 
     if (player.on_foot() && player.fist > 0 && (player.punch > 0 || (player.fist_punch > 0 && !player.crouch))) {
         const bool right = player.facing > 0;
@@ -189,7 +189,7 @@ void draw_in_play(Pass& pass, int p) {
     for (std::size_t i = first; i < pass.list.size(); ++i) pass.list[i].shade = shade;
 
     float label = player.y - (player.crouch ? 22.0f : 26.0f);
-    put_crown(pass, p, first, label);
+    Arena::put_crown(pass, p, first, label);
     clear_label(pass, first, label);
 
     const ItemKind icon = icon_of(player, arena.frame);
@@ -204,7 +204,7 @@ void draw_in_play(Pass& pass, int p) {
     if (!blink) put_markers(pass, p, player.x, trunc_px(label) - 6);
     pass.motion_y = motion_y;
 
-    put_item_icon(pass, icon, player.x, label - 12);
+    Arena::put_item_icon(pass, icon, player.x, label - 12);
 
     if (power_visible(player.shield, arena.frame)) {
         constexpr std::array<std::array<int, 3>, 6> kPieces{

@@ -124,8 +124,8 @@ void Arena::draw(tss::Machine& machine) {
     write_sprite_table(list, machine.vdp);
 }
 
-Layout put_layout(Pass& pass, u32 offset, int slot, int owner, float x, float y, bool mirror, bool fill_holes,
-                  int width, bool fixed_height) {
+Layout Arena::put_layout(Pass& pass, u32 offset, int slot, int owner, float x, float y, bool mirror, bool fill_holes,
+                         int width, bool fixed_height) {
     const Layout layout = pass.arena.load_layout(pass.machine, offset, slot, owner, mirror);
     if (fill_holes) {
         const int hero = pass.arena.hero_colour;
@@ -139,7 +139,7 @@ Layout put_layout(Pass& pass, u32 offset, int slot, int owner, float x, float y,
     return layout;
 }
 
-void put_crown(Pass& pass, int p, std::size_t first, float& label) {
+void Arena::put_crown(Pass& pass, int p, std::size_t first, float& label) {
     if (pass.leader_wins <= 0 || pass.arena.wins[p] != pass.leader_wins || first >= pass.list.size()) return;
     constexpr u8 kCrownMark = 2;  ///< the palette entry that a crown sits on
     const tss::Vdp& vdp = pass.machine.vdp;
@@ -188,7 +188,7 @@ void put_crown(Pass& pass, int p, std::size_t first, float& label) {
     label = std::min(label, static_cast<float>(top + 3));
 }
 
-void put_item_icon(Pass& pass, ItemKind kind, float x, float y) {
+void Arena::put_item_icon(Pass& pass, ItemKind kind, float x, float y) {
     const int X = round_px(x), Y = round_px(y);
     const auto& food = pass.arena.food_piece_x;
     switch (kind) {

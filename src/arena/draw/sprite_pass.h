@@ -29,17 +29,6 @@ struct Pass {
     void set_motion(float x, float y) { motion_x = x, motion_y = y; }
 };
 
-/// Appends the layout's pieces centred on (x, y), their feet at y. A width of 0 takes the layout's own.
-Layout put_layout(Pass& pass, u32 offset, int slot, int owner, float x, float y, bool mirror, bool fill_holes,
-                  int width, bool fixed_height);
-
-/// The leader's crown over player `p`'s pieces, which begin at `first`; it may raise `label`.
-void put_crown(Pass& pass, int p, std::size_t first, float& label);
-
-/// The icon of a pick-up from the bracelet to the big fist over (x, y), the middle of its bottom edge; nothing for
-/// other kinds.
-void put_item_icon(Pass& pass, Arena::ItemKind kind, float x, float y);
-
 // The parts of the pass.
 void draw_player(Pass& pass, int p);
 void draw_enemies(Pass& pass);

@@ -133,7 +133,7 @@ bool in_the_way(const Arena& arena, const Arena::Box& box) {
 
 bool Arena::break_block(tss::Machine& machine, float x, float y, int breaker) {
     const tss::Vdp& vdp = machine.vdp;
-    const auto cell = name_cell(vdp, {row_of(y), column_of(x)});
+    const auto cell = table_cell(vdp, {row_of(y), column_of(x)});
     if (!cell || !is_breakable_word(name_word(vdp, *cell))) return false;
     const Cell corner{cell->row & ~1, base::floor_mod(cell->column, tss::kNameTableColumns) & ~1};
     const u16 top_left = name_word(vdp, corner), top_right = name_word(vdp, quarter_of(corner, 1));

@@ -28,7 +28,7 @@ struct BlockHit {
 };
 
 /// What one pass over the objects makes.
-struct Pass {
+struct ObjectPass {
     Arena& arena;
     std::vector<Item> made;
     std::vector<BlockHit> block_hits;
@@ -44,7 +44,7 @@ bool ghost_proof(const Player& player) {
            player.launch_frames != 0;
 }
 
-void move_shot(Pass& pass, Item& shot) {
+void move_shot(ObjectPass& pass, Item& shot) {
     Arena& arena = pass.arena;
     shot.x += shot.vx;
     --shot.timer;
@@ -119,7 +119,7 @@ void move_ghost(Arena& arena, Item& ghost) {
     }
 }
 
-void move_capsule(Pass& pass, Item& capsule) {
+void move_capsule(ObjectPass& pass, Item& capsule) {
     Arena& arena = pass.arena;
     --capsule.timer;
     capsule.vy = std::min(capsule.vy + 0.125f, 3.0f);
@@ -148,7 +148,7 @@ void move_capsule(Pass& pass, Item& capsule) {
     }
 }
 
-void move_turret(Pass& pass, Item& turret) {
+void move_turret(ObjectPass& pass, Item& turret) {
     Arena& arena = pass.arena;
     if (--turret.timer % 30 == 0) {
         if (turret.tag-- > 0) {
@@ -201,7 +201,7 @@ void move_turret_shot(Arena& arena, Item& shot) {
     }
 }
 
-void move_object(Pass& pass, std::size_t index) {
+void move_object(ObjectPass& pass, std::size_t index) {
     Arena& arena = pass.arena;
     // A copy: a blow may wreck a ride, whose puffs grow the list.
     Item object = arena.items[index];
@@ -232,7 +232,7 @@ Item make_ghost(float x, float y, int owner, int prey) {
 }
 
 void Arena::update_objects(tss::Machine& machine) {
-    Pass pass{*this, {}, {}};
+    ObjectPass pass{*this, {}, {}};
     const std::size_t count = items.size();
     for (std::size_t i = 0; i < count; ++i) move_object(pass, i);
     items.insert(items.end(), pass.made.begin(), pass.made.end());

@@ -77,8 +77,8 @@ void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
         case Crusher::State::Falling:
             if (++crusher.timer % 4 != 0) return;
             if (crusher.pos < lowest) {
-                Arena::put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.crusher_shaft);
-                Arena::put_block_tiles(machine.vdp, ++crusher.pos, crusher.col, arena.crusher_head);
+                Arena::put_block_tiles(machine, crusher.pos, crusher.col, arena.crusher_shaft);
+                Arena::put_block_tiles(machine, ++crusher.pos, crusher.col, arena.crusher_head);
             } else {
                 crusher.state = Crusher::State::Down;
                 crusher.timer = 40;
@@ -92,8 +92,8 @@ void step_crusher(Arena& arena, tss::Machine& machine, Crusher& crusher) {
             return;
         case Crusher::State::Rising:
             if (++crusher.timer % 10 != 0) return;
-            Arena::put_block_tiles(machine.vdp, crusher.pos, crusher.col, arena.rom_block(rom_layout::kPlainBackdrop));
-            Arena::put_block_tiles(machine.vdp, --crusher.pos, crusher.col, arena.crusher_head);
+            Arena::put_block_tiles(machine, crusher.pos, crusher.col, arena.rom_block(rom_layout::kPlainBackdrop));
+            Arena::put_block_tiles(machine, --crusher.pos, crusher.col, arena.crusher_head);
             if (crusher.pos <= 1) {
                 crusher.state = Crusher::State::Waiting;
                 crusher.timer = 180 + arena.random_below(180);
@@ -196,15 +196,15 @@ void Arena::step_crushers(tss::Machine& machine) {
 
 void Arena::cover_shower_row(tss::Machine& machine, int row, u16 word) {
     for (int column = shower_col0; column <= shower_col1; ++column) {
-        const Cell grid{row, column};
-        if (!name_cell(machine.vdp, grid)) continue;
-        const u16 shown = shown_word(machine.vdp, grid);
+        u16 shown = 0;
+        if (!name_cell(machine, row, column, shown, false)) continue;
         const int tile = shown & 0xFF;
-        const bool plain = tile == 0 || tile == (word_for(rom_block(rom_layout::kPlainBackdrop), grid) & 0xFF);
+        const bool plain = tile == 0 || tile == (word_for(rom_block(rom_layout::kPlainBackdrop), {row, column}) & 0xFF);
         const bool covered = shower.get(row, column);
         if (!plain && !covered) continue;  // the shower runs behind whatever stands in the band
         if (!covered) shower_words[row][column] = shown;
-        show_word(machine.vdp, grid, word | kShowerFlags);
+        u16 covering = word | kShowerFlags;
+        name_cell(machine, row, column, covering, true);
         shower.set(row, column);
     }
 }

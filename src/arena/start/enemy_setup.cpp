@@ -136,7 +136,8 @@ void write_recoloured(const Arena& arena, tss::Vdp& vdp, u32 offset, int tile, c
 
 }  // namespace
 
-bool Arena::load_sprite_set(tss::Vdp& vdp, u32 offset) {
+bool Arena::load_sprite_set(tss::Machine& machine, u32 offset) {
+    tss::Vdp& vdp = machine.vdp;
     if (offset >= rom.size() || rom_byte(offset) == 0) return true;
     const std::vector<int> tiles = tiles_of_set(*this, offset);
     if (std::ranges::any_of(tiles, [&](int tile) { return blank_in_level(*this, tile); })) return false;
@@ -153,14 +154,14 @@ bool Arena::load_sprite_set(tss::Vdp& vdp, u32 offset) {
     return true;
 }
 
-void Arena::setup_enemies(tss::Vdp& vdp, int walker_kind, bool bats) {
+void Arena::setup_enemies(tss::Machine& machine, int walker_kind, bool bats) {
     enemy_tile.fill(kNoTile);
     std::vector<Enemy::Kind> kinds;
-    if (walker_kind == 0 && load_sprite_set(vdp, set::kWalkerLeft) && load_sprite_set(vdp, set::kWalkerRight))
+    if (walker_kind == 0 && load_sprite_set(machine, set::kWalkerLeft) && load_sprite_set(machine, set::kWalkerRight))
         kinds.push_back(Enemy::Kind::Walker);
-    if (walker_kind == 1 && load_sprite_set(vdp, set::kSpiky)) kinds.push_back(Enemy::Kind::Spiky);
-    if (bats && load_sprite_set(vdp, set::kBats)) kinds.push_back(Enemy::Kind::Flyer);
-    if (!kinds.empty() && !arena_puff_old()) load_sprite_set(vdp, set::kPuff);
+    if (walker_kind == 1 && load_sprite_set(machine, set::kSpiky)) kinds.push_back(Enemy::Kind::Spiky);
+    if (bats && load_sprite_set(machine, set::kBats)) kinds.push_back(Enemy::Kind::Flyer);
+    if (!kinds.empty() && !arena_puff_old()) load_sprite_set(machine, set::kPuff);
 
     for (const Enemy::Kind kind : kinds) {
         for (const Start& start : kStarts) {
@@ -211,7 +212,8 @@ u32 Arena::enemy_sprite_set(const Arena::Enemy& enemy) {
     }
 }
 
-void Arena::setup_storm(tss::Vdp& vdp) {
+void Arena::setup_storm(tss::Machine& machine) {
+    tss::Vdp& vdp = machine.vdp;
     const auto& map = enemy_tile;
     const int lowest = std::max(kFirstFreeTile, *std::ranges::max_element(map) + 1);
     std::vector<int> tiles;

@@ -116,8 +116,8 @@ bool has_rule(int block) {
     return false;
 }
 
-void castle_piece(Arena& arena, tss::Vdp& vdp, const FactGrid& facts, const BlockWords& pipe, int block, int m, int n,
-                  int rows) {
+void castle_piece(Arena& arena, tss::Machine& machine, const FactGrid& facts, const BlockWords& pipe, int block, int m,
+                  int n, int rows) {
     if (block == kSkullBlock) {
         arena.skull_blocks.push_back({block_left(n), block_top(m), 0});
     } else if (block == kCrusherBlock && arena.castle_level == kCrusherCastle && m == kCrusherRow) {
@@ -134,11 +134,11 @@ void castle_piece(Arena& arena, tss::Vdp& vdp, const FactGrid& facts, const Bloc
             arena.shower_row = 2 * m + 2;
         }
         arena.shower_col1 = 2 * n + 1;
-        for (int above = m - 1; above >= 0; --above) Arena::put_block_tiles(vdp, above, n, pipe);
+        for (int above = m - 1; above >= 0; --above) Arena::put_block_tiles(machine, above, n, pipe);
     }
 }
 
-void scan_layout(Arena& arena, tss::Vdp& vdp, const stagegen::ArenaFacts& facts) {
+void scan_layout(Arena& arena, tss::Machine& machine, const stagegen::ArenaFacts& facts) {
     const FactGrid solid{facts.tile_grid, facts.grid_width};
     if (facts.grid_width <= 1) return;
     const int width = facts.grid_width / 2;
@@ -152,7 +152,7 @@ void scan_layout(Arena& arena, tss::Vdp& vdp, const stagegen::ArenaFacts& facts)
                 if (deadly(arena, block)) mark_hazard(arena, m, n);
                 continue;
             }
-            if (arena.castle_level != 0) castle_piece(arena, vdp, solid, pipe, block, m, n, rows);
+            if (arena.castle_level != 0) castle_piece(arena, machine, solid, pipe, block, m, n, rows);
         }
     }
 }
@@ -239,7 +239,7 @@ void Arena::scan_level(RoundSetup& start) {
     crushers.clear();
     keep_trapdoor(*this, vdp, facts.trapdoor);
 
-    scan_layout(*this, vdp, facts);
+    scan_layout(*this, start.machine, facts);
     mark_breakable(*this, vdp);
     check_edges(*this, vdp);
 }

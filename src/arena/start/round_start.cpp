@@ -136,10 +136,9 @@ void set_up_dangers(Arena& arena, RoundSetup& start) {
     arena.enemy_tile.fill(kNoTile);
     const stagegen::ArenaFacts& facts = start.facts.arena;
     arena.enemies.clear();
-    if (arena.enemies_on) arena.setup_enemies(start.machine.vdp, facts.top_mode, facts.has_fliers);
+    if (arena.enemies_on) arena.setup_enemies(start.machine, facts.top_mode, facts.has_fliers);
     calm_storm(arena);
-    if (arena.level == kStormLevel && arena.castle_level == 0 && !arena.under_water)
-        arena.setup_storm(start.machine.vdp);
+    if (arena.level == kStormLevel && arena.castle_level == 0 && !arena.under_water) arena.setup_storm(start.machine);
 }
 
 /// What is left of the round's state, which no phase above sets: a shake and a knock-out's jingle of the last round
