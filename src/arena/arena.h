@@ -39,12 +39,13 @@ constexpr int team_of(int teams, int player) {
 /// The match-over screen's two choices.
 inline constexpr int kPlayAgain = 0, kEndMatch = 1;
 
+// What some rules take or give, each defined beside them.
 struct Blow;
 struct Cell;
 struct Layout;
 struct Waypoint;
 struct RoundSetup;
-// The working state of one call of a rule, for its steps.
+// The working state of one call of a rule, which its steps share.
 struct Pass;
 struct GuardSim;
 enum class GuardDanger;
