@@ -41,7 +41,7 @@ void report(App& app, game::StateResult result, lang::Id success) {
         return success;
     }();
     base::log("state: %s", lang::tr(text).c_str());
-    show_notice(app, lang::tr(text));
+    app.show_notice(lang::tr(text));
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ u64 now_ms(const App& app) {
     return runs_in_step(app) ? static_cast<u64>(app.frames.turn * 1000 / tss::kFrameRate) : SDL_GetTicks();
 }
 
-void show_notice(App& app, std::string text) { app.notice = {std::move(text), now_ms(app) + kNoticeMs}; }
+void App::show_notice(std::string text) { notice = {std::move(text), now_ms(*this) + kNoticeMs}; }
 
 void show_message(App& app, std::string text) {
     std::string line = text;
@@ -63,12 +63,12 @@ void show_message(App& app, std::string text) {
     app.menus.messages.push_back(std::move(text));
 }
 
-void save_preset(App& app) {
-    store_preset(app.settings);
-    const bool saved = save_settings(app.settings, settings_path(app));
-    if (!saved && !std::exchange(app.folders.loss_told, true))
-        show_message(app, lang::tr(lang::Id::SAY_SETTINGS_LOST) + "\n\n" + app.folders.data);
-    app.pictures.new_frame = true;
+void App::save_preset() {
+    store_preset(settings);
+    const bool saved = save_settings(settings, settings_path(*this));
+    if (!saved && !std::exchange(folders.loss_told, true))
+        show_message(*this, lang::tr(lang::Id::SAY_SETTINGS_LOST) + "\n\n" + folders.data);
+    pictures.new_frame = true;
 }
 
 void apply_language(App& app) {
@@ -91,7 +91,7 @@ void quicksave(App& app) {
     if (!game_in_play(app)) {
         // The file may hold the player's game: a state of the title would take its place.
         base::log("state: %s", lang::tr(lang::Id::SAY_NO_GAME_TO_SAVE).c_str());
-        return show_notice(app, lang::tr(lang::Id::SAY_NO_GAME_TO_SAVE));
+        return app.show_notice(lang::tr(lang::Id::SAY_NO_GAME_TO_SAVE));
     }
     report(app, game::save_state(app.game, quicksave_path(app)), lang::Id::SAY_STATE_SAVED);
 }

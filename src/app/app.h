@@ -1,4 +1,5 @@
-// The application record: one small record for each job. Each has its own header, with the functions that do the job.
+// The application record: one small record for each job, each with its own header and the functions that do the job.
+// What the rest of the program asks of the application as a whole is a member of it.
 #pragma once
 
 #include "app/audio.h"
@@ -7,6 +8,7 @@
 #include "app/draw.h"
 #include "app/frames.h"
 #include "app/input/input.h"
+#include "app/input/routing.h"
 #include "app/menus/menus.h"
 #include "app/pack_flow.h"
 #include "app/pictures.h"
@@ -50,6 +52,73 @@ struct App {
     Transitions transitions;
     Notice notice;
     Screen screen;
+
+    // Notices and presets.
+    void show_notice(std::string text);
+    /// Stores the live picture settings in their mode's preset, writes the file, and lets the picture follow.
+    void save_preset();
+
+    // The frame loop.
+    void step_frames();
+
+    // Drawing.
+    void draw_and_present();
+
+    // The window.
+    void set_fullscreen(bool on);
+
+    // Pictures.
+    /// Gives the renderer a finished picture, and begins the next when there is a new frame.
+    void take_picture();
+
+    // The ROM.
+    /// A failure queues a message and leaves the running game alone.
+    void open_rom_path(const std::string& path);
+
+    // The art packs.
+    /// Steps an "art" value through the packs that are loaded. With none, it offers to make one.
+    void change_art(int& art, int step);
+    void start_pack(bool from_prompt);
+    void finish_pack();
+    void pack_prompt_yes();
+    void pack_prompt_no();
+    void open_pack_menu(bool at_start);
+    void check_pack_at_start();
+
+    // Input.
+    void on_key(const SDL_KeyboardEvent& key);
+    void on_pad_button(int player, PadButton button, bool down);
+    /// Tells the lobby which devices are there, and what their buttons are called.
+    void lobby_inputs();
+
+    // The menus.
+    /// Fills the main menu and its option pages in the current language.
+    void build_menu();
+    /// Sends an input to the active page, with its sound, and saves the settings.
+    void menu_input(ui::MenuInput code);
+    void play_menu_sound(ui::MenuSound sound);
+    /// Labels the binding rows for the player whose tab is shown; the footer tells of a waiting capture.
+    void make_bind_rows();
+    /// Offers every preset of the renderer's table. Once, before the first `apply_shader`.
+    void list_presets();
+    /// Loads the preset that the settings name, with its stored parameters; failing that, the first.
+    void apply_shader();
+    void step_shader(int step);
+    void open_shader_menu();
+    void lobby_change(int step);
+    /// Starts the match that the lobby describes, or tells in a notice why not.
+    void start_arena();
+    void run_setup_input(ui::RunSetupInput code);
+    // The state rows close the menu, so that the game shows at once what was saved or loaded.
+    void menu_quicksave();
+    void menu_quickload();
+    void menu_open_shader();
+    /// The frame rates to choose from: the game's own, only on a display faster than it, and 0 for the display's.
+    std::vector<int> frame_rate_choices() const;
+    std::string pad_name_text() const;
+    std::string bind_text(Action action);
+    void reset_binds();
+    void start_run();
 };
 
 std::string settings_path(const App& app);
@@ -60,13 +129,8 @@ bool runs_in_step(const App& app);
 /// The clock of notices and transitions. It counts turns while the program runs in step.
 u64 now_ms(const App& app);
 
-void show_notice(App& app, std::string text);
-
 /// Queues a message box, and notes it in the log.
 void show_message(App& app, std::string text);
-
-/// Stores the live picture settings in their mode's preset, writes the file, and lets the picture follow.
-void save_preset(App& app);
 
 /// Makes the language that the setting and the system ask for the current one.
 void apply_language(App& app);

@@ -72,7 +72,7 @@ void draw(App& app, gfx::Texture* target) {
         ui::draw_player_markers(surface, overlay);
     }
     draw_notices(app, surface);
-    if (app.menus.lobby.open) lobby_inputs(app);
+    if (app.menus.lobby.open) app.lobby_inputs();
     draw_pages(app, surface);
     // Last, since the lobby covers the whole window and its refusals come as notices.
     if (now_ms(app) < app.notice.until_ms) ui::draw_window_notice(surface, app.notice.text);
@@ -101,39 +101,37 @@ bool playback_skips_turn(const App& app) {
 
 }  // namespace
 
-void draw_and_present(App& app) {
-    Screen& screen = app.screen;
-    gfx::Device& device = *app.window.display.device;
-    show_or_hide_pointer(app);
-    const bool filmed = begin_video_picture(app.capture.video, device, app.frames.turn);
-    if (!filmed && playback_skips_turn(app)) return;
+void App::draw_and_present() {
+    gfx::Device& device = *window.display.device;
+    show_or_hide_pointer(*this);
+    const bool filmed = begin_video_picture(capture.video, device, frames.turn);
+    if (!filmed && playback_skips_turn(*this)) return;
 
-    const bool game_rate = app.settings.fps == kGameRateFps && app.window.refresh_hz >= 60.5;
+    const bool game_rate = settings.fps == kGameRateFps && window.refresh_hz >= 60.5;
     device.keep_picture(game_rate);
-    gfx::Texture* target = gfx::acquire_target(app.window.display);
+    gfx::Texture* target = gfx::acquire_target(window.display);
     screen.visible = target != nullptr;
-    app.renderer.record_target =
-        target ? video_target(app.capture.video, device, target->width, target->height) : nullptr;
+    renderer.record_target = target ? video_target(capture.video, device, target->width, target->height) : nullptr;
     if (!target) return;
 
     const bool same_size = target->width == screen.width && target->height == screen.height;
     const bool moving =
-        app.pictures.fresh || game_is_stopped(app) || app.transitions.mode_switch != Transitions::ModeSwitch::None;
+        pictures.fresh || game_is_stopped(*this) || transitions.mode_switch != Transitions::ModeSwitch::None;
     if (!game_rate || !same_size || moving || !device.has_kept_picture()) {
         screen.width = target->width;
         screen.height = target->height;
-        draw(app, target);
-        count_picture(screen, now_ms(app));
-        app.pictures.fresh = false;
+        draw(*this, target);
+        count_picture(screen, now_ms(*this));
+        pictures.fresh = false;
     }
-    gfx::present(app.window.display);
+    gfx::present(window.display);
     ++screen.refreshes;
-    if (app.renderer.record_target && app.renderer.record_refused) {
+    if (renderer.record_target && renderer.record_refused) {
         base::log("capture: the film can't be drawn");
-        finish_video(app.capture.video, device);
-        app.renderer.record_target = nullptr;
+        finish_video(capture.video, device);
+        renderer.record_target = nullptr;
     }
-    if (filmed) end_video_picture(app.capture.video, device, app.frames.turn);
+    if (filmed) end_video_picture(capture.video, device, frames.turn);
 }
 
 }  // namespace app

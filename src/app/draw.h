@@ -19,6 +19,4 @@ struct Screen {
     int frame_rate = 0;  ///< pictures drawn in the last second
 };
 
-void draw_and_present(App& app);
-
 }  // namespace app

@@ -96,36 +96,34 @@ bool game_is_stopped(App& app) {
            app.menus.run_setup.open || app.transitions.iris;
 }
 
-void step_frames(App& app) {
-    Frames& frames = app.frames;
-    const int due = count_due_frames(app);
-    const bool stopped = game_is_stopped(app);
-    const bool rewinding =
-        !stopped && app.settings.rewind && !app.game.in_arena() && held_by_anyone(app.input, Action::Rewind);
-    frames.fast_forward = !stopped && !rewinding && held_by_anyone(app.input, Action::Fast);
+void App::step_frames() {
+    const int due = count_due_frames(*this);
+    const bool stopped = game_is_stopped(*this);
+    const bool rewinding = !stopped && settings.rewind && !game.in_arena() && held_by_anyone(input, Action::Rewind);
+    frames.fast_forward = !stopped && !rewinding && held_by_anyone(input, Action::Fast);
     frames.run_this_turn = 0;
-    pass_settings(app);
+    pass_settings(*this);
 
     for (int left = frames.fast_forward ? due * kFastForwardSpeed : due; left > 0; --left) {
         if (stopped) {
-            record_frame_sound(app.capture.sound, {});
+            record_frame_sound(capture.sound, {});
             continue;
         }
-        const bool was_in_arena = app.game.in_arena();
-        const u64 frame_before = app.game.machine.frame;
-        run_frame(app, rewinding);
+        const bool was_in_arena = game.in_arena();
+        const u64 frame_before = game.machine.frame;
+        run_frame(*this, rewinding);
         // A new arena round runs hundreds of the console's frames in one step.
-        if (was_in_arena && app.game.machine.frame != frame_before + 1) forget_lost_time(frames);
-        const game::BuildWorker* worker = app.pictures.worker.get();
+        if (was_in_arena && game.machine.frame != frame_before + 1) forget_lost_time(frames);
+        const game::BuildWorker* worker = pictures.worker.get();
         if (frames.fast_forward && left > 1 && worker && worker->timing().last_ms < kQuickBuildMs) {
-            wait_for_worker(app.pictures);
-            take_picture(app);
+            wait_for_worker(pictures);
+            take_picture();
         }
     }
 
-    const bool flowing = !stopped && !rewinding && !frames.fast_forward && !runs_in_step(app);
+    const bool flowing = !stopped && !rewinding && !frames.fast_forward && !runs_in_step(*this);
     const double position = frames.run - 1.0 + (flowing ? frame_phase(frames.pacer) : 1);
-    app.pictures.last_position = std::exchange(app.pictures.position, position);
+    pictures.last_position = std::exchange(pictures.position, position);
 }
 
 void forget_lost_time(Frames& frames) {

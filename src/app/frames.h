@@ -23,8 +23,6 @@ void pass_settings(App& app);
 /// A page is open or a pack is being made.
 bool game_is_stopped(App& app);
 
-void step_frames(App& app);
-
 /// No game time is due for what has just taken long.
 void forget_lost_time(Frames& frames);
 

@@ -63,12 +63,12 @@ bool start(App& app, const CommandLine& line, const MediaStart& media) {
     if (media.no_sound) base::log("sound: none: %s", media.no_sound->c_str());
     if (media.no_controllers) base::log("input: no controllers: %s", media.no_controllers->c_str());
     if (!open_window(app)) return false;
-    list_presets(app);
-    apply_shader(app);
+    app.list_presets();
+    app.apply_shader();
     start_pictures(app.pictures);
     read_refresh_rate(app.window);
     open_audio(app.audio, app.settings.volume);
-    build_menu(app);
+    app.build_menu();
     start_tools(app);
 
     app.game.build_in_step = false;
@@ -100,11 +100,11 @@ void run_turn(App& app) {
     follow_pack_making(app);
     advance_transitions(app);
 
-    step_frames(app);
+    app.step_frames();
     note_milestones(app.capture.milestones, app.game);
     update_rumble(app);
-    take_picture(app);
-    draw_and_present(app);
+    app.take_picture();
+    app.draw_and_present();
 
     measure_pace(app);
     end_turn(app);
@@ -112,7 +112,7 @@ void run_turn(App& app) {
 
 void shut_down(App& app) {
     stop_pack_making(app);
-    if (app.window.display.window) save_preset(app);
+    if (app.window.display.window) app.save_preset();
     if (app.window.display.device) finish_video(app.capture.video, *app.window.display.device);
     finish_sound_file(app.capture.sound);
     close_controllers(app.input);

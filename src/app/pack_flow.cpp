@@ -71,7 +71,7 @@ bool can_keep_pack(const std::string& folder) {
 }
 
 void set_pack_ask(App& app, PackAsk value) {
-    if (std::exchange(app.settings.pack_ask, value) != value) save_preset(app);
+    if (std::exchange(app.settings.pack_ask, value) != value) app.save_preset();
 }
 
 // ---- Making
@@ -87,21 +87,25 @@ void pack_thread_body(PackMaking& making, const Bytes& image) {
     making.pack_done = true;
 }
 
-void start_pack(App& app, bool from_prompt) {
-    app.packs.pack_asked = true;
-    if (making_is_forbidden() || app.folders.data.empty()) return;
-    Bytes image;
-    if (base::load_rom_file(app.settings.rom, image) != base::RomFileResult::Ok) return;
+}  // namespace
 
-    app.packs.pack_making = std::make_shared<PackMaking>();
-    PackMaking& making = *app.packs.pack_making;
-    making.pack_path = app.folders.data + kPackName;
+void App::start_pack(bool from_prompt) {
+    packs.pack_asked = true;
+    if (making_is_forbidden() || folders.data.empty()) return;
+    Bytes image;
+    if (base::load_rom_file(settings.rom, image) != base::RomFileResult::Ok) return;
+
+    packs.pack_making = std::make_shared<PackMaking>();
+    PackMaking& making = *packs.pack_making;
+    making.pack_path = folders.data + kPackName;
     making.pack_started_ms = SDL_GetTicks();
     making.pack_from_prompt = from_prompt;
-    base::log("16-bit art: making %s from %s", making.pack_path.c_str(), app.settings.rom.c_str());
-    suspend_messages(app, true);
+    base::log("16-bit art: making %s from %s", making.pack_path.c_str(), settings.rom.c_str());
+    suspend_messages(*this, true);
     making.pack_thread = std::thread(pack_thread_body, std::ref(making), base::normalize_rom(std::move(image)));
 }
+
+namespace {
 
 /// Joins the pack thread and gives its result.
 std::shared_ptr<PackMaking> end_making(App& app) {
@@ -110,44 +114,50 @@ std::shared_ptr<PackMaking> end_making(App& app) {
     return std::move(app.packs.pack_making);
 }
 
-void finish_pack(App& app) {
-    const std::shared_ptr<PackMaking> made = end_making(app);
-    take_picture_now(app);  // the worker is then idle, and holds no picture that points into the old pack
-    const bool loaded = made->pack_ok && app.packs.art_pack.load(made->pack_path, &made->pack_error);
+}  // namespace
+
+void App::finish_pack() {
+    const std::shared_ptr<PackMaking> made = end_making(*this);
+    take_picture_now(*this);  // the worker is then idle, and holds no picture that points into the old pack
+    const bool loaded = made->pack_ok && packs.art_pack.load(made->pack_path, &made->pack_error);
     base::log("16-bit art: %s in %.0f s%s%s", loaded ? "made" : "not made",
               (SDL_GetTicks() - made->pack_started_ms) / 1000.0, loaded ? "" : ": ",
               loaded ? "" : made->pack_error.c_str());
     if (loaded) {
         write_pack_id(made->pack_path);
     } else {
-        show_notice(app, lang::tr(Id::SAY_PACK_FAILED));
+        show_notice(lang::tr(Id::SAY_PACK_FAILED));
     }
-    set_pack_ask(app, loaded ? kMakePackUnasked : kAskBeforePack);
+    set_pack_ask(*this, loaded ? kMakePackUnasked : kAskBeforePack);
 
-    app.game.reset();
-    app.title = {};
-    blank_until_next_frame(app);
-    forget_lost_time(app.frames);
-    if (!app.packs.pack_kept_rom.empty()) open_rom_later(std::exchange(app.packs.pack_kept_rom, {}));
+    game.reset();
+    title = {};
+    blank_until_next_frame(*this);
+    forget_lost_time(frames);
+    if (!packs.pack_kept_rom.empty()) open_rom_later(std::exchange(packs.pack_kept_rom, {}));
 }
+
+namespace {
 
 // ---- Asking
 
-void pack_prompt_yes(App& app) {
-    set_pack_ask(app, kMakePackUnasked);
-    app.menus.pack_menu.open = app.menus.main.open = false;
-    app.packs.pack_requested = true;
+}  // namespace
+
+void App::pack_prompt_yes() {
+    set_pack_ask(*this, kMakePackUnasked);
+    menus.pack_menu.open = menus.main.open = false;
+    packs.pack_requested = true;
 }
 
-void pack_prompt_no(App& app) {
-    if (app.packs.pack_prompt_at_start) set_pack_ask(app, kNoPackAtStart);
-    app.menus.pack_menu.open = false;
+void App::pack_prompt_no() {
+    if (packs.pack_prompt_at_start) set_pack_ask(*this, kNoPackAtStart);
+    menus.pack_menu.open = false;
     base::log("16-bit art: not now");
 }
 
-void open_pack_menu(App& app, bool at_start) {
-    app.packs.pack_prompt_at_start = at_start;
-    Menu& page = app.menus.pack_menu;
+void App::open_pack_menu(bool at_start) {
+    packs.pack_prompt_at_start = at_start;
+    Menu& page = menus.pack_menu;
     page = {.open = true,
             .title = lang::tr(Id::PACK_ASK_TITLE),
             .footer = lang::tr(Id::KEYS_MENU),
@@ -157,28 +167,26 @@ void open_pack_menu(App& app, bool at_start) {
         page.body = lang::tr(Id::PACK_ASK_FAILED) + "\n\n" + page.body + "\n\n" +
                     lang::format(Id::PACK_ASK_LATER, {{"where", where}});
     }
-    page.items.push_back({.label = lang::tr(Id::PACK_ASK_YES), .choose = [&app] { pack_prompt_yes(app); }});
-    page.items.push_back({.label = lang::tr(Id::PACK_ASK_NO), .choose = [&app] { pack_prompt_no(app); }});
+    page.items.push_back({.label = lang::tr(Id::PACK_ASK_YES), .choose = [this] { pack_prompt_yes(); }});
+    page.items.push_back({.label = lang::tr(Id::PACK_ASK_NO), .choose = [this] { pack_prompt_no(); }});
     base::log("16-bit art: asked whether to make it%s", at_start ? " (at a start)" : "");
 }
 
-void check_pack_at_start(App& app) {
-    app.packs.pack_asked = true;
+void App::check_pack_at_start() {
+    packs.pack_asked = true;
     if (making_is_forbidden()) return;
-    if (app.settings.pack_ask == kNoPackAtStart) {
+    if (settings.pack_ask == kNoPackAtStart) {
         base::log("16-bit art: no pack, not made at a start (said not now: Picture, Art makes it)");
-    } else if (!can_keep_pack(app.folders.data)) {
+    } else if (!can_keep_pack(folders.data)) {
         base::log("16-bit art: %s can't keep a pack (not writable, or under 16 MB free): asked first",
-                  app.folders.data.c_str());
-        open_pack_menu(app, true);
-    } else if (app.settings.pack_ask == kAskBeforePack) {
-        open_pack_menu(app, true);
+                  folders.data.c_str());
+        open_pack_menu(true);
+    } else if (settings.pack_ask == kAskBeforePack) {
+        open_pack_menu(true);
     } else {
-        start_pack(app, false);
+        start_pack(false);
     }
 }
-
-}  // namespace
 
 void load_packs(App& app) {
     load_pack(app.folders, kPackName, app.packs.art_pack);
@@ -191,10 +199,10 @@ const render::ArtPack* pack_for(const PackFlow& packs, int art) {
     return packs.art_pack.empty() ? nullptr : &packs.art_pack;
 }
 
-void change_art(App& app, int& art, int step) {
-    const std::array offered{true, !app.packs.art_pack.empty(), !app.packs.art_pack_2x.empty()};
+void App::change_art(int& art, int step) {
+    const std::array offered{true, !packs.art_pack.empty(), !packs.art_pack_2x.empty()};
     if (!offered[kPackArt] && !offered[kPackArt2x]) {
-        if (!app.packs.pack_making && app.game.has_rom()) open_pack_menu(app, false);
+        if (!packs.pack_making && game.has_rom()) open_pack_menu(false);
         return;
     }
     do {
@@ -204,9 +212,9 @@ void change_art(App& app, int& art, int step) {
 
 void follow_pack_making(App& app) {
     PackFlow& packs = app.packs;
-    if (app.game.has_rom() && packs.art_pack.empty() && !packs.pack_asked) check_pack_at_start(app);
-    if (!packs.pack_making && std::exchange(packs.pack_requested, false)) start_pack(app, true);
-    if (packs.pack_making && packs.pack_making->pack_done) finish_pack(app);
+    if (app.game.has_rom() && packs.art_pack.empty() && !packs.pack_asked) app.check_pack_at_start();
+    if (!packs.pack_making && std::exchange(packs.pack_requested, false)) app.start_pack(true);
+    if (packs.pack_making && packs.pack_making->pack_done) app.finish_pack();
 }
 
 MakingStatus making_status(const PackFlow& packs) {

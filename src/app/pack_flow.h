@@ -27,9 +27,6 @@ void load_packs(App& app);
 /// The pack for an "art" value. One that is not loaded gives way to the other, and then to null: the console's art.
 const render::ArtPack* pack_for(const PackFlow& packs, int art);
 
-/// Steps an "art" value through the packs that are loaded. With none, it offers to make one.
-void change_art(App& app, int& art, int step);
-
 /// Every turn: decides at the first start, begins a making that was asked for, and takes a finished one in.
 void follow_pack_making(App& app);
 

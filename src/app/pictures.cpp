@@ -86,10 +86,10 @@ void wait_for_worker(Pictures& pictures) {
     if (pictures.worker) pictures.worker->wait_idle();
 }
 
-void take_picture(App& app) {
-    if (runs_in_step(app)) return take_picture_now(app);
-    exchange_pictures(app);
-    if (app.pictures.worker && kAhead.nonzero() && app.pictures.worker->wait_idle_for(kAheadWaitMs)) collect(app);
+void App::take_picture() {
+    if (runs_in_step(*this)) return take_picture_now(*this);
+    exchange_pictures(*this);
+    if (pictures.worker && kAhead.nonzero() && pictures.worker->wait_idle_for(kAheadWaitMs)) collect(*this);
 }
 
 void take_picture_now(App& app) {

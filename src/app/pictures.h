@@ -33,9 +33,6 @@ void start_pictures(Pictures& pictures);
 /// Before any change to the ROM, an art pack, the language or the font: the worker reads all four.
 void wait_for_worker(Pictures& pictures);
 
-/// Gives the renderer a finished picture, and begins the next when there is a new frame.
-void take_picture(App& app);
-
 /// The same, waiting until the renderer has the picture of the game as it is now.
 void take_picture_now(App& app);
 

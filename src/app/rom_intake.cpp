@@ -63,7 +63,7 @@ void take_in(App& app, const std::string& path, const Bytes& image) {
     app.menus.lobby.open = app.menus.run_setup.open = false;
     app.title = {};
     app.settings.rom = keep_copy(app, path, image);
-    save_preset(app);
+    app.save_preset();
     forget_lost_time(app.frames);
 }
 
@@ -116,13 +116,13 @@ void find_rom(App& app, const std::string& argument) {
     base::log("ROM: none found");
 }
 
-void open_rom_path(App& app, const std::string& path) {
-    if (app.packs.pack_making && !kOpenWhileMaking.nonzero()) {
-        app.packs.pack_kept_rom = path;
+void App::open_rom_path(const std::string& path) {
+    if (packs.pack_making && !kOpenWhileMaking.nonzero()) {
+        packs.pack_kept_rom = path;
         base::log("ROM: %s kept to open once the Ambrelle art is made", path.c_str());
-        show_notice(app, lang::tr(lang::Id::PACK_MAKING));
-    } else if (const std::optional<lang::Id> failure = load_rom(app, path)) {
-        tell_refusal(app, *failure, path);
+        show_notice(lang::tr(lang::Id::PACK_MAKING));
+    } else if (const std::optional<lang::Id> failure = load_rom(*this, path)) {
+        tell_refusal(*this, *failure, path);
     }
 }
 
@@ -145,7 +145,7 @@ void take_picked_rom(App& app) {
         const std::lock_guard lock(picked_mutex);
         path.swap(picked_rom_path);
     }
-    if (!path.empty()) open_rom_path(app, path);
+    if (!path.empty()) app.open_rom_path(path);
 }
 
 }  // namespace app

@@ -11,9 +11,6 @@ struct App;
 /// that is refused says why in a message, and the search goes on.
 void find_rom(App& app, const std::string& argument);
 
-/// A failure queues a message and leaves the running game alone.
-void open_rom_path(App& app, const std::string& path);
-
 void show_rom_picker(App& app);
 
 /// Has the main loop open a ROM at its next turn. Any thread may call it.

@@ -15,11 +15,11 @@ bool title_menu_open(const App& app) { return app.game.has_rom() && game_on_titl
 
 void move_title_cursor(App& app, int step) {
     app.title.cursor = (app.title.cursor + step + TitleMenu::kItemCount) % TitleMenu::kItemCount;
-    play_menu_sound(app, ui::MenuSound::Slide);
+    app.play_menu_sound(ui::MenuSound::Slide);
 }
 
 void choose_title_item(App& app, int device) {
-    play_menu_sound(app, ui::MenuSound::Select);
+    app.play_menu_sound(ui::MenuSound::Select);
     if (app.title.cursor >= 0) app.title.chosen = app.title.cursor;
     switch (app.title.cursor) {
         case TitleMenu::kPlay:

@@ -59,7 +59,7 @@ void advance_mode_switch(App& app) {
         case ModeSwitch::Requested: transitions.mode_switch = ModeSwitch::Holding; break;
         case ModeSwitch::Holding:
             switch_picture_mode(app.settings);
-            save_preset(app);
+            app.save_preset();
             take_picture_now(app);
             transitions.mode_switch = ModeSwitch::Dissolving;
             transitions.dissolve_started_ms = now_ms(app);

@@ -97,7 +97,7 @@ bool open_window(App& app) {
         return false;
     }
     note_frames_in_flight(app.window);
-    if (app.settings.fullscreen) set_fullscreen(app, true);
+    if (app.settings.fullscreen) app.set_fullscreen(true);
     return true;
 }
 
@@ -125,11 +125,10 @@ bool is_fullscreen(const Window& window) {
     return window.borderless || SDL_GetWindowFlags(window.display.window) & SDL_WINDOW_FULLSCREEN;
 }
 
-void set_fullscreen(App& app, bool on) {
-    Window& window = app.window;
+void App::set_fullscreen(bool on) {
     if (!on && window.borderless) {
         leave_borderless(window);
-    } else if (on && borderless_fullscreen(app.settings)) {
+    } else if (on && borderless_fullscreen(settings)) {
         if (!window.borderless) enter_borderless(window);
     } else {
         SDL_SetWindowFullscreen(window.display.window, on);
@@ -139,7 +138,7 @@ void set_fullscreen(App& app, bool on) {
 void toggle_fullscreen(App& app) {
     app.settings.fullscreen_chosen = 1;
     app.settings.fullscreen = !app.settings.fullscreen;
-    set_fullscreen(app, app.settings.fullscreen);
+    app.set_fullscreen(app.settings.fullscreen);
 }
 
 }  // namespace app

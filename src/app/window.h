@@ -38,7 +38,6 @@ float picture_aspect(const App& app);
 /// Whether full screen means a borderless window rather than the system's own kind.
 bool borderless_fullscreen(const Settings& settings);
 bool is_fullscreen(const Window& window);
-void set_fullscreen(App& app, bool on);
 
 /// The player's wish: it also changes the setting.
 void toggle_fullscreen(App& app);

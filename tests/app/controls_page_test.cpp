@@ -42,7 +42,7 @@ TEST(ControlsPage, ItsRowsAreRelabelledAfterEachInputAndItsFooterAtEachDrawOnceA
     const test::TempFolder folder;
     const auto app = std::make_unique<app::App>();
     app->folders.data = folder.path();
-    app::build_menu(*app);
+    app->build_menu();
     app->settings.players[1].swap = 1;
     app::Menus& menus = app->menus;
     menus.main.open = true;
@@ -51,18 +51,18 @@ TEST(ControlsPage, ItsRowsAreRelabelledAfterEachInputAndItsFooterAtEachDrawOnceA
     const std::vector<ui::MenuItem>& rows = menus.controls.items;
     constexpr std::size_t kPunchRow = 3 + static_cast<int>(Action::Punch);
 
-    app::menu_input(*app, ui::MenuInput::NextTab);  // to player 2, whose punch and jump change places
+    app->menu_input(ui::MenuInput::NextTab);  // to player 2, whose punch and jump change places
     EXPECT_EQ(rows[kPunchRow].label, lang::tr(Id::BIND_JUMP));
     EXPECT_EQ(rows[kPunchRow + 1].label, lang::tr(Id::BIND_PUNCH));
-    for (int row = 0; row < 3; ++row) app::menu_input(*app, ui::MenuInput::Down);
-    app::menu_input(*app, ui::MenuInput::Choose);
+    for (int row = 0; row < 3; ++row) app->menu_input(ui::MenuInput::Down);
+    app->menu_input(ui::MenuInput::Choose);
     ASSERT_TRUE(menus.capture.waiting());
     EXPECT_EQ(menus.controls.footer, lang::tr(Id::BIND_PROMPT));
 
     SDL_KeyboardEvent escape{};
     escape.scancode = SDL_SCANCODE_ESCAPE;
     escape.down = true;
-    app::on_key(*app, escape);  // cancels the capture, which is no menu input
+    app->on_key(escape);  // cancels the capture, which is no menu input
     ASSERT_FALSE(menus.capture.waiting());
     gfx::OverlayBatch batch;
     const ui::IconTable icons{};

@@ -17,7 +17,7 @@ class OptionPages : public testing::Test {
 protected:
     void SetUp() override {
         app->folders.data = folder.path();
-        app::build_menu(*app);
+        app->build_menu();
     }
 
     /// The main menu opened and the cursor moved to a row, which chooses it.
@@ -31,7 +31,7 @@ protected:
     }
 
     void press(MenuInput code, int times = 1) {
-        for (int i = 0; i < times; ++i) app::menu_input(*app, code);
+        for (int i = 0; i < times; ++i) app->menu_input(code);
     }
 
     std::string value_of(const Menu& page) { return page.items.at(page.selected).value(); }
@@ -51,7 +51,7 @@ TEST_F(OptionPages, RowCounts) {
     EXPECT_EQ(app->menus.main.items.size(), 11u);
     EXPECT_EQ(app->menus.controls.items.size(), 18u);
     const base::SwitchOverride old_binds("VO_BINDS_OLD");
-    app::build_menu(*app);
+    app->build_menu();
     EXPECT_EQ(app->menus.controls.items.size(), 12u);
 }
 
@@ -131,7 +131,7 @@ TEST_F(OptionPages, TheFrameRateRowOffersTheGamesRateOnlyOnFastDisplays) {
 
 TEST_F(OptionPages, SettingsThatCannotBeKeptAreToldOfOnce) {
     app->folders.data = folder.path("gone/");  // a folder that does not exist can't be written
-    for (int i = 0; i < 3; ++i) app::save_preset(*app);
+    for (int i = 0; i < 3; ++i) app->save_preset();
     ASSERT_EQ(app->menus.messages.size(), 1u);
     EXPECT_TRUE(app->menus.messages.front().starts_with(lang::tr(lang::Id::SAY_SETTINGS_LOST)));
     EXPECT_TRUE(app->menus.messages.front().ends_with(app->folders.data));

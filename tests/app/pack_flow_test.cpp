@@ -40,11 +40,11 @@ TEST(PackQuestion, OnlyNotNowAtAStartStopsTheNextStartFromAsking) {
         } else {
             app->packs.pack_asked = true;
             int art = app::kConsoleArt;
-            app::change_art(*app, art, 1);
+            app->change_art(art, 1);
         }
         ASSERT_EQ(app->menus.active_menu(), &app->menus.pack_menu);
-        if (leaving.input == MenuInput::Choose) app::menu_input(*app, MenuInput::Down);
-        app::menu_input(*app, leaving.input);
+        if (leaving.input == MenuInput::Choose) app->menu_input(MenuInput::Down);
+        app->menu_input(leaving.input);
 
         EXPECT_FALSE(app->menus.pack_menu.open);
         EXPECT_EQ(app->settings.pack_ask, leaving.pack_ask_after);

@@ -20,7 +20,7 @@ TEST(RomIntake, ARomDroppedWhileArtIsBeingMadeWaitsUnlessTheOldRuleOpensItAtOnce
         const auto owner = std::make_shared<int>();
         app->packs.pack_making = {owner, reinterpret_cast<app::PackMaking*>(owner.get())};
 
-        app::open_rom_path(*app, missing);
+        app->open_rom_path(missing);
         if (old_rule) {
             EXPECT_EQ(app->packs.pack_kept_rom, "");
             ASSERT_EQ(app->menus.messages.size(), 1u) << "the file was tried, and cannot be read";

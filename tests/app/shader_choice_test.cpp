@@ -11,15 +11,15 @@ class ShaderChoice : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(app->renderer.init(device, error)) << error;
-        app::list_presets(*app);
+        app->list_presets();
     }
     void TearDown() override { app->renderer.release(); }
 
     /// The chooser as the player would open it, after the setting was read.
     Menu& chooser(const char* shader) {
         app->settings.shader = shader;
-        app::apply_shader(*app);
-        app::open_shader_menu(*app);
+        app->apply_shader();
+        app->open_shader_menu();
         return app->menus.shader;
     }
 
@@ -36,7 +36,7 @@ TEST_F(ShaderChoice, StepsRoundThePresets) {
     } cases[]{{"sharp", -1, "composite"}, {"composite", 1, "sharp"}, {"no such preset", 1, "crt-scanlines"}};
     for (const auto& [from, step, to] : cases) {
         app->settings.shader = from;
-        app::step_shader(*app, step);
+        app->step_shader(step);
         EXPECT_EQ(app->settings.shader, to) << from;
         EXPECT_EQ(gfx::preset_table[app->renderer.preset_index].name, std::string{to}) << from;
     }
@@ -44,7 +44,7 @@ TEST_F(ShaderChoice, StepsRoundThePresets) {
     app->settings.shader = "sharp";
     std::string walked;
     for (int press = 0; press < 5; ++press) {
-        app::step_shader(*app, 1);
+        app->step_shader(1);
         walked += app->settings.shader + " ";
     }
     EXPECT_EQ(walked, "crt-scanlines crt-curved lcd composite sharp ");
@@ -74,7 +74,7 @@ TEST_F(ShaderChoice, ChangesAndRestoresParametersWithinTheirRange) {
 TEST_F(ShaderChoice, PresetKeyUnderTheOpenChooserListsTheNewPresetsParameters) {
     const Menu& page = chooser("crt-curved");
     ASSERT_EQ(page.items.size(), 5u);
-    app::step_shader(*app, 1);
+    app->step_shader(1);
     EXPECT_EQ(page.title, "Shader: lcd");
     ASSERT_EQ(page.items.size(), 3u);
     EXPECT_EQ(page.items[0].label, "GAP DARKNESS");
@@ -85,7 +85,7 @@ TEST_F(ShaderChoice, PresetKeyUnderTheOpenChooserListsTheNewPresetsParameters) {
 TEST_F(ShaderChoice, PresetThatCannotBeMadeFallsBackToTheFirst) {
     device.refused_program = "post:lcd";
     app->settings.shader = "lcd";
-    app::apply_shader(*app);
+    app->apply_shader();
     EXPECT_EQ(app->settings.shader, "sharp");
     EXPECT_EQ(app->renderer.preset_index, 0);
     EXPECT_TRUE(app->renderer.preset_params.empty());

@@ -57,7 +57,7 @@ TEST(TitleMenu, TheRunSetupStartsTheGameFromItsTitleAndHighlightsNothing) {
     ASSERT_TRUE(shell && app::title_menu_open(*shell));
 
     app::open_run_setup(*shell);
-    app::run_setup_input(*shell, ui::RunSetupInput::Start);
+    shell->run_setup_input(ui::RunSetupInput::Start);
     EXPECT_EQ(shell->title.cursor, -1);
     EXPECT_EQ(play(*shell, 8), "11110000");
     EXPECT_FALSE(ram::on_title(shell->game.machine.ram_at(ram::kGameState)))
@@ -73,7 +73,7 @@ TEST(TitleMenu, TheTitleComesBackWithTheEntryThatLeftItHighlighted) {
     app::move_title_cursor(*shell, 1);
     app::choose_title_item(*shell, 0);
     ASSERT_TRUE(shell->menus.run_setup.open);
-    app::run_setup_input(*shell, ui::RunSetupInput::Start);
+    shell->run_setup_input(ui::RunSetupInput::Start);
     play(*shell, 8);
     ASSERT_FALSE(app::title_menu_open(*shell));
 
@@ -93,7 +93,7 @@ TEST(TitleMenu, AnArenaMatchLeavesTheTitleWithNothingHighlightedAndComesBackToTh
     app::move_title_cursor(*shell, 2);
     app::choose_title_item(*shell, 0);
     ASSERT_TRUE(shell->menus.lobby.open);
-    app::start_arena(*shell);
+    shell->start_arena();
     ASSERT_TRUE(shell->game.in_arena()) << shell->notice.text;
     EXPECT_EQ(shell->title.cursor, -1);
     EXPECT_FALSE(app::title_menu_open(*shell));

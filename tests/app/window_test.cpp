@@ -44,10 +44,10 @@ TEST(Fullscreen, BorderlessCoversTheDisplayAndGivesThePlaceBack) {
     SDL_Rect display;
     ASSERT_TRUE(SDL_GetDisplayBounds(SDL_GetDisplayForWindow(window), &display));
 
-    app::set_fullscreen(*app, true);
+    app->set_fullscreen(true);
     EXPECT_EQ(place_of(window), (Place{display.x, display.y, display.w, display.h, false, false}));
     EXPECT_TRUE(app::is_fullscreen(app->window));
-    app::set_fullscreen(*app, false);
+    app->set_fullscreen(false);
     EXPECT_EQ(place_of(window), windowed);
     EXPECT_FALSE(app::is_fullscreen(app->window));
 

@@ -49,7 +49,7 @@ void set_button(App& app, Controller& controller, u32& source, PadButton button,
     const bool was_down = (controller.axis_buttons | controller.real_buttons) & bit;
     source = down ? source | bit : source & ~bit;
     const bool is_down = (controller.axis_buttons | controller.real_buttons) & bit;
-    if (is_down != was_down && controller.player >= 0) on_pad_button(app, controller.player, button, is_down);
+    if (is_down != was_down && controller.player >= 0) app.on_pad_button(controller.player, button, is_down);
 }
 
 void on_button_event(App& app, const SDL_GamepadButtonEvent& event) {
@@ -112,7 +112,7 @@ void handle_event(App& app, const SDL_Event& event) {
     switch (event.type) {
         case SDL_EVENT_QUIT: app.transitions.window_closed = true; break;
         case SDL_EVENT_KEY_DOWN:
-        case SDL_EVENT_KEY_UP: on_key(app, event.key); break;
+        case SDL_EVENT_KEY_UP: app.on_key(event.key); break;
         case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
         case SDL_EVENT_GAMEPAD_BUTTON_UP: on_button_event(app, event.gbutton); break;
         case SDL_EVENT_GAMEPAD_AXIS_MOTION: on_axis_event(app, event.gaxis); break;
@@ -123,7 +123,7 @@ void handle_event(App& app, const SDL_Event& event) {
             move_pointer(app, event.button.x, event.button.y);
             if (event.button.button == SDL_BUTTON_LEFT) on_click(app);
             break;
-        case SDL_EVENT_DROP_FILE: open_rom_path(app, event.drop.data); break;
+        case SDL_EVENT_DROP_FILE: app.open_rom_path(event.drop.data); break;
         case SDL_EVENT_WINDOW_DISPLAY_CHANGED:
         case SDL_EVENT_DISPLAY_CURRENT_MODE_CHANGED: read_refresh_rate(app.window); break;
         default: break;

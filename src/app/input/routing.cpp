@@ -92,13 +92,13 @@ int vertical_step(const Press& press) {
 void choose_lobby_row(App& app) {
     ui::Lobby& lobby = app.menus.lobby;
     if (lobby.row == ui::Lobby::kStart) {
-        play_menu_sound(app, ui::MenuSound::Select);
-        start_arena(app);
+        app.play_menu_sound(ui::MenuSound::Select);
+        app.start_arena();
     } else if (lobby.row == ui::Lobby::kBack) {
-        play_menu_sound(app, ui::MenuSound::Back);
+        app.play_menu_sound(ui::MenuSound::Back);
         lobby.open = false;
     } else {
-        lobby_change(app, 1);
+        app.lobby_change(1);
     }
 }
 
@@ -107,20 +107,20 @@ void press_in_lobby(App& app, const Press& press) {
     ui::Lobby& lobby = app.menus.lobby;
     const int seat = lobby.seat_of(press.device);
     if (const int step = vertical_step(press)) return lobby.move(step);
-    if (const int step = horizontal_step(press)) return lobby_change(app, step);
+    if (const int step = horizontal_step(press)) return app.lobby_change(step);
     if (press.repeat) return;
 
     if (press.action == Action::Pause) {
         if (lobby.row != ui::Lobby::kBack) lobby.row = ui::Lobby::kStart;
         choose_lobby_row(app);
     } else if (press.action == Action::Jump && seat < 0) {
-        if (lobby.join(press.device) >= 0) play_menu_sound(app, ui::MenuSound::Select);
+        if (lobby.join(press.device) >= 0) app.play_menu_sound(ui::MenuSound::Select);
     } else if (press.action == Action::Jump || press.on_page == MenuInput::Choose) {
         choose_lobby_row(app);
     } else if (press.action == Action::Punch && seat != 0) {
-        if (lobby.leave(press.device) < ui::kSeats) play_menu_sound(app, ui::MenuSound::Back);
+        if (lobby.leave(press.device) < ui::kSeats) app.play_menu_sound(ui::MenuSound::Back);
     } else if (press.action == Action::Punch || press.on_page == MenuInput::Back) {
-        play_menu_sound(app, ui::MenuSound::Back);
+        app.play_menu_sound(ui::MenuSound::Back);
         lobby.open = false;
     }
 }
@@ -144,7 +144,7 @@ void press_in_game(App& app, Action action, int device) {
         case Action::Save: return quicksave(app);
         case Action::Load: return quickload(app);
         case Action::Menu:
-            play_menu_sound(app, ui::MenuSound::Select);
+            app.play_menu_sound(ui::MenuSound::Select);
             app.menus.main.open = true;
             return;
         default: app.input.held[device].down |= bit_of(action); app.input.held[device].tapped |= bit_of(action);
@@ -156,10 +156,10 @@ void route(App& app, const Press& press) {
     const bool moves = horizontal_step(press) != 0 || vertical_step(press) != 0;
     if (app.transitions.iris || app.packs.pack_making) return;
     if (menus.active_menu()) {
-        if (press.on_page && (!press.repeat || press.on_page <= MenuInput::Right)) menu_input(app, *press.on_page);
+        if (press.on_page && (!press.repeat || press.on_page <= MenuInput::Right)) app.menu_input(*press.on_page);
     } else if (menus.run_setup.open) {
         if (press.in_run_setup && (!press.repeat || press.in_run_setup <= RunSetupInput::Right)) {
-            run_setup_input(app, *press.in_run_setup);
+            app.run_setup_input(*press.in_run_setup);
         }
     } else if (menus.lobby.open) {
         press_in_lobby(app, press);
@@ -198,8 +198,8 @@ bool edit_seed(ui::RunSetup& setup, SDL_Scancode key) {
 void end_capture(App& app, ui::MenuSound sound) {
     app.menus.capture = {};
     app.input.held = {};  // a release would look for the old binding
-    play_menu_sound(app, sound);
-    save_preset(app);
+    app.play_menu_sound(sound);
+    app.save_preset();
 }
 
 /// The keyboard is player 1's. Esc cancels, and F2 is not to be had.
@@ -216,63 +216,61 @@ bool capture_waits(App& app) { return app.menus.active_menu() && app.menus.captu
 
 }  // namespace
 
-void on_key(App& app, const SDL_KeyboardEvent& key) {
+void App::on_key(const SDL_KeyboardEvent& key) {
     const SDL_Scancode code = key.scancode;
-    std::optional<Action> action = action_of(app.settings.keys, SDL_GetScancodeName(code));
+    std::optional<Action> action = action_of(settings.keys, SDL_GetScancodeName(code));
     if (!action && code == SDL_SCANCODE_ESCAPE) action = Action::Menu;  // the menu can never be locked away
-    if (!key.down) return release(app, kKeyboard, action);
+    if (!key.down) return release(*this, kKeyboard, action);
 
-    Menus& menus = app.menus;
     if (is_enter(code) && key.mod & SDL_KMOD_ALT) {
         if (key.repeat) return;
-        toggle_fullscreen(app);
-        save_preset(app);
-    } else if (capture_waits(app)) {
-        if (!key.repeat) capture_key(app, code);
+        toggle_fullscreen(*this);
+        save_preset();
+    } else if (capture_waits(*this)) {
+        if (!key.repeat) capture_key(*this, code);
     } else if (code == SDL_SCANCODE_F2) {
         if (key.repeat) return;
-        step_shader(app, 1);
-        show_notice(app, lang::format(lang::Id::SAY_SHADER, {{"name", app.settings.shader}}));
-        save_preset(app);
+        step_shader(1);
+        show_notice(lang::format(lang::Id::SAY_SHADER, {{"name", settings.shader}}));
+        save_preset();
     } else if (!menus.run_setup.open || menus.active_menu() || !edit_seed(menus.run_setup, code)) {
         Press press = make_press(kKeyboard, action, kPageKeys, code);
         press.repeat = key.repeat;
         if (is_enter(code)) press.in_run_setup = menus.run_setup.enter_code();
-        route(app, press);
+        route(*this, press);
     }
 }
 
-void on_pad_button(App& app, int player, PadButton button, bool down) {
-    std::optional<Action> action = action_of(app.settings.players[player].buttons, button);
+void App::on_pad_button(int player, PadButton button, bool down) {
+    std::optional<Action> action = action_of(settings.players[player].buttons, button);
     if (!action && button == PadButton::Guide) action = Action::Menu;
-    if (!down) return release(app, 1 + player, action);
-    if (!capture_waits(app)) return route(app, make_press(1 + player, action, kPageButtons, button));
+    if (!down) return release(*this, 1 + player, action);
+    if (!capture_waits(*this)) return route(*this, make_press(1 + player, action, kPageButtons, button));
 
-    const ui::BindingCapture capture = app.menus.capture;
-    bind(app.settings.players[capture.player].buttons, Action{capture.action}, button);
-    end_capture(app, ui::MenuSound::Select);
+    const ui::BindingCapture capture = menus.capture;
+    bind(settings.players[capture.player].buttons, Action{capture.action}, button);
+    end_capture(*this, ui::MenuSound::Select);
 }
 
 void on_click(App& app) {
     const float x = app.input.mouse_x, y = app.input.mouse_y;
     if (const Menu* page = app.menus.active_menu()) {
-        if (page == &app.menus.message_box && page->hit_test(x, y) >= 0) menu_input(app, MenuInput::Choose);
+        if (page == &app.menus.message_box && page->hit_test(x, y) >= 0) app.menu_input(MenuInput::Choose);
         app.menus.enter_latch = false;
     } else if (!app.game.has_rom() && app.screen.rom_button.contains(x, y)) {
         show_rom_picker(app);
     }
 }
 
-void lobby_inputs(App& app) {
+void App::lobby_inputs() {
     const auto describe = [](int device, auto label) {
         return ui::LobbyInput{device, label(Action::Jump), label(Action::Punch), label(Action::Pause)};
     };
-    std::vector<ui::LobbyInput>& inputs = app.menus.lobby.inputs;
-    inputs = {
-        describe(kKeyboard, [&](Action action) { return key_label(app.settings.keys[static_cast<int>(action)]); })};
+    std::vector<ui::LobbyInput>& inputs = menus.lobby.inputs;
+    inputs = {describe(kKeyboard, [&](Action action) { return key_label(settings.keys[static_cast<int>(action)]); })};
     for (int player = 0; player < kPlayers; ++player) {
-        SDL_Gamepad* pad = pad_of(app.input, player);
-        const PadBindings& buttons = app.settings.players[player].buttons;
+        SDL_Gamepad* pad = pad_of(input, player);
+        const PadBindings& buttons = settings.players[player].buttons;
         if (pad)
             inputs.push_back(describe(
                 1 + player, [&](Action action) { return button_label(pad, buttons[static_cast<int>(action)]); }));

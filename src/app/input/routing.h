@@ -10,11 +10,6 @@ namespace app {
 
 struct App;
 
-void on_key(App& app, const SDL_KeyboardEvent& key);
-void on_pad_button(App& app, int player, PadButton button, bool down);
 void on_click(App& app);
-
-/// Tells the lobby which devices are there, and what their buttons are called.
-void lobby_inputs(App& app);
 
 }  // namespace app

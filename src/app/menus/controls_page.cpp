@@ -43,39 +43,43 @@ std::string action_label(Action action, bool swapped) {
     return lang::tr(kActionLabels[static_cast<int>(action)]);
 }
 
-std::string pad_name_text(const App& app) {
+}  // namespace
+
+std::string App::pad_name_text() const {
     constexpr std::size_t kLongest = 20;
-    SDL_Gamepad* const pad = pad_of(app.input, shown_player(app));
+    SDL_Gamepad* const pad = pad_of(input, shown_player(*this));
     const char* const reported = pad ? SDL_GetGamepadName(pad) : lang::tr(Id::PAD_NONE).c_str();
     std::u32string name = text::decode(reported ? reported : "");
     if (name.size() > kLongest) name = name.substr(0, kLongest - 3) + U"...";
-    return beside_keyboard(app, lang::tr(Id::KEYBOARD), text::encode(name));
+    return beside_keyboard(*this, lang::tr(Id::KEYBOARD), text::encode(name));
 }
 
-std::string bind_text(App& app, Action action) {
+std::string App::bind_text(Action action) {
     const int number = static_cast<int>(action);
-    if (app.menus.capture.action == number) return lang::tr(Id::BIND_WAITING);
+    if (menus.capture.action == number) return lang::tr(Id::BIND_WAITING);
     const auto or_dash = [](const std::string& name) { return name.empty() ? "-" : name; };
     return beside_keyboard(
-        app, or_dash(key_label(app.settings.keys[number])),
-        or_dash(button_label(pad_of(app.input, shown_player(app)), shown_controls(app).buttons[number])));
+        *this, or_dash(key_label(settings.keys[number])),
+        or_dash(button_label(pad_of(input, shown_player(*this)), shown_controls(*this).buttons[number])));
 }
 
+namespace {
+
 ui::MenuItem binding_row(App& app, Action action) {
-    return {.value = [&app, action] { return bind_text(app, action); },
+    return {.value = [&app, action] { return app.bind_text(action); },
             .choose =
                 [&app, action] {
                     app.menus.capture = {static_cast<int>(action), shown_player(app)};
                 }};
 }
 
-void reset_binds(App& app) {
-    shown_controls(app) = {};
-    if (shown_player(app) == 0) app.settings.keys = default_keys();
-    assign_controllers(app);
-}
-
 }  // namespace
+
+void App::reset_binds() {
+    shown_controls(*this) = {};
+    if (shown_player(*this) == 0) settings.keys = default_keys();
+    assign_controllers(*this);
+}
 
 void build_controls_page(App& app) {
     Menu& page = app.menus.controls;
@@ -84,23 +88,23 @@ void build_controls_page(App& app) {
     page.tabs.clear();
     for (int player = 0; player < kPlayers; ++player) page.tabs.push_back(ui::player_label(player));
     page.items = {
-        {lang::tr(Id::CONTROLLER), [&app] { return pad_name_text(app); }},
+        {lang::tr(Id::CONTROLLER), [&app] { return app.pad_name_text(); }},
         toggle_row(
             Id::PUNCH_JUMP, [&app]() -> int& { return shown_controls(app).swap; }, Id::V_STANDARD, Id::V_SWAPPED),
         toggle_row(Id::M_RUMBLE, [&app]() -> int& { return shown_controls(app).rumble; }),
     };
     for (const Action action : listed_actions()) page.items.push_back(binding_row(app, action));
-    page.items.push_back(action_row(Id::RESET_CONTROLS, [&app] { reset_binds(app); }));
+    page.items.push_back(action_row(Id::RESET_CONTROLS, [&app] { app.reset_binds(); }));
     page.items.push_back(back_row(page));
-    make_bind_rows(app);
+    app.make_bind_rows();
 }
 
-void make_bind_rows(App& app) {
-    Menu& page = app.menus.controls;
+void App::make_bind_rows() {
+    Menu& page = menus.controls;
     std::size_t row = kFirstBindingRow;
     for (const Action action : listed_actions())
-        page.items[row++].label = action_label(action, shown_controls(app).swap);
-    page.footer = app.menus.capture.waiting() ? lang::tr(Id::BIND_PROMPT) : tabbed_footer();
+        page.items[row++].label = action_label(action, shown_controls(*this).swap);
+    page.footer = menus.capture.waiting() ? lang::tr(Id::BIND_PROMPT) : tabbed_footer();
 }
 
 }  // namespace app

@@ -31,16 +31,19 @@ ui::MenuItem language_row(App& app) {
     return {lang::tr(Id::M_LANGUAGE), value, change};
 }
 
-// The state rows close the menu, so that the game shows at once what was saved or loaded.
-void menu_quicksave(App& app) {
-    quicksave(app);
-    app.menus.main.open = false;
+}  // namespace
+
+void App::menu_quicksave() {
+    quicksave(*this);
+    menus.main.open = false;
 }
 
-void menu_quickload(App& app) {
-    quickload(app);
-    app.menus.main.open = false;
+void App::menu_quickload() {
+    quickload(*this);
+    menus.main.open = false;
 }
+
+namespace {
 
 ui::MenuItem with_icon(int icon, ui::MenuItem row) {
     row.icon = icon;
@@ -66,8 +69,8 @@ void build_main_page(App& app) {
         with_icon(ui::kIconSound, submenu_row(Id::M_SOUND, opens(menus.sound))),
         with_icon(ui::kIconControls, submenu_row(Id::M_CONTROLS, opens(menus.controls))),
         with_icon(ui::kIconOptions, language_row(app)),
-        with_icon(ui::kIconSave, action_row(Id::M_SAVE_STATE, [&app] { menu_quicksave(app); })),
-        with_icon(ui::kIconFood, action_row(Id::M_LOAD_STATE, [&app] { menu_quickload(app); })),
+        with_icon(ui::kIconSave, action_row(Id::M_SAVE_STATE, [&app] { app.menu_quicksave(); })),
+        with_icon(ui::kIconFood, action_row(Id::M_LOAD_STATE, [&app] { app.menu_quickload(); })),
         with_icon(ui::kIconTime, toggle_row(Id::M_REWIND, app.settings.rewind)),
         with_icon(ui::kIconCrown, action_row(Id::M_BACK_TO_TITLE, [&app] { back_to_title(app); })),
         with_icon(ui::kIconQuit, action_row(Id::M_QUIT, [&app] { quit(app); })),
@@ -93,13 +96,13 @@ void build_sound_page(App& app) {
 
 }  // namespace
 
-void build_menu(App& app) {
-    app.menus.game_name = kTitle;
-    build_main_page(app);
-    build_picture_page(app);
-    build_screen_page(app);
-    build_sound_page(app);
-    build_controls_page(app);
+void App::build_menu() {
+    menus.game_name = kTitle;
+    build_main_page(*this);
+    build_picture_page(*this);
+    build_screen_page(*this);
+    build_sound_page(*this);
+    build_controls_page(*this);
 }
 
 }  // namespace app

@@ -6,11 +6,10 @@
 
 namespace app {
 
-void menu_input(App& app, ui::MenuInput code) {
-    Menus& menus = app.menus;
+void App::menu_input(ui::MenuInput code) {
     Menu* const page = menus.active_menu();
     if (!page) return;
-    if (const std::optional<ui::MenuSound> sound = page->sound_for(code)) play_menu_sound(app, *sound);
+    if (const std::optional<ui::MenuSound> sound = page->sound_for(code)) play_menu_sound(*sound);
 
     const bool back = code == ui::MenuInput::Back;
     if (page == &menus.pack_menu && back) {
@@ -19,8 +18,8 @@ void menu_input(App& app, ui::MenuInput code) {
     }
     if (page == &menus.message_box && (back || code == ui::MenuInput::Choose)) menus.enter_latch = true;
     page->input(code);
-    if (page == &menus.controls) make_bind_rows(app);  // a tab change shows another player
-    save_preset(app);
+    if (page == &menus.controls) make_bind_rows();  // a tab change shows another player
+    save_preset();
 }
 
 void draw_pages(App& app, const ui::Surface& surface) {
@@ -28,14 +27,14 @@ void draw_pages(App& app, const ui::Surface& surface) {
     if (menus.lobby.open) menus.lobby.draw(surface);
     if (menus.run_setup.open) menus.run_setup.draw(surface);
     if (std::exchange(menus.rebuild, false)) {
-        build_menu(app);
-        save_preset(app);
+        app.build_menu();
+        app.save_preset();
     }
     Menu* const page = menus.active_menu();
-    if (page == &menus.controls) make_bind_rows(app);  // a capture may have ended since, by a press or by leaving
+    if (page == &menus.controls) app.make_bind_rows();  // a capture may have ended since, by a press or by leaving
     if (page) page->draw(surface);
 }
 
-void play_menu_sound(App& app, ui::MenuSound sound) { play_menu_samples(app, ui::menu_sound(app.menus.sounds, sound)); }
+void App::play_menu_sound(ui::MenuSound sound) { play_menu_samples(*this, ui::menu_sound(menus.sounds, sound)); }
 
 }  // namespace app

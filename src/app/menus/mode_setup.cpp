@@ -49,23 +49,23 @@ game::ArenaOptions arena_options(const ui::Lobby& lobby) {
             .enemies = lobby.enemies};
 }
 
-void start_run(App& app) {
-    ui::RunSetup& page = app.menus.run_setup;
-    app.settings.run_length = page.stages;
-    app.settings.run_interludes = page.interludes;
-    app.settings.run_lives = page.lives;
-    save_preset(app);
-
-    app.game.start_run(page.seed, false,
-                       {.run_length = page.stages, .run_interludes = page.interludes, .run_lives = page.lives});
-    page.open = false;
-    blank_until_next_frame(app);
-    app.title.cursor = -1;
-    start_play(app);
-    show_notice(app, lang::format(Id::SAY_RUN_SEED, {{"seed", std::to_string(page.seed)}}));
-}
-
 }  // namespace
+
+void App::start_run() {
+    ui::RunSetup& page = menus.run_setup;
+    settings.run_length = page.stages;
+    settings.run_interludes = page.interludes;
+    settings.run_lives = page.lives;
+    save_preset();
+
+    game.start_run(page.seed, false,
+                   {.run_length = page.stages, .run_interludes = page.interludes, .run_lives = page.lives});
+    page.open = false;
+    blank_until_next_frame(*this);
+    title.cursor = -1;
+    start_play(*this);
+    show_notice(lang::format(Id::SAY_RUN_SEED, {{"seed", std::to_string(page.seed)}}));
+}
 
 void open_lobby(App& app, int device) {
     ui::Lobby& lobby = app.menus.lobby;
@@ -74,27 +74,27 @@ void open_lobby(App& app, int device) {
     lobby.join(device);
 }
 
-void lobby_change(App& app, int step) {
-    if (app.menus.lobby.row < ui::Lobby::kStart) play_menu_sound(app, ui::MenuSound::Change);
-    app.menus.lobby.change(step);
+void App::lobby_change(int step) {
+    if (menus.lobby.row < ui::Lobby::kStart) play_menu_sound(ui::MenuSound::Change);
+    menus.lobby.change(step);
 }
 
-void start_arena(App& app) {
-    ui::Lobby& lobby = app.menus.lobby;
-    if (const std::optional<Id> refusal = lobby.refusal()) return show_notice(app, lang::tr(*refusal));
+void App::start_arena() {
+    ui::Lobby& lobby = menus.lobby;
+    if (const std::optional<Id> refusal = lobby.refusal()) return show_notice(lang::tr(*refusal));
 
-    app.input.arena_seats = lobby.seats;
-    for (const auto& [option, setting] : kLobbySettings) app.settings.*setting = lobby.*option;
-    app.settings.arena_enemies = lobby.enemies;
-    save_preset(app);
+    input.arena_seats = lobby.seats;
+    for (const auto& [option, setting] : kLobbySettings) settings.*setting = lobby.*option;
+    settings.arena_enemies = lobby.enemies;
+    save_preset();
 
     std::string error;
-    const bool started = app.game.start_arena(arena_seed(), seat_kinds(lobby), arena_options(lobby), error);
-    forget_lost_time(app.frames);
-    if (!started) return show_notice(app, error);
+    const bool started = game.start_arena(arena_seed(), seat_kinds(lobby), arena_options(lobby), error);
+    forget_lost_time(frames);
+    if (!started) return show_notice(error);
     lobby.open = false;
-    leave_title_menu(app);
-    show_notice(app, lang::tr(Id::SAY_ARENA));
+    leave_title_menu(*this);
+    show_notice(lang::tr(Id::SAY_ARENA));
 }
 
 void open_run_setup(App& app) {
@@ -107,15 +107,15 @@ void open_run_setup(App& app) {
                            .frames = app.menus.run_setup.frames};
 }
 
-void run_setup_input(App& app, ui::RunSetupInput code) {
+void App::run_setup_input(ui::RunSetupInput code) {
     using Request = ui::RunSetup::Outcome::Action;
-    ui::RunSetup& page = app.menus.run_setup;
+    ui::RunSetup& page = menus.run_setup;
     const ui::RunSetup::Outcome outcome = page.input(code);
-    if (outcome.sound) play_menu_sound(app, *outcome.sound);
+    if (outcome.sound) play_menu_sound(*outcome.sound);
     switch (outcome.action) {
         case Request::None: break;
         case Request::NewSeed: page.seed = fresh_seed(); break;
-        case Request::Start: start_run(app); break;
+        case Request::Start: start_run(); break;
         case Request::Close: page.open = false; break;
     }
 }

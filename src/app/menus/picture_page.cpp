@@ -65,9 +65,9 @@ ui::MenuItem food_row(App& app) {
     return row;
 }
 
-void menu_open_shader(App& app) { open_shader_menu(app); }
-
 }  // namespace
+
+void App::menu_open_shader() { open_shader_menu(); }
 
 void build_picture_page(App& app) {
     Menu& page = app.menus.picture;
@@ -76,7 +76,7 @@ void build_picture_page(App& app) {
     page.tabs = {lang::tr(Id::V_ORIGINAL), lang::tr(Id::V_REMASTERED)};
     page.items = {
         {lang::tr(Id::ART), [&app] { return art_text(app); },
-         [&app](int step) { change_art(app, edited(app).art, step); }},
+         [&app](int step) { app.change_art(edited(app).art, step); }},
         cycling_row(app, Id::WIDESCREEN, &PictureSettings::widescreen, kFirstFixedShape + kFixedShapes.size(),
                     widescreen_text),
         cycling_row(app, Id::SMOOTH, &PictureSettings::smooth, kSmoothOn + 1, smooth_text),
@@ -86,8 +86,8 @@ void build_picture_page(App& app) {
         use_mode_row(app),
         food_row(app),
         {lang::tr(Id::SHADER), [&app] { return ui::upper(app.settings.shader); },
-         [&app](int step) { step_shader(app, step); }},
-        submenu_row(Id::SHADER_SETTINGS, [&app] { menu_open_shader(app); }),
+         [&app](int step) { app.step_shader(step); }},
+        submenu_row(Id::SHADER_SETTINGS, [&app] { app.menu_open_shader(); }),
         back_row(page),
     };
 }

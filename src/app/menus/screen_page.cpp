@@ -21,25 +21,28 @@ ui::MenuItem fullscreen_mode_row(App& app) {
     };
     const auto change = [&app](int) {
         const bool was_fullscreen = is_fullscreen(app.window);
-        if (was_fullscreen) set_fullscreen(app, false);
+        if (was_fullscreen) app.set_fullscreen(false);
         app.settings.fullscreen_exclusive = borderless_fullscreen(app.settings);
-        if (was_fullscreen) set_fullscreen(app, true);
+        if (was_fullscreen) app.set_fullscreen(true);
     };
     return {lang::tr(Id::FULLSCREEN_MODE), value, change};
 }
 
-/// The frame rates to choose from: the game's own, only on a display faster than it, and 0 for the display's.
-std::vector<int> frame_rate_choices(const App& app) {
-    if (app.window.refresh_hz >= kGameRateFps + 0.5) return {kGameRateFps, 0};
+}  // namespace
+
+std::vector<int> App::frame_rate_choices() const {
+    if (window.refresh_hz >= kGameRateFps + 0.5) return {kGameRateFps, 0};
     return {0};
 }
+
+namespace {
 
 int frame_rate_choice(const App& app, const std::vector<int>& choices) {
     return choices.size() == 2 && app.settings.fps == kGameRateFps ? 0 : static_cast<int>(choices.size()) - 1;
 }
 
 std::string frame_rate_text(const App& app) {
-    const std::vector<int> choices = frame_rate_choices(app);
+    const std::vector<int> choices = app.frame_rate_choices();
     const double hz = app.window.refresh_hz;
     if (choices[frame_rate_choice(app, choices)] == kGameRateFps || std::abs(hz - kGameRateFps) < 0.5)
         return lang::format_n(Id::V_FPS_ORIGINAL, kGameRateFps);
@@ -49,7 +52,7 @@ std::string frame_rate_text(const App& app) {
 
 ui::MenuItem frame_rate_row(App& app) {
     const auto change = [&app](int step) {
-        const std::vector<int> choices = frame_rate_choices(app);
+        const std::vector<int> choices = app.frame_rate_choices();
         if (choices.size() < 2) return;
         const int next = base::floor_mod(frame_rate_choice(app, choices) + step, static_cast<int>(choices.size()));
         app.settings.fps = choices[next];

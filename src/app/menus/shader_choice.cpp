@@ -53,8 +53,8 @@ void fill_shader_page(App& app) {
 
 }  // namespace
 
-void list_presets(App& app) {
-    std::vector<PresetChoice>& presets = app.menus.presets;
+void App::list_presets() {
+    std::vector<PresetChoice>& presets = menus.presets;
     presets.clear();
     for (const gfx::Preset& preset : gfx::preset_table) {
         if (!preset.name) break;
@@ -62,32 +62,31 @@ void list_presets(App& app) {
     }
 }
 
-void apply_shader(App& app) {
-    Settings& settings = app.settings;
-    const std::vector<PresetChoice>& presets = app.menus.presets;
+void App::apply_shader() {
+    const std::vector<PresetChoice>& presets = menus.presets;
     std::string error;
-    if (!load_preset(app, presets[chosen_preset(app)], error)) {
-        show_notice(app, lang::format(Id::SAY_SHADER_BAD, {{"name", settings.shader}}));
+    if (!load_preset(*this, presets[chosen_preset(*this)], error)) {
+        show_notice(lang::format(Id::SAY_SHADER_BAD, {{"name", settings.shader}}));
         base::log("shader %s: %s", settings.shader.c_str(), error.c_str());
-        load_preset(app, presets.front(), error);
+        load_preset(*this, presets.front(), error);
     }
-    for (gfx::PresetParam& param : app.renderer.preset_params)
+    for (gfx::PresetParam& param : renderer.preset_params)
         if (const auto stored = settings.params.find(key_of(settings, param)); stored != settings.params.end())
             param.value = std::clamp(stored->second, param.min, param.max);
 
     // The preset key works under the open page too, whose rows would then name parameters that are gone.
-    if (app.menus.shader.open) fill_shader_page(app);
+    if (menus.shader.open) fill_shader_page(*this);
 }
 
-void step_shader(App& app, int step) {
-    const std::vector<PresetChoice>& presets = app.menus.presets;
-    app.settings.shader = presets[base::floor_mod(chosen_preset(app) + step, static_cast<int>(presets.size()))].name;
-    apply_shader(app);
+void App::step_shader(int step) {
+    const std::vector<PresetChoice>& presets = menus.presets;
+    settings.shader = presets[base::floor_mod(chosen_preset(*this) + step, static_cast<int>(presets.size()))].name;
+    apply_shader();
 }
 
-void open_shader_menu(App& app) {
-    fill_shader_page(app);
-    app.menus.push(app.menus.shader);
+void App::open_shader_menu() {
+    fill_shader_page(*this);
+    menus.push(menus.shader);
 }
 
 }  // namespace app
