@@ -34,6 +34,7 @@ Draft draft_of(const BlockGrid& cells) {
     draft.plan.base_level = 2;
     draft.screens = draft.base.screens = cells.columns / kScreenColumns;
     draft.cells = draft.base.blocks = cells;
+    draft.ground = draft.top_marks = draft.laid_marks = Mask(kRows, cells.columns);
     draft.base.table = test::drawn_blocks();
     draft.base.column_objects.resize(cells.columns);
     draft.lists = draft.base.screen_lists = std::vector(draft.screens, make_list());
@@ -131,6 +132,8 @@ TEST(Analysis, FindsFloorsGapsStretchesAndClusters) {
     EXPECT_EQ(analysis.resting_clusters, std::vector{BlockGrid(1, 1, 't')});
     EXPECT_EQ(analysis.loose_clusters, std::vector{BlockGrid(3, 2, 'c')});
     EXPECT_EQ(analysis.shop_screen, -1);
+    EXPECT_EQ(analysis.hazard_floor_blocks, std::vector<int>{'^'});
+    EXPECT_EQ(analysis.hazard_floor_row, 11);
 
     // Those over the plant and the tall cloud; none that is bare or spans the lava.
     std::vector<int> starts;
@@ -211,6 +214,53 @@ TEST(Features, AColumnWithBlocksOverThePlannedAirRestsAsLongAsOneBuiltOn) {
     place_ground_features(draft);
     EXPECT_EQ(draft.cells, before);
     EXPECT_EQ(draft.rng.draw(), expected.draw());
+}
+
+TEST(Fill, ShapesMarkTheTopOfTheirRaisedPartAndTheColumnsWithinTwoOfThem) {
+    for (const Shape::Kind kind : {Shape::kMound, Shape::kOpenLeft, Shape::kOpenBoth, Shape::kOpenRight}) {
+        Draft draft = draft_of(land(4));
+        std::ranges::fill(draft.profile, Column{.floor = 10});
+        const Shape shape{kind, 20, 9, 10};
+        for (int x = 20; x < 29; ++x) draft.profile[x] = {.floor = kind == Shape::kMound ? 10 : 7, .shape = true};
+        draft.shapes = {shape};
+        mark_ground(draft);
+        fill_blocks(draft);
+        for (int x = 0; x < draft.columns(); ++x) {
+            EXPECT_EQ(draft.top_marks.get(7, x), base::within(x, 20, 28)) << kind << " " << x;
+            EXPECT_EQ(draft.profile[x].near_shape, base::within(x, 18, 30)) << kind << " " << x;
+        }
+    }
+}
+
+TEST(Fill, GroundMarkedAsTheFloorOfAPitTakesTheBaseLevelsHazardBlocks) {
+    Draft draft = draft_of(land(4, 20, {"WW^^WW", "WW^^WW"}));
+    EXPECT_EQ(draft.analysis.hazard_floor_blocks, std::vector<int>{'^'});
+    EXPECT_EQ(draft.analysis.hazard_floor_row, 10);
+    std::ranges::fill(draft.profile, Column{.floor = 10});
+    mark_ground(draft);
+    draft.ground.fill({10, 40, 2, 1}, 2);
+    fill_blocks(draft);
+    EXPECT_EQ(draft.cells.part({0, 38, kRows, 4}), draw({"....", "WW^W", "WW^W"}));
+
+    Draft dry = draft_of(land(4));
+    std::ranges::fill(dry.profile, Column{.floor = 10});
+    mark_ground(dry);
+    dry.ground.set(10, 40, 2);
+    fill_blocks(dry);
+    EXPECT_EQ(dry.cells.get(10, 40), '.') << "a level without lava leaves the pit open";
+    EXPECT_EQ(dry.cells.get(11, 40), 'W');
+}
+
+TEST(Fill, AGapTakesABaseGapsContentsButNotOverCopiedScenery) {
+    Draft draft = draft_of(land(4, 20, {"WW^^WW", "WW^^WW"}));
+    std::ranges::fill(draft.profile, Column{.floor = 10});
+    draft.profile[40] = draft.profile[41] = kPitColumn;
+    draft.profile[42] = {.floor = 10, .reserved = true};
+    draft.cells.fill({0, 42, kRows, 1}, '#');
+    mark_ground(draft);
+    draft.gaps = {{40, 3, 10}};
+    fill_gaps(draft);
+    EXPECT_EQ(draft.cells.part({9, 40, 3, 3}), draw({"..#", "^^#", "^^#"}).part({9, 0, 3, 3}));
 }
 
 TEST(Ceiling, TheCanopyRepeatsAndItsTrunksReachTheNewFloor) {
