@@ -263,6 +263,23 @@ TEST(Fill, AGapTakesABaseGapsContentsButNotOverCopiedScenery) {
     EXPECT_EQ(draft.cells.part({9, 40, 3, 3}), draw({"..#", "^^#", "^^#"}).part({9, 0, 3, 3}));
 }
 
+TEST(ArenaFloor, ATerracedIslandBringsAColumnOneRowHighDownToTheFloor) {
+    Draft draft = draft_of(land(3));
+    draft.plan.arena = true;
+    u64 seed = 0;
+    for (Rng probe{seed}; !(probe.one_in(4) && probe.coin()); probe = Rng{++seed}) {
+    }
+    draft.rng = Rng{seed};  // the island is terraced
+    std::ranges::fill(draft.profile, kPitColumn);
+    for (int x = 16; x < 32; ++x) draft.profile[x] = {.floor = x == 20 ? 9 : 10};
+    mark_ground(draft);
+    vary_arena_island(draft);
+    ASSERT_EQ(draft.island_mode, IslandMode::Terraced);
+    EXPECT_EQ(draft.profile[20].floor, 10);
+    EXPECT_EQ(std::tuple(draft.cells.get(9, 20), draft.ground.get(9, 20)), std::tuple('.', 0));
+    EXPECT_EQ(std::tuple(draft.cells.get(10, 20), draft.ground.get(10, 20)), std::tuple(kNoBlock, 1));
+}
+
 TEST(Ceiling, TheCanopyRepeatsAndItsTrunksReachTheNewFloor) {
     BlockGrid wood = land(4);
     for (int column = 0; column < wood.columns; ++column) wood.fill({0, column, 2, 1}, 'a' + column % 3);

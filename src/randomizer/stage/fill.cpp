@@ -48,6 +48,7 @@ void draw_shape(Draft& draft, const Shape& shape) {
         draft.top_marks.set(deck, x, 1);
     }
     constexpr int kNear = 2;
+    if (shape.width < 1) return;
     for (int x = std::max(shape.column - kNear, 0); x < std::min(shape.column + shape.width + kNear, draft.columns());
          ++x) {
         draft.profile[x].near_shape = true;
