@@ -5,6 +5,7 @@
 
 #include "base/switch.h"
 #include "render/picture/stage.h"
+#include "render/scene/backdrops.h"
 #include "render/title/picture_pack.h"
 #include "render/title/pictures.h"
 #include "support/files.h"
@@ -375,6 +376,45 @@ TEST(Scene, ColourWithSceneryWinsAndLevelStartHasNone) {
     EXPECT_EQ(painted.frame().backdrop_rgb, 0x0000FFu);
     painted.set_state(ram::entering(Play));
     EXPECT_EQ(painted.next().backdrop, nullptr);
+}
+
+TEST(Scene, TheForestShopShowsItsSceneryWithTheDisplayDarkToo) {
+    Stage stage;
+    stage.use_art();
+    const auto* sky = &stage.add_backdrop(kSkyBlue, 0);
+    const auto* forest = &stage.add_backdrop(0x04, 0);
+    const struct {
+        int level;
+        bool shop, on;
+        u8 dominant;
+        const ArtPack::Backdrop* shown;
+    } cases[]{
+        {kForestShopLevel, true, true, kSkyBlue, forest},
+        {kForestShopLevel, true, false, kSkyBlue, forest},
+        {kForestShopLevel, false, false, kSkyBlue, nullptr},
+        {7, true, false, kSkyBlue, nullptr},
+        {7, true, true, kSkyBlue, sky},
+        {kForestShopLevel, true, false, kPaleYellow, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.shop ? ", shop" : "") << (c.on ? ", on" : "")
+                                        << ", dominant " << int{c.dominant});
+        Frame out;
+        Planes planes;
+        Build build{*stage.machine, stage.inputs, stage.builder->tracker, nullptr, out, planes};
+        Scene& scene = build.scene;
+        stage.set_colour(kSky, c.dominant);
+        scene.video = {stage.machine->vdp.frame_vram.data(), stage.machine->vdp.lines.data(), nullptr};
+        scene.art = &stage.pack;
+        scene.level = c.level;
+        scene.mode = Shop;
+        scene.shop = c.shop;
+        for (int colour = 0; colour <= kColourMask; ++colour)
+            scene.level_backdrops[colour] = stage.pack.backdrop(colour, c.level);
+        out.display_on = c.on;
+        choose_backdrops(build);
+        EXPECT_EQ(out.backdrop, c.shown);
+    }
 }
 
 TEST(Scene, TextBoxKeepsTheBackgroundColourAndTheMapsPatterns) {
