@@ -540,6 +540,22 @@ TEST(Scene, ABoltStrikesOnceAndFlickers) {
     EXPECT_EQ(stage.frame().bolt[1], 250) << "it starts below the cloud";
 }
 
+TEST(Scene, LightningComesOnlyFromTheFarthestDriftingLayerEvenWhenThatLayerIsEmpty) {
+    for (const float empty_drift : {0.0f, 0.5f}) {
+        SCOPED_TRACE(empty_drift);
+        Stage stage;
+        stage.use_art();
+        ArtPack::Backdrop& sky = stage.add_backdrop(kSkyBlue, 0);
+        sky.layers[0].extra1 = 0.5f;
+        sky.layers[0].factor1 = 0.5f;
+        sky.layers.insert(sky.layers.begin(), ArtPack::Layer{.factor1 = 0.25f, .extra1 = empty_drift});
+        stage.add_floor();
+        stage.next();
+        stage.machine->ram_at(ram::kEntities + 64) = 0x41;
+        EXPECT_EQ(stage.next().bolt_x, empty_drift == 0 ? 1 : -1);
+    }
+}
+
 TEST(Scene, LakeRoomsGetTheirBackdropLightAndView) {
     Stage stage;
     stage.following = false;
