@@ -190,6 +190,24 @@ TEST(Scene, APackLoadedAnewNeverPutsItsTitleSceneryWhereTheLastPictureHadIts) {
     }
 }
 
+TEST(Scene, TitleSceneryFadesInFromNoneWhenTheItemBeforeHadNone) {
+    Stage stage = title_with_art();
+    stage.pack.backdrops.clear();  // neither the sea nor the title's own
+    stage.add_backdrop(kWaterBlue, 0);
+    stage.inputs.title_cursor = 1;
+    ASSERT_EQ(stage.run(45).backdrop, nullptr);
+    stage.inputs.title_cursor = 4;
+    const Frame& frame = stage.next();
+    const ArtPack::Backdrop* night = &*stage.builder->title_backdrops.title_slots->at(4);
+    EXPECT_EQ(frame.backdrop, nullptr);
+    EXPECT_EQ(frame.backdrop_b, nullptr);
+    EXPECT_EQ(frame.backdrop_c, night);
+    EXPECT_TRUE(frame.backdrop_lit);
+    EXPECT_EQ(stage.run(17).backdrop_c, night);
+    EXPECT_EQ(stage.next().backdrop, night) << "the change is over";
+    EXPECT_EQ(stage.frame().backdrop_c, nullptr);
+}
+
 TEST(Scene, TitlePicturesSlidingInFlashTheirFramesAtTheEndOnlyUnderTheOldRule) {
     const TitleRect& first = kTitleRects[4];  // they go in the order 4, 2, 3, 1, 0
     constexpr u32 kFlash = 0x84FFFFFF;
