@@ -523,6 +523,12 @@ TEST(Water, OnlyWaterLevelsAndNotTheirSubAreasHaveASurface) {
     EXPECT_EQ(cave.next().water_y, 32);
     cave.machine->set_ram_word(ram::kRowTable, 0x46);
     EXPECT_EQ(cave.next().water_y, kNoLine);
+
+    Lake cut_short;  // an image that ends before the level's header address
+    cut_short.machine->rom.resize(0x66D6);
+    cut_short.machine->rom[1] = 0x46;
+    cut_short.machine->set_ram_word(ram::kRowTable, 0x44);
+    EXPECT_EQ(cut_short.next().water_y, 32) << "no header, so no sub-area";
 }
 
 TEST(Water, FillsGapsInTheMapBelowTheSurface) {
