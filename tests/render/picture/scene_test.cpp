@@ -5,6 +5,7 @@
 
 #include "base/switch.h"
 #include "render/picture/stage.h"
+#include "render/scene/backdrops.h"
 #include "render/title/picture_pack.h"
 #include "render/title/pictures.h"
 #include "support/files.h"
@@ -187,6 +188,24 @@ TEST(Scene, APackLoadedAnewNeverPutsItsTitleSceneryWhereTheLastPictureHadIts) {
         EXPECT_EQ(stream.current()->backdrop_serial, stage.pack.serial) << "the renderer's scenery follows the load";
         shown = now;
     }
+}
+
+TEST(Scene, TitleSceneryFadesInFromNoneWhenTheItemBeforeHadNone) {
+    Stage stage = title_with_art();
+    stage.pack.backdrops.clear();  // neither the sea nor the title's own
+    stage.add_backdrop(kWaterBlue, 0);
+    stage.inputs.title_cursor = 1;
+    ASSERT_EQ(stage.run(45).backdrop, nullptr);
+    stage.inputs.title_cursor = 4;
+    const Frame& frame = stage.next();
+    const ArtPack::Backdrop* night = &*stage.builder->title_backdrops.title_slots->at(4);
+    EXPECT_EQ(frame.backdrop, nullptr);
+    EXPECT_EQ(frame.backdrop_b, nullptr);
+    EXPECT_EQ(frame.backdrop_c, night);
+    EXPECT_TRUE(frame.backdrop_lit);
+    EXPECT_EQ(stage.run(17).backdrop_c, night);
+    EXPECT_EQ(stage.next().backdrop, night) << "the change is over";
+    EXPECT_EQ(stage.frame().backdrop_c, nullptr);
 }
 
 TEST(Scene, TitlePicturesSlidingInFlashTheirFramesAtTheEndOnlyUnderTheOldRule) {
@@ -377,6 +396,45 @@ TEST(Scene, ColourWithSceneryWinsAndLevelStartHasNone) {
     EXPECT_EQ(painted.next().backdrop, nullptr);
 }
 
+TEST(Scene, TheForestShopShowsItsSceneryWithTheDisplayDarkToo) {
+    Stage stage;
+    stage.use_art();
+    const auto* sky = &stage.add_backdrop(kSkyBlue, 0);
+    const auto* forest = &stage.add_backdrop(0x04, 0);
+    const struct {
+        int level;
+        bool shop, on;
+        u8 dominant;
+        const ArtPack::Backdrop* shown;
+    } cases[]{
+        {kForestShopLevel, true, true, kSkyBlue, forest},
+        {kForestShopLevel, true, false, kSkyBlue, forest},
+        {kForestShopLevel, false, false, kSkyBlue, nullptr},
+        {7, true, false, kSkyBlue, nullptr},
+        {7, true, true, kSkyBlue, sky},
+        {kForestShopLevel, true, false, kPaleYellow, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.shop ? ", shop" : "") << (c.on ? ", on" : "")
+                                        << ", dominant " << int{c.dominant});
+        Frame out;
+        Planes planes;
+        Build build{*stage.machine, stage.inputs, stage.builder->tracker, nullptr, out, planes};
+        Scene& scene = build.scene;
+        stage.set_colour(kSky, c.dominant);
+        scene.video = {stage.machine->vdp.frame_vram.data(), stage.machine->vdp.lines.data(), nullptr};
+        scene.art = &stage.pack;
+        scene.level = c.level;
+        scene.mode = Shop;
+        scene.shop = c.shop;
+        for (int colour = 0; colour <= kColourMask; ++colour)
+            scene.level_backdrops[colour] = stage.pack.backdrop(colour, c.level);
+        out.display_on = c.on;
+        choose_backdrops(build);
+        EXPECT_EQ(out.backdrop, c.shown);
+    }
+}
+
 TEST(Scene, TextBoxKeepsTheBackgroundColourAndTheMapsPatterns) {
     Stage stage;
     stage.set_tile(200, [](int, int) { return kSand; });
@@ -465,6 +523,12 @@ TEST(Water, OnlyWaterLevelsAndNotTheirSubAreasHaveASurface) {
     EXPECT_EQ(cave.next().water_y, 32);
     cave.machine->set_ram_word(ram::kRowTable, 0x46);
     EXPECT_EQ(cave.next().water_y, kNoLine);
+
+    Lake cut_short;  // an image that ends before the level's header address
+    cut_short.machine->rom.resize(0x66D6);
+    cut_short.machine->rom[1] = 0x46;
+    cut_short.machine->set_ram_word(ram::kRowTable, 0x44);
+    EXPECT_EQ(cut_short.next().water_y, 32) << "no header, so no sub-area";
 }
 
 TEST(Water, FillsGapsInTheMapBelowTheSurface) {
@@ -498,6 +562,22 @@ TEST(Scene, ABoltStrikesOnceAndFlickers) {
     for (int age = 0; age < 15; ++age) lit += stage.next().bolt_x == 0 ? '#' : '.';
     EXPECT_EQ(lit, "#######..###...");
     EXPECT_EQ(stage.frame().bolt[1], 250) << "it starts below the cloud";
+}
+
+TEST(Scene, LightningComesOnlyFromTheFarthestDriftingLayerEvenWhenThatLayerIsEmpty) {
+    for (const float empty_drift : {0.0f, 0.5f}) {
+        SCOPED_TRACE(empty_drift);
+        Stage stage;
+        stage.use_art();
+        ArtPack::Backdrop& sky = stage.add_backdrop(kSkyBlue, 0);
+        sky.layers[0].extra1 = 0.5f;
+        sky.layers[0].factor1 = 0.5f;
+        sky.layers.insert(sky.layers.begin(), ArtPack::Layer{.factor1 = 0.25f, .extra1 = empty_drift});
+        stage.add_floor();
+        stage.next();
+        stage.machine->ram_at(ram::kEntities + 64) = 0x41;
+        EXPECT_EQ(stage.next().bolt_x, empty_drift == 0 ? 1 : -1);
+    }
 }
 
 TEST(Scene, LakeRoomsGetTheirBackdropLightAndView) {
