@@ -257,6 +257,16 @@ TEST(Finishing, ACaveIsRoofedPlantsGetStemsAndTheLastColumnIsWalled) {
     EXPECT_TRUE(area_clear(draft.cells, '#', {0, 47, 10, 1}));
 }
 
+TEST(Finishing, TheLakeGetsItsShopOnlyWhenLongerThanFiveScreens) {
+    for (const int screens : {5, 6}) {
+        Draft draft = draft_of(land(screens));
+        draft.plan.water_level = 3;
+        draft.base.screen_lists[1] = {0x82, 0x00, 0};
+        finish_terrain(draft);
+        EXPECT_EQ(draft.facts.shop_placed, screens > 5) << screens;
+    }
+}
+
 TEST(Mending, FillsNotchesAndOpensLowRoofsAndWalls) {
     Draft sound = draft_of(land(3, 20, {"W.W", "WWW"}));
     EXPECT_TRUE(mend_walk(sound));
@@ -317,6 +327,32 @@ TEST(Settling, LiftsDropsAndRemovesObjectsAndClosesHoles) {
     settle_objects(draft);
     EXPECT_EQ(screen_entries(draft.lists[1]), (Entries{{0x54, 144, 16, 0}, {0x54, 144, 64, 0}, {0x20, 32, 144, 0}}));
     EXPECT_EQ(draft.cells, land(3));
+}
+
+TEST(Checks, PassOverTheLastScreenOfALandLevelAndCountItsHoles) {
+    // A walker sunk into the ground on each of the last two screens, and a column open to the bottom.
+    const struct {
+        const char* stage;
+        bool arena;
+        int water_level;
+        int buried;
+        int holes;
+    } kStages[] = {
+        {"run", false, 0, 1, 1},
+        {"arena", true, 0, 1, 1},
+        {"water", false, 3, 2, 0},
+    };
+    for (const auto& stage : kStages) {
+        Draft draft = draft_of(land(3));
+        draft.plan.arena = stage.arena;
+        draft.plan.water_level = stage.water_level;
+        draft.cells.fill({10, 26, 2, 1}, '.');
+        for (const int screen : {1, 2}) draft.lists[screen] = make_list({{kind::kWalker, 160, 64, 0}});
+        check_stage(draft);
+        EXPECT_EQ(draft.facts.buried.count, stage.buried) << stage.stage;
+        EXPECT_EQ(draft.facts.buried.text, "kind 84 at screen 1 x 64 y 160") << stage.stage;
+        EXPECT_EQ(draft.facts.holes.count, stage.holes) << stage.stage;
+    }
 }
 
 TEST(Walkers, OneThatWouldGetStuckIsGivenGroundOrTakenOut) {
