@@ -257,6 +257,28 @@ TEST(Finishing, ACaveIsRoofedPlantsGetStemsAndTheLastColumnIsWalled) {
     EXPECT_TRUE(area_clear(draft.cells, '#', {0, 47, 10, 1}));
 }
 
+TEST(Creatures, AScreenKeepsNoMoreOfItsObjectsThanItsCapOrUnderTheEarlierRuleItsTarget) {
+    // Five birds came with the middle screen's scenery, and the pool is empty. Its neighbours are bare, so the cap is
+    // 6; a first stage draws a target of 2 or 3, and the arena's is 0.
+    const struct {
+        const char* rule;
+        bool arena;
+        bool cap_old;
+    } kRules[] = {{"cap", false, false}, {"earlier cap", false, true}, {"arena", true, false}};
+    for (const auto& rule : kRules) {
+        std::optional<base::SwitchOverride> cap_old;
+        if (rule.cap_old) cap_old.emplace("VO_SCREEN_CAP_OLD");
+        Draft draft = draft_of(land(3));
+        draft.plan.arena = rule.arena;
+        draft.lists[1].clear();
+        for (const int x : {16, 48, 80, 112, 144}) draft.kept[1].push_back({kind::kBird, 64, static_cast<u8>(x), 0});
+        Rng drawn = draft.rng;
+        const std::size_t target = rule.arena ? 0 : 2 + drawn.below(2);
+        place_creatures(draft, {});
+        EXPECT_EQ(screen_entries(draft.lists[1]).size(), rule.cap_old || rule.arena ? target : 5) << rule.rule;
+    }
+}
+
 TEST(Finishing, TheLakeGetsItsShopOnlyWhenLongerThanFiveScreens) {
     for (const int screens : {5, 6}) {
         Draft draft = draft_of(land(screens));
