@@ -324,6 +324,38 @@ TEST(Finishing, ACaveIsRoofedPlantsGetStemsAndTheLastColumnIsWalled) {
     EXPECT_TRUE(area_clear(draft.cells, '#', {0, 47, 10, 1}));
 }
 
+TEST(Creatures, AScreenKeepsNoMoreOfItsObjectsThanItsCapOrUnderTheEarlierRuleItsTarget) {
+    // Five birds came with the middle screen's scenery, and the pool is empty. Its neighbours are bare, so the cap is
+    // 6; a first stage draws a target of 2 or 3, and the arena's is 0.
+    const struct {
+        const char* rule;
+        bool arena;
+        bool cap_old;
+    } kRules[] = {{"cap", false, false}, {"earlier cap", false, true}, {"arena", true, false}};
+    for (const auto& rule : kRules) {
+        std::optional<base::SwitchOverride> cap_old;
+        if (rule.cap_old) cap_old.emplace("VO_SCREEN_CAP_OLD");
+        Draft draft = draft_of(land(3));
+        draft.plan.arena = rule.arena;
+        draft.lists[1].clear();
+        for (const int x : {16, 48, 80, 112, 144}) draft.kept[1].push_back({kind::kBird, 64, static_cast<u8>(x), 0});
+        Rng drawn = draft.rng;
+        const std::size_t target = rule.arena ? 0 : 2 + drawn.below(2);
+        place_creatures(draft, {});
+        EXPECT_EQ(screen_entries(draft.lists[1]).size(), rule.cap_old || rule.arena ? target : 5) << rule.rule;
+    }
+}
+
+TEST(Finishing, TheLakeGetsItsShopOnlyWhenLongerThanFiveScreens) {
+    for (const int screens : {5, 6}) {
+        Draft draft = draft_of(land(screens));
+        draft.plan.water_level = 3;
+        draft.base.screen_lists[1] = {0x82, 0x00, 0};
+        finish_terrain(draft);
+        EXPECT_EQ(draft.facts.shop_placed, screens > 5) << screens;
+    }
+}
+
 TEST(Mending, FillsNotchesAndOpensLowRoofsAndWalls) {
     Draft sound = draft_of(land(3, 20, {"W.W", "WWW"}));
     EXPECT_TRUE(mend_walk(sound));
@@ -384,6 +416,32 @@ TEST(Settling, LiftsDropsAndRemovesObjectsAndClosesHoles) {
     settle_objects(draft);
     EXPECT_EQ(screen_entries(draft.lists[1]), (Entries{{0x54, 144, 16, 0}, {0x54, 144, 64, 0}, {0x20, 32, 144, 0}}));
     EXPECT_EQ(draft.cells, land(3));
+}
+
+TEST(Checks, PassOverTheLastScreenOfALandLevelAndCountItsHoles) {
+    // A walker sunk into the ground on each of the last two screens, and a column open to the bottom.
+    const struct {
+        const char* stage;
+        bool arena;
+        int water_level;
+        int buried;
+        int holes;
+    } kStages[] = {
+        {"run", false, 0, 1, 1},
+        {"arena", true, 0, 1, 1},
+        {"water", false, 3, 2, 0},
+    };
+    for (const auto& stage : kStages) {
+        Draft draft = draft_of(land(3));
+        draft.plan.arena = stage.arena;
+        draft.plan.water_level = stage.water_level;
+        draft.cells.fill({10, 26, 2, 1}, '.');
+        for (const int screen : {1, 2}) draft.lists[screen] = make_list({{kind::kWalker, 160, 64, 0}});
+        check_stage(draft);
+        EXPECT_EQ(draft.facts.buried.count, stage.buried) << stage.stage;
+        EXPECT_EQ(draft.facts.buried.text, "kind 84 at screen 1 x 64 y 160") << stage.stage;
+        EXPECT_EQ(draft.facts.holes.count, stage.holes) << stage.stage;
+    }
 }
 
 TEST(Walkers, OneThatWouldGetStuckIsGivenGroundOrTakenOut) {
