@@ -13,6 +13,7 @@
 #include "randomizer/stage/creature_pool.h"
 #include "randomizer/stage/laying.h"
 #include "randomizer/stage/list_placing.h"
+#include "randomizer/stage/scenery.h"
 
 using namespace stagegen;
 using test::draw;
@@ -33,7 +34,7 @@ Draft draft_of(const BlockGrid& cells) {
     Draft draft;
     draft.plan.base_level = 2;
     draft.screens = draft.base.screens = cells.columns / kScreenColumns;
-    draft.cells = draft.base.blocks = cells;
+    draft.cells = draft.planned = draft.base.blocks = cells;
     draft.base.table = test::drawn_blocks();
     draft.base.column_objects.resize(cells.columns);
     draft.lists = draft.base.screen_lists = std::vector(draft.screens, make_list());
@@ -213,6 +214,19 @@ TEST(Features, AColumnWithBlocksOverThePlannedAirRestsAsLongAsOneBuiltOn) {
     EXPECT_EQ(draft.rng.draw(), expected.draw());
 }
 
+TEST(Features, NothingIsPlacedWhereThePlanHadGround) {
+    // Column 30 was planned as ground two rows higher, and a later pass has dug it out.
+    Draft draft = draft_of(land(4));
+    draft.planned.fill({8, 30, 2, 1}, 'W');
+    const BlockGrid cluster(1, 1, 'b');
+    EXPECT_FALSE(draft.clear({8, 29, 1, 3}));
+    EXPECT_TRUE(draft.empty({8, 29, 1, 3})) << "the layout alone holds air there";
+    EXPECT_FALSE(place_cluster(draft, cluster, {9, 30}));
+    EXPECT_EQ(draft.cells.get(9, 30), '.');
+    EXPECT_TRUE(place_cluster(draft, cluster, {9, 31}));
+    EXPECT_EQ(draft.cells.get(9, 31), 'b');
+}
+
 TEST(Ceiling, TheCanopyRepeatsAndItsTrunksReachTheNewFloor) {
     BlockGrid wood = land(4);
     for (int column = 0; column < wood.columns; ++column) wood.fill({0, column, 2, 1}, 'a' + column % 3);
@@ -253,7 +267,7 @@ TEST(Finishing, ACaveIsRoofedPlantsGetStemsAndTheLastColumnIsWalled) {
     EXPECT_TRUE(area_clear(draft.cells, '#', {0, 0, 2, 30}));
     EXPECT_TRUE(draft.empty(1, 30)) << "the roof leaves room over high ground";
     EXPECT_TRUE(area_clear(draft.cells, 'p', {7, 20, 3, 1}));
-    EXPECT_TRUE(draft.clear({7, 10, 3, 2})) << "too far from the ground";
+    EXPECT_TRUE(draft.empty({7, 10, 3, 2})) << "too far from the ground";
     EXPECT_TRUE(area_clear(draft.cells, '#', {0, 47, 10, 1}));
 }
 
@@ -276,7 +290,7 @@ TEST(Mending, FillsNotchesAndOpensLowRoofsAndWalls) {
     for (const Pass pass : {Pass{carve_passage}, mend}) {
         Draft draft = draft_of(walled);
         pass(draft);
-        EXPECT_TRUE(draft.clear({7, 20, 3, 1}));
+        EXPECT_TRUE(draft.empty({7, 20, 3, 1}));
         EXPECT_TRUE(draft.solid(6, 20));
         EXPECT_EQ(draft.facts.blocked_fixes, 1);
 
