@@ -8,6 +8,7 @@
 #include "fixtures.h"
 #include "pool_rules.h"
 #include "randomizer/castle/parts.h"
+#include "randomizer/level/addresses.h"
 #include "randomizer/level/unpack.h"
 #include "randomizer/schedule.h"
 #include "randomizer/stage/creature_pool.h"
@@ -225,6 +226,51 @@ TEST(Features, NothingIsPlacedWhereThePlanHadGround) {
     EXPECT_EQ(draft.cells.get(9, 30), '.');
     EXPECT_TRUE(place_cluster(draft, cluster, {9, 31}));
     EXPECT_EQ(draft.cells.get(9, 31), 'b');
+}
+
+TEST(Features, BagsAndBoxesInTheAirGoOnlyWhereThePlanHadAirToo) {
+    // Level ground at row 10, and the plan had ground in one cell of the air over it.
+    const auto stage = [](Cell planned_ground) {
+        Draft draft = draft_of(land(4));
+        std::ranges::fill(draft.profile, Column{.floor = 10});
+        draft.analysis.has_bags = true;
+        draft.planned.set(planned_ground, 'W');
+        return draft;
+    };
+    const auto seed_where = [](auto wanted) {
+        u64 seed = 1;
+        while (!wanted(Rng{seed})) ++seed;
+        return Rng{seed};
+    };
+
+    // A floating bag at column 18 takes the lowest of rows 6 to 8 that is clear; the cell it first tests is row 8 or 7.
+    Draft floating = stage({6, 18});
+    floating.rng = seed_where([](Rng rng) { return base::within(rng.below(100), 30, 35) && rng.below(3) < 2; });
+    place_ground_features(floating);
+    EXPECT_EQ(floating.cells.get(6, 18), '.');
+    EXPECT_EQ(floating.cells.get(7, 18), block::kBag);
+
+    // Bags arc over a gap of three columns: rows 8, 7 and 8.
+    Draft bridged = stage({7, 31});
+    for (int x = 30; x < 33; ++x) {
+        bridged.profile[x] = kPitColumn;
+        bridged.cells.fill({10, x, 2, 1}, '.');
+        bridged.planned.fill({10, x, 2, 1}, '.');
+    }
+    bridged.rng = seed_where([](Rng rng) { return !rng.coin(); });
+    place_prizes(bridged);
+    EXPECT_EQ(bridged.cells.get(8, 30), block::kBag);
+    EXPECT_EQ(bridged.cells.get(7, 31), '.');
+    EXPECT_EQ(bridged.cells.get(8, 32), block::kBag);
+
+    // A table three rows over the floor, from column 20 and six wide, may have a box three rows over its middle.
+    Draft tabled = stage({4, 22});
+    tabled.analysis.has_bags = false;
+    tabled.analysis.has_boxes = true;
+    tabled.shapes.push_back({Shape::kOpenBoth, 20, 6, 10});
+    tabled.rng = seed_where([](Rng rng) { return rng.coin(); });
+    place_prizes(tabled);
+    EXPECT_EQ(tabled.cells.get(4, 22), '.');
 }
 
 TEST(Ceiling, TheCanopyRepeatsAndItsTrunksReachTheNewFloor) {
