@@ -273,6 +273,22 @@ TEST(Features, BagsAndBoxesInTheAirGoOnlyWhereThePlanHadAirToo) {
     EXPECT_EQ(tabled.cells.get(4, 22), '.');
 }
 
+TEST(Features, TheGateNeedsAColumnBeforeIt) {
+    Draft draft = draft_of(land(4));
+    std::ranges::fill(draft.profile, Column{.floor = 10});
+    draft.analysis.has_boxes = true;
+    // The gate, whose legs stand on the floor at its first and fifth columns, is tried first.
+    for (u64 seed = 1;; ++seed) {
+        std::array order{0, 1, 2, 3, 4};
+        Rng{seed}.shuffle(order);
+        if (order[0] != 2) continue;
+        draft.rng = Rng{seed};
+        break;
+    }
+    EXPECT_GT(place_set_piece(draft, '#', 0, 10), 0) << "another piece stands there";
+    EXPECT_EQ(draft.cells.get(8, 0), '.') << "no leg at the stage's first column";
+}
+
 TEST(Ceiling, TheCanopyRepeatsAndItsTrunksReachTheNewFloor) {
     BlockGrid wood = land(4);
     for (int column = 0; column < wood.columns; ++column) wood.fill({0, column, 2, 1}, 'a' + column % 3);
