@@ -8,11 +8,13 @@
 #include "fixtures.h"
 #include "pool_rules.h"
 #include "randomizer/castle/parts.h"
+#include "randomizer/level/addresses.h"
 #include "randomizer/level/unpack.h"
 #include "randomizer/schedule.h"
 #include "randomizer/stage/creature_pool.h"
 #include "randomizer/stage/laying.h"
 #include "randomizer/stage/list_placing.h"
+#include "randomizer/stage/scenery.h"
 
 using namespace stagegen;
 using test::draw;
@@ -33,7 +35,7 @@ Draft draft_of(const BlockGrid& cells) {
     Draft draft;
     draft.plan.base_level = 2;
     draft.screens = draft.base.screens = cells.columns / kScreenColumns;
-    draft.cells = draft.base.blocks = cells;
+    draft.cells = draft.planned = draft.base.blocks = cells;
     draft.ground = draft.top_marks = draft.laid_marks = Mask(kRows, cells.columns);
     draft.base.table = test::drawn_blocks();
     draft.base.column_objects.resize(cells.columns);
@@ -280,6 +282,80 @@ TEST(ArenaFloor, ATerracedIslandBringsAColumnOneRowHighDownToTheFloor) {
     EXPECT_EQ(std::tuple(draft.cells.get(10, 20), draft.ground.get(10, 20)), std::tuple(kNoBlock, 1));
 }
 
+TEST(Features, NothingIsPlacedWhereThePlanHadGround) {
+    // Column 30 was planned as ground two rows higher, and a later pass has dug it out.
+    Draft draft = draft_of(land(4));
+    draft.planned.fill({8, 30, 2, 1}, 'W');
+    const BlockGrid cluster(1, 1, 'b');
+    EXPECT_FALSE(draft.clear({8, 29, 1, 3}));
+    EXPECT_TRUE(draft.empty({8, 29, 1, 3})) << "the layout alone holds air there";
+    EXPECT_FALSE(place_cluster(draft, cluster, {9, 30}));
+    EXPECT_EQ(draft.cells.get(9, 30), '.');
+    EXPECT_TRUE(place_cluster(draft, cluster, {9, 31}));
+    EXPECT_EQ(draft.cells.get(9, 31), 'b');
+}
+
+TEST(Features, BagsAndBoxesInTheAirGoOnlyWhereThePlanHadAirToo) {
+    // Level ground at row 10, and the plan had ground in one cell of the air over it.
+    const auto stage = [](Cell planned_ground) {
+        Draft draft = draft_of(land(4));
+        std::ranges::fill(draft.profile, Column{.floor = 10});
+        draft.analysis.has_bags = true;
+        draft.planned.set(planned_ground, 'W');
+        return draft;
+    };
+    const auto seed_where = [](auto wanted) {
+        u64 seed = 1;
+        while (!wanted(Rng{seed})) ++seed;
+        return Rng{seed};
+    };
+
+    // A floating bag at column 18 takes the lowest of rows 6 to 8 that is clear; the cell it first tests is row 8 or 7.
+    Draft floating = stage({6, 18});
+    floating.rng = seed_where([](Rng rng) { return base::within(rng.below(100), 30, 35) && rng.below(3) < 2; });
+    place_ground_features(floating);
+    EXPECT_EQ(floating.cells.get(6, 18), '.');
+    EXPECT_EQ(floating.cells.get(7, 18), block::kBag);
+
+    // Bags arc over a gap of three columns: rows 8, 7 and 8.
+    Draft bridged = stage({7, 31});
+    for (int x = 30; x < 33; ++x) {
+        bridged.profile[x] = kPitColumn;
+        bridged.cells.fill({10, x, 2, 1}, '.');
+        bridged.planned.fill({10, x, 2, 1}, '.');
+    }
+    bridged.rng = seed_where([](Rng rng) { return !rng.coin(); });
+    place_prizes(bridged);
+    EXPECT_EQ(bridged.cells.get(8, 30), block::kBag);
+    EXPECT_EQ(bridged.cells.get(7, 31), '.');
+    EXPECT_EQ(bridged.cells.get(8, 32), block::kBag);
+
+    // A table three rows over the floor, from column 20 and six wide, may have a box three rows over its middle.
+    Draft tabled = stage({4, 22});
+    tabled.analysis.has_bags = false;
+    tabled.analysis.has_boxes = true;
+    tabled.shapes.push_back({Shape::kOpenBoth, 20, 6, 10});
+    tabled.rng = seed_where([](Rng rng) { return rng.coin(); });
+    place_prizes(tabled);
+    EXPECT_EQ(tabled.cells.get(4, 22), '.');
+}
+
+TEST(Features, TheGateNeedsAColumnBeforeIt) {
+    Draft draft = draft_of(land(4));
+    std::ranges::fill(draft.profile, Column{.floor = 10});
+    draft.analysis.has_boxes = true;
+    // The gate, whose legs stand on the floor at its first and fifth columns, is tried first.
+    for (u64 seed = 1;; ++seed) {
+        std::array order{0, 1, 2, 3, 4};
+        Rng{seed}.shuffle(order);
+        if (order[0] != 2) continue;
+        draft.rng = Rng{seed};
+        break;
+    }
+    EXPECT_GT(place_set_piece(draft, '#', 0, 10), 0) << "another piece stands there";
+    EXPECT_EQ(draft.cells.get(8, 0), '.') << "no leg at the stage's first column";
+}
+
 TEST(Ceiling, TheCanopyRepeatsAndItsTrunksReachTheNewFloor) {
     BlockGrid wood = land(4);
     for (int column = 0; column < wood.columns; ++column) wood.fill({0, column, 2, 1}, 'a' + column % 3);
@@ -320,7 +396,7 @@ TEST(Finishing, ACaveIsRoofedPlantsGetStemsAndTheLastColumnIsWalled) {
     EXPECT_TRUE(area_clear(draft.cells, '#', {0, 0, 2, 30}));
     EXPECT_TRUE(draft.empty(1, 30)) << "the roof leaves room over high ground";
     EXPECT_TRUE(area_clear(draft.cells, 'p', {7, 20, 3, 1}));
-    EXPECT_TRUE(draft.clear({7, 10, 3, 2})) << "too far from the ground";
+    EXPECT_TRUE(draft.empty({7, 10, 3, 2})) << "too far from the ground";
     EXPECT_TRUE(area_clear(draft.cells, '#', {0, 47, 10, 1}));
 }
 
@@ -375,7 +451,7 @@ TEST(Mending, FillsNotchesAndOpensLowRoofsAndWalls) {
     for (const Pass pass : {Pass{carve_passage}, mend}) {
         Draft draft = draft_of(walled);
         pass(draft);
-        EXPECT_TRUE(draft.clear({7, 20, 3, 1}));
+        EXPECT_TRUE(draft.empty({7, 20, 3, 1}));
         EXPECT_TRUE(draft.solid(6, 20));
         EXPECT_EQ(draft.facts.blocked_fixes, 1);
 

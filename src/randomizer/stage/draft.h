@@ -130,7 +130,11 @@ struct Draft {
 
     bool solid(int row, int x) const { return table().solid(cells.get(row, x)); }
     bool empty(int row, int x) const { return cells.get(row, x) == backdrop(); }
-    bool clear(Area area) const { return area_clear(cells, backdrop(), area); }
+    /// The area holds the backdrop both now and in the plan, so nothing stands in it and no ground was meant there.
+    bool clear(Area area) const { return area_clear(cells, planned, backdrop(), area); }
+    bool clear(int row, int x) const { return clear({row, x, 1, 1}); }
+    /// The area holds the backdrop now.
+    bool empty(Area area) const { return area_clear(cells, backdrop(), area); }
     bool decoration(int row, int x) const {
         return cells.inside(row, x) && !empty(row, x) && table().open(cells.get(row, x));
     }
