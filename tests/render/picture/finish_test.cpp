@@ -275,6 +275,26 @@ TEST(Rounding, OuterCornersAreCutAndInnerOnesFilled) {
     }
 }
 
+TEST(Rounding, GroundIsJudgedByThePatternsOfTheVideoMemoryEvenWhileTheMapsOwnAreKept) {
+    const base::SwitchOverride no_block_tops{"VO_NO_ROUND"};
+    for (const bool hole_now : {false, true}) {
+        SCOPED_TRACE(hole_now ? "a hole in the pattern now" : "a hole in the pattern kept from play");
+        Meadow stage;
+        stage.set_level(1);
+        stage.fill(40, 16, 4, 4, kRock | kGround);
+        const auto set_rock = [&](bool hole) {
+            stage.set_tile(kRock, [=](int column, int row) { return hole && column == 3 && row == 3 ? 0 : kRock; });
+        };
+        set_rock(!hole_now);
+        stage.next();  // play: the map's patterns are kept
+        stage.set_state(ram::running(Interlude));
+        set_rock(hole_now);
+        stage.next();
+        EXPECT_EQ(is_open(stage.level_word(320, 128)), !hole_now) << "the outer corner is cut";
+        EXPECT_EQ(is_open(stage.level_word(319, 159)), hole_now) << "the inner corner is filled";
+    }
+}
+
 TEST(Rounding, FreeStandingBlockLosesItsTopCorners) {
     Meadow stage;
     stage.fill(40, 18, 2, 2, kRock | kGround);

@@ -278,22 +278,34 @@ TEST(Scene, TheLakeMapsDoorRoomGlowsUnderAVignetteAsItsSwitchesAllow) {
     }
 }
 
-TEST(Scene, TheDoorOnTheLakeMapOpensOnTheGoldRoomUnlessTheOldRuleLeavesIt) {
-    for (const bool old_rule : {false, true}) {
-        SCOPED_TRACE(old_rule);
+TEST(Scene, TheDoorOnTheLakeMapOpensOnTheGoldRoomAsLineZeroShowsItUnlessTheOldRuleLeavesIt) {
+    const struct {
+        bool old_rule;
+        bool lower_lines_scrolled;  ///< every line but the first shows the name table 40 pixels further right
+    } cases[]{{false, false}, {true, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "old rule " << c.old_rule << ", lower lines scrolled "
+                                        << c.lower_lines_scrolled);
         const base::SwitchOverride door_view{"VO_DOOR_VIEW_OLD",
-                                             old_rule ? std::optional<std::string>{"1"} : std::nullopt};
+                                             c.old_rule ? std::optional<std::string>{"1"} : std::nullopt};
         Stage stage = lake_map();
         stage.add_backdrop(kCaveRed, 35, 0x100000);  // the gold room, seen through the door
         stage.set_colour(kNight, kSkyBlue);
         stage.fill(10, 4, 2, 3, kNight);  // the door: cells that show nothing but colour 0x30
         stage.look_at(0, 0);
+        if (c.lower_lines_scrolled) {
+            for (int line = 1; line < kGameHeight; ++line) stage.machine->vdp.lines[line].regs[8] = 40;
+        }
         stage.set_state(ram::running(Play));
         stage.run(3);
         for (const auto& [x, y] : {std::pair{80, 32}, {95, 55}, {84, 40}}) {
             const u32 beyond = 0x100000 + 256 * y + x % 60;
-            EXPECT_EQ(stage.word(x, y) & kRgbMask, old_rule ? console_rgb(kSkyBlue) & kRgbMask : beyond)
+            EXPECT_EQ(stage.word(x, y) & kRgbMask, c.old_rule ? console_rgb(kSkyBlue) & kRgbMask : beyond)
                 << x << ", " << y;
+        }
+        if (c.lower_lines_scrolled) {
+            EXPECT_EQ(stage.word(125, 40) & kRgbMask, console_rgb(kSkyBlue) & kRgbMask)
+                << "where line 40 shows the door, line 0 shows none";
         }
     }
 }
