@@ -147,9 +147,9 @@ void place_cell(const u32* pixels, int number, u32* atlas) {
 
 /// None for a pattern whose pixels depend on more than a key holds.
 std::optional<AtlasCache::Key> cache_key(const Sheet& sheet, int number) {
-    if (kAtlasDebug.present() || sheet.flash_mask(number) || sheet.build.inputs.tile_overrides[number])
-        return std::nullopt;
-    AtlasCache::Key key{.background = sheet.background, .invincible = sheet.invincible, .art = sheet.scene.art};
+    if (sheet.flash_mask(number) || sheet.build.inputs.tile_overrides[number]) return std::nullopt;
+    AtlasCache::Key key{
+        .background = sheet.background, .flashing = sheet.invincible || sheet.pattern_flash, .art = sheet.scene.art};
     std::memcpy(key.pattern.data(), sheet.pattern(number), key.pattern.size());
     std::memcpy(key.palette.data(), sheet.palette, key.palette.size());
     return key;
@@ -205,13 +205,20 @@ void build_atlas(Build& build, AtlasCache& cache) {
     choose_flash(build, sheet);
 
     out.atlas_hi.resize(out.scale == 2 ? 4 * out.atlas.size() : 0);
+    const bool cached = out.scale == 1 && !kAtlasDebug.present();
     for (int number = 0; number < kAtlasCells; ++number) {
-        AtlasCache::Entry& entry = cache.entries[number];
-        if (const auto key = cache_key(sheet, number); !key || key != entry.key) {
-            draw_cell(sheet, number, 1, entry.pixels);
-            entry.key = key;
+        if (cached) {
+            AtlasCache::Entry& entry = cache.entries[number];
+            if (const auto key = cache_key(sheet, number); !key || key != entry.key) {
+                draw_cell(sheet, number, 1, entry.pixels);
+                entry.key = key;
+            }
+            place_cell<1>(entry.pixels.data(), number, out.atlas.data());
+            continue;
         }
-        place_cell<1>(entry.pixels.data(), number, out.atlas.data());
+        std::array<u32, kTilePixels> pixels;
+        draw_cell(sheet, number, 1, pixels);
+        place_cell<1>(pixels.data(), number, out.atlas.data());
         if (out.scale != 2) continue;
         std::array<u32, 4 * kTilePixels> doubled;
         draw_cell(sheet, number, 2, doubled);

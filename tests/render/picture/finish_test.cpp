@@ -439,6 +439,31 @@ TEST(Atlas, TheMotorbikesPatternsComeFromTheImageWhileItIsAboutUnlessTheOldRuleS
     }
 }
 
+TEST(Atlas, ItsCacheServesScaleOneOnlyAndIsLeftAsItIsWhileTheTraceRuns) {
+    const auto any_kept = [](const Stage& stage) {
+        return std::ranges::any_of(stage.builder->atlas.entries,
+                                   [](const auto& entry) { return entry.key.has_value(); });
+    };
+    Stage doubled;
+    doubled.use_art(2);
+    doubled.next();
+    EXPECT_FALSE(any_kept(doubled)) << "at scale 2";
+
+    Stage stage;
+    stage.use_art();
+    stage.next();
+    const std::optional<AtlasCache::Key> kept = stage.builder->atlas.entries[kGrass].key;
+    ASSERT_TRUE(kept);
+    {
+        const base::SwitchOverride trace{"VO_ATLAS_DEBUG", "500"};
+        stage.set_colour(tss::kSpritePalette + kGrass, kWhite);
+        EXPECT_EQ(stage.next().atlas[atlas_index(kGrass, 0)], console_rgb(kWhite) | kOpaque);
+        EXPECT_EQ(stage.builder->atlas.entries[kGrass].key, kept);
+    }
+    stage.next();
+    EXPECT_NE(stage.builder->atlas.entries[kGrass].key, kept) << "the trace is over: the record is made anew";
+}
+
 TEST(Atlas, APatternStopsFlashingWithItsMarkWhileAnotherGoesOn) {
     constexpr u32 kAlpha = 0xFF000000, kFlashingAlpha = 0xFE000000;
     constexpr int kCleared = kGrass, kStill = kSand;  // both filled with their colour index
