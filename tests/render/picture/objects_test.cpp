@@ -407,6 +407,21 @@ TEST(Motion, TheTitlesPicturesTakeTheGamesSpritesAwayOnceThePacksFirstPictureIsT
     }
 }
 
+TEST(SpriteList, ASpriteIsJudgedByTheBackgroundUnderItAsTheLineScrollsItInTheStillColumnsToo) {
+    Field field;
+    field.set_colour(tss::kSpritePalette + kWalkerTile, 0x0C);
+    for (tss::LineRecord& line : field.machine->vdp.lines) {
+        line.regs[0] |= 0x80;  // the right-hand columns do not scroll down
+        line.vscroll = 16;
+    }
+    field.set_name(25, 10, kRock | kPriority);  // what those columns show from game line 80
+    field.set_sprite(0, 200, 80, kWalkerTile);
+    field.end_sprites(1);
+    const Frame& frame = field.next();
+    ASSERT_EQ(frame.sprites.size(), 1u) << "over the sky of name-table row 12, not behind the rock of row 10";
+    EXPECT_EQ(place(frame.sprites[0]), place(200, 80));
+}
+
 /// Eight sprites side by side on one line, of patterns 1 to 8, the first at game x 40.
 struct CrowdedLine : Field {
     explicit CrowdedLine(int count = 8) : count(count) { show_all(); }
