@@ -123,19 +123,27 @@ void fill_cell(CellPixels pixels, int scale, Word word) {
     }
 }
 
-void draw_cell(const Sheet& sheet, int number, int scale, CellPixels pixels) {
+/// Draws a pattern at scale 1 into `pixels` and, unless `doubled` is empty, at scale 2 into it, from one look-up.
+void draw_cell(const Sheet& sheet, int number, CellPixels pixels, CellPixels doubled = {}) {
     const BuildInputs& inputs = sheet.build.inputs;
+    const auto both_scales = [&](auto word) {
+        fill_cell(pixels, 1, word(1));
+        if (!doubled.empty()) fill_cell(doubled, 2, word(2));
+    };
     if (const u8* const codes = sheet.scene.art ? inputs.tile_overrides[number] : nullptr) {
         const u32 body = sheet.rgb(inputs.arena_pair[0]), trim = sheet.rgb(inputs.arena_pair[1]);
-        return fill_cell(pixels, scale,
-                         [&](int at, int, int) { return codes[at] ? arena_tile_colour(codes[at], body, trim) : 0; });
+        return both_scales([&](int) {
+            return [&](int at, int, int) { return codes[at] ? arena_tile_colour(codes[at], body, trim) : 0; };
+        });
     }
     const Cell cell{sheet, number};
-    if (!cell.art || cell.hidden)
-        return fill_cell(pixels, scale, [&](int at, int, int) { return game_word(cell, at); });
+    if (!cell.art || cell.hidden) {
+        return both_scales([&](int) { return [&](int at, int, int) { return game_word(cell, at); }; });
+    }
     const std::optional<u32> extra = find_extra_colour(cell);
-    fill_cell(pixels, scale,
-              [&](int at, int x, int y) { return art_word(cell, at, cell.art_pixel(x, y, scale), extra); });
+    both_scales([&](int scale) {
+        return [&, scale](int at, int x, int y) { return art_word(cell, at, cell.art_pixel(x, y, scale), extra); };
+    });
 }
 
 template <int Scale>
@@ -210,19 +218,17 @@ void build_atlas(Build& build, AtlasCache& cache) {
         if (cached) {
             AtlasCache::Entry& entry = cache.entries[number];
             if (const auto key = cache_key(sheet, number); !key || key != entry.key) {
-                draw_cell(sheet, number, 1, entry.pixels);
+                draw_cell(sheet, number, entry.pixels);
                 entry.key = key;
             }
             place_cell<1>(entry.pixels.data(), number, out.atlas.data());
             continue;
         }
         std::array<u32, kTilePixels> pixels;
-        draw_cell(sheet, number, 1, pixels);
-        place_cell<1>(pixels.data(), number, out.atlas.data());
-        if (out.scale != 2) continue;
         std::array<u32, 4 * kTilePixels> doubled;
-        draw_cell(sheet, number, 2, doubled);
-        place_cell<2>(doubled.data(), number, out.atlas_hi.data());
+        draw_cell(sheet, number, pixels, out.scale == 2 ? CellPixels{doubled} : CellPixels{});
+        place_cell<1>(pixels.data(), number, out.atlas.data());
+        if (out.scale == 2) place_cell<2>(doubled.data(), number, out.atlas_hi.data());
     }
     if (kAtlasDebug.present()) trace_sprites_at(sheet, kAtlasDebug.number());
 }

@@ -446,8 +446,12 @@ TEST(Atlas, ItsCacheServesScaleOneOnlyAndIsLeftAsItIsWhileTheTraceRuns) {
     };
     Stage doubled;
     doubled.use_art(2);
-    doubled.next();
+    doubled.set_colour(tss::kSpritePalette + kGrass, kWhite);
+    const Frame& fine = doubled.next();
     EXPECT_FALSE(any_kept(doubled)) << "at scale 2";
+    const int corner = kGrass / 16 * 16 * 256 + kGrass % 16 * 16;  // of the pattern in the scale-2 atlas
+    for (const int at : {corner, corner + 1, corner + 256, corner + 15 * 256 + 15})
+        EXPECT_EQ(fine.atlas_hi[at], console_rgb(kWhite) | kOpaque) << at;
 
     Stage stage;
     stage.use_art();
