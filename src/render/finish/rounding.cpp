@@ -231,7 +231,7 @@ void round_ground_edges(Build& build) {
 void round_block_tops(Build& build) {
     const Scene& scene = build.scene;
     if (!can_round(build) || kNoRound.present() || (scene.mode != ram::Mode::Play && !build.inputs.arena)) return;
-    for (int y = (kGameTop - scene.camera_y) & 15; y < kCanvasHeight; y += 16) {
+    for (int y = ((kGameTop - scene.camera_y) & 15) - 16; y < kCanvasHeight; y += 16) {
         for (int x = ((kGameLeft - scene.camera_x) & 15) - 16; x < kCanvasWidth; x += 16) round_block_top(build, x, y);
     }
 }
