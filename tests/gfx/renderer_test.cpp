@@ -197,6 +197,15 @@ TEST_F(RendererTest, KeepsTheSixSceneriesUsedLast) {
     EXPECT_EQ(visit(0), "4x2+0+0 ") << "another pack at the same address";
 }
 
+TEST_F(RendererTest, TellsSceneriesApartByALayersLineAboveThePictureToo) {
+    const Backdrop high{
+        .layers = {Layer{.width = 3, .height = 2, .row_offset = -5, .factor1 = 0.5f, .factor2 = 0.25f, .flags = 1}}};
+    show(high);
+    take();
+    ASSERT_EQ(renderer.scenery_cache.size(), 1u);
+    EXPECT_EQ(renderer.scenery_cache[0].hash, 0xC9FB06462E570B29u) << "its line counts as a signed number";
+}
+
 TEST_F(RendererTest, APackLoadedAnewInPlaceShowsItsOwnSceneryAtOnce) {
     Backdrop backdrop{.layers = {striped_layer(4, 2, {kOpaque})}};
     take();
