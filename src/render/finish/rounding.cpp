@@ -173,7 +173,7 @@ bool probe_block(const Canvas& canvas, int x, int y, const Probes& probes, bool 
 
 bool block_is_solid(const Canvas& canvas, int x, int y) {
     return probe_block(canvas, x, y, {{{8, 8}, {4, 4}, {11, 4}, {4, 1}, {11, 1}}},
-                       [](u32 word) { return is_drawing(word) && (word & kSolid); });
+                       [](u32 word) { return is_drawing(word) && (word & kCastsShadow); });
 }
 
 bool block_is_open(const Canvas& canvas, int x, int y) {

@@ -48,7 +48,7 @@ void straighten_status_bag(Build& build) {
 }
 
 constexpr bool is_bag_pixel(u32 word) {
-    constexpr u32 kBag = kPainted | kSolid | kNoShadow;
+    constexpr u32 kBag = kPainted | kCastsShadow | kNoShadow;
     return (word & (kBag | kBackdrop | kSeenThrough)) == kBag;
 }
 
