@@ -42,24 +42,33 @@ void Bindings::bind_texture(std::string_view sampler, Texture* texture) {
         if (sampler == slot.name) textures[slot.binding] = texture;
 }
 
-std::optional<Bindings> make_bindings(const PipelineDesc& desc, std::string& error) {
+std::optional<Bindings> find_bindings(const PipelineDesc& desc, std::string& error) {
     const ProgramEntry* program = find_program(desc.program);
     if (!program) {
         error = std::string("no program ") + desc.program;
         return std::nullopt;
     }
-    Bindings bindings{program, {}, {zeroed_block(program->vertex), zeroed_block(program->fragment)}};
-    for (const StageInput& input : program->vertex->inputs) {
+    return Bindings{program, {}, {zeroed_block(program->vertex), zeroed_block(program->fragment)}};
+}
+
+bool match_inputs(Bindings& bindings, const PipelineDesc& desc, std::string& error) {
+    for (const StageInput& input : bindings.program->vertex->inputs) {
         // Of two attributes with one name, the later holds.
         const auto attribute =
             std::find_if(desc.attributes.rbegin(), desc.attributes.rend(),
                          [&](const VertexAttr& candidate) { return std::string_view(candidate.name) == input.name; });
         if (attribute == desc.attributes.rend()) {
-            error = base::format("%s: no vertex attribute for %s", program->name, input.name);
-            return std::nullopt;
+            error = base::format("%s: no vertex attribute for %s", bindings.program->name, input.name);
+            return false;
         }
         bindings.inputs.push_back({input.location, *attribute});
     }
+    return true;
+}
+
+std::optional<Bindings> make_bindings(const PipelineDesc& desc, std::string& error) {
+    std::optional<Bindings> bindings = find_bindings(desc, error);
+    if (bindings && !match_inputs(*bindings, desc, error)) return std::nullopt;
     return bindings;
 }
 

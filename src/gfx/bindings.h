@@ -41,8 +41,12 @@ struct Bindings {
     std::span<Texture* const> sampled() const { return {textures.data(), program->fragment->samplers.size()}; }
 };
 
-/// Finds the program and an attribute for each of its inputs. All uniforms start as zeros.
+/// Finds the program, whose uniforms all start as zeros, and then an attribute for each of its inputs.
 std::optional<Bindings> make_bindings(const PipelineDesc& desc, std::string& error);
+/// The program alone, with no inputs matched yet.
+std::optional<Bindings> find_bindings(const PipelineDesc& desc, std::string& error);
+/// Gives each of the program's vertex inputs the description's attribute of its name.
+bool match_inputs(Bindings& bindings, const PipelineDesc& desc, std::string& error);
 
 struct CaptureRows {
     bool on = false;

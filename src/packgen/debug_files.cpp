@@ -43,7 +43,7 @@ void write_dump_files(const std::string& folder, const Dump& dump) {
     const std::string base_path = folder + "/dump/" + dump.identity();
     make_dirs(folder + "/dump/" + dump.name);
     rgba_to_png(base_path + ".png", dump.image, false);
-    const base::File file = base::open_file(base_path + ".txt", "wb");
+    const base::File file = base::open_file(base_path + ".txt", "w");
     if (!file) return;
     std::fputs("# cram ", file.get());
     for (const u8 colour : dump.cram) std::fprintf(file.get(), "%02x", colour);

@@ -96,7 +96,6 @@ const ArtPack::Backdrop* ArtPack::exact_backdrop(int id, int variant, bool flagg
 
 template <class LookUp>
 const ArtPack::Backdrop* ArtPack::cached(int id, int variant, bool flagged, LookUp look_up) const {
-    const std::lock_guard lock(caches.mutex);
     if (variant != caches.cached_variant) {
         caches.clear();
         caches.cached_variant = variant;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <array>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -27,8 +26,8 @@ inline constexpr int kSways = 0x010;
 inline constexpr int kWater = 0x200;
 }  // namespace layer_flag
 
-/// Nothing in it changes between loads but the caches of its backdrop lookups, which hold their own lock, so any number
-/// of threads may read it.
+/// Nothing in it changes between loads but the caches of its backdrop lookups, which take no lock: one thread at a time
+/// may read it, the one that builds pictures, and it is loaded only while no picture is being built.
 struct ArtPack {
     enum class Kind : u32 { Frames, Material };
 
@@ -102,9 +101,9 @@ struct ArtPack {
         using Slots = std::array<std::optional<const Backdrop*>, 64>;
 
         BackdropCache() { clear(); }
+        /// A copy's answers would point into the other pack's backdrops.
         BackdropCache(const BackdropCache&) : BackdropCache() {}
         BackdropCache& operator=(const BackdropCache&) {
-            const std::lock_guard lock(mutex);
             clear();
             return *this;
         }
@@ -115,7 +114,6 @@ struct ArtPack {
             flagged_cache.fill(std::nullopt);
         }
 
-        std::mutex mutex;
         int cached_variant = kRefill;
         Slots backdrop_cache, flagged_cache;
     };

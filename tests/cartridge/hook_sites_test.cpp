@@ -24,6 +24,7 @@ bool is_record(u16 address) {
 }
 
 constexpr u8 kFlame = 0x3D, kCoinSound = 0x8E;
+constexpr u8 kLoadRPrefix = 0xED, kLoadR = 0x5F;
 constexpr u8 kCall = 0xCD, kReturn = 0xC9, kJumpHl = 0xE9, kJumpIfCarry = 0x38, kJumpIfNotZero = 0x20, kCompare = 0xFE;
 
 using Holds = bool (*)(const Machine&);
@@ -54,8 +55,16 @@ const std::map<u16, Holds> kSites{
      }},
     {0x5BB0,
      [](const Machine& m) {
-         return m.cpu.iy >= 0xC640 && m.cpu.iy <= 0xC660 && m.ram_at(m.cpu.iy) == m.cpu.c &&
-                m.ram_at(m.cpu.iy + entity::kY) == m.cpu.d && m.ram_at(m.cpu.iy + entity::kX) == m.cpu.e;
+         // The item's slot is chosen, and nothing of the item written yet: the first free slot, or else the one with
+         // less lifetime, the second of two alike. C is the kind of the item.
+         constexpr u16 kFirst = ram::kItemSlots, kSecond = ram::kItemSlots + entity::kSize;
+         const auto free = [&](u16 slot) { return m.ram_at(slot + entity::kKind) == 0; };
+         const auto life = [&](u16 slot) { return m.ram_at(slot + entity::kLifetime); };
+         const u16 chosen = free(kFirst)                   ? kFirst
+                            : free(kSecond)                ? kSecond
+                            : life(kFirst) < life(kSecond) ? kFirst
+                                                           : kSecond;
+         return code_at(m) == kLoadRPrefix && code_at(m, 1) == kLoadR && m.cpu.iy == chosen && m.cpu.c != 0;
      }},
     {0x5A87, [](const Machine& m) { return m.ram_at(m.cpu.ix) == 0x3C && code_at(m, 1) == kCoinSound; }},
     {0x410B,

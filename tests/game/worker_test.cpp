@@ -32,7 +32,8 @@ constexpr int kFrames = 200;
 
 // The worker builds on its own copies while the game plays on, so its pictures are those the game record makes of
 // the frames it was given: through a state restore, which starts both builders afresh, a change of art pack and of
-// widescreen, which carry them over, and a run timer shown with the lives.
+// widescreen, which carry them over, and a run timer shown with the lives. One art pack is read by one builder at a
+// time, so the game record builds before the worker starts.
 TEST(BuildWorker, BuildsWhatTheGameRecordWouldWhileTheGamePlaysOn) {
     const auto game = game_in_level(2);
     game->view_width = 688;
@@ -50,8 +51,8 @@ TEST(BuildWorker, BuildsWhatTheGameRecordWouldWhileTheGamePlaysOn) {
         game->inputs.art = frame >= kFrames / 3 ? &art : nullptr;
         game->inputs.widescreen = frame < kFrames * 3 / 4 || frame > kFrames * 7 / 8;
         game->refresh_inputs();
-        worker.submit(*game);
         game->build_frame();
+        worker.submit(*game);
         hold(*game, restless_pads(frame), 2);  // while the worker builds
 
         worker.wait_idle();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "gfx/gl/device.h"
 #include "gfx/gl/entry_points.h"
 #include "on_display.h"
 #include "text/glyphs.h"
@@ -226,6 +227,39 @@ TEST_P(Window, UploadsOfAnySizeArriveWhole) {
         EXPECT_TRUE(read == pixels);
         device.free_texture(texture);
     }
+}
+
+// A block of the linked program may take more than its reflected size, up to a whole vec4; a buffer smaller than that
+// leaves what the shader reads undefined.
+TEST_P(Window, EachUniformBufferHoldsAllOfItsBlock) {
+    if (!display.gl_context) GTEST_SKIP() << "uniforms are pushed there";
+    using GetBlock = void (*)(GLuint, GLuint, GLenum, GLint*);
+    using GetBuffer = void (*)(GLenum, GLenum, GLint*);
+    const auto block_size = reinterpret_cast<GetBlock>(SDL_GL_GetProcAddress("glGetActiveUniformBlockiv"));
+    const auto buffer_size = reinterpret_cast<GetBuffer>(SDL_GL_GetProcAddress("glGetBufferParameteriv"));
+    ASSERT_TRUE(block_size && buffer_size);
+    int blocks = 0;
+    for (const gfx::ProgramEntry& program : gfx::programs) {
+        gfx::PipelineDesc desc{.program = program.name};
+        for (const gfx::StageInput& input : program.vertex->inputs)
+            desc.attributes.push_back({input.name, input.components, 0});
+        auto* pipe = static_cast<gfx::gl::GLPipe*>(display.device->make_pipeline(desc, error));
+        ASSERT_TRUE(pipe) << error;
+        for (const std::size_t stage : {gfx::Bindings::kVertexStage, gfx::Bindings::kFragmentStage}) {
+            const gfx::ShaderStage& shader = *pipe->bindings.blocks[stage].stage;
+            if (shader.block_size == 0) continue;
+            const GLuint index = gfx::gl::glGetUniformBlockIndex(pipe->program, shader.block_name);
+            ASSERT_NE(index, GL_INVALID_INDEX) << program.name;
+            GLint needed = 0, held = 0;
+            block_size(pipe->program, index, GL_UNIFORM_BLOCK_DATA_SIZE, &needed);
+            gfx::gl::glBindBuffer(GL_UNIFORM_BUFFER, pipe->uniform_buffers[stage]);
+            buffer_size(GL_UNIFORM_BUFFER, GL_BUFFER_SIZE, &held);
+            EXPECT_GE(held, needed) << program.name << " " << shader.block_name;
+            blocks += needed > static_cast<GLint>(shader.block_size);
+        }
+        display.device->free_pipeline(pipe);
+    }
+    EXPECT_GT(blocks, 0) << "some block takes more than its reflected size";
 }
 
 #ifndef _WIN32

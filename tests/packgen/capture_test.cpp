@@ -81,6 +81,14 @@ TEST(DebugFiles, FoldersAreMadeOneLevelAtATime) {
     EXPECT_TRUE(base::list_files(folder.path("one")).empty());
 }
 
+/// A capture's cell list is a text file, with the line ends of the system that it is written on.
+std::string as_text_file(std::string text) {
+#ifdef _WIN32
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) text.insert(at, "\r");
+#endif
+    return text;
+}
+
 TEST(DebugFiles, ShowTheCapturesTheColoursTheBackdropsAndTheTablet) {
     const test::TempFolder folder;
     const std::string root = folder.path("debug");
@@ -89,9 +97,9 @@ TEST(DebugFiles, ShowTheCapturesTheColoursTheBackdropsAndTheTablet) {
     dump.tiles = {{1, 2, 0xAB, 0xCD, 1, 0, 1}};
     packgen::write_dump_files(root, dump);
     EXPECT_EQ(test::read_text(root + "/dump/l3/f00240_bg.txt"),
-              "# cram 3f" + std::string(62, '0') +
-                  "\n# level 3\n# col row key_palette key_any hflip vflip priority\n"
-                  "1 2 00000000000000ab 00000000000000cd 1 0 1\n");
+              as_text_file("# cram 3f" + std::string(62, '0') +
+                           "\n# level 3\n# col row key_palette key_any hflip vflip priority\n"
+                           "1 2 00000000000000ab 00000000000000cd 1 0 1\n"));
     EXPECT_TRUE(base::file_exists(root + "/dump/l3/f00240_bg.png"));
 
     packgen::write_colour_file(root, packgen::level_colours);

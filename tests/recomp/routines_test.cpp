@@ -1,5 +1,6 @@
 #include <regex>
 
+#include "base/rom_file.h"
 #include "base/switch.h"
 #include "core/engine/run.h"
 #include "recomp/hook_sites.h"
@@ -252,6 +253,30 @@ TEST(Routines, AHookHandsARecordOfTheRoutinesOwn) {
         EXPECT_EQ(std::tuple(seen->patch, seen->address, seen->end, seen->argument, seen->reserved),
                   std::tuple(site.patch, site.address, site.address, 0u, 0u));
     }
+}
+
+// A routine lists its sites as the hooked places are listed, whatever the order of its blocks: a dive's two, the later
+// address first, each block handing its own.
+TEST(Routines, ListTheirSitesInTheOrderOfTheHookedPlaces) {
+    constexpr u16 kDiveLimit = 0x66B2, kDiveSpeed = 0x66B7;
+    Bytes image(base::kRomSize, 0xC9);  // RET
+    image[kDiveLimit] = 0x18;           // JR to the speed's block
+    image[kDiveLimit + 1] = kDiveSpeed - (kDiveLimit + 2);
+    std::string error;
+    recomp::Symbols symbols = recomp::parse_symbols("routine 66B2 dive\n", error).value();
+    recomp::find_entries(image, symbols);
+    const recomp::CodeMap map = recomp::map_code(image, symbols);
+    ASSERT_EQ(recomp::routine_extent(map, kDiveLimit), (std::set<u16>{kDiveLimit, kDiveSpeed}));
+
+    recomp::RoutineSites sites;
+    const std::string text = recomp::emit_routine(map, kDiveLimit, recomp::routine_extent(map, kDiveLimit), sites);
+    EXPECT_EQ(sites.rows, "    {Patch{0}, 0x66B7},\n    {Patch{0}, 0x66B2},\n");
+    EXPECT_EQ(sites.count, 2u);
+    const std::regex handed{R"(at_([0-9A-F]{4}):[\s\S]*?routine_hook_sites\[(\d)\])"};
+    std::string blocks;
+    for (std::sregex_iterator at{text.begin(), text.end(), handed}, end; at != end; ++at)
+        blocks += (*at)[1].str() + ":" + (*at)[2].str() + " ";
+    EXPECT_EQ(blocks, "66B2:1 66B7:0 ") << text;
 }
 
 TEST(Engine, RunsUntilTheFrameReturnsOnRoutinesOrOnBlocksAlone) {

@@ -109,3 +109,47 @@ TEST(WayOn, AShortOrUnsteadyTrailHasNoWayOn) {
 }
 
 }  // namespace
+
+TEST(Ghosts, DrawTheirPiecesWithAllThatThePiecesCarry) {
+    Fixture fixture;
+    Ghost ghost{.type = 0x54, .object_id = 9, .place = {-100.5f, 60}, .going = 3};
+    ghost.pieces.push_back({.x = 8,
+                            .y = -16,
+                            .cell = 0x42,
+                            .tall = true,
+                            .order = 7,
+                            .from_x = 1.5f,
+                            .from_y = -2,
+                            .alpha = 0.25f,
+                            .extra = false,
+                            .raw = true,
+                            .second_shift = true,
+                            .object_id = 31});
+    ghost.pieces.push_back({.cell = 0x44});
+    fixture.state.ghosts.push_back(ghost);
+    update_ghosts(fixture.pass);
+
+    ASSERT_EQ(fixture.out->sprites.size(), 2u);
+    const Sprite& carried = fixture.out->sprites[0];
+    EXPECT_EQ(carried.x, -101 + 8);
+    EXPECT_EQ(carried.y, 60 - 16);
+    EXPECT_EQ(carried.cell, 0x42);
+    EXPECT_TRUE(carried.tall);
+    EXPECT_FLOAT_EQ(carried.from_x, 1.5f);
+    EXPECT_FLOAT_EQ(carried.from_y, -2);
+    EXPECT_TRUE(carried.raw);
+    EXPECT_TRUE(carried.second_shift);
+    EXPECT_EQ(carried.object_id, 31u) << "the piece's object, not the ghost's";
+    // What the layer gives every sprite it adds.
+    EXPECT_EQ(carried.order, 64);
+    EXPECT_FLOAT_EQ(carried.alpha, 1 - 4 / 12.0f);
+    EXPECT_FLOAT_EQ(carried.alpha_x, carried.x);
+    EXPECT_TRUE(carried.extra);
+
+    const Sprite& plain = fixture.out->sprites[1];
+    EXPECT_EQ(plain.order, 65);
+    EXPECT_EQ(plain.object_id, 0u) << "a piece from a layout belongs to no known object";
+    EXPECT_FALSE(plain.raw);
+    EXPECT_FALSE(plain.second_shift);
+    EXPECT_FLOAT_EQ(plain.from_x, 0);
+}

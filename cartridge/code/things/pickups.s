@@ -5,28 +5,45 @@
 .equ BAG_FRAMES, 240
 .equ BAG_WARNING, 180
 .equ BAG_LUCK, SPARE		; 0 to 7
+.equ TIME_LEFT, PHASE		; frames, for a bag; a dropped item replaces the one with less
 .equ SMALL_BAG, 0x30
 .equ BIG_BAG, 0x60
 .equ DROP_LIFT, -2
 .equ ITEM_POINTS, 0x0500
 
-; Lets an item of kind C jump out at the point (E, D). With both slots taken it replaces the first.
+; Lets an item of kind C jump out at the point (E, D). It takes a free item slot, or else replaces the item with less
+; time left, the second when they have as much. The slot is chosen, and nothing of it written, as the luck is rolled.
 routine drop_item
-	ld hl, item_slots
-	ld b, 2
-	call spawn
+	ld iy, item_slots
+	ld a, (iy + KIND)
+	or a
 	jp z, roll_luck
-	ld hl, item_slots
-	push bc
-	call clear_entity
-	pop bc
-	jr drop_item
+	ld iy, item_slots + ENTITY_SIZE
+	ld a, (iy + KIND)
+	or a
+	jp z, roll_luck
+	ld a, (item_slots + TIME_LEFT)
+	cp (iy + TIME_LEFT)
+	jp nc, roll_luck
+	ld iy, item_slots
+	jp roll_luck
 
 	fixed 05BB0
 entry roll_luck
 	ld a, r
 entry luck_roll_taken
 	and 7
+	push af
+	push bc
+	push iy
+	pop hl
+	call clear_entity	; nothing of a replaced item stays
+	pop bc
+	push iy
+	pop hl
+	ld b, 1
+	call spawn
+	pop af
 	ld (iy + BAG_LUCK), a
 	ld (iy + SPEED_Y + 1), DROP_LIFT
 	ld (iy + DATA), 1
@@ -36,6 +53,9 @@ entry luck_roll_taken
 	floating
 routine wait_for_taker
 	inc (ix + TIMER)
+	ld a, BAG_FRAMES
+	sub (ix + TIMER)
+	ld (ix + TIME_LEFT), a
 	ld a, (ix + TIMER)
 	cp BAG_FRAMES
 	jp z, remove_entity

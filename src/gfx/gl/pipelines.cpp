@@ -51,13 +51,13 @@ GLuint link(const ProgramEntry& entry, std::string& error) {
 }
 
 /// 0 for a stage without uniforms.
-GLuint make_uniform_buffer(GLuint program, const ShaderStage& stage, GLuint binding_point) {
-    if (stage.block_size == 0) return 0;
-    const GLuint index = glGetUniformBlockIndex(program, stage.block_name);
+GLuint make_uniform_buffer(GLuint program, const UniformBlock& block, GLuint binding_point) {
+    if (block.stage->block_size == 0) return 0;
+    const GLuint index = glGetUniformBlockIndex(program, block.stage->block_name);
     if (index != GL_INVALID_INDEX) glUniformBlockBinding(program, index, binding_point);
-
-    // Drivers want whole vec4s, where the reflected size ends with the last member.
-    const Bytes zeros((stage.block_size + 15) / 16 * 16);
+    // The reflected size ends with the last member, but the driver's block takes whole vec4s, and a buffer smaller than
+    // the block leaves what the shader reads undefined. The copy keeps the reflected size; the rest stays zero.
+    const Bytes zeros((block.bytes.size() + 15) / 16 * 16);
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
     glBindBuffer(GL_UNIFORM_BUFFER, buffer);
@@ -89,7 +89,7 @@ void bind_units(const Bindings& bindings) {
 }  // namespace
 
 Pipeline* GLDevice::make_pipeline(const PipelineDesc& desc, std::string& error) {
-    std::optional<Bindings> bindings = make_bindings(desc, error);
+    std::optional<Bindings> bindings = find_bindings(desc, error);
     if (!bindings) return nullptr;
     const ProgramEntry& entry = *bindings->program;
     const GLuint program = link(entry, error);
@@ -97,12 +97,17 @@ Pipeline* GLDevice::make_pipeline(const PipelineDesc& desc, std::string& error) 
 
     auto* pipe = new GLPipe(desc, std::move(*bindings));
     pipe->program = program;
-    pipe->uniform_buffers = {make_uniform_buffer(program, *entry.vertex, Bindings::kVertexStage),
-                             make_uniform_buffer(program, *entry.fragment, Bindings::kFragmentStage)};
     glUseProgram(program);
+    for (const std::size_t stage : {Bindings::kVertexStage, Bindings::kFragmentStage})
+        pipe->uniform_buffers[stage] =
+            make_uniform_buffer(program, pipe->bindings.blocks[stage], static_cast<GLuint>(stage));
     for (const SamplerSlot& sampler : entry.fragment->samplers)
         if (const GLint location = glGetUniformLocation(program, sampler.name); location >= 0)
             glUniform1i(location, sampler.binding);
+    if (!match_inputs(pipe->bindings, pipe->desc, error)) {
+        free_pipeline(pipe);
+        return nullptr;
+    }
     return pipe;
 }
 
@@ -148,7 +153,7 @@ void GLDevice::point_at_vertices() const {
     for (GLuint location = 0; location < kVertexAttributes; ++location) glDisableVertexAttribArray(location);
     for (const auto& [location, attribute] : pipeline_->bindings.inputs) {
         const GLBuf* buffer = vertex_buffers_[attribute.slot];
-        if (!buffer || buffer->size == 0) continue;
+        if (!buffer) continue;
         const u32 stride = attribute.slot == 0 ? pipeline_->desc.stride : pipeline_->desc.instance_stride;
         glBindBuffer(GL_ARRAY_BUFFER, buffer->id);
         glEnableVertexAttribArray(location);

@@ -48,16 +48,21 @@ void Code::settle() {
     owed_fetches = owed_cycles = 0;
 }
 
+void list_routine_sites(const std::set<u16>& extent, RoutineSites& sites) {
+    sites.numbers.clear();
+    for (const tss::HookSite& site : block_hook_sites) {
+        if (site.replaces_block() || !extent.contains(site.address)) continue;
+        sites.numbers[site.address] = sites.count++;
+        sites.rows += base::format("    {Patch{%u}, 0x%04X},\n", static_cast<unsigned>(site.patch), site.address);
+    }
+}
+
 void emit_hook(Code& code, u16 address, RoutineSites* routine_sites) {
     for (unsigned number = 0; number < block_hook_sites.size(); ++number) {
         const tss::HookSite& site = block_hook_sites[number];
         if (site.address != address || (site.replaces_block() && routine_sites)) continue;
         std::string record = base::format("recomp::block_hook_sites[%u]", number);
-        if (routine_sites) {
-            record = base::format("routine_hook_sites[%u]", routine_sites->count++);
-            routine_sites->rows +=
-                base::format("    {Patch{%u}, 0x%04X},\n", static_cast<unsigned>(site.patch), address);
-        }
+        if (routine_sites) record = base::format("routine_hook_sites[%u]", routine_sites->numbers.at(address));
         const std::string call = base::format("fire_hook(recomp::kBlockHooks[%u], %s, %s)", number, record.c_str(),
                                               routine_sites ? "*context" : "z");
         const auto patch = static_cast<unsigned>(site.patch);

@@ -1,6 +1,8 @@
 // The instruction emitter that blocks and routines share. It leaves a block's way out to its caller.
 #pragma once
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "base/strings.h"
@@ -27,7 +29,12 @@ struct Code {
 struct RoutineSites {
     std::string rows;
     unsigned count = 0;
+    std::map<u16, unsigned> numbers;  ///< of the current routine's records, by address
 };
+
+/// Gives the routine whose blocks start at `extent` a record for each hook site among them, in the order of
+/// `kHookedPlaces`.
+void list_routine_sites(const std::set<u16>& extent, RoutineSites& sites);
 
 /// Emits the test and call of the hook at `address`, if there is one. In a block, the hook hands the block's own
 /// record, and one whose handler stands in for the block returns. In a routine (`routine_sites` given), the hook hands

@@ -154,6 +154,7 @@ std::string emit_routine(const CodeMap& map, u16 entry, const std::set<u16>& ext
     code.line("[[maybe_unused]] const u16 entry_sp = z.sp;");
     code.line("z.ei_shadow = 0;");
     code.line("goto at_%04X;", entry);
+    list_routine_sites(extent, sites);
     for (const u16 start : extent) {
         const Block& block = map.blocks.at(start);
         code.open(base::format("at_%04X:", start));

@@ -98,7 +98,7 @@ struct Ghost {
     u8 type = 0;
     u32 object_id = 0;
     Point place;
-    Pieces pieces;
+    SpritePieces pieces;
     int layout_shift = 0;  ///< 8 when the sprites were shifted left as it was made, else 0
     bool tall = false;     ///< 8 × 16 sprites then
     int age = 0;

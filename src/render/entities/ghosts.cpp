@@ -62,7 +62,7 @@ void go_on(const EntityPass& pass, Ghost& ghost) {
         way.frame_count = 0;
         way.layout_index = next_in(way.layouts, way.layout_index);
     }
-    ghost.pieces = decode_sprite_layout(pass.machine.rom, way.layouts[way.layout_index], ghost.mode());
+    ghost.pieces = as_sprites(decode_sprite_layout(pass.machine.rom, way.layouts[way.layout_index], ghost.mode()));
     if (pass.all_unseen(ghost.pieces)) ghost.pieces.clear();
 }
 
@@ -86,14 +86,16 @@ Ending fade(Ghost& ghost, bool visible) {
     return ghost.goes_on() || ++ghost.going <= kFadePictures ? Ending::Lasts : Ending::Dissolved;
 }
 
-/// Draws pieces at a place in the level with the ghost's alpha. `record` names what they are.
-void draw(EntityPass& pass, const Ghost& ghost, std::span<const Piece> pieces, WingRecord record, u32 object_id) {
+/// Draws pieces at a place in the level with the ghost's alpha. `record` names what they are. Each sprite keeps what
+/// its piece carries, its object among it.
+void draw(EntityPass& pass, const Ghost& ghost, std::span<const Sprite> pieces, WingRecord record) {
     const Point point = record.place - pass.camera();
     record.alpha = ghost.goes_on() ? 1 : 1 - static_cast<float>(ghost.going) / kFadePictures;
     record.anchor_x = std::floor(point.x);
-    const Appearance look{.alpha = record.alpha, .object_id = object_id, .trace_index = pass.add_record(record)};
-    for (const Piece& piece : pieces) {
+    Appearance look{.alpha = record.alpha, .trace_index = pass.add_record(record)};
+    for (const Sprite& piece : pieces) {
         const Sprite sprite = sprite_at(piece, point);
+        look.object_id = piece.object_id;
         if (within_canvas_columns(sprite)) pass.add_sprite(sprite, look);
     }
 }
@@ -107,9 +109,9 @@ Ending update_object_ghost(EntityPass& pass, Ghost& ghost) {
     if (back_on_screen) ghost.start_dissolving();
 
     const bool visible =
-        std::ranges::any_of(ghost.pieces, [&](const Piece& piece) { return on_canvas(sprite_at(piece, point)); });
+        std::ranges::any_of(ghost.pieces, [&](const Sprite& piece) { return on_canvas(sprite_at(piece, point)); });
     if (const Ending ending = fade(ghost, visible); ending != Ending::Lasts) return ending;
-    draw(pass, ghost, ghost.pieces, {ghost.object_id, 'G', ghost.type, ghost.place}, 0);
+    draw(pass, ghost, ghost.pieces, {ghost.object_id, 'G', ghost.type, ghost.place});
     return Ending::Lasts;
 }
 
@@ -128,8 +130,10 @@ Ending update_arm_ghost(EntityPass& pass, Ghost& ghost) {
 
     if (const Ending ending = fade(ghost, visible); ending != Ending::Lasts) return ending;
     for (const ArmBall& ball : ghost.arm_balls) {
-        if (ball.dropped)
-            draw(pass, ghost, {&ball.piece, 1}, {ball.object_id, 'A', ghost.type, ball.place}, ball.object_id);
+        if (!ball.dropped) continue;
+        Sprite piece = ball.piece.at(0, 0);
+        piece.object_id = ball.object_id;
+        draw(pass, ghost, {&piece, 1}, {ball.object_id, 'A', ghost.type, ball.place});
     }
     return Ending::Lasts;
 }
@@ -144,7 +148,7 @@ bool leave_ghost(EntityPass& pass, int slot) {
     Ghost ghost{.type = track.type,
                 .object_id = track.object_id,
                 .place = track.place,
-                .pieces = pass.all_unseen(track.pieces) ? Pieces{} : track.pieces,
+                .pieces = pass.all_unseen(track.pieces) ? SpritePieces{} : as_sprites(track.pieces),
                 .layout_shift = pass.mode.shifted ? kEdgeWidth : 0,
                 .tall = pass.mode.tall,
                 .direction = track.offscreen ? 0 : edge_at(track.x)};

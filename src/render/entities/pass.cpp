@@ -32,6 +32,12 @@ GameObject::GameObject(std::span<const u8, ram::entity::kSize> record)
 
 Sprite sprite_at(const Piece& piece, Point point) { return piece.at(whole(point.x), whole(point.y)); }
 
+Sprite sprite_at(Sprite piece, Point point) {
+    piece.x = static_cast<s16>(piece.x + whole(point.x));
+    piece.y = static_cast<s16>(piece.y + whole(point.y));
+    return piece;
+}
+
 bool EntityPass::in_view(int x, int y) const {
     return x > out.level_left - 24 && x < out.level_right + 8 && y > kViewTop && y < kViewBottom;
 }
@@ -44,10 +50,6 @@ bool EntityPass::shows(const Sprite& sprite) const {
 bool EntityPass::solid_at(float x, float y) const {
     const int word = tracker.cell(whole(x / 8), whole(y / 8));
     return word < 0 ? room_mode : is_solid(static_cast<u16>(word));
-}
-
-bool EntityPass::all_unseen(const Pieces& pieces) const {
-    return std::ranges::all_of(pieces, [this](const Piece& piece) { return state.unseen_tiles.test(piece.cell); });
 }
 
 void EntityPass::add_sprite(Sprite sprite, const Appearance& look) {

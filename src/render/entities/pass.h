@@ -104,7 +104,10 @@ struct EntityPass {
     /// Whether the level is solid at a place. Where that is not known, it is beside a room and nowhere else.
     bool solid_at(float x, float y) const;
     /// Whether the game hides every one of these pieces.
-    bool all_unseen(const Pieces& pieces) const;
+    template <class List>
+    bool all_unseen(const List& pieces) const {
+        return std::ranges::all_of(pieces, [this](const auto& piece) { return state.unseen_tiles.test(piece.cell); });
+    }
 
     void add_sprite(Sprite sprite, const Appearance& look);
     /// The record's number, or 0 when no wing trace is written.
@@ -116,6 +119,7 @@ struct EntityPass {
 
 /// The sprite of a piece whose object is at a game position with fractions.
 Sprite sprite_at(const Piece& piece, Point point);
+Sprite sprite_at(Sprite piece, Point point);
 
 void track_objects(EntityPass& pass);
 

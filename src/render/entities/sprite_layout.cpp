@@ -5,10 +5,10 @@
 
 namespace render {
 
-PieceBox box_of(const Pieces& pieces, float x, float y) {
-    const auto [leftmost, rightmost] = std::ranges::minmax(pieces, {}, &Piece::x);
-    const auto [highest, lowest] = std::ranges::minmax(pieces, {}, &Piece::y);
-    return {x + leftmost.x, y + highest.y, x + rightmost.x + Sprite::kWidth, y + lowest.y + lowest.at(0, 0).height()};
+SpritePieces as_sprites(const Pieces& pieces) {
+    SpritePieces sprites;
+    for (const Piece& piece : pieces) sprites.push_back(piece.at(0, 0));
+    return sprites;
 }
 
 u8 rom_byte(ByteSpan rom, int address) {

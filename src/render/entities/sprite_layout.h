@@ -1,6 +1,8 @@
 // The ROM's layouts, which say how an object is put together from sprites.
 #pragma once
 
+#include <algorithm>
+
 #include "render/small_list.h"
 #include "render/sprite.h"
 
@@ -20,6 +22,12 @@ struct Piece {
 inline constexpr int kMaxPieces = 16;
 using Pieces = SmallList<Piece, kMaxPieces>;
 
+/// Whole sprite records placed relative to an object, for what outlives the layout it came from: whatever a piece
+/// carries (its motion, raw images, shift class, object) reaches the picture with it.
+using SpritePieces = SmallList<Sprite, kMaxPieces>;
+
+SpritePieces as_sprites(const Pieces& pieces);
+
 /// How the video chip draws its sprites.
 struct SpriteMode {
     bool tall = false;
@@ -35,7 +43,13 @@ struct PieceBox {
 };
 
 /// The box around an object at (x, y), which must have pieces.
-PieceBox box_of(const Pieces& pieces, float x, float y);
+template <class List>
+PieceBox box_of(const List& pieces, float x, float y) {
+    const auto [leftmost, rightmost] = std::ranges::minmax(pieces, {}, [](const auto& piece) { return piece.x; });
+    const auto [highest, lowest] = std::ranges::minmax(pieces, {}, [](const auto& piece) { return piece.y; });
+    const int height = Sprite{.tall = lowest.tall}.height();
+    return {x + leftmost.x, y + highest.y, x + rightmost.x + Sprite::kWidth, y + lowest.y + height};
+}
 
 /// The byte at a Z80 address while the layouts' bank is mapped; 0 beyond the image.
 u8 rom_byte(ByteSpan rom, int address);
