@@ -1,6 +1,7 @@
 // The castle generator, on the test cartridge's two castles.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <future>
@@ -736,6 +737,31 @@ TEST(Switches, TestFixturesGoIntoTheEntrance) {
     const base::SwitchOverride ball{"VO_CASTLE_BALL_AT", "11"};
     EXPECT_EQ(level_list(make_castle(2, kCastleSlot).rom, kCastleSlot, per_row + 1),
               (ObjectList{0x84, kind::kRiceBall, 0x90, 0x80, 0, 0}));
+}
+
+TEST(Switches, ARoomDumpIsTwelveRowsOfBlocksAndThenTheRoomsName) {
+    const base::SwitchOverride dump{"VO_ROOM_DUMP", "11"};
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(make_castle(1, kCastleSlot).ok);
+    const std::string traced = testing::internal::GetCapturedStderr();
+    const std::string name = "\n  (room 1,1)\n";
+    const std::size_t at = traced.find(name);
+    ASSERT_NE(at, std::string::npos) << traced;
+    // Each row is 16 items of two hex digits and a mark, then its line end.
+    constexpr std::size_t kRowText = 16 * 3 + 1;
+    ASSERT_GE(at + 1, 12 * kRowText);
+    std::istringstream rows(traced.substr(at + 1 - 12 * kRowText, 12 * kRowText));
+    int count = 0;
+    for (std::string row; std::getline(rows, row); ++count) {
+        ASSERT_EQ(row.size(), 48u) << row;
+        for (std::size_t i = 0; i < row.size(); i += 3) {
+            EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(row[i])) &&
+                        std::isxdigit(static_cast<unsigned char>(row[i + 1])))
+                << row;
+            EXPECT_NE(std::string_view("#.~").find(row[i + 2]), std::string_view::npos) << row;
+        }
+    }
+    EXPECT_EQ(count, 12);
 }
 
 TEST(Switches, EveryCastleTraceTellsWhatItShould) {

@@ -203,9 +203,9 @@ void trace_room(const Castle& castle, Cell at, const BlockGrid& cells) {
             const char mark = table.solid(block) ? '#' : block == castle.blocks().background ? '.' : '~';
             line += base::format("%02x%c", block, mark);
         }
-        if (row == kBottomRow) line += base::format("  (room %d,%d)", at.row, at.column);
         base::trace("%s\n", line.c_str());
     }
+    base::trace("  (room %d,%d)\n", at.row, at.column);
 }
 
 /// A ladder is kept where it leads somewhere: two rungs at least, under open space and beside a wall.
