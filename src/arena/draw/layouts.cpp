@@ -168,11 +168,14 @@ void Arena::make_pictures(tss::Machine& machine) {
 
 CompactLayout compact_layout(ByteSpan rom, u32 offset) {
     CompactLayout layout;
-    layout.count = std::min<int>(base::byte_at(rom, offset), kCompactPieces);
+    // The pairs follow all of the entry's heights, also those of the pieces past the eighth, which are left out.
+    const u32 pieces = base::byte_at(rom, offset);
+    layout.count = std::min<int>(static_cast<int>(pieces), kCompactPieces);
     for (int i = 0; i < layout.count; ++i) {
-        layout.y[i] = signed_byte(rom, offset + 2 + i);
-        layout.x[i] = signed_byte(rom, offset + 2 + layout.count + 2 * i);
-        layout.tile[i] = base::byte_at(rom, offset + 3 + layout.count + 2 * i);
+        const u32 pair = offset + 2 + pieces + 2 * static_cast<u32>(i);
+        layout.y[i] = signed_byte(rom, offset + 2 + static_cast<u32>(i));
+        layout.x[i] = signed_byte(rom, pair);
+        layout.tile[i] = base::byte_at(rom, pair + 1);
     }
     return layout;
 }
