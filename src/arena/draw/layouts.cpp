@@ -6,6 +6,7 @@
 
 #include "arena/draw/art_rom.h"
 #include "arena/draw/patterns.h"
+#include "arena/rom_layout.h"
 #include "base/bytes.h"
 #include "base/numbers.h"
 #include "base/switch.h"
@@ -169,13 +170,13 @@ void Arena::make_pictures(tss::Machine& machine) {
 CompactLayout compact_layout(ByteSpan rom, u32 offset) {
     CompactLayout layout;
     // The pairs follow all of the entry's heights, also those of the pieces past the eighth, which are left out.
-    const u32 pieces = base::byte_at(rom, offset);
-    layout.count = std::min<int>(static_cast<int>(pieces), kCompactPieces);
+    const int pieces = base::byte_at(rom, offset);
+    layout.count = std::min(pieces, kCompactPieces);
     for (int i = 0; i < layout.count; ++i) {
-        const u32 pair = offset + 2 + pieces + 2 * static_cast<u32>(i);
+        const u32 tile = rom_layout::sprite_set::tile_offset(offset, pieces, i);
         layout.y[i] = signed_byte(rom, offset + 2 + static_cast<u32>(i));
-        layout.x[i] = signed_byte(rom, pair);
-        layout.tile[i] = base::byte_at(rom, pair + 1);
+        layout.x[i] = signed_byte(rom, tile - 1);
+        layout.tile[i] = base::byte_at(rom, tile);
     }
     return layout;
 }
