@@ -347,6 +347,28 @@ TEST(SpritePass, GhostFacesThePlayerItChases) {
     EXPECT_EQ(scene.draw()[9].tile, 140);
 }
 
+TEST(SpritePass, ACompactLayoutPastEightPiecesShowsItsFirstEight) {
+    // Nine heights, then nine pairs: the pairs begin after the ninth height, not after the eighth.
+    test::RomFixture art = test::arena_art();
+    constexpr u32 kNine = 0x9600;
+    std::vector<test::Piece> pieces;
+    for (int i = 0; i < 9; ++i) pieces.push_back({i, 2 * i, i});
+    art.compact(kNine, pieces);
+    art.table(art::kGhostLeft, {kNine, kNine});
+    test::DrawScene scene(art.rom);
+    scene.arena->make_sprite_tiles(*scene.machine);
+    scene.arena->countdown = 0;
+    scene.arena->items = {Arena::Item{Arena::ItemKind::Ghost, 150, 60}};
+    scene.arena->draw(*scene.machine);
+    const std::vector<Arena::SpriteEntry> list = test::pass_list(*scene.arena);
+    ASSERT_EQ(list.size(), 8u);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(list[i].x, 150 + 2 * i - 8) << i;
+        EXPECT_EQ(list[i].y, 60 + i - 8) << i;
+        EXPECT_EQ(list[i].tile, tiles::kGhost + i) << i;
+    }
+}
+
 TEST(SpritePass, AtMostThreeBoatsLie) {
     Scene scene;
     for (int i = 0; i < 4; ++i) {

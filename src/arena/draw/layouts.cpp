@@ -6,6 +6,7 @@
 
 #include "arena/draw/art_rom.h"
 #include "arena/draw/patterns.h"
+#include "arena/rom_layout.h"
 #include "base/bytes.h"
 #include "base/numbers.h"
 #include "base/switch.h"
@@ -168,11 +169,14 @@ void Arena::make_pictures(tss::Machine& machine) {
 
 CompactLayout compact_layout(ByteSpan rom, u32 offset) {
     CompactLayout layout;
-    layout.count = std::min<int>(base::byte_at(rom, offset), kCompactPieces);
+    // The pairs follow all of the entry's heights, also those of the pieces past the eighth, which are left out.
+    const int pieces = base::byte_at(rom, offset);
+    layout.count = std::min(pieces, kCompactPieces);
     for (int i = 0; i < layout.count; ++i) {
-        layout.y[i] = signed_byte(rom, offset + 2 + i);
-        layout.x[i] = signed_byte(rom, offset + 2 + layout.count + 2 * i);
-        layout.tile[i] = base::byte_at(rom, offset + 3 + layout.count + 2 * i);
+        const u32 tile = rom_layout::sprite_set::tile_offset(offset, pieces, i);
+        layout.y[i] = signed_byte(rom, offset + 2 + static_cast<u32>(i));
+        layout.x[i] = signed_byte(rom, tile - 1);
+        layout.tile[i] = base::byte_at(rom, tile);
     }
     return layout;
 }
