@@ -145,6 +145,22 @@ TEST(MenuDrawing, RowsValuesAndTheBlinkingCursorStandInTheirPlaces) {
     EXPECT_EQ(drawing.fills_in(ui::colour::kYellow).size(), 4u);
 }
 
+TEST(MenuDrawing, ABodyTakesRoomForItsLinesAndItsBlankLinesOnlyWhenItHasALine) {
+    // One row at pitch 14 and 41 units of frame; a line adds 11 units, a blank one 6 (5.5 snapped), the block 6.
+    const struct {
+        const char* body;
+        float height;
+    } cases[]{{"", 55}, {"\n", 55}, {"\n\n\n", 55}, {"A", 72}, {"A\n\nB", 89}};
+    for (const auto& [body, height] : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << body << '"');
+        Menu menu = page_of(1);
+        menu.body = body;
+        test::Drawing drawing(1920, 600);
+        ASSERT_EQ(menu.draw(drawing.surface), 2);
+        EXPECT_EQ(drawing.panels(2).at(0).h, 2 * height);
+    }
+}
+
 TEST(MenuDrawing, AFooterWidensThePageByUpToAQuarterToStayOnOneLineUnlessTheOldRuleIsOn) {
     // At scale 2 the content is 205 units wide; a footer of n wide letters wants 9n - 1 - 20 units of it.
     constexpr float kScale = 2, kContent = 205 * kScale, kFrame = 32 * kScale;

@@ -83,6 +83,7 @@ Body lay_out_body(std::string_view text, float width, float s) {
             body.height += pitch;
         }
     }
+    if (body.lines.empty()) return {};  // blank lines alone make no body
     body.height += 6 * s;
     return body;
 }
