@@ -31,6 +31,11 @@ inline constexpr u8 kSilenced = 0x04;  ///< An effect has taken the PSG channel.
 inline constexpr u8 kActive = 0x80;
 }  // namespace sound_channel
 
+/// Interprets the game's sound routine from its entry on the machine as it stands: `return_address` is stored in RAM
+/// at `stack`, which becomes SP, and the halted flag is cleared. The registers are left as the routine leaves them.
+/// Returns false if the routine has not returned after 200,000 instructions.
+bool run_sound_routine(Machine& machine, u16 stack, u16 return_address);
+
 /// Interprets the game's sound routine once, alone: with its bank in slot 2, interrupts off, and `return_address`
 /// stored in RAM at `stack`, which becomes SP. Afterwards the registers and the slot are as before, and only the
 /// T-state counter has moved on. Claims the memory map; may be called from a run callback. Returns false if the routine

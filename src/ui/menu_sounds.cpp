@@ -15,14 +15,17 @@ constexpr std::array<u8, 4> kEffects{0x8A, 0xA8, 0xAE, 0x98};  // by MenuSound
 constexpr std::size_t kSmallestImage = 0xC000;                 // reaches to the end of the sound driver's bank
 constexpr int kRecordedFrames = 60;
 
+/// One call, as the game makes it each frame: the routine goes on from the registers that its last call left.
 bool run_driver(tss::Machine& machine) {
     constexpr u16 kStack = 0xDEFE;
     constexpr u16 kReturnAddress = 0xFFF0;
-    return tss::call_sound_routine(machine, kStack, kReturnAddress);
+    return tss::run_sound_routine(machine, kStack, kReturnAddress);
 }
 
 std::vector<s16> record(tss::Machine& machine, u8 effect) {
+    machine.slots[2] = tss::kSoundBank;
     machine.ram_control = 0;
+    machine.map_pages();  // the copy is the current machine until the live one maps its pages again
     machine.psg.reset();
     machine.ram_at(ram::kSoundRequest) = 0;  // silences whatever the game was playing
     if (!run_driver(machine)) return {};

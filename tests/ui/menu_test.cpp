@@ -145,6 +145,38 @@ TEST(MenuDrawing, RowsValuesAndTheBlinkingCursorStandInTheirPlaces) {
     EXPECT_EQ(drawing.fills_in(ui::colour::kYellow).size(), 4u);
 }
 
+TEST(MenuDrawing, AValueIconKeepsItsRoomBesideTheValueEvenWhileItIsMissing) {
+    // At scale 2 an icon is 16 pixels and its room 24; the left arrow stands 14 pixels before that.
+    const std::function<const render::Icon*()> none, missing = [] { return nullptr; };
+    for (const auto& [icon, room] : {std::pair{none, 0}, std::pair{missing, 24}}) {
+        Menu menu{.items = {{"Food", [] { return "MM"; }}}, .title = "T"};
+        menu.items[0].value_icon = icon;
+        test::Drawing drawing(674, 338);
+        ASSERT_EQ(menu.draw(drawing.surface), 2);
+        const ui::Rect panel = drawing.panels(2).at(0);
+        const float value_x = panel.right() - 2 * 19 - (9 * 2 * 2 - 2);
+        float arrow_left = panel.right();
+        for (const ui::Rect& bar : drawing.fills_in(ui::colour::kCyan)) arrow_left = std::min(arrow_left, bar.x);
+        EXPECT_EQ(arrow_left, value_x - room - 14) << room;
+    }
+}
+
+TEST(MenuDrawing, ABodyTakesRoomForItsLinesAndItsBlankLinesOnlyWhenItHasALine) {
+    // One row at pitch 14 and 41 units of frame; a line adds 11 units, a blank one 6 (5.5 snapped), the block 6.
+    const struct {
+        const char* body;
+        float height;
+    } cases[]{{"", 55}, {"\n", 55}, {"\n\n\n", 55}, {"A", 72}, {"A\n\nB", 89}};
+    for (const auto& [body, height] : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << body << '"');
+        Menu menu = page_of(1);
+        menu.body = body;
+        test::Drawing drawing(1920, 600);
+        ASSERT_EQ(menu.draw(drawing.surface), 2);
+        EXPECT_EQ(drawing.panels(2).at(0).h, 2 * height);
+    }
+}
+
 TEST(MenuDrawing, AFooterWidensThePageByUpToAQuarterToStayOnOneLineUnlessTheOldRuleIsOn) {
     // At scale 2 the content is 205 units wide; a footer of n wide letters wants 9n - 1 - 20 units of it.
     constexpr float kScale = 2, kContent = 205 * kScale, kFrame = 32 * kScale;

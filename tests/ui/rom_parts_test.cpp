@@ -129,6 +129,19 @@ TEST(MenuSounds, ARunawayRoutineCostsOnlyItsSound) {
     EXPECT_TRUE(ui::capture_menu_sounds(*test::power_on(image)).samples[0].empty());
 }
 
+TEST(MenuSounds, EachCallGoesOnFromTheRegistersThatTheLastOneLeft) {
+    // ld a,b; cp 0x5A; jr z,$; ld b,0x5A; ret: the second call of a recording runs away, unless B is put back
+    const Bytes routine{0x78, 0xFE, 0x5A, 0x28, 0xFE, 0x06, 0x5A, 0xC9};
+    Bytes image = test::cartridge();
+    std::ranges::copy(routine, &image[tss::kSoundRoutine]);
+    const auto live = test::power_on(image);
+    ASSERT_NE(live->cpu.b, 0x5A);
+    const ui::MenuSounds sounds = ui::capture_menu_sounds(*live);
+    for (const std::vector<s16>& sound : sounds.samples) EXPECT_TRUE(sound.empty());
+    EXPECT_NE(live->cpu.b, 0x5A);
+    EXPECT_EQ(tss::current_machine, live.get());
+}
+
 TEST(MenuSounds, ARecordingEndsTenMillisecondsAfterItsLastStep) {
     std::vector<s16> samples(10'000, -2400);
     std::fill_n(samples.begin(), 2000, s16{0});

@@ -31,7 +31,8 @@ std::vector<Row> rows_of(const Menu& menu, const IconTable& icons) {
         if (row.opens_page) row.label.remove_suffix(kSubmenuMark.size());
         if (menu.show_icons) row.icon = icon(icons, item.icon < 0 ? icon_for_label(row.label) : item.icon);
         if (item.value) row.value = item.value();
-        if (item.value && item.value_icon) row.value_icon = item.value_icon();
+        row.has_value_icon = item.value && item.value_icon;
+        if (row.has_value_icon) row.value_icon = item.value_icon();
         rows.push_back(std::move(row));
     }
     return rows;
@@ -83,6 +84,7 @@ Body lay_out_body(std::string_view text, float width, float s) {
             body.height += pitch;
         }
     }
+    if (body.lines.empty()) return {};  // blank lines alone make no body
     body.height += 6 * s;
     return body;
 }

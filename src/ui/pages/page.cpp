@@ -70,7 +70,7 @@ void Page::draw_cursor(float y) const {
 
 void Page::draw_row(float y, const Row& row) const {
     const float value_end = value_edge() - 7 * s;
-    const float value_icon_room = row.value_icon ? icon_side(s) + 4 * s : 0;
+    const float value_icon_room = row.has_value_icon ? icon_side(s) + 4 * s : 0;
     const float room = value_end - label_x() - icon_column - (row.value ? value_icon_room + 10 * s : 0);
     const auto [label, value, scale] = fit_row(row.label, row.value.value_or(""), room, s);
     const float text_y = y + std::floor(centring_drop(s, scale));

@@ -33,6 +33,7 @@ struct Row {
     const render::Icon* icon = nullptr;
     std::optional<std::string> value;
     const render::Icon* value_icon = nullptr;
+    bool has_value_icon = false;  ///< its room is kept even while the icon is missing
     bool opens_page = false;
     bool selected = false;
 };
