@@ -124,8 +124,9 @@ TEST(ShaftLedges, LeaveGridAndStateAloneWithoutABlockToUse) {
     EXPECT_NE(state, 1234u);
 }
 
+// A floor's run of open cells ends at the row's last column, even with an air block that also stands for "no block".
 TEST(ShaftLedges, TheFirstAttemptPlacesWhatItsDrawsSay) {
-    for (const u32 kind : {0u, 1u}) {
+    for (const auto& [kind, air] : {std::pair{0u, kAir}, {1u, kAir}, {1u, kNoBlock}}) {
         u64 state = 0;
         while (draw(state + kGoldenGamma, 1) % 3 != kind) ++state;
         const u64 c = state + kGoldenGamma;
@@ -144,11 +145,11 @@ TEST(ShaftLedges, TheFirstAttemptPlacesWhatItsDrawsSay) {
                 (column == gap || column == gap + 1 ? open : ledge).push_back({row, column});
             }
         }
-        BlockGrid grid = open_shaft();
-        place_shaft_ledges(grid, kAir, kLedge, false, test::drawn_blocks(), state);
+        BlockGrid grid(kShaftRows, kScreenColumns, air);
+        place_shaft_ledges(grid, air, kLedge, false, test::drawn_blocks(), state);
         for (const Cell cell : ledge)
             EXPECT_EQ(grid.get(cell), kLedge) << kind << " " << cell.row << "," << cell.column;
-        for (const Cell cell : open) EXPECT_EQ(grid.get(cell), kAir) << kind << " " << cell.row << "," << cell.column;
+        for (const Cell cell : open) EXPECT_EQ(grid.get(cell), air) << kind << " " << cell.row << "," << cell.column;
     }
 }
 

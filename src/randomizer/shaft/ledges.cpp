@@ -59,7 +59,7 @@ struct Ledges {
         while (first < grid.columns && !free(row, first)) ++first;
         if (first == grid.columns) return false;
         int last = first;
-        while (free(row, last + 1)) ++last;
+        while (last + 1 < grid.columns && free(row, last + 1)) ++last;
         if (last - first <= 4 || !free_area(row - 2, row + 2, first, last)) return false;
 
         state = base + 3 * kGoldenGamma;
