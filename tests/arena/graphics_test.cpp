@@ -233,6 +233,25 @@ TEST(Layouts, OffsetsReachAndShortImages) {
     EXPECT_EQ(cut.arena->load_layout(*cut.machine, 0x9000, 0, 0, false).count, 0);
 }
 
+TEST(Layouts, ALayoutPastTwelvePiecesShowsItsFirstTwelve) {
+    // Thirteen heights, then thirteen pairs: the pairs begin after the thirteenth height, not after the twelfth.
+    RomFixture rom;
+    rom.tile_set(
+        1,
+        {pixels_of({"1.......", "........", "........", "........", "........", "........", "........", "........"})});
+    std::vector<test::Piece> pieces;
+    for (int i = 0; i < 13; ++i) pieces.push_back({i - 20, 3 * i - 16, i % 2});
+    rom.layout(0x9000, 1, pieces);
+    DrawScene scene{rom.rom};
+    const Layout layout = scene.arena->load_layout(*scene.machine, 0x9000, 1, 1, false);
+    ASSERT_EQ(layout.count, 12);
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(layout.y[i], i - 20) << i;
+        EXPECT_EQ(layout.x[i], 3 * i - 16) << i;
+        EXPECT_EQ(layout.tile[i], i % 2) << i;
+    }
+}
+
 TEST(Layouts, FillsTheHolesThatTheOutlineClosesIn) {
     RomFixture rom;
     rom.tile_set(

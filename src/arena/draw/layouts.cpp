@@ -71,11 +71,13 @@ Layout Arena::load_layout(tss::Machine& machine, u32 offset, int slot, int owner
     const ByteSpan rom = this->rom;
     Layout layout;
     layout.first_tile = tiles::kSlotTiles * slot;
-    layout.count = offset + 1 < rom.size() ? std::min<int>(rom[offset + 1], kLayoutPieces) : 0;
+    // The pairs follow all of the entry's heights, also those of the pieces past the twelfth, which are left out.
+    const int pieces = offset + 1 < rom.size() ? rom[offset + 1] : 0;
+    layout.count = std::min(pieces, kLayoutPieces);
     for (int i = 0; i < layout.count; ++i) {
         layout.y[i] = signed_byte(rom, offset + 3 + i);
-        layout.x[i] = signed_byte(rom, offset + 3 + layout.count + 2 * i);
-        layout.tile[i] = base::byte_at(rom, offset + 4 + layout.count + 2 * i);
+        layout.x[i] = signed_byte(rom, offset + 3 + pieces + 2 * i);
+        layout.tile[i] = base::byte_at(rom, offset + 4 + pieces + 2 * i);
     }
 
     const u32 set = bank_address(rom, kSetBank + 2 * (base::byte_at(rom, offset) & 0x7F));
