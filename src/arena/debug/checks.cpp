@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "base/log.h"
 #include "base/switch.h"
@@ -32,12 +33,12 @@ int seat(int index) { return index + 1; }
 void print_map(const Arena& arena, const Arena::Player& player) {
     const int centre_row = row_of(player.y), centre = column_of(player.x);
     for (int row = centre_row - 4; row <= centre_row + 1; ++row) {
-        base::trace("   r%2d ", row);
+        std::string cells;
         for (int column = centre - 4; column <= centre + 4; ++column) {
             const bool solid = arena.solid_at(column_left(column), row_top(row));
-            base::trace("%c", column == centre ? (solid ? 0x40 : 0x7C) : (solid ? 0x23 : 0x2E));
+            cells += static_cast<char>(column == centre ? (solid ? 0x40 : 0x7C) : (solid ? 0x23 : 0x2E));
         }
-        base::trace("\n");
+        base::trace("   r%2d %s\n", row, cells.c_str());
     }
 }
 
