@@ -44,6 +44,11 @@ void report(App& app, game::StateResult result, lang::Id success) {
     app.show_notice(lang::tr(text));
 }
 
+void tell_nothing_done(App& app, lang::Id why) {
+    base::log("state: %s", lang::tr(why).c_str());
+    app.show_notice(lang::tr(why));
+}
+
 }  // namespace
 
 std::string settings_path(const App& app) { return app.folders.data + "settings.ini"; }
@@ -54,7 +59,10 @@ u64 now_ms(const App& app) {
     return runs_in_step(app) ? static_cast<u64>(app.frames.turn * 1000 / tss::kFrameRate) : SDL_GetTicks();
 }
 
-void App::show_notice(std::string text) { notice = {std::move(text), now_ms(*this) + kNoticeMs}; }
+void App::show_notice(std::string text) {
+    notice = {std::move(text), now_ms(*this) + kNoticeMs};
+    transitions.mode_notice_until_ms = 0;  // both stand at the foot of the window: one at a time, the newer
+}
 
 void show_message(App& app, std::string text) {
     std::string line = text;
@@ -87,17 +95,13 @@ bool game_in_play(const App& app) {
 }
 
 void quicksave(App& app) {
-    if (!app.game.has_rom()) return;
-    if (!game_in_play(app)) {
-        // The file may hold the player's game: a state of the title would take its place.
-        base::log("state: %s", lang::tr(lang::Id::SAY_NO_GAME_TO_SAVE).c_str());
-        return app.show_notice(lang::tr(lang::Id::SAY_NO_GAME_TO_SAVE));
-    }
+    // The file may hold the player's game: a state of the title, or of no game at all, would take its place.
+    if (!game_in_play(app)) return tell_nothing_done(app, lang::Id::SAY_NO_GAME_TO_SAVE);
     report(app, game::save_state(app.game, quicksave_path(app)), lang::Id::SAY_STATE_SAVED);
 }
 
 void quickload(App& app) {
-    if (!app.game.has_rom()) return;
+    if (!app.game.has_rom()) return tell_nothing_done(app, lang::Id::ROM_NEEDED);
     const game::StateResult result = game::load_state(app.game, quicksave_path(app));
     report(app, result, lang::Id::SAY_STATE_LOADED);
     if (result != game::StateResult::Ok) return;

@@ -48,12 +48,14 @@ u8 title_press(TitleMenu& title) {
     return tss::pad::kButton1;
 }
 
+void reopen_title_menu(TitleMenu& title) { title = {.cursor = title.chosen, .chosen = title.chosen}; }
+
 void follow_title(App& app) {
     TitleMenu& title = app.title;
     if (!game_on_title(app)) {
         title.left_title = true;
     } else if (title.left_title) {
-        title = {.cursor = title.chosen, .chosen = title.chosen};
+        reopen_title_menu(title);
     }
 }
 

@@ -34,7 +34,10 @@ void start_play(App& app);
 /// The pad bits to press on the player's behalf in the coming frame.
 u8 title_press(TitleMenu& title);
 
-/// After each frame: opens the menu again when the game has come back to its title, on the entry chosen last.
+/// Opens the menu again on the entry chosen last, for a game that has come back to its title.
+void reopen_title_menu(TitleMenu& title);
+
+/// After each frame: opens the menu again when the game has come back to its title by itself.
 void follow_title(App& app);
 
 }  // namespace app

@@ -38,7 +38,7 @@ Iris iris_to_title(const App& app) {
 
 void restart_at_title(App& app) {
     game::Game& game = app.game;
-    app.title = {};
+    reopen_title_menu(app.title);
     if (!game.has_rom()) return;
     game.reset();
     for (int frame = 0; frame < kMostFramesToTitle; ++frame) {
@@ -64,6 +64,7 @@ void advance_mode_switch(App& app) {
             transitions.mode_switch = ModeSwitch::Dissolving;
             transitions.dissolve_started_ms = now_ms(app);
             transitions.mode_notice_until_ms = now_ms(app) + kModeNoticeMs;
+            app.notice.until_ms = 0;  // it takes the place of the window's notice, which stands where it does
             break;
         case ModeSwitch::Dissolving:
             if (progress(app, transitions.dissolve_started_ms, kDissolveMs) == 1)

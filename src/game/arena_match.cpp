@@ -109,19 +109,18 @@ void fill_arena_inputs(Game& game) {
     inputs.arena_lines = arena.running ? arena.score_lines() : std::vector<std::string>{};
     for (int tile = 0; tile < game::kSpriteTiles; ++tile)
         inputs.tile_overrides[static_cast<std::size_t>(tile)] = arena.running ? arena.tile_override(tile) : nullptr;
+    inputs.arena_pair = arena.fist_colours;
+    inputs.arena_view_x = arena_shake[0];
+    inputs.arena_view_y = arena_shake[1];
     if (!arena.running) {
         inputs.arena_sprites.clear();
         inputs.arena_flash_masks.fill(0);
         inputs.arena_flash_values.fill(0);
-        inputs.arena_view_x = inputs.arena_view_y = 0;
         return;
     }
     inputs.arena_sprites = arena.sprites;
     std::ranges::copy(arena.flash_mask, inputs.arena_flash_masks.begin());
     std::ranges::copy(arena.flash_colour, inputs.arena_flash_values.begin());
-    inputs.arena_pair = arena.fist_colours;
-    inputs.arena_view_x = arena_shake[0];
-    inputs.arena_view_y = arena_shake[1];
 }
 
 void fill_arena_hud(const Game& game, render::HudInfo& hud) {

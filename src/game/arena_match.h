@@ -35,7 +35,8 @@ void step_arena(Game& game);
 /// Forgets a running round, for a reset.
 void end_arena(Game& game);
 
-/// The arena's part of the builder's inputs and of the HUD; cleared while no round runs.
+/// The arena's part of the builder's inputs and of the HUD. While no round runs its lists and tables are cleared; the
+/// picture's colours and shift are passed on all the same, and the builder looks at them only in a round.
 void fill_arena_inputs(Game& game);
 void fill_arena_hud(const Game& game, render::HudInfo& hud);
 

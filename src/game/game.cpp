@@ -142,7 +142,7 @@ void Game::play_frame(const FrameInput& input) {
     choose_patch(tss::Patch::Spawn, patches.spawn_reach > 0 || spawn.active);
 
     inputs.sub_words = {machine.ram_word(ram::kScrollX), machine.ram_word(ram::kHero + ram::entity::kXFraction)};
-    inputs.sub_number = static_cast<u32>(machine.frame);
+    inputs.sub_number = machine.vdp.frame_number;  // the picture before, whose frame left these words
     inputs.sub_valid = true;
 
     machine.run_frame();

@@ -10,18 +10,13 @@ Weather weather_of(const render::Frame& frame) {
     return {backdrop->b_int, backdrop->b_double, backdrop->b_colour1, backdrop->b_colour2};
 }
 
-bool has_double_size_art(const render::Frame& frame) {
-    return frame.scale == 2 && frame.canvas_hi.size() == 4 * frame.canvas.size() &&
-           frame.atlas_hi.size() == 4 * frame.atlas.size();
-}
-
 }  // namespace
 
 void Picture::copy_from(const render::Frame& frame) {
     number = frame.number;
-    art_scale = has_double_size_art(frame) ? 2 : 1;
+    valid = frame.valid;
+    scale = frame.scale;
     has_art = frame.has_art;
-    sixteen_bit = frame.has_art && frame.scale >= 1;
     view_x = frame.view_x;
     view_y = frame.view_y;
     texts = frame.texts;

@@ -22,9 +22,9 @@ struct Weather {
 /// Members with a name of render::Frame mean what they mean there.
 struct Picture {
     u32 number = 0;
-    int art_scale = 1;  ///< 2 when the double-size textures hold this picture
+    bool valid = false;
+    int scale = 1;
     bool has_art = false;
-    bool sixteen_bit = false;  ///< its colours are kept on the eight levels
     int view_x = 0, view_y = 0;
     std::vector<render::TextItem> texts;
 
@@ -59,6 +59,9 @@ struct Picture {
 
     /// Allocates nothing once the lists have grown.
     void copy_from(const render::Frame& frame);
+
+    /// Its colours are kept on the eight levels.
+    bool sixteen_bit() const { return has_art && scale >= 1; }
 };
 
 /// 0xRRGGBB, whatever its top byte, as a shader takes it.

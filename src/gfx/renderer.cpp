@@ -31,6 +31,12 @@ constexpr std::array<Vec4, 8> kPresetQuad{{
     {1, 1, 0, 0},  //
 }};
 
+/// A scale-2 pack's pictures, whole. One of another size would be read past its end, so it counts as none.
+bool has_double_size_art(const render::Frame& frame) {
+    return frame.scale == 2 && frame.canvas_hi.size() == 4 * frame.canvas.size() &&
+           frame.atlas_hi.size() == 4 * frame.atlas.size();
+}
+
 PipelineDesc full_screen(const char* program) {
     return {.program = program,
             .stride = sizeof(Vec2),
@@ -191,7 +197,8 @@ void Renderer::take_frame(const render::Frame& frame, const u32* screen) {
     const auto upload_atlas = eager ? &Renderer::upload_whole : &Renderer::upload_rows;
     upload_rows(canvas_tex, frame.canvas, kCanvasWidth, kCanvasHeight, canvas_rows);
     (this->*upload_atlas)(atlas_tex, frame.atlas, kAtlasSize, kAtlasSize, atlas_rows);
-    if (last.art_scale == 2) {
+    art_scale = has_double_size_art(frame) ? 2 : 1;
+    if (art_scale == 2) {
         upload_rows(canvas_hi_tex, frame.canvas_hi, 2 * kCanvasWidth, 2 * kCanvasHeight, canvas_hi_rows);
         (this->*upload_atlas)(atlas_hi_tex, frame.atlas_hi, 2 * kAtlasSize, 2 * kAtlasSize, atlas_hi_rows);
     }

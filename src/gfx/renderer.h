@@ -82,6 +82,7 @@ struct Renderer {
     int font_generation = 0;
     Texture* canvas_hi_tex = nullptr;
     Texture* atlas_hi_tex = nullptr;
+    int art_scale = 1;  ///< 2 when the double-size textures hold the last picture
 
     // The scenery of the last picture, copied from its entry of `scenery_cache`.
     SceneryKey scenery_key;

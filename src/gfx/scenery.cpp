@@ -43,7 +43,7 @@ u64 content_hash(const LayerList& list) {
     const auto bits = [](auto value) { return u64{std::bit_cast<u32>(value)}; };
     for (const auto& [layer, kind] : list) {
         add((bits(kind) << 40) + (bits(layer.height) << 20) + bits(layer.width));
-        add((bits(layer.flags) << 32) + bits(layer.row_offset));
+        add((bits(layer.flags) << 32) + static_cast<u64>(s64{layer.row_offset}));  // a line above the picture too
         add((bits(layer.factor2) << 32) + bits(layer.factor1));
         add(bits(layer.extra1));
         if (layer.pixels.empty()) continue;

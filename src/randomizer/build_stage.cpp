@@ -37,6 +37,7 @@ void lay_run_stage(Draft& draft) {
 void lay_arena_level(Draft& draft) {
     lay_arena_island(draft);
     mark_ground(draft);
+    fill_gaps(draft);
     vary_arena_island(draft);
     fill_blocks(draft);
     place_arena_fixtures(draft);

@@ -5,6 +5,7 @@
 
 #include "base/bytes.h"
 #include "base/switch.h"
+#include "render/continue_screen.h"
 #include "render/finish/rounding.h"
 #include "render/finish/special_views.h"
 #include "render/finish/waves.h"
@@ -35,9 +36,8 @@ void enter(Builder& builder, Build& build) {
 }
 
 void take_position(WideTracker& tracker, Build& build) {
-    const tss::Vdp& vdp = build.machine.vdp;
     Scene& scene = build.scene;
-    if (!tracker.map || shows_continue_screen(build, vdp.vram.data(), vdp.regs)) tracker.following = false;
+    let_go_at_continue(tracker, build.machine);
     if (!build.inputs.widescreen)
         scene.narrow_follow = std::exchange(tracker.following, false) && build.inputs.narrow_follow;
 

@@ -3,20 +3,23 @@
 
 #include <vector>
 
+#include "render/canvas_flags.h"
 #include "render/colour.h"
 #include "render/frame.h"
 
 namespace render {
 
-/// The flags in the top byte of a canvas word.
-inline constexpr u32 kPainted = 0x80000000;
-inline constexpr u32 kInFront = 0x40000000;   ///< hides sprites
-inline constexpr u32 kBackdrop = 0x20000000;  ///< the backdrop shows here
-inline constexpr u32 kFromMap = 0x10000000;   ///< taken from the level map, not from the game's screen
-inline constexpr u32 kSolid = 0x08000000;     ///< casts a shadow, even with `kNoShadow`
-inline constexpr u32 kNoShadow = 0x04000000;
-inline constexpr u32 kSeenThrough = 0x02000000;     ///< a plain colour that lies far behind the tiles
-inline constexpr u32 kSecondBackdrop = 0x01000000;  ///< with `kBackdrop`: the pair's second backdrop
+/// A flag of canvas_flags.h in its place in a canvas word.
+constexpr u32 flag_word(int flag) { return static_cast<u32>(flag) << 24; }
+
+inline constexpr u32 kPainted = flag_word(canvas_flag::kPainted);
+inline constexpr u32 kInFront = flag_word(canvas_flag::kInFront);
+inline constexpr u32 kBackdrop = flag_word(canvas_flag::kBackdrop);
+inline constexpr u32 kFromMap = flag_word(canvas_flag::kFromMap);
+inline constexpr u32 kCastsShadow = flag_word(canvas_flag::kCastsShadow);
+inline constexpr u32 kNoShadow = flag_word(canvas_flag::kNoShadow);
+inline constexpr u32 kSeenThrough = flag_word(canvas_flag::kSeenThrough);
+inline constexpr u32 kSecondBackdrop = flag_word(canvas_flag::kSecondBackdrop);
 
 inline constexpr u32 kFlatBackdrop = kPainted | kBackdrop;
 inline constexpr u32 kLettering = kPainted | kNoShadow;

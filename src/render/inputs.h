@@ -61,7 +61,8 @@ struct BuildInputs {
     std::string map_run_label;
     std::string final_label;
 
-    // The camera's and the hero's x as 8.8 pixels, taken before the machine ran the frame, and its frame number then.
+    // The camera's and the hero's x as 8.8 pixels, taken before the machine ran the frame: the words that the frame's
+    // picture shows. With them the video chip's frame number then, which is that of the picture before.
     std::array<u16, 2> sub_words{};
     u32 sub_number = 0;
     bool sub_valid = false;

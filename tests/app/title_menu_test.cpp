@@ -7,6 +7,8 @@
 
 #include "app/app.h"
 #include "app/menus/menus.h"
+#include "app/transitions.h"
+#include "gfx/recording_device.h"
 #include "support/files.h"
 #include "support/game.h"
 
@@ -103,6 +105,34 @@ TEST(TitleMenu, AnArenaMatchLeavesTheTitleWithNothingHighlightedAndComesBackToTh
     for (int frame = 0; frame < 600 && !app::title_menu_open(*shell); ++frame) play(*shell, 1);
     ASSERT_TRUE(app::title_menu_open(*shell));
     EXPECT_EQ(shell->title.cursor, app::TitleMenu::kArena);
+}
+
+TEST(TitleMenu, BackToTitleFromTheMenuHighlightsTheEntryThatLeftIt) {
+    for (const int entry : {app::TitleMenu::kRun, app::TitleMenu::kArena}) {
+        SCOPED_TRACE(entry);
+        const test::TempFolder folder;
+        const auto shell = shell_on_title(folder);
+        ASSERT_TRUE(shell && app::title_menu_open(*shell));
+        gfx_test::RecordingDevice device;  // coming back shows the title at once
+        std::string error;
+        ASSERT_TRUE(shell->renderer.init(device, error)) << error;
+
+        app::move_title_cursor(*shell, entry);
+        app::choose_title_item(*shell, 0);
+        if (entry == app::TitleMenu::kRun) {
+            shell->run_setup_input(ui::RunSetupInput::Start);
+        } else {
+            shell->start_arena();
+        }
+        play(*shell, 60);
+        ASSERT_FALSE(app::title_menu_open(*shell));
+
+        app::back_to_title(*shell);
+        app::advance_transitions(*shell);
+        ASSERT_TRUE(app::title_menu_open(*shell));
+        EXPECT_EQ(shell->title.cursor, entry);
+        shell->renderer.release();
+    }
 }
 
 }  // namespace

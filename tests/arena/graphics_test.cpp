@@ -269,6 +269,22 @@ TEST(Layouts, PortraitsShowTheStandingPictureInThePlayersColours) {
     EXPECT_EQ(pixel(0, 0), 0u);
 }
 
+TEST(Layouts, APlayerFlashingWhenTheMatchEndsIsPortrayedInHisOwnColours) {
+    DrawScene scene{test::arena_art().rom};
+    scene.arena->make_sprite_tiles(*scene.machine);
+    Arena& arena = *scene.arena;
+    for (const int p : {0, 1}) arena.players[p].kind = PlayerKind::Human;
+    arena.make_pictures(*scene.machine);
+    const std::array steady = arena.pictures;
+
+    constexpr int kFlash = 12;
+    scene.machine->vdp.cram[tss::kSpritePalette + kFlash] = 0x3F;  // white, as the flash shows it
+    arena.flash_index = {kFlash, kFlash, -1, -1};
+    arena.make_pictures(*scene.machine);
+    for (const int p : {0, 1}) EXPECT_EQ(arena.pictures[p], steady[p]) << "P" << p + 1;
+    EXPECT_EQ(arena.flash_index, (PerPlayer<int>{kFlash, kFlash, -1, -1}));
+}
+
 TEST(SpriteTiles, RoundStartMakesColoursIconsAndMarkers) {
     RomFixture rom = test::arena_art();
     rom.rom[art::kPowerUpColours + 13] = 0x3F;  // capsule A's fill was drawn in white

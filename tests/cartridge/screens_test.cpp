@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <string>
 
 #include "cartridge/stage.h"
 #include "core/rom_map.h"
@@ -251,6 +252,30 @@ TEST(Timeline, WithEveryItemOwnedTheItemScreenIsCompleteBy900) {
     EXPECT_TRUE(shows(*machine, Mode::Paused));
     EXPECT_TRUE(std::equal(&complete[kNameTable], &complete[kNameTable + 0x700], &machine->vdp.vram[kNameTable]));
     EXPECT_EQ(colours, machine->vdp.cram);
+}
+
+TEST(Screens, TheItemScreenShowsTheMoneyTenfoldAndRightAligned) {
+    constexpr int kRow = 20, kFirst = 14, kWidth = 7;
+    constexpr u8 kFontTile = 0xB0;
+    const struct {
+        u32 stored;  // three BCD bytes
+        const char* shown;
+    } cases[] = {{0x000000, "      0"}, {0x000010, "    100"}, {0x001234, "  12340"}, {0x999999, "9999990"}};
+    for (const auto& [stored, shown] : cases) {
+        const auto machine = test::power_on();
+        const auto script = [&](int frame) -> u8 {
+            if (frame == 700)
+                for (int at = 0; at < 3; ++at) machine->ram_at(ram::kMoney + at) = static_cast<u8>(stored >> 8 * at);
+            machine->pause = frame == 800;
+            return 0;
+        };
+        run_timeline(*machine, 1, 900, script);
+        ASSERT_TRUE(shows(*machine, Mode::Paused));
+        std::string text;
+        for (int column = kFirst; column < kFirst + kWidth; ++column)
+            text += static_cast<char>((cell(*machine, kRow, column) & 0xFF) - kFontTile + ' ');
+        EXPECT_EQ(text, shown) << std::hex << stored;
+    }
 }
 
 TEST(Timeline, PauseOpensTheItemsAndOneStepRightTheCloseUp) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "arena/arena.h"
+#include "core/ram_map.h"
 #include "render/canvas.h"
 #include "support/allocations.h"
 #include "support/game.h"
@@ -35,4 +37,35 @@ TEST(FrameStep, EachBuildNarrowsTheWholeCanvasToTheView) {
         const u32 word = game->current->canvas[render::game_index(-100, 100)];
         EXPECT_EQ((word & render::kPainted) != 0, c.painted_at_minus_100) << c.width;
     }
+}
+
+// A picture shows the sprites of the frame before its own, so it moves by the words that frame left. They go to the
+// builder with the number of the picture that frame made, which the builder looks for one below its own.
+TEST(FrameStep, HandsTheBuilderTheWordsThatItsPictureShows) {
+    const auto game = test::game_in_level(2);
+    test::hold(*game, tss::pad::kRight, 40);
+    const std::array<u16, 2> left{game->machine.ram_word(ram::kScrollX),
+                                  game->machine.ram_word(ram::kHero + ram::entity::kXFraction)};
+    const u32 last_picture = game->machine.vdp.frame_number;
+    test::hold(*game, tss::pad::kRight);
+    EXPECT_TRUE(game->inputs.sub_valid);
+    EXPECT_EQ(game->inputs.sub_words, left);
+    EXPECT_EQ(game->inputs.sub_number, last_picture);
+    EXPECT_EQ(game->inputs.sub_number + 1, game->machine.vdp.frame_number);
+}
+
+// Outside a round the arena's lists and tables are cleared, and its two colours and its shift still follow it.
+TEST(FrameStep, PassesTheArenasColoursAndShiftInEveryMode) {
+    const auto game = test::game_in_level(2);
+    game->arena.fist_colours = {5, 9};
+    const std::array<int, 2> shake = std::exchange(game::arena_shake, {2, -1});
+    test::hold(*game, 0);
+    game->refresh_inputs();
+    game::arena_shake = shake;
+    const render::BuildInputs& inputs = game->inputs;
+    EXPECT_FALSE(inputs.arena);
+    EXPECT_TRUE(inputs.arena_lines.empty() && inputs.arena_sprites.empty());
+    EXPECT_TRUE(std::ranges::all_of(inputs.tile_overrides, [](const u8* tile) { return tile == nullptr; }));
+    EXPECT_EQ(inputs.arena_pair, (std::array<int, 2>{5, 9}));
+    EXPECT_EQ(std::pair(inputs.arena_view_x, inputs.arena_view_y), std::pair(2, -1));
 }

@@ -178,7 +178,7 @@ TEST_P(Composite, WorksColoursByTheClassOfThePixel) {
     show({flat(kGrey)}).group_c = 0.75f;
     const auto place = [&](int x, u32 flags) { paint(*frame, x, 0, 1, 1, flags | kGrey); };
     place(1, kPainted);
-    place(2, kPainted | render::kNoShadow | render::kSolid);
+    place(2, kPainted | render::kNoShadow | render::kCastsShadow);
     place(3, render::kTextBox);
     frame->tint = {0, 0, 1, 0.25f};
     frame->grade_mul = {0, 1, 1};

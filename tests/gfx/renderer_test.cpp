@@ -93,6 +93,25 @@ TEST_F(RendererTest, KeepsTheDoubleSizePicturesWhileAPictureHasNone) {
     EXPECT_EQ(take(), "1x1+9+7 ") << "the textures still hold the earlier pictures";
 }
 
+TEST_F(RendererTest, KeepsThePicturesOwnValuesApartFromWhatItsTexturesHold) {
+    frame->number = 77;
+    frame->valid = false;
+    frame->scale = 2;  // but without its double-size pictures
+    frame->view_x = -3;
+    frame->view_y = 2;
+    take();
+    const gfx::Picture& last = renderer.last;
+    EXPECT_EQ(last.number, 77u);
+    EXPECT_FALSE(last.valid);
+    EXPECT_EQ(last.scale, 2);
+    EXPECT_EQ(renderer.art_scale, 1);
+    EXPECT_EQ(std::pair(last.view_x, last.view_y), std::pair(-3, 2));
+
+    frame->valid = true;
+    take();
+    EXPECT_TRUE(last.valid);
+}
+
 TEST_F(RendererTest, UploadsTheConsolePictureOnlyForAPassThatShowsIt) {
     take();
     EXPECT_EQ(take(screen.data()), "");
@@ -176,6 +195,15 @@ TEST_F(RendererTest, KeepsTheSixSceneriesUsedLast) {
 
     backdrops[0].layers[0].pixels[0] = 1;
     EXPECT_EQ(visit(0), "4x2+0+0 ") << "another pack at the same address";
+}
+
+TEST_F(RendererTest, TellsSceneriesApartByALayersLineAboveThePictureToo) {
+    const Backdrop high{
+        .layers = {Layer{.width = 3, .height = 2, .row_offset = -5, .factor1 = 0.5f, .factor2 = 0.25f, .flags = 1}}};
+    show(high);
+    take();
+    ASSERT_EQ(renderer.scenery_cache.size(), 1u);
+    EXPECT_EQ(renderer.scenery_cache[0].hash, 0xC9FB06462E570B29u) << "its line counts as a signed number";
 }
 
 TEST_F(RendererTest, APackLoadedAnewInPlaceShowsItsOwnSceneryAtOnce) {

@@ -88,6 +88,19 @@ TEST(Unpacking, TellsWhyALevelCannotBeRead) {
     EXPECT_EQ(error, "level 2: screen 1 didn't unpack");
 }
 
+TEST(Unpacking, ANumberPastTheTableIsReadLikeAnyOther) {
+    // Its word in the header table is made to lead to level 2's header.
+    Bytes image = test::cartridge();
+    constexpr int kPastTheTable = 19;
+    for (const int byte : {0, 1})
+        image[rom::kLevelHeaders + 2 * kPastTheTable + byte] = image[rom::kLevelHeaders + 4 + byte];
+    Level beyond, second;
+    std::string error;
+    EXPECT_TRUE(unpack_level(image, kPastTheTable, beyond, error)) << error;
+    ASSERT_TRUE(unpack_level(image, 2, second, error)) << error;
+    EXPECT_EQ(beyond.blocks, second.blocks);
+}
+
 TEST(ObjectLists, EditsKeepControlRecordsAndTheTail) {
     // An object record, an arm record that also has bit 2, and a data record.
     const Bytes controls{0x81, 1, 2, 3, 4, 0x86, 1, 0x88, 2, 9, 9};
@@ -220,6 +233,29 @@ TEST(Kinds, LaidGroundIsGroundWhateverBlockItGot) {
     laid.set(kBottomRow, 0, 1);
     const Mask ground = standing_ground(laid, cells, blocks, '#');
     EXPECT_EQ(ground.part({kBottomRow - 1, 0, 2, 4}).cells, (std::vector<u8>{1, 0, 0, 0, 1, 1, 0, 0}));
+}
+
+TEST(Probes, AnAreaIsClearWhenBothGridsHoldTheValueThroughout) {
+    const BlockGrid layout = draw({"....", "#..."});
+    BlockGrid plan = layout;
+    plan.set(kBottomRow - 1, 2, '#');
+    const struct {
+        Area area;
+        bool clear;
+    } cases[]{
+        {{kBottomRow - 1, 0, 1, 2}, true},
+        {{kBottomRow - 1, 1, 1, 2}, false},  // the plan holds a block in its second cell
+        {{kBottomRow, 1, 1, 3}, true},
+        {{kBottomRow, 0, 1, 2}, false},      // the layout holds one
+        {{kBottomRow, 2, 2, 1}, false},      // it reaches below the grid
+        {{kBottomRow - 1, 3, 1, 2}, false},  // and past its last column
+        {{-5, -5, 0, 3}, true},              // no rows at all
+        {{20, 20, 2, -1}, true},             // no columns
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(area_clear(layout, plan, '.', c.area), c.clear)
+            << c.area.top << "," << c.area.left << " " << c.area.rows << "x" << c.area.columns;
+    }
 }
 
 TEST(Probes, OnlyAWalledInBoxTakesTheWallsBlock) {

@@ -8,11 +8,13 @@
 #include "fixtures.h"
 #include "pool_rules.h"
 #include "randomizer/castle/parts.h"
+#include "randomizer/level/addresses.h"
 #include "randomizer/level/unpack.h"
 #include "randomizer/schedule.h"
 #include "randomizer/stage/creature_pool.h"
 #include "randomizer/stage/laying.h"
 #include "randomizer/stage/list_placing.h"
+#include "randomizer/stage/scenery.h"
 
 using namespace stagegen;
 using test::draw;
@@ -33,7 +35,8 @@ Draft draft_of(const BlockGrid& cells) {
     Draft draft;
     draft.plan.base_level = 2;
     draft.screens = draft.base.screens = cells.columns / kScreenColumns;
-    draft.cells = draft.base.blocks = cells;
+    draft.cells = draft.planned = draft.base.blocks = cells;
+    draft.ground = draft.top_marks = draft.laid_marks = Mask(kRows, cells.columns);
     draft.base.table = test::drawn_blocks();
     draft.base.column_objects.resize(cells.columns);
     draft.lists = draft.base.screen_lists = std::vector(draft.screens, make_list());
@@ -131,6 +134,8 @@ TEST(Analysis, FindsFloorsGapsStretchesAndClusters) {
     EXPECT_EQ(analysis.resting_clusters, std::vector{BlockGrid(1, 1, 't')});
     EXPECT_EQ(analysis.loose_clusters, std::vector{BlockGrid(3, 2, 'c')});
     EXPECT_EQ(analysis.shop_screen, -1);
+    EXPECT_EQ(analysis.hazard_floor_blocks, std::vector<int>{'^'});
+    EXPECT_EQ(analysis.hazard_floor_row, 11);
 
     // Those over the plant and the tall cloud; none that is bare or spans the lava.
     std::vector<int> starts;
@@ -213,6 +218,144 @@ TEST(Features, AColumnWithBlocksOverThePlannedAirRestsAsLongAsOneBuiltOn) {
     EXPECT_EQ(draft.rng.draw(), expected.draw());
 }
 
+TEST(Fill, ShapesMarkTheTopOfTheirRaisedPartAndTheColumnsWithinTwoOfThem) {
+    for (const Shape::Kind kind : {Shape::kMound, Shape::kOpenLeft, Shape::kOpenBoth, Shape::kOpenRight}) {
+        Draft draft = draft_of(land(4));
+        std::ranges::fill(draft.profile, Column{.floor = 10});
+        const Shape shape{kind, 20, 9, 10};
+        for (int x = 20; x < 29; ++x) draft.profile[x] = {.floor = kind == Shape::kMound ? 10 : 7, .shape = true};
+        draft.shapes = {shape};
+        mark_ground(draft);
+        fill_blocks(draft);
+        for (int x = 0; x < draft.columns(); ++x) {
+            EXPECT_EQ(draft.top_marks.get(7, x), base::within(x, 20, 28)) << kind << " " << x;
+            EXPECT_EQ(draft.profile[x].near_shape, base::within(x, 18, 30)) << kind << " " << x;
+        }
+    }
+}
+
+TEST(Fill, GroundMarkedAsTheFloorOfAPitTakesTheBaseLevelsHazardBlocks) {
+    Draft draft = draft_of(land(4, 20, {"WW^^WW", "WW^^WW"}));
+    EXPECT_EQ(draft.analysis.hazard_floor_blocks, std::vector<int>{'^'});
+    EXPECT_EQ(draft.analysis.hazard_floor_row, 10);
+    std::ranges::fill(draft.profile, Column{.floor = 10});
+    mark_ground(draft);
+    draft.ground.fill({10, 40, 2, 1}, 2);
+    fill_blocks(draft);
+    EXPECT_EQ(draft.cells.part({0, 38, kRows, 4}), draw({"....", "WW^W", "WW^W"}));
+
+    Draft dry = draft_of(land(4));
+    std::ranges::fill(dry.profile, Column{.floor = 10});
+    mark_ground(dry);
+    dry.ground.set(10, 40, 2);
+    fill_blocks(dry);
+    EXPECT_EQ(dry.cells.get(10, 40), '.') << "a level without lava leaves the pit open";
+    EXPECT_EQ(dry.cells.get(11, 40), 'W');
+}
+
+TEST(Fill, AGapTakesABaseGapsContentsButNotOverCopiedScenery) {
+    Draft draft = draft_of(land(4, 20, {"WW^^WW", "WW^^WW"}));
+    std::ranges::fill(draft.profile, Column{.floor = 10});
+    draft.profile[40] = draft.profile[41] = kPitColumn;
+    draft.profile[42] = {.floor = 10, .reserved = true};
+    draft.cells.fill({0, 42, kRows, 1}, '#');
+    mark_ground(draft);
+    draft.gaps = {{40, 3, 10}};
+    fill_gaps(draft);
+    EXPECT_EQ(draft.cells.part({9, 40, 3, 3}), draw({"..#", "^^#", "^^#"}).part({9, 0, 3, 3}));
+}
+
+TEST(ArenaFloor, ATerracedIslandBringsAColumnOneRowHighDownToTheFloor) {
+    Draft draft = draft_of(land(3));
+    draft.plan.arena = true;
+    u64 seed = 0;
+    for (Rng probe{seed}; !(probe.one_in(4) && probe.coin()); probe = Rng{++seed}) {
+    }
+    draft.rng = Rng{seed};  // the island is terraced
+    std::ranges::fill(draft.profile, kPitColumn);
+    for (int x = 16; x < 32; ++x) draft.profile[x] = {.floor = x == 20 ? 9 : 10};
+    mark_ground(draft);
+    vary_arena_island(draft);
+    ASSERT_EQ(draft.island_mode, IslandMode::Terraced);
+    EXPECT_EQ(draft.profile[20].floor, 10);
+    EXPECT_EQ(std::tuple(draft.cells.get(9, 20), draft.ground.get(9, 20)), std::tuple('.', 0));
+    EXPECT_EQ(std::tuple(draft.cells.get(10, 20), draft.ground.get(10, 20)), std::tuple(kNoBlock, 1));
+}
+
+TEST(Features, NothingIsPlacedWhereThePlanHadGround) {
+    // Column 30 was planned as ground two rows higher, and a later pass has dug it out.
+    Draft draft = draft_of(land(4));
+    draft.planned.fill({8, 30, 2, 1}, 'W');
+    const BlockGrid cluster(1, 1, 'b');
+    EXPECT_FALSE(draft.clear({8, 29, 1, 3}));
+    EXPECT_TRUE(draft.empty({8, 29, 1, 3})) << "the layout alone holds air there";
+    EXPECT_FALSE(place_cluster(draft, cluster, {9, 30}));
+    EXPECT_EQ(draft.cells.get(9, 30), '.');
+    EXPECT_TRUE(place_cluster(draft, cluster, {9, 31}));
+    EXPECT_EQ(draft.cells.get(9, 31), 'b');
+}
+
+TEST(Features, BagsAndBoxesInTheAirGoOnlyWhereThePlanHadAirToo) {
+    // Level ground at row 10, and the plan had ground in one cell of the air over it.
+    const auto stage = [](Cell planned_ground) {
+        Draft draft = draft_of(land(4));
+        std::ranges::fill(draft.profile, Column{.floor = 10});
+        draft.analysis.has_bags = true;
+        draft.planned.set(planned_ground, 'W');
+        return draft;
+    };
+    const auto seed_where = [](auto wanted) {
+        u64 seed = 1;
+        while (!wanted(Rng{seed})) ++seed;
+        return Rng{seed};
+    };
+
+    // A floating bag at column 18 takes the lowest of rows 6 to 8 that is clear; the cell it first tests is row 8 or 7.
+    Draft floating = stage({6, 18});
+    floating.rng = seed_where([](Rng rng) { return base::within(rng.below(100), 30, 35) && rng.below(3) < 2; });
+    place_ground_features(floating);
+    EXPECT_EQ(floating.cells.get(6, 18), '.');
+    EXPECT_EQ(floating.cells.get(7, 18), block::kBag);
+
+    // Bags arc over a gap of three columns: rows 8, 7 and 8.
+    Draft bridged = stage({7, 31});
+    for (int x = 30; x < 33; ++x) {
+        bridged.profile[x] = kPitColumn;
+        bridged.cells.fill({10, x, 2, 1}, '.');
+        bridged.planned.fill({10, x, 2, 1}, '.');
+    }
+    bridged.rng = seed_where([](Rng rng) { return !rng.coin(); });
+    place_prizes(bridged);
+    EXPECT_EQ(bridged.cells.get(8, 30), block::kBag);
+    EXPECT_EQ(bridged.cells.get(7, 31), '.');
+    EXPECT_EQ(bridged.cells.get(8, 32), block::kBag);
+
+    // A table three rows over the floor, from column 20 and six wide, may have a box three rows over its middle.
+    Draft tabled = stage({4, 22});
+    tabled.analysis.has_bags = false;
+    tabled.analysis.has_boxes = true;
+    tabled.shapes.push_back({Shape::kOpenBoth, 20, 6, 10});
+    tabled.rng = seed_where([](Rng rng) { return rng.coin(); });
+    place_prizes(tabled);
+    EXPECT_EQ(tabled.cells.get(4, 22), '.');
+}
+
+TEST(Features, TheGateNeedsAColumnBeforeIt) {
+    Draft draft = draft_of(land(4));
+    std::ranges::fill(draft.profile, Column{.floor = 10});
+    draft.analysis.has_boxes = true;
+    // The gate, whose legs stand on the floor at its first and fifth columns, is tried first.
+    for (u64 seed = 1;; ++seed) {
+        std::array order{0, 1, 2, 3, 4};
+        Rng{seed}.shuffle(order);
+        if (order[0] != 2) continue;
+        draft.rng = Rng{seed};
+        break;
+    }
+    EXPECT_GT(place_set_piece(draft, '#', 0, 10), 0) << "another piece stands there";
+    EXPECT_EQ(draft.cells.get(8, 0), '.') << "no leg at the stage's first column";
+}
+
 TEST(Ceiling, TheCanopyRepeatsAndItsTrunksReachTheNewFloor) {
     BlockGrid wood = land(4);
     for (int column = 0; column < wood.columns; ++column) wood.fill({0, column, 2, 1}, 'a' + column % 3);
@@ -253,8 +396,40 @@ TEST(Finishing, ACaveIsRoofedPlantsGetStemsAndTheLastColumnIsWalled) {
     EXPECT_TRUE(area_clear(draft.cells, '#', {0, 0, 2, 30}));
     EXPECT_TRUE(draft.empty(1, 30)) << "the roof leaves room over high ground";
     EXPECT_TRUE(area_clear(draft.cells, 'p', {7, 20, 3, 1}));
-    EXPECT_TRUE(draft.clear({7, 10, 3, 2})) << "too far from the ground";
+    EXPECT_TRUE(draft.empty({7, 10, 3, 2})) << "too far from the ground";
     EXPECT_TRUE(area_clear(draft.cells, '#', {0, 47, 10, 1}));
+}
+
+TEST(Creatures, AScreenKeepsNoMoreOfItsObjectsThanItsCapOrUnderTheEarlierRuleItsTarget) {
+    // Five birds came with the middle screen's scenery, and the pool is empty. Its neighbours are bare, so the cap is
+    // 6; a first stage draws a target of 2 or 3, and the arena's is 0.
+    const struct {
+        const char* rule;
+        bool arena;
+        bool cap_old;
+    } kRules[] = {{"cap", false, false}, {"earlier cap", false, true}, {"arena", true, false}};
+    for (const auto& rule : kRules) {
+        std::optional<base::SwitchOverride> cap_old;
+        if (rule.cap_old) cap_old.emplace("VO_SCREEN_CAP_OLD");
+        Draft draft = draft_of(land(3));
+        draft.plan.arena = rule.arena;
+        draft.lists[1].clear();
+        for (const int x : {16, 48, 80, 112, 144}) draft.kept[1].push_back({kind::kBird, 64, static_cast<u8>(x), 0});
+        Rng drawn = draft.rng;
+        const std::size_t target = rule.arena ? 0 : 2 + drawn.below(2);
+        place_creatures(draft, {});
+        EXPECT_EQ(screen_entries(draft.lists[1]).size(), rule.cap_old || rule.arena ? target : 5) << rule.rule;
+    }
+}
+
+TEST(Finishing, TheLakeGetsItsShopOnlyWhenLongerThanFiveScreens) {
+    for (const int screens : {5, 6}) {
+        Draft draft = draft_of(land(screens));
+        draft.plan.water_level = 3;
+        draft.base.screen_lists[1] = {0x82, 0x00, 0};
+        finish_terrain(draft);
+        EXPECT_EQ(draft.facts.shop_placed, screens > 5) << screens;
+    }
 }
 
 TEST(Mending, FillsNotchesAndOpensLowRoofsAndWalls) {
@@ -276,7 +451,7 @@ TEST(Mending, FillsNotchesAndOpensLowRoofsAndWalls) {
     for (const Pass pass : {Pass{carve_passage}, mend}) {
         Draft draft = draft_of(walled);
         pass(draft);
-        EXPECT_TRUE(draft.clear({7, 20, 3, 1}));
+        EXPECT_TRUE(draft.empty({7, 20, 3, 1}));
         EXPECT_TRUE(draft.solid(6, 20));
         EXPECT_EQ(draft.facts.blocked_fixes, 1);
 
@@ -317,6 +492,32 @@ TEST(Settling, LiftsDropsAndRemovesObjectsAndClosesHoles) {
     settle_objects(draft);
     EXPECT_EQ(screen_entries(draft.lists[1]), (Entries{{0x54, 144, 16, 0}, {0x54, 144, 64, 0}, {0x20, 32, 144, 0}}));
     EXPECT_EQ(draft.cells, land(3));
+}
+
+TEST(Checks, PassOverTheLastScreenOfALandLevelAndCountItsHoles) {
+    // A walker sunk into the ground on each of the last two screens, and a column open to the bottom.
+    const struct {
+        const char* stage;
+        bool arena;
+        int water_level;
+        int buried;
+        int holes;
+    } kStages[] = {
+        {"run", false, 0, 1, 1},
+        {"arena", true, 0, 1, 1},
+        {"water", false, 3, 2, 0},
+    };
+    for (const auto& stage : kStages) {
+        Draft draft = draft_of(land(3));
+        draft.plan.arena = stage.arena;
+        draft.plan.water_level = stage.water_level;
+        draft.cells.fill({10, 26, 2, 1}, '.');
+        for (const int screen : {1, 2}) draft.lists[screen] = make_list({{kind::kWalker, 160, 64, 0}});
+        check_stage(draft);
+        EXPECT_EQ(draft.facts.buried.count, stage.buried) << stage.stage;
+        EXPECT_EQ(draft.facts.buried.text, "kind 84 at screen 1 x 64 y 160") << stage.stage;
+        EXPECT_EQ(draft.facts.holes.count, stage.holes) << stage.stage;
+    }
 }
 
 TEST(Walkers, OneThatWouldGetStuckIsGivenGroundOrTakenOut) {

@@ -102,6 +102,16 @@ TEST(Checks, APitTooDeepToLeaveIsATrap) {
 
     grid.fill({6, 5, 2, 5}, '.');
     EXPECT_FALSE(find_trap(map, fell_into, 8));
+
+    // The search for a trap takes no ladder, even on a map that is walked with one.
+    const BlockGrid laddered =
+        draw({"S.........", "###.H#####", "###.H#####", "###.H#####", "###.H#####", "###.H#####", "##########"});
+    const MoveMap with_ladder{.cells = laddered, .table = blocks, .exempt_block = 'H'};
+    const Mask fell_by_ladder = simulate_moves(with_ladder, under(laddered, 'S')).fell_into;
+    ASSERT_TRUE(fell_by_ladder.get(11, 3));
+    const std::optional<Trap> pit = find_trap(with_ladder, fell_by_ladder, 8);
+    ASSERT_TRUE(pit);
+    EXPECT_EQ(pit->fallen_into, (Cell{11, 3}));
 }
 
 TEST(Checks, ACastleFailsWhenItsWayIsClosedOrARoomHasNoWayBack) {

@@ -7,6 +7,7 @@
 #include "core/machine.h"
 #include "core/ram_map.h"
 #include "level_image.h"
+#include "render/continue_screen.h"
 #include "render/track/tracker.h"
 #include "render/track/tracker_history.h"
 #include "render/track/tracking.h"
@@ -276,6 +277,38 @@ TEST(Tracker, ASurfaceThatEndsBeforeItsDiveGoesOnBeyondItsLastKnownColumnAndNowh
             }
         }
         EXPECT_EQ(map->at(kKnown, kScreenRows), kUnknownCell);
+    }
+}
+
+TEST(Tracker, LetsGoOfTheLevelAtTheOfferToContinueAsTheVideoChipShowsItNow) {
+    constexpr unsigned kOfferCell = 10 * 64 + 10 * 2;
+    struct Case {
+        u8 state, lives, tile, line0_tile;
+        unsigned table;  ///< of the live registers
+        bool lets_go;
+    };
+    constexpr auto kLifeLost = static_cast<u8>(ram::Mode::LifeLost);
+    constexpr std::array kCases{
+        Case{kLifeLost, 1, 0xD7, 0x00, kNameTable, true},
+        Case{ram::running(ram::Mode::LifeLost), 1, 0xD7, 0x00, 0x1000, true},
+        Case{static_cast<u8>(ram::Mode::Play), 1, 0xD7, 0xD7, kNameTable, false},
+        Case{kLifeLost, 2, 0xD7, 0xD7, kNameTable, false},
+        Case{kLifeLost, 0x10, 0xD7, 0xD7, kNameTable, false},
+        Case{kLifeLost, 1, 0xD6, 0xD7, kNameTable, false},
+    };
+    for (const Case& c : kCases) {
+        const auto machine = std::make_unique<tss::Machine>();
+        machine->ram_at(ram::kGameState) = c.state;
+        machine->ram_at(ram::kLives) = c.lives;
+        machine->vdp.regs[2] = static_cast<u8>(c.table >> 10 | 1);
+        machine->vdp.vram[c.table + kOfferCell] = c.tile;
+        machine->vdp.vram[c.table + kOfferCell + 1] = 0x01;  // the high byte does not count
+        machine->vdp.frame_vram[c.table + kOfferCell] = c.line0_tile;
+        WideTracker tracker;
+        tracker.following = true;
+        let_go_at_continue(tracker, *machine);
+        EXPECT_EQ(tracker.following, !c.lets_go) << "state " << int(c.state) << ", lives " << int(c.lives) << ", tile "
+                                                 << int(c.tile) << ", table " << c.table;
     }
 }
 

@@ -23,7 +23,7 @@ routine run_shop
 	ld hl, screen_shop
 	call step_inside
 	call mark_owned_wares
-	call print_money
+	call print_shop_money
 	play_song SONG_SHOP
 	call screen_on
 1:	call point_at_ware
@@ -130,15 +130,13 @@ talk_business:
 	call show_overlay
 2:	play_effect SFX_ITEM
 	call wait_interrupt
-	call print_money
+	call print_shop_money
 	ld a, MESSAGE_THANKS
 	jp show_message
 
-print_money:
-	ld hl, money + 2
+print_shop_money:
 	ld de, CELL_SHOP_MONEY
-	ld b, 3
-	jp print_number
+	jp print_money
 
 ; Each room keeps a life at its far end.
 routine run_room

@@ -105,10 +105,8 @@ draw_belongings:
 	ld de, CELL_ITEMS_LIVES
 	ld b, 1
 	call print_number
-	ld hl, money + 2
 	ld de, CELL_ITEMS_MONEY
-	ld b, 3
-	call print_number
+	call print_money
 	ld hl, score + 2
 	ld de, CELL_ITEMS_SCORE
 	ld b, 3

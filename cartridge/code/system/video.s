@@ -188,6 +188,32 @@ routine print_number
 	djnz 1b
 	ret
 
+; Prints the money at the video address DE in seven cells, as ten times what is kept: a nought follows the
+; digits, unless there is no money at all, when one nought stands in the last cell.
+routine print_money
+	ld hl, money
+	ld a, (hl)
+	inc hl
+	or (hl)
+	inc hl
+	or (hl)
+	ld b, 3
+	jr nz, 1f
+	push de				; a blank first: the single nought ends where the others do
+	rst SET_VDP
+	xor a
+	ld c, a
+	call print_digit
+	pop de
+	inc de
+	inc de
+	jr print_number
+1:	call print_number
+	xor a
+	ld c, a
+	inc c
+	jr print_digit
+
 print_digit:
 	and 0x0F
 	ld e, a

@@ -1,6 +1,7 @@
 #include "arena/draw/layouts.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "arena/draw/art_rom.h"
@@ -141,7 +142,10 @@ void Arena::make_pictures(tss::Machine& machine) {
         render::Portrait& picture = pictures[p];
         picture.fill(0);
         if (!players[p].present()) continue;
+        // The portrait keeps the player's own colours, even when the match ended while he was flashing.
+        const int flash = std::exchange(flash_index[p], kNoColour);
         const Layout layout = load_layout(machine, art::kStandRight, p, p, false);
+        flash_index[p] = flash;
         int left = 99, top = 99;
         for (int i = 0; i < layout.count; ++i) left = std::min(left, layout.x[i]), top = std::min(top, layout.y[i]);
         const int body = p == 0 ? hero_colour : p + 7;

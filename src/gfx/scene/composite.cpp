@@ -62,14 +62,14 @@ float wall_end(const Moment& moment) {
 /// Only dark scenery that is not itself blue fades towards the picture's sky.
 bool fades_to_sky(const Renderer& r) {
     const auto [red, green, blue] = shader_colour(r.last.clear_colour);
-    return r.last.sixteen_bit && !r.last.special_backdrop && r.bd_count > 0 && blue <= std::max(red, green) + 0.16f &&
+    return r.last.sixteen_bit() && !r.last.special_backdrop && r.bd_count > 0 && blue <= std::max(red, green) + 0.16f &&
            0.3f * red + 0.59f * green + 0.11f * blue <= 0.36f;
 }
 
 void bind_canvas(const Renderer& r) {
     r.device->bind_texture("uCanvas", r.canvas_tex);
-    r.device->bind_texture("uCanvasHi", r.last.art_scale == 2 ? r.canvas_hi_tex : r.canvas_tex);
-    r.device->set("uHiScale", float(r.last.art_scale));
+    r.device->bind_texture("uCanvasHi", r.art_scale == 2 ? r.canvas_hi_tex : r.canvas_tex);
+    r.device->set("uHiScale", float(r.art_scale));
     r.device->set("uCanvasSize", kCanvasSize);
 }
 
@@ -129,7 +129,7 @@ Vec4 phase_values(const SceneLayout& layout, double time) {
 void set_colour_work(Device& device, const Picture& picture) {
     const auto [mul_red, mul_green, mul_blue] = picture.grade_mul;
     const bool graded = picture.grade_mul != Vec3{1, 1, 1} || picture.grade_add != Vec3{};
-    device.set("uVornDrive", shader_flag(picture.sixteen_bit));
+    device.set("uVornDrive", shader_flag(picture.sixteen_bit()));
     device.set("uField", picture.field);
     device.set("uTint", picture.tint);
     device.set("uTintB", picture.tint_b);

@@ -55,7 +55,7 @@ void Renderer::draw_scene(Texture* window_target, const SceneView& view, int ref
     begin_refresh(window_target, refresh_count);
     if (!target || !have_picture || target->width < 1 || target->height < 1) return;
 
-    layout = lay_out_scene(target->width, target->height, view, last.art_scale);
+    layout = lay_out_scene(target->width, target->height, view, art_scale);
     if (!make_targets(layout.width(), layout.height, layout.eye_width, layout.height)) {
         scene_key_valid = false;
         return;

@@ -59,10 +59,10 @@ void draw_sprites(Renderer& r, const Moment& moment) {
     }
     moving_sprite_vertices(moment, r.sprite_vertices);
     draw_vertices(r, r.target_b, r.sprite_buf,
-                  {.atlas = picture.art_scale == 2 ? r.atlas_hi_tex : r.atlas_tex,
+                  {.atlas = r.art_scale == 2 ? r.atlas_hi_tex : r.atlas_tex,
                    .view = moment.view_rectangle(),
                    .clip_x = float(picture.sprite_clip_x),
-                   .atlas_scale = picture.art_scale,
+                   .atlas_scale = r.art_scale,
                    .repaint_from = repaints ? r.raw_sprites_tex : nullptr,
                    .flash_colour = picture.flash_colour});
     if (!kDumpSprites.text().empty()) dump_texture(*r.device, *r.target_b, kDumpSprites.text());

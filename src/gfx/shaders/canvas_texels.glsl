@@ -1,12 +1,6 @@
-// Reading the wide canvas, whose alpha is a flag byte. Needs uCanvas, uCanvasHi, uCanvasSize and uHiScale.
+// Reading the wide canvas, whose alpha is its flag byte. Needs uCanvas, uCanvasHi, uCanvasSize and uHiScale.
 
-const int kAlternate = 1;
-const int kWaterPlane = 2;
-const int kNoShadow = 4;  // with kItem: an item pixel
-const int kItem = 8;
-const int kBackPlane = 32;
-const int kInFront = 64;
-const int kSolid = 128;
+#include "../../render/canvas_flags.h"
 
 bool insideCanvas(vec2 position) {
     return all(greaterThanEqual(position, vec2(0.0))) && all(lessThan(position, uCanvasSize));

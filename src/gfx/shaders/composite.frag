@@ -43,14 +43,14 @@ CanvasPixel visiblePixel(vec2 p, float parallax, float wave) {
 }
 
 bool showsScenery(int flags) {
-    if (uBdN <= 0 || (isPoolWater(flags) && !has(flags, kAlternate))) return false;
-    return !has(flags, kSolid) || has(flags, kBackPlane);
+    if (uBdN <= 0 || (isPoolWater(flags) && !has(flags, kSecondBackdrop))) return false;
+    return !has(flags, kPainted) || has(flags, kBackdrop);
 }
 
 void paintScenery(inout Shade shade, vec2 p, int flags, float parallax, float wave) {
     vec3 own = shade.colour;
-    bool solid = has(flags, kSolid);
-    bool alternate = solid && has(flags, kAlternate);
+    bool solid = has(flags, kPainted);
+    bool alternate = solid && has(flags, kSecondBackdrop);
     bool wet = p.y >= uWaterY + (solid && !alternate ? kWaterBand : 0.0);
     shade.blend = backdrop(p - vec2(0.5 * parallax - wave, 0.0), own, alternate, wet);
     shade.colour = mixed(shade.blend);
@@ -72,8 +72,8 @@ Shade shadePoint(vec2 p, float eye) {
     float parallax = 2.5 * uStrength * eye;
     CanvasPixel pixel = visiblePixel(p, parallax, wave);
     vec4 fine = fineTexelOf(pixel);
-    int flags = has(pixel.flags, kSolid) && isCut(fine) ? 0 : pixel.flags;
-    Shade shade = Shade(has(flags, kSolid) ? fine.rgb : uFill, Blend(vec3(0.0), vec3(0.0), 0.0));
+    int flags = has(pixel.flags, kPainted) && isCut(fine) ? 0 : pixel.flags;
+    Shade shade = Shade(has(flags, kPainted) ? fine.rgb : uFill, Blend(vec3(0.0), vec3(0.0), 0.0));
 
     vec2 spritePoint = p + vec2(0.6 * parallax, 0.0);
     bool spriteNear = nearSprite(spritePoint);
@@ -87,7 +87,7 @@ Shade shadePoint(vec2 p, float eye) {
         if (showsScenery(flags)) paintScenery(shade, p, flags, parallax, wave);
         if (uFx != kPlain && !isPoolWater(flags) && inShadow(p, spritePoint, spriteNear))
             recolour(shade, shade.colour * kShadowLight);
-    } else if (has(flags, kNoShadow) && has(flags, kAlternate)) {
+    } else if (has(flags, kNoShadow) && has(flags, kSecondBackdrop)) {
         return shade;  // a fixed pixel
     } else if (hasItemBits(flags)) {
         return shadeActor(shade, p);

@@ -28,7 +28,7 @@ bool matches(vec2 point, vec3 colour) {
 // Solid, blue and flat for three pixels each way.
 bool isSky(vec2 point) {
     int flags = flagsOf(canvasTexel(point));
-    if (!has(flags, kSolid) || has(flags, kBackPlane)) return false;
+    if (!has(flags, kPainted) || has(flags, kBackdrop)) return false;
     vec3 colour = fineTexel(point).rgb;
     if (colour.b <= 0.5 || colour.b <= colour.r + 0.3 || colour.b <= colour.g + 0.2) return false;
     return matches(point + vec2(3.0, 0.0), colour) && matches(point - vec2(3.0, 0.0), colour) &&

@@ -7,6 +7,7 @@
 #include "core/ram_map.h"
 #include "game/game.h"
 #include "render/colour.h"
+#include "render/continue_screen.h"
 #include "render/tile_keys.h"
 #include "render/tile_word.h"
 #include "render/track/tracker.h"
@@ -16,9 +17,6 @@ namespace {
 
 constexpr u8 kPadBits = 0x3F;
 constexpr u8 kLivesKept = 3;
-/// The low byte of the cell at row 10, column 10 while the game asks whether to continue.
-constexpr unsigned kContinueCell = 10 * 64 + 10 * 2;
-constexpr u8 kContinueTile = 0xD7;
 
 }  // namespace
 
@@ -115,15 +113,6 @@ void capture_map(const tss::Machine& machine, const render::LevelMap* map, const
     }
 }
 
-/// What the frame builder does at the question whether to continue: it lets go of the level.
-void let_go_at_continue(render::WideTracker& tracker, const tss::Machine& machine) {
-    const unsigned cell = (machine.vdp.regs.name_table() + kContinueCell) % tss::kVramSize;
-    if (tracker.following && ram::mode_of(machine.ram_at(ram::kGameState)) == ram::Mode::LifeLost &&
-        machine.ram_at(ram::kLives) == 1 && machine.vdp.vram[cell] == kContinueTile) {
-        tracker.following = false;
-    }
-}
-
 struct FrameInput {
     u8 pads = 0;
     bool pause = false;
@@ -167,7 +156,7 @@ bool run_headless(ByteSpan rom, const LevelRun& run, const DumpSink& on_dump, co
         game->step_frame(input.pads, 0, input.pause);
         machine.samples.clear();
         tracker->update(machine);
-        let_go_at_continue(*tracker, machine);
+        render::let_go_at_continue(*tracker, machine);
 
         if (captures.contains(frame)) {
             Dump dump = capture_background(machine, run, frame);

@@ -27,9 +27,10 @@ int stage_ground_row(const BlockGrid& grid, const BlockTable& table, int column,
     return row == kNoFloor ? no_ground : row;
 }
 
-bool area_clear(const BlockGrid& grid, int block, Area area) {
-    return all_cells(area,
-                     [&](int row, int column) { return grid.inside(row, column) && grid.get(row, column) == block; });
+bool area_clear(const BlockGrid& grid, const BlockGrid& other, int block, Area area) {
+    return all_cells(area, [&](int row, int column) {
+        return grid.inside(row, column) && grid.get(row, column) == block && other.get(row, column) == block;
+    });
 }
 
 bool cell_blocks(const BlockGrid& grid, const BlockTable& table, int row, int column) {

@@ -43,8 +43,12 @@ int ground_row(const Mask& ground, int column);
 /// The same for solid blocks, with `no_ground` for a column that has none in row 11.
 int stage_ground_row(const BlockGrid& grid, const BlockTable& table, int column, int no_ground = kNoFloor);
 
-/// Whether the area lies in the grid and holds nothing but `block`. True for an empty area.
-bool area_clear(const BlockGrid& grid, int block, Area area);
+/// Whether the area lies in the grid and holds nothing but `block` in both `grid` and `other`, which is of its size.
+/// True for an empty area.
+bool area_clear(const BlockGrid& grid, const BlockGrid& other, int block, Area area);
+
+/// The same over one grid.
+inline bool area_clear(const BlockGrid& grid, int block, Area area) { return area_clear(grid, grid, block, area); }
 
 /// The sky is open; the other three edges are walls.
 bool cell_blocks(const BlockGrid& grid, const BlockTable& table, int row, int column);

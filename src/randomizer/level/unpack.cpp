@@ -110,8 +110,7 @@ bool unpack_level(ByteSpan rom, int level, Level& out, std::string& error, int r
     out.level = level;
     out.header = render::read_level_header(rom, level);
     const bool several_rows = out.header.last_row != 0;
-    if (!base::within(level, 1, render::kLevelSlots) || (several_rows && row < 0) ||
-        !base::within(out.header.last_column + 1, 2, kMaxScreens)) {
+    if ((several_rows && row < 0) || !base::within(out.header.last_column + 1, 2, kMaxScreens)) {
         error = base::format("level %d isn't one row of screens", level);
         return false;
     }

@@ -46,6 +46,17 @@ bool has_hazard(const Level& level, Area area) {
     return any_cell(area, [&](int row, int column) { return level.table.hazard(level.blocks.get(row, column)); });
 }
 
+void find_hazard_floor(const Level& level, Analysis& analysis) {
+    for_each_cell(spanning(kFirstPitRow, kBottomRow, 0, level.columns() - 1), [&](int row, int column) {
+        const int number = level.blocks.get(row, column);
+        if (!level.table.hazard(number)) return;
+        if (std::ranges::find(analysis.hazard_floor_blocks, number) == analysis.hazard_floor_blocks.end()) {
+            analysis.hazard_floor_blocks.push_back(number);
+        }
+        analysis.hazard_floor_row = std::min(analysis.hazard_floor_row, row);
+    });
+}
+
 void find_gaps(Analysis& analysis) {
     const std::vector<int>& floors = analysis.floors;
     int last_floored = -1;
@@ -99,7 +110,7 @@ void find_stretches(const Level& level, const AnalysisMode& mode, Analysis& anal
 }
 
 void measure_floor(const Level& level, const AnalysisMode& mode, Analysis& analysis) {
-    const bool has_hazard_floor = has_hazard(level, spanning(kFirstPitRow, kBottomRow, 0, level.columns() - 1));
+    const bool has_hazard_floor = !analysis.hazard_floor_blocks.empty();
     std::array<int, kRows> columns_at{};
     int floored = 0;
     int low_run = 0;
@@ -170,6 +181,7 @@ bool analyse_level(Level& level, const AnalysisMode& mode, Analysis& out, std::s
     if (mode.island_fix) level.table.solid_quarters[block::kIslandSoil] = kAllQuarters;
     count_neighbours(level, out);
     join_ground(level, mode, out);
+    find_hazard_floor(level, out);
     find_gaps(out);
     if (!mode.arena) find_stretches(level, mode, out);
     measure_floor(level, mode, out);

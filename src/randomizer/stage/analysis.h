@@ -54,6 +54,9 @@ struct Analysis {
     bool flat = false;
     std::vector<int> ground_blocks;
     BlockSet ground_set;
+    /// Lava or water that lies low enough to be a floor, in the order first met; ground marked for it takes these.
+    std::vector<int> hazard_floor_blocks;
+    int hazard_floor_row = kRows;  ///< The highest row that holds one.
 
     std::vector<Gap> gaps;
     std::vector<CutStretch> stretches;

@@ -49,7 +49,7 @@ void place_castle_floor(Draft& draft, Taken& taken) {
     for (const int x : columns) {
         const int floor = draft.column(x).floor;
         if (taken.within(2, x) || taken.within(2, x + 1) || draft.column(x + 1).floor != floor || floor <= 2 ||
-            !draft.clear({floor - 2, x, 2, 2})) {
+            !draft.empty({floor - 2, x, 2, 2})) {
             continue;
         }
         const bool finale = draft.plan.castle_level == kFinaleSlot;
@@ -84,7 +84,7 @@ void place_crushers(Draft& draft, Taken& taken) {
     const std::vector<int> columns = shuffled_flanks(draft, 8, [&](int x) { return !draft.column(x).pit; });
     int placed = 0;
     for (const int x : columns) {
-        if (placed == 2 || taken.within(2, x) || !draft.clear({0, x, 5, 1})) continue;
+        if (placed == 2 || taken.within(2, x) || !draft.empty({0, x, 5, 1})) continue;
         draft.cells.set(0, x, block::kCrusherTop);
         draft.cells.set(1, x, block::kCrusher);
         taken.columns.push_back(x);

@@ -14,13 +14,17 @@ Column island_column(const Draft& draft, Span island, int x) {
 
 /// One unbroken island with a ledge over each end and a crown above.
 void terrace(Draft& draft, Span island) {
+    const int floor = draft.analysis.usual_floor;
     for (int x = island.first; x < island.end; ++x) {
         Column& column = draft.profile[x];
+        if (!column.pit && column.floor == floor - 1) {
+            column.floor = floor;
+            draft.make_air(floor - 1, x);
+        }
         if (!column.pit) continue;
         column = island_column(draft, island, x);
         for (int row = column.floor; row <= column.underside; ++row) draft.make_ground(row, x);
     }
-    const int floor = draft.analysis.usual_floor;
     const int ledge = island.width() < 16 ? 3 : 5;
     draft.floaters = {{island.first + 1, ledge, floor - 4, 2},
                       {island.end - ledge - 1, ledge, floor - 4, 2},

@@ -116,7 +116,7 @@ void place_boxes(Draft& draft, const PatchBlocks& blocks) {
         draft.cells.set(top, block::kQuestionBox);
         for (const int x : {top.column - 1, top.column + 1}) {
             const Area beside = spanning(top.row - 2, std::min(top.row + 2, kBottomRow), x, x);
-            if (blocks.first_box != kNoBlock && draft.clear(beside) && !draft.rng.one_in(3)) {
+            if (blocks.first_box != kNoBlock && draft.empty(beside) && !draft.rng.one_in(3)) {
                 draft.cells.set(top.row, x, blocks.first_box);
             }
         }

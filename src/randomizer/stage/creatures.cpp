@@ -114,12 +114,10 @@ void attempt_creature(Draft& draft, Census& census, int screen, Filling& filling
 
 void fill_screen(Draft& draft, Census& census, int screen) {
     const int target = draw_target(draft, census.carry);
-    Filling filling{draft.kept[screen], target};
-    if (!kScreenCapOld.present()) {
-        const int cap = screen_cap(draft, screen);
-        filling.entries.resize(std::min<std::size_t>(filling.entries.size(), cap));
-        filling.goal = std::min(target, cap);
-    }
+    // Under the earlier rule, and in the arena, the target is the cap.
+    const int cap = kScreenCapOld.present() || draft.plan.arena ? target : screen_cap(draft, screen);
+    Filling filling{draft.kept[screen], std::min(target, cap)};
+    filling.entries.resize(std::min<std::size_t>(filling.entries.size(), cap));
     int attempts = kKindMixOld.present() ? 150 : old_fill_rule() ? 300 : 1000;
     while (!census.pool.empty() && std::ssize(filling.entries) < filling.goal && attempts-- > 0) {
         attempt_creature(draft, census, screen, filling);
@@ -140,7 +138,7 @@ void place_creatures(Draft& draft, ByteSpan rom) {
     const Mask firm = standing_ground(draft.ground, draft.cells, draft.table(), draft.backdrop());
     for (int screen = 0; screen < draft.screens; ++screen) {
         if (!draft.lists[screen].empty()) continue;
-        if (!draft.plan.water() && !kPieceFeetOld.present()) {
+        if (!draft.plan.arena && !draft.plan.water() && !kPieceFeetOld.present()) {
             drop_unsupported_objects(draft.kept[screen], screen, firm, draft.hanging_kinds);
         }
         fill_screen(draft, census, screen);

@@ -55,7 +55,8 @@ struct Column {
     bool pit = false;
     bool joined = false;  ///< Its ground continues the column's before.
     bool shape = false;
-    bool reserved = false;  ///< Copied whole from the base level, and left alone by most passes.
+    bool near_shape = false;  ///< Within two columns of a shape.
+    bool reserved = false;    ///< Copied whole from the base level, and left alone by most passes.
 };
 
 constexpr Column kPitColumn{.pit = true};
@@ -100,8 +101,9 @@ struct Draft {
     /// The cells as the floor profile left them: copied screens and stretches, air, and ground still to be given
     /// blocks. What later passes build over its air is told apart by it.
     BlockGrid planned;
-    Mask ground;      ///< Cells that the profile made ground, to be given a block by the fill.
-    Mask top_marks;   ///< The top rows of floaters and shapes.
+    /// Cells that the profile made ground, to be given a block by the fill: 1 for ground, 2 for the floor of a pit.
+    Mask ground;
+    Mask top_marks;   ///< The top rows of floaters and of shapes' raised parts.
     Mask laid_marks;  ///< Platforms of set pieces and arena patches.
     std::vector<Column> profile;
     std::vector<Gap> gaps;
@@ -128,7 +130,11 @@ struct Draft {
 
     bool solid(int row, int x) const { return table().solid(cells.get(row, x)); }
     bool empty(int row, int x) const { return cells.get(row, x) == backdrop(); }
-    bool clear(Area area) const { return area_clear(cells, backdrop(), area); }
+    /// The area holds the backdrop both now and in the plan, so nothing stands in it and no ground was meant there.
+    bool clear(Area area) const { return area_clear(cells, planned, backdrop(), area); }
+    bool clear(int row, int x) const { return clear({row, x, 1, 1}); }
+    /// The area holds the backdrop now.
+    bool empty(Area area) const { return area_clear(cells, backdrop(), area); }
     bool decoration(int row, int x) const {
         return cells.inside(row, x) && !empty(row, x) && table().open(cells.get(row, x));
     }

@@ -118,9 +118,9 @@ bool try_clusters(Walk& walk) {
 
 bool try_floating_bag(Walk& walk) {
     if (!walk.bags() || !walk.due(kFloatingBag)) return false;
-    if (!walk.draft.empty(walk.floor - walk.draft.rng.below(3) - 2, walk.x)) return false;
+    if (!walk.draft.clear(walk.floor - walk.draft.rng.below(3) - 2, walk.x)) return false;
     int up = 4;
-    while (!walk.draft.empty(walk.floor - up, walk.x)) --up;
+    while (!walk.draft.clear(walk.floor - up, walk.x)) --up;
     walk.put(up, 0, kBag);
     walk.rest(kFloatingBag);
     return true;

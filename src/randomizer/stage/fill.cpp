@@ -44,16 +44,19 @@ void draw_shape(Draft& draft, const Shape& shape) {
         } else if ((i < size && shape.kind != Shape::kOpenRight) ||
                    (from_right < size && shape.kind != Shape::kOpenLeft)) {
             for (int row = deck + 1; row < shape.floor; ++row) draft.make_air(row, x);
-        } else {
-            continue;
         }
         draft.top_marks.set(deck, x, 1);
     }
+    constexpr int kNear = 2;
+    if (shape.width < 1) return;
+    for (int x = std::max(shape.column - kNear, 0); x < std::min(shape.column + shape.width + kNear, draft.columns());
+         ++x) {
+        draft.profile[x].near_shape = true;
+    }
 }
 
-/// The ground blocks that do not mostly lie under open air in the base level; all of them when every one does.
-std::vector<int> buried_blocks(const Draft& draft) {
-    const Level& level = draft.base;
+/// The blocks that stand under open air in the base level more than twice as often as under a solid block.
+BlockSet surface_blocks(const Level& level) {
     const auto count_under = [&](bool solid) {
         return count_blocks(level.blocks, {1, 0, kRows - 1, level.columns()}, [&](int row, int column, int) {
             return level.table.solid(level.blocks.get(row - 1, column)) == solid;
@@ -61,21 +64,32 @@ std::vector<int> buried_blocks(const Draft& draft) {
     };
     const BlockCounts covered = count_under(true);
     const BlockCounts bare = count_under(false);
-    std::vector<int> blocks = draft.analysis.ground_blocks;
-    std::erase_if(blocks, [&](int block) { return 2 * covered[block] < bare[block]; });
-    return blocks.empty() ? draft.analysis.ground_blocks : blocks;
+    BlockSet surface;
+    for (int number = 0; number < kBlockCount; ++number) surface[number] = 2 * covered[number] < bare[number];
+    return surface;
+}
+
+/// The candidates that are not surface blocks; all of them when every one is.
+std::vector<int> buried(const std::vector<int>& candidates, const BlockSet& surface) {
+    std::vector<int> blocks = candidates;
+    std::erase_if(blocks, [&](int block) { return surface[block]; });
+    return blocks.empty() ? candidates : blocks;
 }
 
 /// Chooses ground blocks so that each stands beside and under blocks that it does in the base level.
 class BlockChooser {
 public:
-    explicit BlockChooser(Draft& draft) : draft_(draft), analysis_(draft.analysis), buried_(buried_blocks(draft)) {}
+    BlockChooser(Draft& draft, const BlockSet& surface)
+        : draft_(draft),
+          analysis_(draft.analysis),
+          buried_ground_(buried(analysis_.ground_blocks, surface)),
+          buried_hazard_(buried(analysis_.hazard_floor_blocks, surface)) {}
 
     int choose(int row, int column) {
         left_ = draft_.cells.get(row, column - 1);
         up_ = draft_.cells.get(row - 1, column);
         const bool covered = up_ != draft_.backdrop() && draft_.table().solid(up_);
-        const std::vector<int>& candidates = covered ? buried_ : analysis_.ground_blocks;
+        const std::vector<int>& candidates = covered ? buried_for({row, column}) : candidates_for({row, column});
         gather(candidates, [&](int block) {
             return follows_neighbours(block) && can_precede(analysis_.beside, block, {row, column + 1}) &&
                    can_precede(analysis_.above, block, {row + 1, column});
@@ -85,10 +99,20 @@ public:
             gather(candidates, [&](int block) { return follows_neighbours(block); });
         }
         if (pool_.empty()) pool_ = candidates;
+        if (pool_.empty()) pool_.push_back(draft_.backdrop());
         return draw_from_pool();
     }
 
 private:
+    /// Ground that the profile marked 2 is the floor of a pit, and takes the base level's lava or water.
+    bool hazard_floor(Cell cell) const { return draft_.ground.get(cell) == 2; }
+
+    const std::vector<int>& candidates_for(Cell cell) const {
+        return hazard_floor(cell) ? analysis_.hazard_floor_blocks : analysis_.ground_blocks;
+    }
+    /// Those of them that may stand under a solid block.
+    const std::vector<int>& buried_for(Cell cell) const { return hazard_floor(cell) ? buried_hazard_ : buried_ground_; }
+
     template <class Test>
     void gather(const std::vector<int>& candidates, Test test) {
         pool_.clear();
@@ -104,7 +128,7 @@ private:
     bool can_precede(const PairCounts& pairs, int block, Cell next) const {
         if (!draft_.cells.inside(next.row, next.column)) return true;
         if (const int set = draft_.cells.get(next); set != kNoBlock) return pairs(block, set) > 0;
-        return std::ranges::any_of(analysis_.ground_blocks, [&](int other) { return pairs(block, other) > 0; });
+        return std::ranges::any_of(candidates_for(next), [&](int other) { return pairs(block, other) > 0; });
     }
 
     /// The fourth root is taken as two square roots, which unlike `pow` round the same on every platform.
@@ -128,7 +152,8 @@ private:
 
     Draft& draft_;
     const Analysis& analysis_;
-    const std::vector<int> buried_;
+    const std::vector<int> buried_ground_;
+    const std::vector<int> buried_hazard_;
     std::vector<int> pool_;
     int left_ = kNoBlock;
     int up_ = kNoBlock;
@@ -153,9 +178,14 @@ void fill_gaps(Draft& draft) {
     if (draft.analysis.gaps.empty()) return;
     for (const Gap& gap : draft.gaps) {
         const Gap& model = closest_gap(draft, gap.width);
-        for_each_cell(spanning(gap.floor, kBottomRow, 0, gap.width - 1), [&](int row, int i) {
-            const int source_row = std::min(row + model.floor - gap.floor, kBottomRow);
-            draft.cells.set(row, gap.column + i, draft.base.blocks.get(source_row, model_column(model, i, gap.width)));
+        for_each_cell(spanning(0, kBottomRow, 0, gap.width - 1), [&](int row, int i) {
+            const Column& column = draft.profile[gap.column + i];
+            if (column.reserved && !column.pit) return;  // copied scenery keeps its own ground
+            const int source_row = row + model.floor - gap.floor;
+            draft.cells.set(row, gap.column + i,
+                            source_row < model.floor ? draft.backdrop()
+                                                     : draft.base.blocks.get(std::min(source_row, kBottomRow),
+                                                                             model_column(model, i, gap.width)));
         });
     }
 }
@@ -163,7 +193,7 @@ void fill_gaps(Draft& draft) {
 void fill_blocks(Draft& draft) {
     for (const Floater& floater : draft.floaters) draw_floater(draft, floater);
     for (const Shape& shape : draft.shapes) draw_shape(draft, shape);
-    BlockChooser chooser{draft};
+    BlockChooser chooser{draft, surface_blocks(draft.base)};
     for_each_cell(draft.cells.whole(), [&](int row, int column) {
         if (draft.cells.get(row, column) == kNoBlock) draft.cells.set(row, column, chooser.choose(row, column));
     });

@@ -19,6 +19,9 @@ struct Object : ObjectEntry {
     std::string short_name() const { return base::format("%02x screen %d x %d y %d", kind, screen, x, y); }
 };
 
+/// The checks leave out the last screen of a land level without a castle, in the arena as in a run.
+bool is_checked_screen(const Draft& draft, int screen) { return !draft.plan.outdoors() || screen != draft.screens - 1; }
+
 void note_every(Finding& finding, const std::string& text) { finding.text += (finding.count++ > 0 ? ", " : "") + text; }
 
 /// On Osvelt's island creatures stand half sunk in the ground's blocks.
@@ -88,7 +91,7 @@ std::string name_cell(const Draft& draft, Cell cell) {
 }
 
 void check_stage(Draft& draft) {
-    for (int screen = 0; screen < draft.screens && !is_own_end_screen(draft, screen); ++screen) {
+    for (int screen = 0; screen < draft.screens && is_checked_screen(draft, screen); ++screen) {
         for (const ObjectEntry& entry : screen_entries(draft.lists[screen])) {
             if (is_airborne_kind(entry.kind)) continue;
             check_buried(draft, {entry, screen});
@@ -100,7 +103,7 @@ void check_stage(Draft& draft) {
     for (const Group& group : unsupported_groups(draft, decorations)) {
         note_first(draft.facts.unsupported, name_cell(draft, group.cells.front()));
     }
-    for (int x = 0; x < draft.columns(); ++x) {
+    for (int x = 0; x < draft.columns() && !draft.plan.water(); ++x) {
         if (!is_hole(draft, x)) continue;
         note_first(draft.facts.holes, base::format("screen %d col %d (block %d)", x / kScreenColumns,
                                                    x % kScreenColumns, draft.cells.get(kBottomRow, x)));

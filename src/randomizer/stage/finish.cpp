@@ -13,8 +13,11 @@ constexpr int kLongestStem = 2;
 /// The hero may swim up to the surface everywhere but at the shore.
 void open_water_surface(Draft& draft) { draft.cells.fill({0, 0, kTopRows, draft.columns() - 4}, draft.backdrop()); }
 
+constexpr int kFewestScreensForShop = 6;
+
 /// Copies one of the lake level's shops to the free screen nearest two thirds of the way.
 void place_lake_shop(Draft& draft) {
+    if (draft.screens < kFewestScreensForShop) return;
     std::vector<int> shops;
     for (int screen = 0; screen < draft.base.screens; ++screen) {
         if (is_lake_shop(draft.base, draft.plan.water_level, screen)) shops.push_back(screen);

@@ -37,7 +37,8 @@ void dress_shape(Draft& draft, const Shape& shape) {
     const int top = shape.kind == Shape::kMound ? std::max(deck - (shape.wide() ? 2 : 1), 1) : deck;
     if (draft.analysis.has_bags && !draft.rng.one_in(4)) put_if_empty(draft, shape.floor - 1, nook(shape), block::kBag);
     if (!plant_on_shape(draft, shape, top) && builds_boxes(draft) && top > 2 && draft.rng.coin()) {
-        put_if_empty(draft, top - 3, shape.column + (shape.width - 1) / 2, block::kQuestionBox);
+        const Cell box{top - 3, shape.column + (shape.width - 1) / 2};
+        if (draft.clear(box.row, box.column)) draft.cells.set(box, block::kQuestionBox);
     }
 }
 
@@ -51,7 +52,7 @@ int bridge_with_bags(Draft& draft, int first, int floor) {
     }
     for (int i = 0; i < width; ++i) {
         const int row = floor - (i == 0 || i == width - 1 ? 2 : 3);
-        if (row > 1) put_if_empty(draft, row, first + i, block::kBag);
+        if (row > 1 && draft.clear(row, first + i)) draft.cells.set(row, first + i, block::kBag);
     }
     return width;
 }

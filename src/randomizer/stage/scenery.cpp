@@ -52,7 +52,7 @@ bool piece_fits(const Draft& draft, const SetPiece& piece, int column, int floor
     if (piece.is_gate) {
         const Column& before = draft.column(column - 1);
         const Column& after = draft.column(column + piece.width - 1);
-        if ((before.floor > floor && after.floor < floor) || before.shape || after.shape) return false;
+        if (column <= 0 || (before.floor > floor && after.floor < floor) || before.shape || after.shape) return false;
     }
     return column + piece.width < draft.end_column - 4 &&
            std::ranges::all_of(piece.parts, [&](const Part& part) { return part_fits(draft, part, column, floor); });

@@ -10,6 +10,9 @@ const base::Switch kStepOld{"VO_STEP_OLD"};
 const base::Switch kDropFeetOld{"VO_DROP_FEET_OLD"};
 const base::Switch kKeepHoles{"VO_KEEP_HOLES", base::Switch::each_time};
 
+/// The end screen of a land stage is the game's own, and its objects stand where the game put them.
+bool is_own_end_screen(const Draft& draft, int screen) { return draft.plan.run_land() && screen == draft.screens - 1; }
+
 constexpr int centre_row(const ObjectEntry& entry) { return (entry.y + kBlockPixels / 2) / kBlockPixels; }
 
 bool is_leaper_in_pit(const Draft& draft, int screen, const ObjectEntry& entry) {
@@ -88,13 +91,13 @@ bool has_footing(const Draft& draft, int screen, const ObjectEntry& entry, int o
 }
 
 bool is_hole(const Draft& draft, int x) {
-    return !draft.plan.arena && !draft.plan.water() && !draft.solid(kBottomRow, x) &&
-           !draft.any_hazard(spanning(kFirstPitRow, kBottomRow, x, x));
+    return !draft.solid(kBottomRow, x) && !draft.any_hazard(spanning(kFirstPitRow, kBottomRow, x, x));
 }
 
 void settle_objects(Draft& draft) {
     for (int screen = 0; screen < draft.screens; ++screen) settle_screen(draft, screen);
-    if (kKeepHoles.present()) return;
+    // Only the land stages of a run have their holes closed.
+    if (kKeepHoles.present() || draft.plan.arena || draft.plan.water()) return;
     for (int x = 0; x < draft.columns(); ++x) {
         if (is_hole(draft, x) && !flood_hole(draft, x)) plug_hole(draft, x);
     }

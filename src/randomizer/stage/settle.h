@@ -5,11 +5,6 @@
 
 namespace stagegen {
 
-/// The end screen of a land stage is the game's own, and its objects stand where the game put them.
-inline bool is_own_end_screen(const Draft& draft, int screen) {
-    return draft.plan.run_land() && screen == draft.screens - 1;
-}
-
 /// The column under an object's other foot. The `old_rule` took whichever neighbour its x leans to.
 constexpr int second_foot(int screen, const ObjectEntry& entry, bool old_rule) {
     return old_rule ? left_column(screen, entry) + (entry.x & 8 ? 1 : -1) : right_column(screen, entry);
@@ -23,7 +18,7 @@ constexpr Area body_area(int y, int left, int right) {
     return spanning(y / kBlockPixels, (y + kBlockPixels - 1) / kBlockPixels, left, right);
 }
 
-/// Whether a land stage's column is open at the bottom and shows no water or lava there.
+/// Whether the column is open at the bottom and shows no water or lava there.
 bool is_hole(const Draft& draft, int x);
 
 /// Counts a finding, and keeps the text of the first.

@@ -28,7 +28,9 @@ int furthest_column(const BlockGrid& layout, const BlockTable& table, Pixel star
     return furthest ? furthest->column : -1;
 }
 
-std::optional<Trap> find_trap(const MoveMap& map, const Mask& candidates, int end_column) {
+std::optional<Trap> find_trap(const MoveMap& given, const Mask& candidates, int end_column) {
+    // Whatever the map is otherwise walked with, a trap is looked for in the open and without a ladder.
+    const MoveMap map{.cells = given.cells, .table = given.table, .leftward = given.leftward};
     const Terrain terrain{map};
     const int direction = map.leftward ? -1 : 1;
     for (int index = 0; index < std::ssize(candidates.cells); ++index) {

@@ -14,7 +14,8 @@ struct Trap {
     Cell furthest;
 };
 
-/// The first of the `candidates` before `end_column` from which he gets neither that far nor one screen on.
+/// The first of the `candidates` before `end_column` from which he gets neither that far nor one screen on. The map's
+/// ladder and its being enclosed are left out.
 std::optional<Trap> find_trap(const MoveMap& map, const Mask& candidates, int end_column);
 
 /// The cells of a room, named by its row and column in a grid of rooms one screen each.

@@ -3,6 +3,7 @@
 #include "base/numbers.h"
 #include "base/strings.h"
 #include "core/rom_map.h"
+#include "render/continue_screen.h"
 #include "render/icons.h"
 #include "render/scene/screen.h"
 
@@ -95,7 +96,7 @@ void fill_hud_values(Build& build, HudState& state) {
     overlay.seed_text.clear();
     overlay.pin_x = overlay.pin_y = -1;
 
-    const bool continuing = shows_continue_screen(build, video.vram, video.lines[0].regs);
+    const bool continuing = shows_continue_screen(build.machine, video.vram, video.lines[0].regs);
     const bool qualifies = build.out.display_on && !build.inputs.arena && (continuing || shows_play(build));
     state.hud_count = qualifies ? std::min(state.hud_count + 1, 3) : 0;
     if (state.hud_count < 3) return;

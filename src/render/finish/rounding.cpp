@@ -99,13 +99,15 @@ void redraw_corner(const Corner& corner, std::optional<Sample> (*source_of)(cons
 
 bool is_plain(u16 word) { return !is_solid(word); }
 
+// The cells' patterns are read from the video memory as it is now, also while a text box keeps the map's own.
+
 /// Ground whose tile has no transparent pixel.
 bool is_full_ground(const Scene& scene, u16 word) {
-    return block_kind(word) == kGroundKind && !(scene.map_tiles->colours[tile_number(word)] & 1);
+    return block_kind(word) == kGroundKind && !(scene.video.tiles->colours[tile_number(word)] & 1);
 }
 
 bool is_mostly_clear(const Scene& scene, u16 word) {
-    return std::ranges::count(scene.map_tiles->tile(tile_number(word)), 0) >= kTilePixels / 2;
+    return std::ranges::count(scene.video.tiles->tile(tile_number(word)), 0) >= kTilePixels / 2;
 }
 
 /// Whether cutting the corner would open a gap between the ground and a drawing that leans against it.
@@ -113,7 +115,7 @@ bool leaves_gap(const Corner& corner) {
     const Scene& scene = corner.build.scene;
     if (kSideOld.present() || is_mostly_clear(scene, corner.cell(-1, 0))) return false;
     const auto is_background = [&](u16 word, int across, int down) {
-        const int value = tile_value(*scene.map_tiles, word, corner.inward_x(across, 8), corner.inward_y(down, 8));
+        const int value = tile_value(*scene.video.tiles, word, corner.inward_x(across, 8), corner.inward_y(down, 8));
         return value == 0 || scene.video.colour(value + palette_base(word)) == scene.video.colour(0);
     };
     for (int down = 0; down < kRadius; ++down) {
@@ -171,7 +173,7 @@ bool probe_block(const Canvas& canvas, int x, int y, const Probes& probes, bool 
 
 bool block_is_solid(const Canvas& canvas, int x, int y) {
     return probe_block(canvas, x, y, {{{8, 8}, {4, 4}, {11, 4}, {4, 1}, {11, 1}}},
-                       [](u32 word) { return is_drawing(word) && (word & kSolid); });
+                       [](u32 word) { return is_drawing(word) && (word & kCastsShadow); });
 }
 
 bool block_is_open(const Canvas& canvas, int x, int y) {
@@ -229,7 +231,7 @@ void round_ground_edges(Build& build) {
 void round_block_tops(Build& build) {
     const Scene& scene = build.scene;
     if (!can_round(build) || kNoRound.present() || (scene.mode != ram::Mode::Play && !build.inputs.arena)) return;
-    for (int y = (kGameTop - scene.camera_y) & 15; y < kCanvasHeight; y += 16) {
+    for (int y = ((kGameTop - scene.camera_y) & 15) - 16; y < kCanvasHeight; y += 16) {
         for (int x = ((kGameLeft - scene.camera_x) & 15) - 16; x < kCanvasWidth; x += 16) round_block_top(build, x, y);
     }
 }

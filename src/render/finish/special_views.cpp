@@ -48,7 +48,7 @@ void straighten_status_bag(Build& build) {
 }
 
 constexpr bool is_bag_pixel(u32 word) {
-    constexpr u32 kBag = kPainted | kSolid | kNoShadow;
+    constexpr u32 kBag = kPainted | kCastsShadow | kNoShadow;
     return (word & (kBag | kBackdrop | kSeenThrough)) == kBag;
 }
 
@@ -70,7 +70,13 @@ bool ends_face(const Canvas& canvas, int x, int y) {
     return (upper_corner(-1) && (bag(0, -2) || !lower_corner)) || (lower_corner && (bag(0, -2) || !same(0, -1)));
 }
 
-bool shows_sky(const Video& video, int x, int y) { return video.colour(video.entry_at(x, y)) == kSkyBlue; }
+/// Whether screen pixel (x, y) shows sky as line 0 has the screen: the room is read with line 0's name table, scrolls
+/// and palette throughout, whatever later lines change.
+bool shows_sky(const Video& video, int x, int y) {
+    const int name_x = (x - video.scroll_register(0)) & 0xFF, name_y = (y + video.vscroll(0)) % kNameHeight;
+    return video.colour(tile_entry(*video.tiles, video.word(name_x >> 3, name_y >> 3), name_x & 7, name_y & 7)) ==
+           kSkyBlue;
+}
 
 /// The door is the only patch of sky colour on the screen.
 void open_door(Build& build, const ArtPack::Layer& beyond) {

@@ -68,7 +68,7 @@ void choose_models(Waves& waves) {
     std::array<int, kPeriod> own{};
     for (int x = 8; x < kGameWidth; ++x) {
         if (own[x % kPeriod] != 0 || !waves.deep(x) || (waves.from_map(x) && !kWaveTopsOld.present())) continue;
-        if (!waves.any_drawing(x, -2, [](u32 word) { return word & (kInFront | kSolid); })) own[x % kPeriod] = x;
+        if (!waves.any_drawing(x, -2, [](u32 word) { return word & (kInFront | kCastsShadow); })) own[x % kPeriod] = x;
     }
     for (int phase = 0; phase < kPeriod; ++phase)
         waves.model[phase] = nearest_model(own, phase, 7, [](int) { return true; });

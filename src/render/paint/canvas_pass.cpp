@@ -182,7 +182,8 @@ int paint_beside_room(const LevelRow& row, int x, int end) {
     if (row.on_screen || kRoomAboveOld.present()) return painted;
     // A wall that the player cannot see must not throw its shadow into the room.
     for (u32& wall : std::span{&row.build.out.canvas[game_index(x, row.y)], static_cast<std::size_t>(painted)}) {
-        if (wall & kPainted) wall = (wall | kNoShadow) & ~(wall & kBackdrop ? kSolid : kSolid | kSecondBackdrop);
+        if (wall & kPainted)
+            wall = (wall | kNoShadow) & ~(wall & kBackdrop ? kCastsShadow : kCastsShadow | kSecondBackdrop);
     }
     return painted;
 }

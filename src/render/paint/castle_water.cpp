@@ -58,7 +58,21 @@ u32 tinted(u32 rgb, u32 target) {
 
 }  // namespace
 
-CastleWater::CastleWater(const Build& build, DepthCells& cells)
+std::span<const u32> LayerRamp::of(const ArtPack& pack, const ArtPack::Layer& layer) {
+    if (pack_serial_ == pack.serial && layer_ == &layer) return colours_;
+    pack_serial_ = pack.serial;
+    layer_ = &layer;
+    colours_.clear();
+    for (int row = 0; row < layer.height; ++row) {
+        const std::span pixels{&layer.pixels[row * layer.width], static_cast<std::size_t>(layer.width)};
+        const u32 rgb = pixels[0] & kRgbMask;
+        if (!colours_.empty() && colours_.back() == rgb) continue;
+        if (std::ranges::all_of(pixels, [=](u32 pixel) { return (pixel & kRgbMask) == rgb; })) colours_.push_back(rgb);
+    }
+    return colours_;
+}
+
+CastleWater::CastleWater(const Build& build, DepthCells& cells, LayerRamp& ramps)
     : scene_(build.scene),
       rules_(chosen_rules()),
       active_(scene_.art && scene_.following && scene_.level == kWaterCastleLevel),
@@ -70,12 +84,7 @@ CastleWater::CastleWater(const Build& build, DepthCells& cells)
     if (records_) cells.begin_picture(scene_.map);
     if (!active_ || scene_.pair_colours[1] != kWaterBlue || !rules_.lake_under_pits) return;
     lake_ = first_layer(build.out.backdrop_c);
-    for (int row = 0; lake_ && row < lake_->height; ++row) {
-        const std::span pixels{&lake_->pixels[row * lake_->width], static_cast<std::size_t>(lake_->width)};
-        const u32 rgb = pixels[0] & kRgbMask;
-        if (!ramp_.empty() && ramp_[ramp_.size() - 1] == rgb) continue;
-        if (std::ranges::all_of(pixels, [=](u32 pixel) { return (pixel & kRgbMask) == rgb; })) ramp_.push_back(rgb);
-    }
+    if (lake_) ramp_ = ramps.of(*scene_.art, *lake_);
 }
 
 template <class Value, class Work>
@@ -96,7 +105,7 @@ int CastleWater::water_depth(int column, int row) {
         for (int passed = 0; passed < kDeepestCells; ++passed) {
             const int above = row - 1 - passed;
             const u16 word = scene_.map.cell(column, above);
-            if (word == kUnknownCell) break;
+            if (word == kUnknownCell || above <= 0) break;  // no surface found below the map's top row
             if (pocket(column, above) || (tiles_.has_water(word) && (tiles_.only_water(word) || spikes_go_on(word))))
                 continue;
             return is_solid(word) ? -1 : passed;
@@ -152,17 +161,18 @@ bool CastleWater::boil(TilePixel& pixel) {
     if (rows < 0) return false;
 
     const u32 lake = layer_rgb(*lake_, pixel.canvas_x - kGameLeft, pixel.game_y);
-    const u32* last = std::ranges::find(ramp_, lake);
-    const u32* first = nullptr;
-    for (const u32* shade = ramp_.begin(); last != ramp_.end() && shade != last; ++shade) {
+    const auto last = std::ranges::find(ramp_, lake);
+    auto first = ramp_.end();
+    for (auto shade = ramp_.begin(); last != ramp_.end() && shade != last; ++shade) {
         if (*shade == kBoilSecond) first = shade;
     }
-    const int steps = first ? static_cast<int>(last - first) + 1 : 2;
+    const bool ramped = first != ramp_.end();
+    const int steps = ramped ? static_cast<int>(last - first) + 1 : 2;
     const int progress = steps * ((rows * 512 + 256) / (2 * height));
     const int passed = std::min(progress / 256, steps - 1);
     const auto shade_at = [&](int x, int y) {
         const int step = passed + ((progress - 256 * passed) / 8 >= 2 * bayer(x, y) + 1);
-        return step == 0 ? kBoilTop : step >= steps ? lake : first ? first[step - 1] : kBoilSecond;
+        return step == 0 ? kBoilTop : step >= steps ? lake : ramped ? first[step - 1] : kBoilSecond;
     };
 
     pixel.set_rgb(shade_at(pixel.x, pixel.y));

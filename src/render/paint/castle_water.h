@@ -1,10 +1,12 @@
 // The pools and boiling pits of the water castle, which an art pack shades by depth.
 #pragma once
 
+#include <span>
+#include <vector>
+
 #include "base/numbers.h"
 #include "render/paint/pockets.h"
 #include "render/paint/tile_pixel.h"
-#include "render/small_list.h"
 
 namespace render {
 
@@ -33,10 +35,22 @@ struct CastleWaterRules {
     int band_height = 24;        ///< Pixel rows of that band.
 };
 
+/// The colours of a backdrop layer's plain rows (one colour throughout), from the top, each run of one colour once.
+/// Made again only for another layer.
+class LayerRamp {
+public:
+    std::span<const u32> of(const ArtPack& pack, const ArtPack::Layer& layer);
+
+private:
+    u64 pack_serial_ = 0;
+    const ArtPack::Layer* layer_ = nullptr;
+    std::vector<u32> colours_;
+};
+
 /// Lives for one build.
 class CastleWater {
 public:
-    CastleWater(const Build& build, DepthCells& cells);
+    CastleWater(const Build& build, DepthCells& cells, LayerRamp& ramps);
 
     bool active() const { return active_; }
     bool pocket(int column, int row) { return pockets_.pocket_cached(column, row); }
@@ -69,7 +83,7 @@ private:
     Pockets pockets_;
     const ArtPack::Layer* material_;  ///< the water's colours by depth, or null
     const ArtPack::Layer* lake_;      ///< what the pits fade into, or null
-    SmallList<u32, 64> ramp_;         ///< the colours of that layer's plain rows, from the top
+    std::span<const u32> ramp_;       ///< the colours of that layer's plain rows, from the top
 };
 
 }  // namespace render

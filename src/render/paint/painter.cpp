@@ -51,7 +51,7 @@ TilePainter::TilePainter(Build& build, PaintCaches& caches, PutCache& cache)
       sources_(PaintSources::of(build.scene)),
       caches_(caches),
       cache_(cache),
-      castle_(build, caches.depths) {
+      castle_(build, caches.depths, caches.ramp) {
     // A page that was counted while the map held only part of it would miss the tiles found since.
     const LevelMap* map = build.tracker.map.get();
     const u64 serial = map ? map->serial : 0, edits = map ? map->edits : 0;

@@ -49,6 +49,7 @@ struct PaintCaches {
     PageEntries pages;
     SwayOffsets sway;
     DepthCells depths;
+    LayerRamp ramp;
     SmallList<PaletteRecord, kPaletteRecords> palettes;  ///< the oldest first
     s32 palette_counter = 0;
 };

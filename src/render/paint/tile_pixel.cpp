@@ -118,7 +118,7 @@ void apply_interlude(const TileLook& look, TilePixel& pixel) {
 void mark_bags_and_text(const RunPainting& painting, TilePixel& pixel) {
     const Scene& scene = painting.build.scene;
     const u16 word = painting.run.word;
-    if (painting.look.bag) pixel.flags |= kSolid | kNoShadow;
+    if (painting.look.bag) pixel.flags |= kCastsShadow | kNoShadow;
     if (painting.run.from_map || !base::within(tile_number(word), kFirstFontTile, kLastFontTile)) return;
     const bool talking = scene.mode == ram::Mode::TextBox || scene.mode == ram::Mode::Interlude;
     if (((talking && (word & 0xFF00) == kPriority) || on_shop_floor(painting, pixel)) && !kBoxOld.present()) {
@@ -130,7 +130,7 @@ void apply_mesh(const RunPainting& painting, const TileLook& look, TilePixel& pi
     if (!((look.mesh_kept | look.mesh_filled) >> pixel.source & 1)) return;
     pixel.set_rgb(painting.sources.rgb(look.mesh_colour));
     pixel.flags &= ~(kBothBackdrops | kSeenThrough);
-    if (look.mesh_filled >> pixel.source & 1) pixel.flags |= kBackdrop | kSolid | kNoShadow;
+    if (look.mesh_filled >> pixel.source & 1) pixel.flags |= kBackdrop | kCastsShadow | kNoShadow;
 }
 
 /// What the row cache needs to replay the pixel, or to know that it cannot.
@@ -172,7 +172,7 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
     const u32 pair = pair_flags(painting, pixel);
     if (scene.backdrop_screen && !own_colours && !pixel.see_through && pair == 0) apply_scenery(painting, pixel);
     pixel.flags = kPainted | backdrop_flags(painting, pixel, pair) | (run.from_map ? kFromMap : 0) |
-                  (is_solid(run.word) ? kSolid : 0) | (own_colours ? kNoShadow : 0) |
+                  (is_solid(run.word) ? kCastsShadow : 0) | (own_colours ? kNoShadow : 0) |
                   ((run.word & kPriority) && pixel.value != 0 ? kInFront : 0);
     if (pixel.background && on_shop_floor(painting, pixel)) blacken_shop_floor(scene, pixel);
     if (!scene.art) return with_info(painting, pixel, pixel.rgb);

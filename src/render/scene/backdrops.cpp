@@ -53,12 +53,22 @@ void choose_main_backdrop(Build& build) {
             out.special_backdrop = !scene.level17_room;
         }
     }
+}
+
+/// The forest's shop has scenery of its own, shown even while the game's display is dark.
+void show_forest_shop(Build& build) {
+    const Scene& scene = build.scene;
     if (scene.shop && scene.level == kForestShopLevel && scene.has_backdrop(kForestGreen)) {
-        out.backdrop = scene.level_backdrops[kForestGreen];
+        build.out.backdrop = scene.level_backdrops[kForestGreen];
     }
-    if ((colour == kPaleYellow && !scene.title) || (scene.mode == ram::Mode::LevelWon && !scene.following) ||
-        scene.in_level) {
-        out.backdrop = nullptr;
+}
+
+/// Screens where the game's own background must show: a pale screen, the end of a level, the start of one.
+void drop_main_backdrop(Build& build) {
+    const Scene& scene = build.scene;
+    if ((scene.dominant_colour() == kPaleYellow && !scene.title) ||
+        (scene.mode == ram::Mode::LevelWon && !scene.following) || scene.in_level) {
+        build.out.backdrop = nullptr;
     }
 }
 
@@ -159,9 +169,12 @@ void choose_backdrops(Build& build) {
     const bool interlude_talks =
         scene.mode == ram::Mode::TextBox && build.ram(ram::kSkyWindowOpen) != 0 && build.ram(ram::kSkyWindowShut) == 0;
     scene.pair_hold = scene.mode == ram::Mode::Interlude || interlude_talks;
-    if (!scene.art || !out.display_on) return;
+    if (!scene.art) return;
 
-    choose_main_backdrop(build);
+    if (out.display_on) choose_main_backdrop(build);
+    show_forest_shop(build);
+    drop_main_backdrop(build);
+    if (!out.display_on) return;
     if (scene.following) split_at_water_line(build);
     if (scene.following && !scene.split_backdrop) pair_palette_colours(build);
     // The sky's own window replaces a pair of colours, but not the split at the water line.

@@ -36,12 +36,12 @@ std::optional<u32> trigger(const Build& build, Lightning& lightning) {
     return build.number % kPeriod == draw % 300 ? std::optional{draw >> 7} : std::nullopt;
 }
 
-/// The farthest drifting layer, or -1.
+/// The farthest drifting layer that may carry lightning, or -1.
 int cloud_layer(const ArtPack::Backdrop& backdrop) {
     int best = -1;
     for (int index = 0; index < std::min(static_cast<int>(backdrop.layers.size()), 8); ++index) {
         const Layer& layer = backdrop.layers[index];
-        if (layer.extra1 == 0 || (layer.flags & layer_flag::kNoLightning) || layer.pixels.empty()) continue;
+        if (layer.extra1 == 0 || (layer.flags & layer_flag::kNoLightning)) continue;
         if (best < 0 || layer.factor1 < backdrop.layers[best].factor1) best = index;
     }
     return best;
@@ -78,6 +78,8 @@ void strike(const Build& build, Lightning& lightning, u32 random) {
     const int index = cloud_layer(*build.out.backdrop);
     if (index < 0) return;
     const Layer& layer = build.out.backdrop->layers[index];
+    // The clouds are that layer's, so a layer without pixels gives no lightning.
+    if (layer.width <= 0 || layer.height <= 0 || layer.pixels.empty()) return;
     const std::optional<int> aim = strike_x(build, layer, random);
     if (!aim) return;
     CloudBase lowest;

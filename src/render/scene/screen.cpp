@@ -178,11 +178,6 @@ int count_flat_samples(const Build& build) {
     return equal;
 }
 
-bool shows_continue_screen(const Build& build, const u8* vram, const tss::VdpRegisters& regs) {
-    return ram::mode_of(build.ram(ram::kGameState)) == ram::Mode::LifeLost && build.ram(ram::kLives) == 1 &&
-           (Video::name_word(vram, regs, 10, 10) & 0xFF) == 0xD7;
-}
-
 void begin_scene(Build& build) {
     Scene& scene = build.scene;
     scene.title = scene.mode == ram::Mode::Boot || scene.mode == ram::Mode::Title;

@@ -33,9 +33,6 @@ void follow_play_mode(Build& build, SceneCounters& counters);
 /// Writes the frame's colours, scroll values and copies of the video memory.
 void describe_picture(Build& build);
 
-/// Whether the picture is the screen that offers another game once the lives are gone.
-bool shows_continue_screen(const Build& build, const u8* vram, const tss::VdpRegisters& regs);
-
 /// How many of every seventh pixel of the console's own picture have the colour of the first; 0 when that is black.
 int count_flat_samples(const Build& build);
 inline constexpr int kFlatSamples = (kGameWidth * kGameHeight + 6) / 7;

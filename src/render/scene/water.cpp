@@ -40,10 +40,12 @@ void find_tops(Scene& scene) {
 
 /// A sub-area has screen lists of its own, not those of the level's header.
 bool in_sub_area(const Build& build) {
-    const u16 header = base::word_at(build.rom(), rom::kLevelHeaders + 2 * build.scene.level);
-    const u16 own_lists = base::word_at(build.rom(), header + 1u);
+    const ByteSpan header = base::slice(build.rom(), rom::kLevelHeaders + 2 * build.scene.level, 2);
+    if (header.empty()) return false;
+    const ByteSpan own_lists = base::slice(build.rom(), base::word_at(header, 0) + 1u, 2);
+    const u16 own = base::word_at(own_lists, 0);
     const u16 lists = build.ram_word(ram::kRowTable);
-    return own_lists != 0 && lists != 0 && lists != own_lists;
+    return own != 0 && lists != 0 && lists != own;
 }
 
 /// The surface as this picture shows it, in game lines.

@@ -123,19 +123,27 @@ void fill_cell(CellPixels pixels, int scale, Word word) {
     }
 }
 
-void draw_cell(const Sheet& sheet, int number, int scale, CellPixels pixels) {
+/// Draws a pattern at scale 1 into `pixels` and, unless `doubled` is empty, at scale 2 into it, from one look-up.
+void draw_cell(const Sheet& sheet, int number, CellPixels pixels, CellPixels doubled = {}) {
     const BuildInputs& inputs = sheet.build.inputs;
+    const auto both_scales = [&](auto word) {
+        fill_cell(pixels, 1, word(1));
+        if (!doubled.empty()) fill_cell(doubled, 2, word(2));
+    };
     if (const u8* const codes = sheet.scene.art ? inputs.tile_overrides[number] : nullptr) {
         const u32 body = sheet.rgb(inputs.arena_pair[0]), trim = sheet.rgb(inputs.arena_pair[1]);
-        return fill_cell(pixels, scale,
-                         [&](int at, int, int) { return codes[at] ? arena_tile_colour(codes[at], body, trim) : 0; });
+        return both_scales([&](int) {
+            return [&](int at, int, int) { return codes[at] ? arena_tile_colour(codes[at], body, trim) : 0; };
+        });
     }
     const Cell cell{sheet, number};
-    if (!cell.art || cell.hidden)
-        return fill_cell(pixels, scale, [&](int at, int, int) { return game_word(cell, at); });
+    if (!cell.art || cell.hidden) {
+        return both_scales([&](int) { return [&](int at, int, int) { return game_word(cell, at); }; });
+    }
     const std::optional<u32> extra = find_extra_colour(cell);
-    fill_cell(pixels, scale,
-              [&](int at, int x, int y) { return art_word(cell, at, cell.art_pixel(x, y, scale), extra); });
+    both_scales([&](int scale) {
+        return [&, scale](int at, int x, int y) { return art_word(cell, at, cell.art_pixel(x, y, scale), extra); };
+    });
 }
 
 template <int Scale>
@@ -147,9 +155,9 @@ void place_cell(const u32* pixels, int number, u32* atlas) {
 
 /// None for a pattern whose pixels depend on more than a key holds.
 std::optional<AtlasCache::Key> cache_key(const Sheet& sheet, int number) {
-    if (kAtlasDebug.present() || sheet.flash_mask(number) || sheet.build.inputs.tile_overrides[number])
-        return std::nullopt;
-    AtlasCache::Key key{.background = sheet.background, .invincible = sheet.invincible, .art = sheet.scene.art};
+    if (sheet.flash_mask(number) || sheet.build.inputs.tile_overrides[number]) return std::nullopt;
+    AtlasCache::Key key{
+        .background = sheet.background, .flashing = sheet.invincible || sheet.pattern_flash, .art = sheet.scene.art};
     std::memcpy(key.pattern.data(), sheet.pattern(number), key.pattern.size());
     std::memcpy(key.palette.data(), sheet.palette, key.palette.size());
     return key;
@@ -205,17 +213,22 @@ void build_atlas(Build& build, AtlasCache& cache) {
     choose_flash(build, sheet);
 
     out.atlas_hi.resize(out.scale == 2 ? 4 * out.atlas.size() : 0);
+    const bool cached = out.scale == 1 && !kAtlasDebug.present();
     for (int number = 0; number < kAtlasCells; ++number) {
-        AtlasCache::Entry& entry = cache.entries[number];
-        if (const auto key = cache_key(sheet, number); !key || key != entry.key) {
-            draw_cell(sheet, number, 1, entry.pixels);
-            entry.key = key;
+        if (cached) {
+            AtlasCache::Entry& entry = cache.entries[number];
+            if (const auto key = cache_key(sheet, number); !key || key != entry.key) {
+                draw_cell(sheet, number, entry.pixels);
+                entry.key = key;
+            }
+            place_cell<1>(entry.pixels.data(), number, out.atlas.data());
+            continue;
         }
-        place_cell<1>(entry.pixels.data(), number, out.atlas.data());
-        if (out.scale != 2) continue;
+        std::array<u32, kTilePixels> pixels;
         std::array<u32, 4 * kTilePixels> doubled;
-        draw_cell(sheet, number, 2, doubled);
-        place_cell<2>(doubled.data(), number, out.atlas_hi.data());
+        draw_cell(sheet, number, pixels, out.scale == 2 ? CellPixels{doubled} : CellPixels{});
+        place_cell<1>(pixels.data(), number, out.atlas.data());
+        if (out.scale == 2) place_cell<2>(doubled.data(), number, out.atlas_hi.data());
     }
     if (kAtlasDebug.present()) trace_sprites_at(sheet, kAtlasDebug.number());
 }

@@ -5,13 +5,14 @@
 
 namespace render {
 
-/// The pixels last made for each pattern, and all that they depended on.
+/// The pixels last made for each pattern, and all that they depended on. Used only at scale 1 and without the
+/// trace; otherwise left as it is.
 struct AtlasCache {
     struct Key {
         Pattern pattern{};
         std::array<u8, 16> palette{};
         u32 background = 0;
-        bool invincible = false;
+        bool flashing = false;  ///< the picture has a flash colour
         const ArtPack* art = nullptr;
 
         bool operator==(const Key&) const = default;

@@ -38,6 +38,15 @@ void apply_holds(Build& build) {
     }
 }
 
+/// The pictures of the title stand in for the game's once the pack's first one is there, except, without an art pack,
+/// while the game shows its first item and no label, unchanged.
+bool covers_title_sprites(const Build& build, const TitleState& title) {
+    const TitlePictures* pictures = build.inputs.icon_pack;
+    const bool with_art = build.scene.art != nullptr;
+    if (!shows_title(build) || !pictures || (*pictures)[0][with_art][0].empty()) return false;
+    return with_art || !title.title_no_label || title.changing() || title.title_shown != 0;
+}
+
 /// The game adds details to its title pictures with sprites, which must not show on other pictures.
 bool on_title_picture(const Sprite& sprite) {
     constexpr int kMargin = 4;
@@ -57,7 +66,7 @@ void finish_sprites(Build& build, EntityState& entities, const TitleState& title
         build_entities(entities, build.machine, build.tracker, view_right_edge(inputs), out, scratch.wing_records);
     }
     apply_holds(build);
-    if (draws_title_pictures(build, title)) std::erase_if(out.sprites, on_title_picture);
+    if (covers_title_sprites(build, title)) std::erase_if(out.sprites, on_title_picture);
     if (inputs.arena) {
         out.sprites = inputs.arena_sprites;
         out.sprite_clip_x = kNoSpriteClip;

@@ -46,8 +46,15 @@ int clip_column(const Build& build) {
     return masked && !(column_painted && build.inputs.narrow_follow) ? Sprite::kWidth : kNoSpriteClip;
 }
 
+/// The background that a sprite pixel lies over: the line's own scrolls hold in every column, also where the game
+/// keeps the right-hand columns still.
+BackgroundPixel background_under(const Video& video, int x, int line) {
+    const int name_x = (x - video.hscroll(line)) & 0xFF, name_y = video.name_y(line);
+    return {video.word(name_x >> 3, name_y >> 3, line), name_x & 7, name_y & 7};
+}
+
 bool stands_out(const Video& video, int value, int x, int line) {
-    const BackgroundPixel under = video.at(x, line);
+    const BackgroundPixel under = background_under(video, x, line);
     const int background = tile_value(*video.tiles, under.word, under.column, under.row);
     if (background != 0 && (under.word & kPriority)) return false;
     return video.colour(background + palette_base(under.word), line) != video.colour(tss::kSpritePalette + value, line);

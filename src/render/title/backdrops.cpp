@@ -103,8 +103,9 @@ void choose_title_backdrop(Build& build, const TitleState& title, TitleBackdrops
     const Backdrop* const shown = backdrop_of(title.title_shown);
     const Backdrop* const previous = backdrop_of(title.title_previous);
 
+    // An item without scenery fades into one with scenery as well: from none.
     out.backdrop = shown;
-    if (title.changing() && title.title_time < kBackdropChangeFrames && shown && previous && shown != previous) {
+    if (title.changing() && title.title_time < kBackdropChangeFrames && shown && shown != previous) {
         out.backdrop = out.backdrop_b = previous;
         out.backdrop_c = shown;
         out.backdrop_lit = true;

@@ -478,7 +478,7 @@ TEST(Cartridge, TheTitleComesBackAfterTheDemoWithItsSubtitleAsAtStartUp) {
     // The demo's level must leave nothing behind: its blocks' tiles share numbers with the title's letters.
     int solid = 0, changed = 0;
     for (std::size_t at = 0; at < after_demo.size(); ++at) {
-        solid += (after_demo[at] & kSolid) != 0;
+        solid += (after_demo[at] & kCastsShadow) != 0;
         changed += after_demo[at] != at_start_up[at];
     }
     EXPECT_EQ(solid, 0) << "pixels that cast a shadow";

@@ -275,6 +275,26 @@ TEST(Rounding, OuterCornersAreCutAndInnerOnesFilled) {
     }
 }
 
+TEST(Rounding, GroundIsJudgedByThePatternsOfTheVideoMemoryEvenWhileTheMapsOwnAreKept) {
+    const base::SwitchOverride no_block_tops{"VO_NO_ROUND"};
+    for (const bool hole_now : {false, true}) {
+        SCOPED_TRACE(hole_now ? "a hole in the pattern now" : "a hole in the pattern kept from play");
+        Meadow stage;
+        stage.set_level(1);
+        stage.fill(40, 16, 4, 4, kRock | kGround);
+        const auto set_rock = [&](bool hole) {
+            stage.set_tile(kRock, [=](int column, int row) { return hole && column == 3 && row == 3 ? 0 : kRock; });
+        };
+        set_rock(!hole_now);
+        stage.next();  // play: the map's patterns are kept
+        stage.set_state(ram::running(Interlude));
+        set_rock(hole_now);
+        stage.next();
+        EXPECT_EQ(is_open(stage.level_word(320, 128)), !hole_now) << "the outer corner is cut";
+        EXPECT_EQ(is_open(stage.level_word(319, 159)), hole_now) << "the inner corner is filled";
+    }
+}
+
 TEST(Rounding, FreeStandingBlockLosesItsTopCorners) {
     Meadow stage;
     stage.fill(40, 18, 2, 2, kRock | kGround);
@@ -417,6 +437,35 @@ TEST(Atlas, TheMotorbikesPatternsComeFromTheImageWhileItIsAboutUnlessTheOldRuleS
         }
         EXPECT_EQ(frame.atlas[atlas_index(31, 0)], console_rgb(kExplosion) | kOpaque) << "beyond the motorbike's";
     }
+}
+
+TEST(Atlas, ItsCacheServesScaleOneOnlyAndIsLeftAsItIsWhileTheTraceRuns) {
+    const auto any_kept = [](const Stage& stage) {
+        return std::ranges::any_of(stage.builder->atlas.entries,
+                                   [](const auto& entry) { return entry.key.has_value(); });
+    };
+    Stage doubled;
+    doubled.use_art(2);
+    doubled.set_colour(tss::kSpritePalette + kGrass, kWhite);
+    const Frame& fine = doubled.next();
+    EXPECT_FALSE(any_kept(doubled)) << "at scale 2";
+    const int corner = kGrass / 16 * 16 * 256 + kGrass % 16 * 16;  // of the pattern in the scale-2 atlas
+    for (const int at : {corner, corner + 1, corner + 256, corner + 15 * 256 + 15})
+        EXPECT_EQ(fine.atlas_hi[at], console_rgb(kWhite) | kOpaque) << at;
+
+    Stage stage;
+    stage.use_art();
+    stage.next();
+    const std::optional<AtlasCache::Key> kept = stage.builder->atlas.entries[kGrass].key;
+    ASSERT_TRUE(kept);
+    {
+        const base::SwitchOverride trace{"VO_ATLAS_DEBUG", "500"};
+        stage.set_colour(tss::kSpritePalette + kGrass, kWhite);
+        EXPECT_EQ(stage.next().atlas[atlas_index(kGrass, 0)], console_rgb(kWhite) | kOpaque);
+        EXPECT_EQ(stage.builder->atlas.entries[kGrass].key, kept);
+    }
+    stage.next();
+    EXPECT_NE(stage.builder->atlas.entries[kGrass].key, kept) << "the trace is over: the record is made anew";
 }
 
 TEST(Atlas, APatternStopsFlashingWithItsMarkWhileAnotherGoesOn) {

@@ -6,6 +6,7 @@
 #include "base/strings.h"
 #include "base/switch.h"
 #include "render/picture/stage.h"
+#include "render/title/pictures.h"
 
 namespace test {
 namespace {
@@ -368,6 +369,57 @@ TEST(Motion, TwoLikeSpritesThatSwapPlacesKeepTheirObjects) {
     for (const Sprite& sprite : swapped.sprites) {
         EXPECT_EQ(sprite.from_x, sprite.object_id == 1 ? 8 : -8) << sprite.object_id;
     }
+}
+
+TEST(Motion, TheTitlesPicturesTakeTheGamesSpritesAwayOnceThePacksFirstPictureIsThere) {
+    const auto with_picture = [](int item, int rect) {
+        TitlePictures pictures{};
+        pictures[item][0][rect].assign(kTitleRects[rect].width() * kTitleRects[rect].height(), 0x123456);
+        return pictures;
+    };
+    TitlePictures only_others = with_picture(1, 0);
+    for (int rect = 1; rect < 5; ++rect) only_others[1][0][rect] = with_picture(1, rect)[1][0][rect];
+    const struct {
+        const char* what;
+        TitlePictures pictures;
+        int cursor;
+        std::size_t left;  ///< sprites left of the two
+    } cases[]{
+        {"an item without pictures of its own", with_picture(0, 0), 2, 1},
+        {"the first item highlighted", with_picture(0, 0), 0, 1},
+        {"the first item, nothing highlighted", with_picture(0, 0), -1, 2},
+        {"no first picture, though the item has all of its own", only_others, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field stage;
+        stage.following = false;
+        stage.set_state(ram::running(ram::Mode::Title));
+        stage.inputs.icon_pack = &c.pictures;
+        stage.inputs.title_cursor = c.cursor;
+        stage.set_sprite(0, 20, 20, kWalkerTile);  // on the first picture
+        stage.set_sprite(1, 130, 90, kWalkerTile);
+        stage.end_sprites(2);
+        const Frame& frame = stage.run(45);
+        ASSERT_FALSE(stage.builder->carried.title.changing());
+        ASSERT_TRUE(frame.display_on);
+        EXPECT_EQ(frame.sprites.size(), c.left);
+    }
+}
+
+TEST(SpriteList, ASpriteIsJudgedByTheBackgroundUnderItAsTheLineScrollsItInTheStillColumnsToo) {
+    Field field;
+    field.set_colour(tss::kSpritePalette + kWalkerTile, 0x0C);
+    for (tss::LineRecord& line : field.machine->vdp.lines) {
+        line.regs[0] |= 0x80;  // the right-hand columns do not scroll down
+        line.vscroll = 16;
+    }
+    field.set_name(25, 10, kRock | kPriority);  // what those columns show from game line 80
+    field.set_sprite(0, 200, 80, kWalkerTile);
+    field.end_sprites(1);
+    const Frame& frame = field.next();
+    ASSERT_EQ(frame.sprites.size(), 1u) << "over the sky of name-table row 12, not behind the rock of row 10";
+    EXPECT_EQ(place(frame.sprites[0]), place(200, 80));
 }
 
 /// Eight sprites side by side on one line, of patterns 1 to 8, the first at game x 40.

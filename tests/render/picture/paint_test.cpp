@@ -507,6 +507,40 @@ TEST(CastleWater, PitFadesFromItsBubblesIntoTheLake) {
     EXPECT_FALSE(castle.level_word(320, 104) & kSeenThrough) << "below the band";
 }
 
+TEST(CastleWater, APitsBandStepsThroughAllTheLakesPlainShades) {
+    Castle castle;
+    castle.add_backdrop(kNightBlue, 0, 0x200000);
+    // The lake: 250 plain rows, the band's second shade and then 249 others.
+    ArtPack::Layer& lake = castle.add_backdrop(kWaterBlue, 0).layers[0];
+    for (int at = 0; at < lake.width * lake.height; ++at) {
+        const int row = at / lake.width;
+        lake.pixels[at] = kOpaque | (row == 0 ? 0x00ACFFu : 0x100000u + row);
+    }
+    for (const int tile : {69, 70, 72}) castle.set_tile(tile, [](int, int) { return kWater; });
+    castle.fill(40, 8, 1, 1, 69);
+    castle.fill(40, 9, 1, 1, 70);
+    castle.fill(40, 10, 1, 6, 72);
+    castle.next();
+    // 12 rows into a band of 24 over the lake's 93 steps to its shade of row 92: g = 6400 / 48 = 133, t = 93 g = 12369,
+    // k = 48 (the dither adds none there), so the ramp's 48th shade.
+    EXPECT_EQ(castle.level_rgb(321, 92), 0x100000u + 47);
+}
+
+TEST(CastleWater, AColumnWhoseWaterReachesTheMapsTopRowGivesNoDepthToTheWaterUnderARoof) {
+    Stage castle{128, 48};
+    castle.set_level(16);
+    castle.use_art();
+    castle.fill(0, 0, 128, 48, kWater);
+    castle.fill(0, 0, 39, 5, kNight);             // the surface, five cells down
+    castle.fill(39, 0, 1, 1, kNight);             // but in this column only the map's top row lies above the water
+    castle.fill(40, 0, 88, 30, kRock | kGround);  // a roof 30 cells deep over everything to the right
+    castle.add_backdrop(kWaterBlue, 0);
+    castle.look_at(256, 160);
+    castle.next();
+    // Column 39, five cells away, has no surface: 25 cells of water in column 38, then 3 rows into the cell.
+    EXPECT_EQ(castle.level_rgb(353, 243), 0x100000u + (25 * 8 + 3 + 16) * 256 + 353 % 60);
+}
+
 /// Halfway to a pale shade of white, channel by channel: c + ((255 - 255) / 4 - c + 255) × 9 / 20.
 constexpr u32 tinted_to_white(u32 rgb) {
     u32 out = 0;

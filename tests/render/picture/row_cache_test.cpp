@@ -82,7 +82,7 @@ TEST(RowCache, APauseTakesTheBagsShadowAwayFromCachedRowsToo) {
         std::ranges::copy(stage.machine->vdp.lines[0].cram, &stage.machine->rom[0x2674]);
     });
     stages.expect_same("in play");
-    EXPECT_EQ(stages.cached.level_word(164, 81) & (kSolid | kNoShadow), kSolid | kNoShadow);
+    EXPECT_EQ(stages.cached.level_word(164, 81) & (kCastsShadow | kNoShadow), kCastsShadow | kNoShadow);
     stages.both([](Stage& stage) { stage.set_state(ram::running(ram::Mode::Paused)); });
     stages.expect_same("paused");
 }

@@ -5,6 +5,7 @@
 
 #include "base/switch.h"
 #include "render/picture/stage.h"
+#include "render/scene/backdrops.h"
 #include "render/title/picture_pack.h"
 #include "render/title/pictures.h"
 #include "support/files.h"
@@ -189,6 +190,24 @@ TEST(Scene, APackLoadedAnewNeverPutsItsTitleSceneryWhereTheLastPictureHadIts) {
     }
 }
 
+TEST(Scene, TitleSceneryFadesInFromNoneWhenTheItemBeforeHadNone) {
+    Stage stage = title_with_art();
+    stage.pack.backdrops.clear();  // neither the sea nor the title's own
+    stage.add_backdrop(kWaterBlue, 0);
+    stage.inputs.title_cursor = 1;
+    ASSERT_EQ(stage.run(45).backdrop, nullptr);
+    stage.inputs.title_cursor = 4;
+    const Frame& frame = stage.next();
+    const ArtPack::Backdrop* night = &*stage.builder->title_backdrops.title_slots->at(4);
+    EXPECT_EQ(frame.backdrop, nullptr);
+    EXPECT_EQ(frame.backdrop_b, nullptr);
+    EXPECT_EQ(frame.backdrop_c, night);
+    EXPECT_TRUE(frame.backdrop_lit);
+    EXPECT_EQ(stage.run(17).backdrop_c, night);
+    EXPECT_EQ(stage.next().backdrop, night) << "the change is over";
+    EXPECT_EQ(stage.frame().backdrop_c, nullptr);
+}
+
 TEST(Scene, TitlePicturesSlidingInFlashTheirFramesAtTheEndOnlyUnderTheOldRule) {
     const TitleRect& first = kTitleRects[4];  // they go in the order 4, 2, 3, 1, 0
     constexpr u32 kFlash = 0x84FFFFFF;
@@ -259,22 +278,34 @@ TEST(Scene, TheLakeMapsDoorRoomGlowsUnderAVignetteAsItsSwitchesAllow) {
     }
 }
 
-TEST(Scene, TheDoorOnTheLakeMapOpensOnTheGoldRoomUnlessTheOldRuleLeavesIt) {
-    for (const bool old_rule : {false, true}) {
-        SCOPED_TRACE(old_rule);
+TEST(Scene, TheDoorOnTheLakeMapOpensOnTheGoldRoomAsLineZeroShowsItUnlessTheOldRuleLeavesIt) {
+    const struct {
+        bool old_rule;
+        bool lower_lines_scrolled;  ///< every line but the first shows the name table 40 pixels further right
+    } cases[]{{false, false}, {true, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "old rule " << c.old_rule << ", lower lines scrolled "
+                                        << c.lower_lines_scrolled);
         const base::SwitchOverride door_view{"VO_DOOR_VIEW_OLD",
-                                             old_rule ? std::optional<std::string>{"1"} : std::nullopt};
+                                             c.old_rule ? std::optional<std::string>{"1"} : std::nullopt};
         Stage stage = lake_map();
         stage.add_backdrop(kCaveRed, 35, 0x100000);  // the gold room, seen through the door
         stage.set_colour(kNight, kSkyBlue);
         stage.fill(10, 4, 2, 3, kNight);  // the door: cells that show nothing but colour 0x30
         stage.look_at(0, 0);
+        if (c.lower_lines_scrolled) {
+            for (int line = 1; line < kGameHeight; ++line) stage.machine->vdp.lines[line].regs[8] = 40;
+        }
         stage.set_state(ram::running(Play));
         stage.run(3);
         for (const auto& [x, y] : {std::pair{80, 32}, {95, 55}, {84, 40}}) {
             const u32 beyond = 0x100000 + 256 * y + x % 60;
-            EXPECT_EQ(stage.word(x, y) & kRgbMask, old_rule ? console_rgb(kSkyBlue) & kRgbMask : beyond)
+            EXPECT_EQ(stage.word(x, y) & kRgbMask, c.old_rule ? console_rgb(kSkyBlue) & kRgbMask : beyond)
                 << x << ", " << y;
+        }
+        if (c.lower_lines_scrolled) {
+            EXPECT_EQ(stage.word(125, 40) & kRgbMask, console_rgb(kSkyBlue) & kRgbMask)
+                << "where line 40 shows the door, line 0 shows none";
         }
     }
 }
@@ -377,6 +408,45 @@ TEST(Scene, ColourWithSceneryWinsAndLevelStartHasNone) {
     EXPECT_EQ(painted.next().backdrop, nullptr);
 }
 
+TEST(Scene, TheForestShopShowsItsSceneryWithTheDisplayDarkToo) {
+    Stage stage;
+    stage.use_art();
+    const auto* sky = &stage.add_backdrop(kSkyBlue, 0);
+    const auto* forest = &stage.add_backdrop(0x04, 0);
+    const struct {
+        int level;
+        bool shop, on;
+        u8 dominant;
+        const ArtPack::Backdrop* shown;
+    } cases[]{
+        {kForestShopLevel, true, true, kSkyBlue, forest},
+        {kForestShopLevel, true, false, kSkyBlue, forest},
+        {kForestShopLevel, false, false, kSkyBlue, nullptr},
+        {7, true, false, kSkyBlue, nullptr},
+        {7, true, true, kSkyBlue, sky},
+        {kForestShopLevel, true, false, kPaleYellow, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << (c.shop ? ", shop" : "") << (c.on ? ", on" : "")
+                                        << ", dominant " << int{c.dominant});
+        Frame out;
+        Planes planes;
+        Build build{*stage.machine, stage.inputs, stage.builder->tracker, nullptr, out, planes};
+        Scene& scene = build.scene;
+        stage.set_colour(kSky, c.dominant);
+        scene.video = {stage.machine->vdp.frame_vram.data(), stage.machine->vdp.lines.data(), nullptr};
+        scene.art = &stage.pack;
+        scene.level = c.level;
+        scene.mode = Shop;
+        scene.shop = c.shop;
+        for (int colour = 0; colour <= kColourMask; ++colour)
+            scene.level_backdrops[colour] = stage.pack.backdrop(colour, c.level);
+        out.display_on = c.on;
+        choose_backdrops(build);
+        EXPECT_EQ(out.backdrop, c.shown);
+    }
+}
+
 TEST(Scene, TextBoxKeepsTheBackgroundColourAndTheMapsPatterns) {
     Stage stage;
     stage.set_tile(200, [](int, int) { return kSand; });
@@ -465,6 +535,12 @@ TEST(Water, OnlyWaterLevelsAndNotTheirSubAreasHaveASurface) {
     EXPECT_EQ(cave.next().water_y, 32);
     cave.machine->set_ram_word(ram::kRowTable, 0x46);
     EXPECT_EQ(cave.next().water_y, kNoLine);
+
+    Lake cut_short;  // an image that ends before the level's header address
+    cut_short.machine->rom.resize(0x66D6);
+    cut_short.machine->rom[1] = 0x46;
+    cut_short.machine->set_ram_word(ram::kRowTable, 0x44);
+    EXPECT_EQ(cut_short.next().water_y, 32) << "no header, so no sub-area";
 }
 
 TEST(Water, FillsGapsInTheMapBelowTheSurface) {
@@ -498,6 +574,22 @@ TEST(Scene, ABoltStrikesOnceAndFlickers) {
     for (int age = 0; age < 15; ++age) lit += stage.next().bolt_x == 0 ? '#' : '.';
     EXPECT_EQ(lit, "#######..###...");
     EXPECT_EQ(stage.frame().bolt[1], 250) << "it starts below the cloud";
+}
+
+TEST(Scene, LightningComesOnlyFromTheFarthestDriftingLayerEvenWhenThatLayerIsEmpty) {
+    for (const float empty_drift : {0.0f, 0.5f}) {
+        SCOPED_TRACE(empty_drift);
+        Stage stage;
+        stage.use_art();
+        ArtPack::Backdrop& sky = stage.add_backdrop(kSkyBlue, 0);
+        sky.layers[0].extra1 = 0.5f;
+        sky.layers[0].factor1 = 0.5f;
+        sky.layers.insert(sky.layers.begin(), ArtPack::Layer{.factor1 = 0.25f, .extra1 = empty_drift});
+        stage.add_floor();
+        stage.next();
+        stage.machine->ram_at(ram::kEntities + 64) = 0x41;
+        EXPECT_EQ(stage.next().bolt_x, empty_drift == 0 ? 1 : -1);
+    }
 }
 
 TEST(Scene, LakeRoomsGetTheirBackdropLightAndView) {

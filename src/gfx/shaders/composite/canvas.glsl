@@ -36,19 +36,19 @@ bool isCut(vec4 fine) {
 }
 
 bool onFarPlane(int flags) {
-    return has(flags, kBackPlane) || has(flags, kWaterPlane);
+    return has(flags, kBackdrop) || has(flags, kSeenThrough);
 }
 
 bool isBehind(int flags) {
-    return !has(flags, kSolid) || onFarPlane(flags);
+    return !has(flags, kPainted) || onFarPlane(flags);
 }
 
 bool isPoolWater(int flags) {
-    return has(flags, kSolid) && has(flags, kBackPlane) && has(flags, kWaterPlane);
+    return has(flags, kPainted) && has(flags, kBackdrop) && has(flags, kSeenThrough);
 }
 
 bool hasItemBits(int flags) {
-    return has(flags, kNoShadow) && has(flags, kItem);
+    return has(flags, kNoShadow) && has(flags, kCastsShadow);
 }
 
 float stereoDepth(int flags) {
@@ -58,7 +58,7 @@ float stereoDepth(int flags) {
 
 bool castsShadow(vec2 p) {
     CanvasPixel pixel = canvasPixel(p);
-    if (isBehind(pixel.flags) || (has(pixel.flags, kNoShadow) && !has(pixel.flags, kItem))) return false;
+    if (isBehind(pixel.flags) || (has(pixel.flags, kNoShadow) && !has(pixel.flags, kCastsShadow))) return false;
     return !isCut(fineTexelOf(pixel));
 }
 

@@ -1,0 +1,64 @@
+// The short notices at the foot of the window, and what the state rows of the main menu tell without a game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/app.h"
+#include "app/transitions.h"
+#include "support/files.h"
+#include "text/lang.h"
+
+namespace {
+
+bool window_notice_shows(const app::App& app) { return app::now_ms(app) < app.notice.until_ms; }
+
+std::unique_ptr<app::App> shell_in(const test::TempFolder& folder) {
+    auto shell = std::make_unique<app::App>();
+    shell->folders.data = folder.path();
+    return shell;
+}
+
+/// Until the notice that names the new picture mode is up.
+void switch_picture_mode(app::App& shell) {
+    app::request_picture_mode_switch(shell);
+    for (int turn = 0; turn < 3 && app::mode_notice_alpha(shell) == 0; ++turn) app::advance_transitions(shell);
+}
+
+TEST(Notices, TheNewerOfTheTwoNoticesTakesTheOldersPlace) {
+    const test::TempFolder folder;
+    const auto shell = shell_in(folder);
+
+    shell->show_notice("saved");
+    switch_picture_mode(*shell);
+    EXPECT_GT(app::mode_notice_alpha(*shell), 0);
+    EXPECT_FALSE(window_notice_shows(*shell));
+
+    shell->show_notice("saved");
+    EXPECT_TRUE(window_notice_shows(*shell));
+    EXPECT_EQ(app::mode_notice_alpha(*shell), 0);
+}
+
+TEST(Notices, WithoutAGameTheStateRowsCloseTheMenuAndSayThatNothingWasDone) {
+    const test::TempFolder folder;
+    const auto shell = shell_in(folder);
+    shell->build_menu();
+    Menu& main = shell->menus.main;
+    constexpr int kSaveRow = 6, kLoadRow = 7;
+    const struct {
+        int row;
+        lang::Id says;
+    } rows[] = {{kSaveRow, lang::Id::SAY_NO_GAME_TO_SAVE}, {kLoadRow, lang::Id::ROM_NEEDED}};
+    for (const auto& [row, says] : rows) {
+        SCOPED_TRACE(row);
+        shell->notice = {};
+        main.open = true;
+        main.items.at(row).choose();
+        EXPECT_FALSE(main.open);
+        EXPECT_TRUE(window_notice_shows(*shell));
+        EXPECT_EQ(shell->notice.text, lang::tr(says));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path("quicksave.state")));
+}
+
+}  // namespace
