@@ -14,7 +14,7 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         -Wno-restrict -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds -Wno-maybe-uninitialized)
 endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # Only the fuzzing build uses clang; these two are questions of style that g++ does not ask.
+    # The sanitizer build uses clang; these two are questions of style that g++ does not ask.
     list(APPEND VASKORLO_WARNINGS -Wno-bitwise-conditional-parentheses -Wno-unused-private-field)
 endif()
 

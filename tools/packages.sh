@@ -12,9 +12,9 @@ PLAY_PACKAGES=(
 # To cross-build the Windows program. The build's own tools run under Wine.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64)
 
-# To test without a display, a graphics card or a sound device.
+# To test without a display, a graphics card or a sound device; clang with its sanitizers and libFuzzer.
 CHECK_PACKAGES=(
-    git clang-format googletest libbenchmark-dev
+    git clang-format clang libclang-rt-dev googletest libbenchmark-dev
     xvfb xauth xdotool x11-apps x11-utils imagemagick ffmpeg zip
     mesa-vulkan-drivers vulkan-validationlayers spirv-tools
 )

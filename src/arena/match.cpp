@@ -1,9 +1,9 @@
 #include "arena/match.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "arena/switches.h"
+#include "base/log.h"
 
 namespace game {
 namespace {
@@ -66,7 +66,7 @@ void end_round(Arena& arena, int winner) {
     arena.music_after_countdown = 0;
     arena.shower_sound = false;
     arena_pending_sound = sound::kRoundWon;
-    if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x (the round won)\n", arena.frame, sound::kRoundWon);
+    if (kSoundTrace.present()) base::trace("sound f%d %02x (the round won)\n", arena.frame, sound::kRoundWon);
     if (winner == kNobody) return;
     for (int i = 0; i < kPlayers; ++i)
         if (arena.players[i].present() && (i == winner || arena.teammates(i, winner))) ++arena.wins[i];
@@ -181,7 +181,7 @@ bool Arena::start_next_round(const RoundStart& start) {
     for (u32 next = 1; next <= 4; ++next) {
         std::string error;
         if (start(last + next, kinds, error)) return true;
-        std::fprintf(stderr, "arena: round on seed %u didn't start (%s)\n", last + next, error.c_str());
+        base::trace("arena: round on seed %u didn't start (%s)\n", last + next, error.c_str());
     }
     return false;
 }

@@ -1,11 +1,11 @@
 #include "arena/sound.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 
 #include "arena/arena.h"
 #include "arena/switches.h"
+#include "base/log.h"
 #include "core/sound_driver.h"
 
 namespace game {
@@ -37,7 +37,7 @@ void Arena::request_sound() {
     if (sounds.empty() || arena_pending_sound != 0) return;
     arena_pending_sound = sounds.front();
     sounds.erase(sounds.begin());
-    if (kQueueSoundTrace.present()) std::fprintf(stderr, "sound f%d %02x\n", frame, arena_pending_sound);
+    if (kQueueSoundTrace.present()) base::trace("sound f%d %02x\n", frame, arena_pending_sound);
 }
 
 void Arena::resume_music(const tss::Machine& machine) {
@@ -77,7 +77,7 @@ void Arena::stop_shower_sound(tss::Machine& machine) {
     channel_flags(machine, kShowerNeighbour) &= static_cast<u8>(~tss::sound_channel::kSilenced);
     machine.psg.write(kToneTwoOff);
     machine.psg.write(kNoiseOff);
-    if (kSoundTrace.present()) std::fprintf(stderr, "sound f%d (the shower's sound stopped)\n", frame);
+    if (kSoundTrace.present()) base::trace("sound f%d (the shower's sound stopped)\n", frame);
 }
 
 u64 arena_run_cpu(tss::Machine& machine, u64 target) {

@@ -2,8 +2,8 @@
 
 #include <chrono>
 #include <cstdarg>
-#include <cstdio>
 
+#include "base/log.h"
 #include "base/sha1.h"
 #include "base/strings.h"
 #include "base/switch.h"
@@ -59,12 +59,11 @@ struct Generation {
     BASE_PRINTF(2) void log(const char* format, ...) const {
         if (!options.verbose) return;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        char message[512];
         va_list arguments;
         va_start(arguments, format);
-        std::vsnprintf(message, sizeof message, format, arguments);
+        const std::string message = base::format_list(format, arguments);
         va_end(arguments);
-        std::fprintf(stderr, "pack: %5.1f s: %s\n", seconds, message);
+        base::trace("pack: %5.1f s: %s\n", seconds, message.c_str());
     }
 };
 

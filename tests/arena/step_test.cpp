@@ -417,7 +417,11 @@ TEST(ArenaMatch, TheNextRoundTriesTheFourSeedsAfterThisOnesWithTheSameLineUp) {
         error = "no stage";
         return tried.size() == 3;
     };
+    ::testing::internal::CaptureStderr();
     EXPECT_TRUE(play.arena.start_next_round(fails_twice));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "arena: round on seed 4294967295 didn't start (no stage)\n"
+              "arena: round on seed 0 didn't start (no stage)\n");
     EXPECT_EQ(tried, (std::vector<u32>{0xFFFFFFFF, 0, 1}));
 
     tried.clear();

@@ -262,10 +262,11 @@ TEST(Screens, TheItemScreenShowsTheMoneyTenfoldAndRightAligned) {
         const char* shown;
     } cases[] = {{0x000000, "      0"}, {0x000010, "    100"}, {0x001234, "  12340"}, {0x999999, "9999990"}};
     for (const auto& [stored, shown] : cases) {
+        const u32 money = stored;  // a binding cannot be taken into the script by clang
         const auto machine = test::power_on();
         const auto script = [&](int frame) -> u8 {
             if (frame == 700)
-                for (int at = 0; at < 3; ++at) machine->ram_at(ram::kMoney + at) = static_cast<u8>(stored >> 8 * at);
+                for (int at = 0; at < 3; ++at) machine->ram_at(ram::kMoney + at) = static_cast<u8>(money >> 8 * at);
             machine->pause = frame == 800;
             return 0;
         };

@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::write_seeds_if_asked([] {
         Bytes headed(512, 0);
         headed.insert(headed.end(), test::cartridge().begin(), test::cartridge().end());
-        return std::vector<Bytes>{test::cartridge(), headed};
+        return std::vector<Bytes>{test::cartridge(), headed, test::zip_of("game.tss", test::cartridge(), "-9")};
     });
     return 0;
 }

@@ -1,5 +1,15 @@
 // A zip archive: its directory, and every member it lists, unpacked.
 #include "base/zip.h"
+#include "fuzz/seeds.h"
+#include "support/files.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::write_seeds_if_asked([] {
+        return std::vector<Bytes>{test::zip_of("game.tss", test::cartridge(), "-0"),
+                                  test::zip_of("game.tss", test::cartridge(), "-9")};
+    });
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const u8* data, std::size_t size) {
     const ByteSpan archive(data, size);

@@ -56,15 +56,6 @@ TEST(RomIntake, TheTitlesPicturesOpenOnlyWithTheImagesTheyWereMadeFor) {
 
 namespace {
 
-/// Zips `bytes` as a member of that name, beside a text file, with the system's own zip program.
-Bytes outside_zip(const std::string& member, const Bytes& bytes, const char* level) {
-    const test::TempFolder folder;
-    base::write_file(folder.path("readme.txt"), base::as_bytes("hello"));
-    base::write_file(folder.path(member), bytes);
-    const std::string command = "cd '" + folder.path() + "' && zip -q " + level + " a.zip readme.txt " + member;
-    return std::system(command.c_str()) == 0 ? test::read_file(folder.path("a.zip")) : Bytes{};
-}
-
 RomFileResult load(const Bytes& file, Bytes& image) {
     static const test::TempFolder folder;
     base::write_file(folder.path("rom"), file);
@@ -75,18 +66,18 @@ RomFileResult load(const Bytes& file, Bytes& image) {
 
 TEST(RomIntake, ReadsPlainFilesAndZips) {
     Bytes image;
-    for (const Bytes& file : {test::cartridge(), outside_zip("game.tss", test::cartridge(), "-0"),
-                              outside_zip("GAME.BIN", test::cartridge(), "-9")}) {
+    for (const Bytes& file : {test::cartridge(), test::zip_of("game.tss", test::cartridge(), "-0"),
+                              test::zip_of("GAME.BIN", test::cartridge(), "-9")}) {
         EXPECT_EQ(load(file, image), RomFileResult::Ok);
         EXPECT_EQ(image, test::cartridge());
     }
     EXPECT_EQ(load({}, image), RomFileResult::Empty);
-    EXPECT_EQ(load(outside_zip("manual.pdf", {1, 2, 3}, "-9"), image), RomFileResult::NoRomInZip);
+    EXPECT_EQ(load(test::zip_of("manual.pdf", {1, 2, 3}, "-9"), image), RomFileResult::NoRomInZip);
     EXPECT_EQ(base::load_rom_file("/no/such/file", image), RomFileResult::Unreadable);
 }
 
 TEST(RomIntake, AZipThatInflatesWithoutEndIsRefused) {
-    Bytes zip = outside_zip("huge.tss", Bytes(32 << 20), "-9"), image;
+    Bytes zip = test::zip_of("huge.tss", Bytes(32 << 20), "-9"), image;
     EXPECT_EQ(load(zip, image), RomFileResult::TooLarge);
     // The same data under a directory entry that claims 128 KB.
     const std::size_t size_field = base::as_text(zip).rfind("PK\1\2") + 24;
@@ -95,7 +86,7 @@ TEST(RomIntake, AZipThatInflatesWithoutEndIsRefused) {
 }
 
 TEST(RomIntake, ACutOrGarbledZipNeverYieldsAWrongImage) {
-    const Bytes zip = outside_zip("game.tss", test::cartridge(), "-9");
+    const Bytes zip = test::zip_of("game.tss", test::cartridge(), "-9");
     Bytes image;
     // Closely through the headers at both ends, and in strides through the data.
     for (std::size_t at = 4; at < zip.size(); at += at < 200 || at + 500 > zip.size() ? 1 : 293) {

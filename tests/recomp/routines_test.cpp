@@ -235,12 +235,13 @@ TEST(Routines, AHookHandsARecordOfTheRoutinesOwn) {
     // The handler is not told where the routine has got to: PC stays as the routine's entry left it.
     static const HookSite* seen;
     static u16 seen_pc;
-    for (const auto& [hook, site] : recomp::kHookedPlaces) {
+    for (const recomp::HookedPlace& place : recomp::kHookedPlaces) {
+        const auto& [hook, site] = place;
         if (site.address != 0x278D && site.address != 0x984F && site.address != kHoldsASite + 1) continue;
         const u16 entry = site.address == kHoldsASite + 1 ? +kHoldsASite : site.address;
         Pair pair{entry, [&](Machine& m) {
-                      m.hooks.set_on(site.patch, true);
-                      m.hooks.handler(hook) = [](const EngineContext* context, const HookSite* at) {
+                      m.hooks.set_on(place.site.patch, true);
+                      m.hooks.handler(place.hook) = [](const EngineContext* context, const HookSite* at) {
                           seen = at, seen_pc = context->regs->pc;
                       };
                   }};
@@ -282,12 +283,12 @@ TEST(Routines, ListTheirSitesInTheOrderOfTheHookedPlaces) {
 TEST(Engine, RunsUntilTheFrameReturnsOnRoutinesOrOnBlocksAlone) {
     // The hooked code hands a block's record where it runs on blocks, and the routine's own where the routine runs.
     static const HookSite* seen;
-    const auto& [hook, site] =
+    const recomp::HookedPlace& place =
         *std::ranges::find_if(recomp::kHookedPlaces, [](const auto& place) { return place.site.address == 0x278D; });
     for (const bool routines : {true, false}) {
         Pair pair{0x278D, [&](Machine& m) {
-                      m.hooks.set_on(site.patch, true);
-                      m.hooks.handler(hook) = [](const EngineContext*, const HookSite* at) { seen = at; };
+                      m.hooks.set_on(place.site.patch, true);
+                      m.hooks.handler(place.hook) = [](const EngineContext*, const HookSite* at) { seen = at; };
                   }};
         seen = nullptr;
         pair.begin_run();

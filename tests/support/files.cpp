@@ -41,4 +41,12 @@ std::string handover_folder(bool from) {
     return folder ? folder : "";
 }
 
+Bytes zip_of(const std::string& member, const Bytes& bytes, const char* level) {
+    const TempFolder folder;
+    base::write_file(folder.path("readme.txt"), base::as_bytes("hello"));
+    base::write_file(folder.path(member), bytes);
+    const std::string command = "cd '" + folder.path() + "' && zip -q " + level + " a.zip readme.txt " + member;
+    return std::system(command.c_str()) == 0 ? read_file(folder.path("a.zip")) : Bytes{};
+}
+
 }  // namespace test

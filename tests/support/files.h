@@ -21,6 +21,10 @@ std::string handover_folder(bool from = false);
 /// The test cartridge's 128 KB.
 const Bytes& cartridge();
 
+/// A zip that holds `bytes` as `member`, beside a short text file, made by the system's own zip program at `level`
+/// ("-0" stores, "-9" packs hardest); empty where there is no such program.
+Bytes zip_of(const std::string& member, const Bytes& bytes, const char* level);
+
 /// A new folder that is removed with all it holds. Its name is Japanese, so that every test of a file also proves that
 /// paths are UTF-8.
 class TempFolder {

@@ -2,8 +2,9 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
+#include "base/log.h"
 #include "base/switch.h"
 
 namespace game {
@@ -32,12 +33,12 @@ int seat(int index) { return index + 1; }
 void print_map(const Arena& arena, const Arena::Player& player) {
     const int centre_row = row_of(player.y), centre = column_of(player.x);
     for (int row = centre_row - 4; row <= centre_row + 1; ++row) {
-        std::fprintf(stderr, "   r%2d ", row);
+        std::string cells;
         for (int column = centre - 4; column <= centre + 4; ++column) {
             const bool solid = arena.solid_at(column_left(column), row_top(row));
-            std::fprintf(stderr, "%c", column == centre ? (solid ? 0x40 : 0x7C) : (solid ? 0x23 : 0x2E));
+            cells += static_cast<char>(column == centre ? (solid ? 0x40 : 0x7C) : (solid ? 0x23 : 0x2E));
         }
-        std::fprintf(stderr, "\n");
+        base::trace("   r%2d %s\n", row, cells.c_str());
     }
 }
 
@@ -46,9 +47,9 @@ void print_map(const Arena& arena, const Arena::Player& player) {
 void Arena::trace_player(int index, u8 pad) const {
     if (kArenaTrace.number() != seat(index)) return;
     const Player& p = players[index];
-    std::fprintf(stderr, "trace f%d P%d x %.1f y %.1f vx %.2f vy %.2f ground %d pad %02x hurt %d plan %d target %d\n",
-                 frame, seat(index), p.x, p.y, p.vx, p.vy, p.on_ground ? 1 : 0, pad, p.hurt, static_cast<int>(p.plan),
-                 p.target);
+    base::trace("trace f%d P%d x %.1f y %.1f vx %.2f vy %.2f ground %d pad %02x hurt %d plan %d target %d\n", frame,
+                seat(index), p.x, p.y, p.vx, p.vy, p.on_ground ? 1 : 0, pad, p.hurt, static_cast<int>(p.plan),
+                p.target);
 }
 
 void Arena::check_idle(int index, u8 pad, Point before) {
@@ -60,18 +61,18 @@ void Arena::check_idle(int index, u8 pad, Point before) {
     if (still) {
         ++count;
         if (count == kStuckFrames || (count > kIdleReport && kIdleVerbose.present())) {
-            std::fprintf(stderr,
-                         "idle f%d: P%d STUCK at %.2f,%.2f pad %02x crouch %d plan %d wander %d still %d ground %d vx "
-                         "%.2f vy %.2f jt %d\n",
-                         frame, seat(index), p.x, p.y, pad, p.crouch ? 1 : 0, static_cast<int>(p.plan), p.wander_timer,
-                         p.idle_frames, p.on_ground ? 1 : 0, p.vx, p.vy, p.jump);
+            base::trace(
+                "idle f%d: P%d STUCK at %.2f,%.2f pad %02x crouch %d plan %d wander %d still %d ground %d vx "
+                "%.2f vy %.2f jt %d\n",
+                frame, seat(index), p.x, p.y, pad, p.crouch ? 1 : 0, static_cast<int>(p.plan), p.wander_timer,
+                p.idle_frames, p.on_ground ? 1 : 0, p.vx, p.vy, p.jump);
             print_map(*this, p);
         }
         return;
     }
     if (count >= kIdleReport)
-        std::fprintf(stderr, "idle f%d: P%d %d frames at %.0f,%.0f pad %02x crouch %d plan %d wander %d\n", frame,
-                     seat(index), count, p.x, p.y, pad, p.crouch ? 1 : 0, static_cast<int>(p.plan), p.wander_timer);
+        base::trace("idle f%d: P%d %d frames at %.0f,%.0f pad %02x crouch %d plan %d wander %d\n", frame, seat(index),
+                    count, p.x, p.y, pad, p.crouch ? 1 : 0, static_cast<int>(p.plan), p.wander_timer);
     count = 0;
 }
 
@@ -82,8 +83,8 @@ void Arena::check_climb(int index) {
         p.on_foot() && p.goal_y <= p.y - 20 && std::abs(p.x - p.climb_x) <= 16 && std::abs(p.y - p.climb_y) <= 12;
     if (waiting && ++p.climb_frames < kClimbWait) return;
     if (waiting)
-        std::fprintf(stderr, "arena f%d: P%d stuck under at %.0f,%.0f making for %.0f,%.0f\n", frame, seat(index), p.x,
-                     p.y, p.goal_x, p.goal_y);
+        base::trace("arena f%d: P%d stuck under at %.0f,%.0f making for %.0f,%.0f\n", frame, seat(index), p.x, p.y,
+                    p.goal_x, p.goal_y);
     p.climb_frames = 0;
     p.climb_x = p.x;
     p.climb_y = p.y;
@@ -95,23 +96,21 @@ void Arena::check_through(int index, float y_before) const {
     const int ride = static_cast<int>(p.ride);
     for (float line = cell_top(y_before) + 8; line <= p.y - 1; line += 8)
         if (solid_at(p.x - 4, line) || solid_at(p.x + 4, line))
-            std::fprintf(
-                stderr, "through check: f%d P%d fell through the top of %.0f,%.0f (y %.1f to %.1f, ride %d, hurt %d)\n",
-                frame, seat(index), p.x, line, y_before, p.y, ride, p.hurt);
+            base::trace("through check: f%d P%d fell through the top of %.0f,%.0f (y %.1f to %.1f, ride %d, hurt %d)\n",
+                        frame, seat(index), p.x, line, y_before, p.y, ride, p.hurt);
     if (solid_at(p.x, p.y - 4) && solid_at(p.x, p.y - 12))
-        std::fprintf(stderr, "through check: f%d P%d inside a block at %.0f,%.0f (ride %d, hurt %d)\n", frame,
-                     seat(index), p.x, p.y, ride, p.hurt);
+        base::trace("through check: f%d P%d inside a block at %.0f,%.0f (ride %d, hurt %d)\n", frame, seat(index), p.x,
+                    p.y, ride, p.hurt);
     if (!p.on_ground) {
         for (const float side : {-5.5f, 5.5f})
             if (solid_at(p.x + side, p.y - 1) && solid_at(p.x + side, p.y - 7) && p.hurt == 0)
-                std::fprintf(stderr, "through check: f%d P%d sinking in a block at %.1f,%.1f (side %+.0f, vy %.2f)\n",
-                             frame, seat(index), p.x, p.y, side, p.vy);
+                base::trace("through check: f%d P%d sinking in a block at %.1f,%.1f (side %+.0f, vy %.2f)\n", frame,
+                            seat(index), p.x, p.y, side, p.vy);
     } else {
         for (const float side : {-5.0f, 5.0f})
             if (solid_at(p.x + side, p.y - 4) || solid_at(p.x + side, p.y - 12))
-                std::fprintf(stderr,
-                             "through check: f%d P%d lodged in a block's side at %.1f,%.1f (side %+.0f, ride %d)\n",
-                             frame, seat(index), p.x, p.y, side, ride);
+                base::trace("through check: f%d P%d lodged in a block's side at %.1f,%.1f (side %+.0f, ride %d)\n",
+                            frame, seat(index), p.x, p.y, side, ride);
     }
 }
 

@@ -1,12 +1,12 @@
 // The players' share of the sprite pass.
 #include <cmath>
-#include <cstdio>
 
 #include "arena/draw/art_rom.h"
 #include "arena/draw/patterns.h"
 #include "arena/draw/sprite_pass.h"
 #include "arena/draw/tiles.h"
 #include "base/bytes.h"
+#include "base/log.h"
 #include "base/numbers.h"
 #include "base/switch.h"
 
@@ -134,12 +134,12 @@ void log_draw(const Arena& arena, int p, float motion_x, u32 layout) {
     const Player& player = arena.players[p];
     if (player.hurt <= 0 && player.on_ground) return;
     if (!kArenaDrawlog.present()) return;  // looked up on each call
-    std::fprintf(stderr,
-                 "draw f%d P%d x %.2f lx %.2f mvx %.2f right %d d %04x hurt %d fly %d ground %d poison %d safe %d vx "
-                 "%.2f\n",
-                 arena.frame, p + 1, static_cast<double>(player.x), static_cast<double>(player.prev_x),
-                 static_cast<double>(motion_x), player.facing > 0 ? 1 : 0, layout, player.hurt, player.fly,
-                 player.on_ground ? 1 : 0, player.stun, player.safe, static_cast<double>(player.vx));
+    base::trace(
+        "draw f%d P%d x %.2f lx %.2f mvx %.2f right %d d %04x hurt %d fly %d ground %d poison %d safe %d vx "
+        "%.2f\n",
+        arena.frame, p + 1, static_cast<double>(player.x), static_cast<double>(player.prev_x),
+        static_cast<double>(motion_x), player.facing > 0 ? 1 : 0, layout, player.hurt, player.fly,
+        player.on_ground ? 1 : 0, player.stun, player.safe, static_cast<double>(player.vx));
 }
 
 float shade_in_play(const Arena& arena, const Player& player) {

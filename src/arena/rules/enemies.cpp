@@ -1,10 +1,10 @@
 #include <cmath>
-#include <cstdio>
 
 #include "arena/arena.h"
 #include "arena/rules/hits.h"
 #include "arena/rules/traps.h"
 #include "arena/switches.h"
+#include "base/log.h"
 
 namespace game {
 namespace {
@@ -66,8 +66,8 @@ void trace(const Arena& arena) {
     for (const Enemy& enemy : arena.enemies) {
         if (enemy.dead != 0) continue;
         const float body = enemy.kind == Enemy::Kind::Flyer ? enemy.y - 4 : enemy.y - 8;
-        std::fprintf(stderr, "enemy f%d level %d kind %d at %.0f,%.0f body_in_block %d\n", arena.frame, arena.level,
-                     static_cast<int>(enemy.kind), enemy.x, enemy.y, arena.solid_at(enemy.x, body) ? 1 : 0);
+        base::trace("enemy f%d level %d kind %d at %.0f,%.0f body_in_block %d\n", arena.frame, arena.level,
+                    static_cast<int>(enemy.kind), enemy.x, enemy.y, arena.solid_at(enemy.x, body) ? 1 : 0);
     }
 }
 

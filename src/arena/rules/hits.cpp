@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "arena/arena.h"
 #include "arena/rom_layout.h"
 #include "arena/switches.h"
 #include "base/bytes.h"
+#include "base/log.h"
 
 namespace game {
 namespace {
@@ -160,8 +160,8 @@ void Arena::launched_step(int index) {
     }
     player.hurt = 2;
     if (kLaunchTrace.present())
-        std::fprintf(stderr, "launch f%d P%d x %.1f y %.1f vx %.2f vy %.2f\n", frame, index + 1, player.x, player.y,
-                     player.vx, player.vy);
+        base::trace("launch f%d P%d x %.1f y %.1f vx %.2f vy %.2f\n", frame, index + 1, player.x, player.y, player.vx,
+                    player.vy);
 
     const bool ended = player.x < -232 || player.x > 488 || player.y > 236 || player.launch_frames > 300;
     if (!ended) return;

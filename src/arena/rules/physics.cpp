@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdio>
 #include <vector>
 
 #include "arena/switches.h"
+#include "base/log.h"
 
 namespace game {
 namespace {
@@ -193,13 +193,12 @@ void note_jitter(const Arena& arena, Player& player) {
     if (!kArenaJitter.present()) return;
     const int seat = static_cast<int>(&player - arena.players.data()) + 1;
     if (std::popcount(player.jitter_turns & 0xFFFu) > 3 && (player.jitter_turns & 1))
-        std::fprintf(stderr, "xjitter f%d P%d x %.1f y %.1f vx %.2f vy %.2f ground %d hurt %d fly %d safe %d ride %d\n",
-                     arena.frame, seat, player.x, player.y, player.vx, player.vy, player.on_ground, player.hurt,
-                     player.fly, player.safe, static_cast<int>(player.ride));
+        base::trace("xjitter f%d P%d x %.1f y %.1f vx %.2f vy %.2f ground %d hurt %d fly %d safe %d ride %d\n",
+                    arena.frame, seat, player.x, player.y, player.vx, player.vy, player.on_ground, player.hurt,
+                    player.fly, player.safe, static_cast<int>(player.ride));
     if (std::popcount(player.facing_flips & 0xFFFFFFu) > 3 && (player.facing_flips & 1))
-        std::fprintf(stderr, "jitter f%d P%d x %.1f y %.1f ground %d ride %d punch %d cdir %d\n", arena.frame, seat,
-                     player.x, player.y, player.on_ground, static_cast<int>(player.ride), player.punch,
-                     player.move_dir);
+        base::trace("jitter f%d P%d x %.1f y %.1f ground %d ride %d punch %d cdir %d\n", arena.frame, seat, player.x,
+                    player.y, player.on_ground, static_cast<int>(player.ride), player.punch, player.move_dir);
 }
 
 struct Candidate {

@@ -1,11 +1,11 @@
 // The level as the game showed it and as the stage builder described it, read into the grids, boxes and traps.
 #include <algorithm>
-#include <cstdio>
 
 #include "arena/name_table.h"
 #include "arena/rom_layout.h"
 #include "arena/start/phases.h"
 #include "base/file.h"
+#include "base/log.h"
 #include "base/numbers.h"
 #include "base/switch.h"
 
@@ -196,13 +196,13 @@ void check_edges(const Arena& arena, const tss::Vdp& vdp) {
             const u16 word = shown_word(vdp, {row, column});
             const int tile = word & 0x1FF, pixels = drawn_pixels(vdp, word);
             if (pixels <= kEdgePixels || std::ranges::find(open_air, tile) != open_air.end()) continue;
-            std::fprintf(stderr, "edge check: drawn, not solid at %d,%d (tile %03x, %d pixels), solid beside %s%s%s\n",
-                         static_cast<int>(column_left(column)), static_cast<int>(row_top(row)), tile, pixels,
-                         left ? "left" : "", right ? " right" : "", below ? " below" : "");
+            base::trace("edge check: drawn, not solid at %d,%d (tile %03x, %d pixels), solid beside %s%s%s\n",
+                        static_cast<int>(column_left(column)), static_cast<int>(row_top(row)), tile, pixels,
+                        left ? "left" : "", right ? " right" : "", below ? " below" : "");
             ++reported;
         }
     }
-    std::fprintf(stderr, "edge check: %d\n", reported);
+    base::trace("edge check: %d\n", reported);
 }
 
 }  // namespace

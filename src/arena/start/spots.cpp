@@ -7,6 +7,7 @@
 #include "arena/start/phases.h"
 #include "arena/switches.h"
 #include "base/file.h"
+#include "base/log.h"
 #include "base/switch.h"
 
 namespace game {
@@ -85,8 +86,8 @@ void explain_traps(const Arena& arena) {
     if (!kSpotWhy.present()) return;
     for (const Spot& spot : arena.spots)
         if (under_trap(arena, spot))
-            std::fprintf(stderr, "why %.0f,%.0f: spikes %d crushers %zu shower %d trapdoor %d\n", spot.x, spot.y,
-                         spikes_above(arena, spot) ? 1 : 0, arena.crushers.size(), arena.shower_col0, arena.trap_col);
+            base::trace("why %.0f,%.0f: spikes %d crushers %zu shower %d trapdoor %d\n", spot.x, spot.y,
+                        spikes_above(arena, spot) ? 1 : 0, arena.crushers.size(), arena.shower_col0, arena.trap_col);
 }
 
 /// How many spots each spot is connected with, one way or the other, itself included.
@@ -168,8 +169,8 @@ void Arena::filter_spots() {
             kept.push_back(spots[spot]);
     }
     if (kSpotCheck.present())
-        std::fprintf(stderr, "arena: spots %zu: kept %zu, under a trap %zu, shut in %zu\n", spots.size(), kept.size(),
-                     trapped.size(), shut.size());
+        base::trace("arena: spots %zu: kept %zu, under a trap %zu, shut in %zu\n", spots.size(), kept.size(),
+                    trapped.size(), shut.size());
     dump_spots(kept, trapped, shut);
     if (!kNoSpotFilter.present() && !kept.empty()) spots = std::move(kept);
 }

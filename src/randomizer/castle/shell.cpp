@@ -228,7 +228,7 @@ bool take_shower(Visit& visit) {
 /// Everything that the room loop does for one room.
 void lay_room(Castle& castle, Cell at) {
     CastleRoom& room = castle.current.room(at);
-    Visit visit{castle, at, room, castle.current.exits_of(at)};
+    Visit visit{{castle, at, room}, castle.current.exits_of(at)};
     room.progress = room_progress(castle.current, room);
     if (!lay_shell(visit)) return;
     if (!visit.entrance() && !visit.end()) {

@@ -433,7 +433,9 @@ TEST(Cartridge, TheTitlesSubtitleTurnsWhiteWithArtAndItsBottomLineHasAWordWhereT
         return false;
     };
     for (const int x : {136, 137, 138, 139, 180, 181, 182, 183}) EXPECT_FALSE(inked(x)) << "column " << x;
-    EXPECT_TRUE(std::ranges::any_of(std::views::iota(140, 180), inked)) << "a word between them";
+    bool word = false;
+    for (int x = 140; x < 180; ++x) word = word || inked(x);
+    EXPECT_TRUE(word) << "a word between them";
 }
 
 #ifndef VASKORLO_SANITIZED
