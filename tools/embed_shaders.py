@@ -122,6 +122,12 @@ class Table:
         self.lines.append(f"constexpr ShaderStage {name}{{\n" + ",\n".join(fields) + "};")
 
 
+def whole_text(path):
+    """A preset as one text, with the files that it includes written out in place, as a preset file stands alone."""
+    included = re.compile(r'^#include "([^"]+)"[^\n]*\n?', re.M)
+    return included.sub(lambda found: whole_text(path.parent / found[1]), path.read_text())
+
+
 def raw_string(text):
     return f'R"shader({text})shader"'
 
@@ -134,7 +140,7 @@ def generate(options, scratch):
     for name in PRESETS:
         path = options.shaders / "presets" / f"{name}.glsl"
         programs.append((f"post:{name}", table.preset_stage(path, "vert"), table.preset_stage(path, "frag")))
-        presets.append(f'{{"{name}", {raw_string(path.read_text())}}}')
+        presets.append(f'{{"{name}", {raw_string(whole_text(path))}}}')
     table.array("ProgramEntry", "kPrograms", [f'{{"{name}", &{vert}, &{frag}}}' for name, vert, frag in programs])
     table.array("Preset", "kPresets", presets)
     return "\n".join([

@@ -149,6 +149,33 @@ TEST(Presets, OfferTheirParametersWithTheirRanges) {
     EXPECT_EQ(checked, std::size(expected));
 }
 
+TEST(Presets, StandAloneWithTheirParametersFirstAndBothSections) {
+    constexpr auto kNone = std::string_view::npos;
+    for (const Preset& preset : preset_table) {
+        SCOPED_TRACE(preset.name);
+        const std::string_view text = preset.text;
+        EXPECT_EQ(text.find("#include"), kNone);
+        const std::size_t vertex = text.find("#if defined(VERTEX)");
+        const std::size_t fragment = text.find("#elif defined(FRAGMENT)");
+        ASSERT_NE(fragment, kNone);
+        ASSERT_LT(vertex, fragment);
+        const std::size_t last_parameter = text.rfind("#pragma parameter");
+        if (last_parameter != kNone) {
+            EXPECT_LT(last_parameter, vertex);
+        }
+
+        const std::string_view vertex_section = text.substr(vertex, fragment - vertex);
+        const std::string_view fragment_section = text.substr(fragment);
+        for (const char* macro : {"#define COMPAT_VARYING out", "#define COMPAT_VARYING varying",
+                                  "#define COMPAT_ATTRIBUTE in", "#define COMPAT_ATTRIBUTE attribute"})
+            EXPECT_NE(vertex_section.find(macro), kNone) << macro;
+        for (const char* macro :
+             {"#define COMPAT_VARYING in", "#define COMPAT_VARYING varying", "#define COMPAT_TEXTURE texture\n",
+              "#define COMPAT_TEXTURE texture2D", "out vec4 FragColor;", "#define FragColor gl_FragColor"})
+            EXPECT_NE(fragment_section.find(macro), kNone) << macro;
+    }
+}
+
 TEST(FramesInFlight, FollowTheDisplayAndTheSwitches) {
     EXPECT_EQ(initial_frames_in_flight(144), 2);
     const base::SwitchOverride deeper{"VO_WIN_FIF2_OLD"};

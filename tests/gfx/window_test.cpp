@@ -229,6 +229,13 @@ TEST_P(Window, UploadsOfAnySizeArriveWhole) {
     }
 }
 
+// The program is made first, and the inputs are matched after it; a failure there leaves nothing behind.
+TEST_P(Window, AnInputWithoutItsAttributeRefusesThePipeline) {
+    const gfx::PipelineDesc desc{.program = "text", .stride = 32, .attributes = {{"aPos", 2, 0}, {"aColor", 4, 16}}};
+    EXPECT_FALSE(display.device->make_pipeline(desc, error));
+    EXPECT_EQ(error, "text: no vertex attribute for aUV");
+}
+
 // A block of the linked program may take more than its reflected size, up to a whole vec4; a buffer smaller than that
 // leaves what the shader reads undefined.
 TEST_P(Window, EachUniformBufferHoldsAllOfItsBlock) {

@@ -54,37 +54,36 @@ SDL_GPUShader* SDLDevice::create_shader(const ProgramEntry& program, SDL_GPUShad
 }
 
 Pipeline* SDLDevice::make_pipeline(const PipelineDesc& desc, std::string& error) {
-    std::optional<Bindings> bindings = make_bindings(desc, error);
+    std::optional<Bindings> bindings = find_bindings(desc, error);
     if (!bindings) return nullptr;
-
-    std::vector<SDL_GPUVertexAttribute> attributes;
-    for (const auto& [location, attribute] : bindings->inputs)
-        attributes.push_back({location, attribute.slot, element_format(attribute.components), attribute.offset});
-    const std::array<SDL_GPUVertexBufferDescription, 2> buffers{{
-        {0, desc.stride, SDL_GPU_VERTEXINPUTRATE_VERTEX, 0},
-        {1, desc.instance_stride, SDL_GPU_VERTEXINPUTRATE_INSTANCE, 0},
-    }};
-    SDL_GPUColorTargetDescription colour_target{};
-    colour_target.format = desc.window_format ? window_format_ : format_of(desc.colour_format);
-    if (desc.blend) colour_target.blend_state = alpha_blending();
-
     SDL_GPUGraphicsPipelineCreateInfo info{};
-    info.vertex_input_state = {buffers.data(), vertex_slots(*bindings), attributes.data(),
-                               static_cast<u32>(attributes.size())};
-    info.primitive_type = desc.topology == Topology::TriangleStrip ? SDL_GPU_PRIMITIVETYPE_TRIANGLESTRIP
-                                                                   : SDL_GPU_PRIMITIVETYPE_TRIANGLELIST;
-    info.depth_stencil_state.compare_op = SDL_GPU_COMPAREOP_LESS;
-    info.depth_stencil_state.enable_depth_test = info.depth_stencil_state.enable_depth_write = desc.depth;
-    info.target_info.color_target_descriptions = &colour_target;
-    info.target_info.num_color_targets = desc.colour_targets;
-    info.target_info.depth_stencil_format = depth_format_;
-    info.target_info.has_depth_stencil_target = desc.depth;
-
-    SDL_GPUGraphicsPipeline* handle = nullptr;
     info.vertex_shader = create_shader(*bindings->program, SDL_GPU_SHADERSTAGE_VERTEX, error);
     if (info.vertex_shader)
         info.fragment_shader = create_shader(*bindings->program, SDL_GPU_SHADERSTAGE_FRAGMENT, error);
-    if (info.fragment_shader) {
+    SDL_GPUGraphicsPipeline* handle = nullptr;
+    if (info.fragment_shader && match_inputs(*bindings, desc, error)) {
+        std::vector<SDL_GPUVertexAttribute> attributes;
+        for (const auto& [location, attribute] : bindings->inputs)
+            attributes.push_back({location, attribute.slot, element_format(attribute.components), attribute.offset});
+        const std::array<SDL_GPUVertexBufferDescription, 2> buffers{{
+            {0, desc.stride, SDL_GPU_VERTEXINPUTRATE_VERTEX, 0},
+            {1, desc.instance_stride, SDL_GPU_VERTEXINPUTRATE_INSTANCE, 0},
+        }};
+        info.vertex_input_state = {buffers.data(), vertex_slots(*bindings), attributes.data(),
+                                   static_cast<u32>(attributes.size())};
+
+        SDL_GPUColorTargetDescription colour_target{};
+        colour_target.format = desc.window_format ? window_format_ : format_of(desc.colour_format);
+        if (desc.blend) colour_target.blend_state = alpha_blending();
+
+        info.primitive_type = desc.topology == Topology::TriangleStrip ? SDL_GPU_PRIMITIVETYPE_TRIANGLESTRIP
+                                                                       : SDL_GPU_PRIMITIVETYPE_TRIANGLELIST;
+        info.depth_stencil_state.compare_op = SDL_GPU_COMPAREOP_LESS;
+        info.depth_stencil_state.enable_depth_test = info.depth_stencil_state.enable_depth_write = desc.depth;
+        info.target_info.color_target_descriptions = &colour_target;
+        info.target_info.num_color_targets = desc.colour_targets;
+        info.target_info.depth_stencil_format = depth_format_;
+        info.target_info.has_depth_stencil_target = desc.depth;
         handle = SDL_CreateGPUGraphicsPipeline(gpu_, &info);
         if (!handle) error = base::format("%s: pipeline: %s", desc.program, SDL_GetError());
     }
