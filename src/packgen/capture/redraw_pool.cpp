@@ -117,10 +117,7 @@ void close_redraw_pool(RedrawPool& pool, Progress& progress, const std::string& 
         pool.queue.open = false;
     }
     pool.queue.changed.notify_all();
-    {
-        const std::lock_guard lock(progress.step_mutex);
-        progress.step = step;
-    }
+    progress.set_step(step);
     for (std::thread& worker : pool.workers) worker.join();
     pool.workers.clear();
 }
