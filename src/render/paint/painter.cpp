@@ -243,7 +243,7 @@ void TilePainter::make_entry(TileRow& entry, const TileRowKey& key, const TileRu
     entry.depth_gen = cache_.depth_generation;
     entry.empty();
     const ArtPack::Tile& art = look.art;
-    if (key.column_key != 0 || (key.x & 7) != 0 || place.castle || art.material) {
+    if (key.column_key != 0 || place.castle || art.material) {
         entry.store_slot = -1;
     } else if (art.count > 1) {
         entry.store_slot = key.x >= 0 && key.x % 8 == 0 ? scene_.art->variant(art, key.x, run.y) : -1;

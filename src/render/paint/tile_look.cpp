@@ -59,9 +59,13 @@ void class_mesh(const Scene& scene, TileLook& look, ColourSet colours) {
     look.mesh_filled &= ~look.mesh_kept;
 }
 
-ArtPack::Tile find_art(const ArtPack& art, const TileLook& look, const u8* pattern, const u8* palette, int box_tile) {
+/// A question box's art is drawn for its face in one colour, whatever the level paints it in.
+ArtPack::Tile find_art(const ArtPack& art, const u8* pattern, const u8* palette, int box_tile) {
     if (box_tile < 0) return art.find(pattern, palette);
-    const ArtPack::Tile boxed = art.find(pattern, look.colours.data());
+    std::array<u8, 16> face{};
+    std::copy_n(palette, face.size(), face.begin());
+    face[kBoxFaceIndex] = kBoxFace;
+    const ArtPack::Tile boxed = art.find(pattern, face.data());
     const ArtPack::Tile found = boxed ? boxed : art.find(pattern, palette);
     if (kQboxDebug.present()) {
         base::trace("qbox art %d: %s (c2 %02x)\n", box_tile, found ? "found" : "missing",
@@ -106,10 +110,12 @@ void LookTable::refresh(TileLook& look, u16 word, u64 pattern_id, const u8* patt
     look.pattern_id = pattern_id;
 
     const int tile = tile_number(word), first = palette_base(word);
+    // A cell's remembered pattern keeps its own colours, but its art is still looked for as a box's.
+    const bool box_art = scene.qbox && first == 0 && base::within(tile, kFirstBoxTile, kFirstBoxTile + 3);
     const bool box = scene.qbox && !kept && base::within(tile, kFirstBoxTile, kFirstBoxTile + 3);
     const bool bag = scene.art && scene.mode != ram::Mode::Paused && std::ranges::count(scene.block10_tiles, tile) != 0;
     u64 stamp = spread_key(spread_key(put_key_, pattern_id),
-                           box | bag << 1 | first | (scene.top_colours >> first & look.used) << 8);
+                           box | bag << 1 | box_art << 2 | first | (scene.top_colours >> first & look.used) << 8);
     for (unsigned rest = look.used; rest != 0; rest &= rest - 1) {
         const int entry = first + std::countr_zero(rest);
         stamp = spread_key(stamp, scene.video.colour(entry, line_) << 8 | scene.video.colour(entry));
@@ -139,8 +145,7 @@ void LookTable::refresh(TileLook& look, u16 word, u64 pattern_id, const u8* patt
 
     class_sway(look);
     if (scene.art_has_tiles && !bag) {
-        look.art =
-            find_art(*scene.art, look, pattern, &scene.video.lines[line_].cram[first], box && first == 0 ? tile : -1);
+        look.art = find_art(*scene.art, pattern, &scene.video.lines[line_].cram[first], box_art ? tile : -1);
     }
     if (scene.interlude_settled) class_interlude(scene, look, colours);
     if (scene.mode >= ram::Mode::TextBox && !scene.in_level) class_mesh(scene, look, colours);

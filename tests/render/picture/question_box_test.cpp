@@ -93,5 +93,32 @@ TEST(QuestionBox, PatternsWithTheGamesHashArePaintedWithTheBoxFacesArt) {
     }
 }
 
+TEST(QuestionBox, ACellsRememberedPatternIsLookedUpWithTheBoxFacesColourToo) {
+    Stage stage;
+    stage.use_art();
+    stage.inputs.keys = &default_art_keys();
+    // Before the boxes are loaded, pattern 5 is something else, and a cell beside the screen remembers it.
+    stage.set_tile(kBoxTile, [](int column, int) { return column < 4 ? int{kFaceIndex} : int{kSky}; });
+    const u8* pattern = &stage.machine->vdp.frame_vram[kBoxTile * kPatternBytes];
+    std::array<u8, kPatternBytes> seen;
+    std::copy_n(pattern, kPatternBytes, seen.begin());
+    std::array<u8, 16> colours;
+    std::copy_n(stage.machine->vdp.cram.begin(), 16, colours.begin());
+    colours[kFaceIndex] = kFaceColour;
+    stage.pack.tiles[key_palette(seen.data(), colours.data())] = {ArtPack::Kind::Frames,
+                                                                  static_cast<u32>(stage.pack.pixels.size()), 1};
+    stage.pack.pixels.insert(stage.pack.pixels.end(), 64, 0xFF123456);
+    stage.fill(2, 2, 1, 1, kBoxTile);
+    stage.look_at(0, 0);
+    stage.next();
+    EXPECT_EQ(stage.level_rgb(16, 16), console_rgb(stage.machine->vdp.cram[kFaceIndex])) << "no boxes yet";
+
+    stage.look_at(100, 0);
+    stage.set_tile(kBoxTile, [](int column, int row) { return column + row < 4 ? int{kFaceIndex} : int{kSky}; });
+    steer({&stage.machine->vdp.frame_vram[kBoxTile * kPatternBytes], 4 * kPatternBytes}, 0x0BD67774);
+    stage.next();
+    EXPECT_EQ(stage.level_rgb(16, 16), 0x123456u) << "the remembered pattern, found with the face's colour";
+}
+
 }  // namespace
 }  // namespace test

@@ -87,5 +87,19 @@ TEST(RowCache, APauseTakesTheBagsShadowAwayFromCachedRowsToo) {
     stages.expect_same("paused");
 }
 
+TEST(RowCache, RowsOffTheGridGoToTheSharedStoreToo) {
+    Stage stage;
+    stage.fill(0, 20, 128, 4, kRock);
+    stage.look_at(3, 0);
+    // The console's scroll is a pixel short of the camera's, so the screen's tiles lie off the level's 8-pixel grid.
+    for (tss::LineRecord& line : stage.machine->vdp.lines) line.regs[8] = static_cast<u8>(-2);
+    stage.next();
+    const Builder& cache = *stage.builder;
+    const auto stored = std::ranges::count_if(cache.put_rows, [&](const StoreRow& row) {
+        return row.settings_gen == cache.put_generation && !(row.key[2] & kRowFromMap);
+    });
+    EXPECT_GT(stored, 0) << "a tile row of one frame is the same wherever it lies";
+}
+
 }  // namespace
 }  // namespace test
