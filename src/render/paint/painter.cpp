@@ -91,7 +91,7 @@ void TilePainter::begin_row(int game_y) {
         page_entries_.reset();
     }
     reached_ = 0;
-    for (u32 rest = scene_.backdrop_screen ? scene_.major_colours : 0; rest != 0; rest &= rest - 1) {
+    for (u32 rest = scene_.major_colours; rest != 0; rest &= rest - 1) {
         const int entry = std::countr_zero(rest);
         reached_ |= u32{game_y + scene_.camera_y >= scene_.tops[entry]} << entry;
     }
@@ -137,9 +137,9 @@ u32 TilePainter::page_entries(int x, int y) {
 
 RowPlace TilePainter::place_of(const TileRun& run, const TileLook& look) {
     RowPlace place;
-    if (!scene_.art) return place;
     const int half = palette_base(run.word);
     place.reached = (reached_ >> half) & look.used;
+    if (!scene_.art) return place;
     if (scene_.king_robe) place.on_page = static_cast<u16>(page_entries(run.x, run.y) >> half | ~look.used);
     if (scene_.split_backdrop) {
         place.under_water = game_y_ >= build_.out.water_y;

@@ -83,7 +83,7 @@ public:
         const int left = run.x - run.column;
         if (run.from_map && (left & 7) != 0) return false;
         TileRow& entry = cache.put_entries[cache.index_of(cache.slot_of(run.from_map, left), run.y)];
-        const u16 reached = scene_.art ? static_cast<u16>((reached_ >> palette_base(run.word)) & entry.used) : 0;
+        const u16 reached = static_cast<u16>((reached_ >> palette_base(run.word)) & entry.used);
         const TileRowKey key = row_key(run, entry.used, reached, run_place(run), -1);
         if (std::memcmp(&entry.key, &key, sizeof key) != 0) return false;
         if (entry.checked != cache.put_pictures && !check_row(entry, run)) return false;
@@ -145,10 +145,9 @@ private:
     /// The `place` of a run's key: where it was taken from, and where it lies against the water line.
     u8 run_place(const TileRun& run) const {
         const bool kept_set = run.from_map && sources_.kept_set();
-        const bool split = scene_.art && scene_.split_backdrop;
         return static_cast<u8>((run.from_map ? kRowFromMap : 0) | (kept_set ? kRowKeptSet : 0) |
-                               (split && game_y_ >= build_.out.water_y ? kRowUnderWater : 0) |
-                               (split && game_y_ <= build_.out.water_y + 7 ? kRowOverWater : 0));
+                               (game_y_ >= build_.out.water_y ? kRowUnderWater : 0) |
+                               (game_y_ <= build_.out.water_y + 7 ? kRowOverWater : 0));
     }
     /// The key of a run whose tile's look has the colour indexes `used`. `column` is that of an entry kept for one
     /// column of a map tile off the 8-pixel grid, or -1.

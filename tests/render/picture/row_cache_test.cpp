@@ -101,5 +101,21 @@ TEST(RowCache, RowsOffTheGridGoToTheSharedStoreToo) {
     EXPECT_GT(stored, 0) << "a tile row of one frame is the same wherever it lies";
 }
 
+TEST(RowCache, AKeyTellsTheMajorColoursBegunAndTheSideOfTheWaterLineWithoutArtToo) {
+    Stage stage;
+    stage.next();
+    const Builder& cache = *stage.builder;
+    int made = 0, above = 0, sky_begun = 0;
+    for (const TileRow& entry : cache.put_entries) {
+        if (entry.key.settings_gen != cache.put_generation || !entry.known) continue;
+        ++made;
+        above += (entry.key.place & (kRowUnderWater | kRowOverWater)) == kRowOverWater;
+        sky_begun += entry.key.tile == kSky && entry.key.y >= 0 && entry.key.masks == 1;
+    }
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(above, made) << "without a water line every row lies above it";
+    EXPECT_GT(sky_begun, 0) << "the sky is the screen's major colour from its top line down";
+}
+
 }  // namespace
 }  // namespace test
