@@ -411,6 +411,47 @@ TEST(Art, ScaleTwoFillsTheWholeLargeCanvas) {
     EXPECT_EQ(frame.canvas_hi[100 * 1376 + 500], 0xFF0000FFu);
 }
 
+TEST(Art, AtScaleTwoTheShopFloorAndAVeilKeepTheirArtWhereOnlyTheCanvasWordChanges) {
+    const auto art_at = [](u32 base) { return [=](int at) { return kOpaque + base + static_cast<u32>(at); }; };
+    Stage veil;
+    veil.use_art(2);
+    veil.set_tile(21, [](int column, int row) { return (column + row) % 2 ? kSnow : kSky; });
+    veil.redraw(21, art_at(0x10000));
+    veil.fill(41, 0, 1, 1, 21);
+    veil.add_floor();
+    veil.next();
+
+    Stage shop;
+    shop.use_art(2);
+    shop.following = false;
+    shop.set_state(ram::running(Shop));
+    shop.fill(0, 18, 32, 6, kRock);
+    shop.fill(10, 22, 1, 1, kSky | kGround);
+    shop.redraw(kSky, art_at(0x20000));
+    shop.look_at(0, 0);
+    shop.next();
+
+    const struct {
+        const char* what;
+        const Stage& stage;
+        int x, y;
+        u32 word, art;
+    } cases[]{
+        {"a veil's filled pixel", veil, 328, 0, 0xBCFFFFFF, 0x10000},
+        {"the shop floor's black", shop, 80, 176, 0x85000000, 0x20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.stage.word(c.x, c.y), c.word);
+        const Frame& frame = c.stage.frame();
+        for (int sub = 0; sub < 4; ++sub) {
+            const int column = sub & 1, row = sub >> 1;
+            const u32 hi = frame.canvas_hi[((c.y + kGameTop) * 2 + row) * 1376 + (c.x + kGameLeft) * 2 + column];
+            EXPECT_EQ(hi, kOpaque + c.art + static_cast<u32>(row * 16 + column)) << sub;
+        }
+    }
+}
+
 TEST(Art, FlaggedBackdropIsPaintedIntoItsColourAndStaysOnTheScreen) {
     Stage stage;
     stage.use_art();
