@@ -117,5 +117,24 @@ TEST(RowCache, AKeyTellsTheMajorColoursBegunAndTheSideOfTheWaterLineWithoutArtTo
     EXPECT_GT(sky_begun, 0) << "the sky is the screen's major colour from its top line down";
 }
 
+TEST(RowCache, TheCastlesDepthKeyFollowsThePicturesOwnPatternsOfSolidTilesWhileATextBoxKeepsTheMaps) {
+    Stage castle;
+    castle.set_level(16);
+    castle.use_art();
+    castle.add_backdrop(kWaterBlue, 0);
+    castle.fill(0, 8, 128, 16, kWater);
+    castle.add_floor();  // solid rock
+    castle.run(2);
+    castle.set_state(ram::running(ram::Mode::TextBox));
+    castle.run(2);
+    const s32 before = castle.builder->depth_generation;
+    castle.next();
+    EXPECT_EQ(castle.builder->depth_generation, before) << "nothing has changed";
+    // One pixel of the rock in another colour that is neither water nor background: no tile class changes.
+    castle.set_tile(kRock, [](int column, int row) { return column == 0 && row == 0 ? kGrass : kRock; });
+    castle.next();
+    EXPECT_EQ(castle.builder->depth_generation, before + 1) << "the rock's pattern in the picture has a new version";
+}
+
 }  // namespace
 }  // namespace test
