@@ -87,7 +87,8 @@ TEST(Paint, WithArtThePixelsOfKnownCellsAreMarkedAsTheMaps) {
 
     stage.look_at(1024 - 256, 96);
     stage.next();
-    EXPECT_FALSE(stage.builder->planes.map_marks[game_index(300, 50)]) << "beyond the map's end";
+    EXPECT_TRUE(stage.builder->planes.map_marks[game_index(300, 50)])
+        << "beyond the map's end, from the cells it repeats";
     EXPECT_TRUE(stage.builder->planes.map_marks[game_index(-100, 50)]);
 }
 
