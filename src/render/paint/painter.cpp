@@ -107,13 +107,11 @@ void TilePainter::begin_row(int game_y) {
 
 [[gnu::noinline]] ColourSet TilePainter::page_colours(int x, int y) {
     const MapView& map = scene_.map;
-    int column = x >> 8, row = base::floor_div(y, kGameHeight);
+    int column = x >> 8;
+    const int row = base::floor_div(y, kGameHeight);
     if (map.cell(column * kScreenColumns, row * kScreenRows) == kUnknownCell) {
         column += x < scene_.camera_x + kGameWidth / 2 ? 1 : -1;
-        if (scene_.following) {
-            column = std::clamp(column, 0, std::max(map.width / kScreenColumns - 1, 0));
-            row = std::clamp(row, 0, std::max(map.height / kScreenRows - 1, 0));
-        }
+        if (scene_.following) column = std::clamp(column, 0, std::max(map.width / kScreenColumns - 1, 0));
     }
     const auto [page, made] = caches_.pages.pages.try_emplace(row + column * 256, 0);
     for (int at = 0; made && at < kScreenColumns * kScreenRows; ++at) {

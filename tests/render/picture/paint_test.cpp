@@ -287,6 +287,19 @@ TEST(Walls, CastleRoomIsWalledWhereItHasNoNeighbour) {
     EXPECT_EQ(castle.word(-100, 100), 0xB00000FFu) << "the room next door";
 }
 
+TEST(Paint, AboveACastleRoomTheAirTakesABackdropOnlyFromAPageOfItsOwnRow) {
+    Stage castle{96, 24};
+    castle.builder->tracker.castle = true;
+    castle.add_backdrop(kSkyBlue, 2);
+    castle.add_backdrop(kWaterBlue, 2, 0x200000);
+    castle.use_art();
+    castle.fill(0, 0, 32, 24, kUnknownCell);
+    castle.look_at(256, 0);
+    castle.next();
+    EXPECT_EQ(castle.word(-100, 100), kFlatBackdrop | 0x0000FF) << "beside the room, whose page is all sky";
+    EXPECT_EQ(castle.word(-100, -10), 0u) << "above it, where the map has no page";
+}
+
 TEST(Paint, ShopGoesOnWithItsWallAndFloor) {
     Stage shop;
     shop.following = false;
