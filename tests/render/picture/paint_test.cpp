@@ -536,6 +536,15 @@ TEST(CastleWater, WithoutAMaterialItHasThreeShades) {
     EXPECT_EQ(castle.level_rgb(100, 64 + 22), 0x0057CEu);
 }
 
+TEST(CastleWater, WithoutTheDepthKeyItsRowsAreShadedAnewWhenTheMapAboveThemChanges) {
+    Castle castle;  // no water material, so no key tells the depth's changes
+    castle.next();
+    EXPECT_EQ(castle.level_rgb(300, 84), 0x0090FFu) << "20 rows under the surface";
+    castle.fill(37, 8, 1, 2, kNight);
+    castle.next();
+    EXPECT_EQ(castle.level_rgb(300, 84), 0x34CEFFu) << "4 rows under it once the two cells above are air";
+}
+
 TEST(CastleWater, PocketsOfUpToSixtyFourCellsAreWater) {
     Castle castle;
     castle.add_backdrop(kWaterBlue, 0);
