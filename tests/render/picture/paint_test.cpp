@@ -252,6 +252,17 @@ TEST(Walls, ArtRoundsTheStepsAndDarkensTheOutline) {
     EXPECT_GT(steps[1], 0);
 }
 
+TEST(Walls, ARimFactorAboveOneBrightensTheOutlineUpToWhiteAndLeavesItsFlags) {
+    const base::SwitchOverride bright{"VO_WALL_RIM", "3"};
+    Shaft shaft;
+    shaft.use_art();
+    shaft.look_at(0, 0);
+    shaft.next();
+    const int outer = -wall_width(shaft, 8, true);
+    EXPECT_EQ(shaft.word(outer, 8) & kRgbMask, 0xFFFF00u) << "0xAA5500 three times over, each channel at most 255";
+    EXPECT_EQ(shaft.word(outer, 8) & ~kRgbMask, shaft.word(outer + 2, 8) & ~kRgbMask);
+}
+
 TEST(Walls, TheEarlierPixelByPixelFormPaintsTheSameRockWithItsRims) {
     Shaft usual, earlier;
     for (Shaft* shaft : {&usual, &earlier}) shaft->use_art();
