@@ -56,6 +56,7 @@ enum Shape : u16 {
     kCallsEi = 0x03D0,
     kEnablesInterrupts = 0x03D8,
     kCallsHalt = 0x03E0,
+    kJumpsIntoSlot2 = 0x03F0,
     kHoldsASite = 0x7F3E,
     kSwitchesItselfOut = 0x8100,
 };
