@@ -63,6 +63,7 @@ TEST(Routines, EachKindOfEdgeUsesItsServices) {
         {kJumpsThroughHl, "next_line_boundary jump"},
         {kCallsIf, "checkpoint call next_line_boundary"},
         {kPortCopy, "checkpoint checkpoint next_line_boundary"},
+        {kJumpsToHalt, "checkpoint jump"},
     };
     const std::regex service{R"(\b(checkpoint|context->(\w+))\()"};
     for (const auto& [entry, expected] : cases) {
@@ -172,9 +173,9 @@ TEST(Engine, RollsBackWhatBlocksWouldDoOtherwise) {
         u8 turns;
         bool kept;
     };
-    for (const Case& c :
-         {Case{kChangesEverything, 1, true}, Case{kChangesEverything, 40, false}, Case{kDelay, 200, true},
-          Case{kCallsEi, 0, false}, Case{kCallsHalt, 0, false}, Case{kSwitchesItselfOut, 0, false}}) {
+    for (const Case& c : {Case{kChangesEverything, 1, true}, Case{kChangesEverything, 40, false},
+                          Case{kDelay, 200, true}, Case{kCallsEi, 0, false}, Case{kCallsHalt, 0, false},
+                          Case{kSwitchesItselfOut, 0, false}, Case{kCallsASwitch, 0, false}}) {
         Pair pair{c.entry, [&](Machine& m) {
                       m.cpu.b = c.turns;
                       m.vdp.regs[1] = 0x20, m.vdp.status = vdp_status::kFrameInterrupt;  // Pending, for the EI.
