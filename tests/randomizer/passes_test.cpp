@@ -492,16 +492,26 @@ TEST(Mending, FillsNotchesAndOpensLowRoofsAndWalls) {
 
 TEST(Mending, OpensTheRoofOverAHollowThatHeCannotOtherwiseLeave) {
     // Off the ledge he drops into the hollow; its far wall is two rows high, and a roof four rows above his feet
-    // keeps him from jumping it.
+    // keeps him from jumping it. A decoration that hangs over the roof from a block above it stays hanging.
     const std::vector<std::string_view> ledge{"....#######.............", "......#####...####......",
                                               "......#####...####......", "WWWWWWWWWWWWWWWWWWWWWWWW",
                                               "WWWWWWWWWWWWWWWWWWWWWWWW"};
-    for (const std::string_view roof : {"...........%%%..........", "...........###.........."}) {
-        std::vector<std::string_view> roofed{roof};
+    const std::string_view hung[] = {"...........###..........", "............v..........."};
+    const struct {
+        std::vector<std::string_view> over, kept;
+    } kRoofs[] = {
+        {{"...........%%%.........."}, {}},
+        {{"...........###.........."}, {}},
+        {{hung[0], hung[1], "...........###.........."}, {hung[0], hung[1], "........................"}},
+    };
+    for (const auto& roof : kRoofs) {
+        std::vector<std::string_view> roofed = roof.over;
         roofed.insert(roofed.end(), ledge.begin(), ledge.end());
+        std::vector<std::string_view> opened = roof.kept;
+        opened.insert(opened.end(), ledge.begin(), ledge.end());
         Draft hollow = draft_of(land(3, 16, roofed));
         EXPECT_TRUE(mend_walk(hollow));
-        EXPECT_EQ(hollow.cells, land(3, 16, ledge)) << roof;
+        EXPECT_EQ(hollow.cells, land(3, 16, opened)) << roof.over.back();
         EXPECT_EQ(hollow.facts.traps, 1);
         EXPECT_EQ(hollow.facts.still_blocked, 0);
     }

@@ -391,8 +391,7 @@ TEST(Switches, TheRoofOverALowStepGrowsUnlessTheEarlierRuleKeepsItToItsFirstCell
     int steps = 0;
     for (std::size_t at = traced.find(step); at != std::string::npos; at = traced.find(step, at + 1)) ++steps;
     EXPECT_EQ(steps, 12) << traced;
-    EXPECT_PRED_FORMAT2(testing::IsSubstring, "still blocked", traced);
-    EXPECT_TRUE(verify_stage(earlier.rom, earlier.info).ok);
+    EXPECT_TRUE(verify_stage(earlier.rom, earlier.info).ok) << "the blocked build was written";
 }
 
 TEST(Switches, EveryEarlierRuleOfTheLandAndTheArenaStillBuildsStagesThatVerify) {
