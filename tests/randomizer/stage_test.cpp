@@ -314,6 +314,19 @@ TEST(BadImages, ABoatLevelOfFourScreensFailsLateAndLeavesTheFactsAlone) {
     EXPECT_EQ(built.info.features, 0);
 }
 
+TEST(BadImages, ABoatLevelOfThreeScreensRepeatsItsLastScreen) {
+    Bytes image = test::working_image();
+    image[render::read_level_header(image, 9).offset + render::kHeaderLastColumn] = 2;
+    const Built built = build(run_stage_request(15, 2, 9), image);
+    ASSERT_TRUE(built.ok) << built.error;
+    const int n = built.info.screens;
+    // The surface row's screens: the boat level's first, its third between, its second and third for the last two.
+    const auto surface = [&](int screen) { return base::word_at(built.rom, kLayoutBankOffset + 4 + 2 * screen); };
+    for (int screen = 1; screen < n - 2; ++screen) EXPECT_EQ(surface(screen), surface(n - 1)) << screen;
+    EXPECT_NE(surface(0), surface(1));
+    EXPECT_NE(surface(n - 2), surface(1));
+}
+
 TEST(BadImages, GarbledOnesBuildOrSayWhyNot) {
     constexpr ByteRange kLevelData[] = {
         {0xDA3, 0xE40}, {0x66D4, 0x67C4}, {0xB503, 0xC000}, {0x14000, 0x18000}, {0, 0x20000}};
