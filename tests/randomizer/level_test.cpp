@@ -116,6 +116,13 @@ TEST(ObjectLists, EditsKeepControlRecordsAndTheTail) {
 
     EXPECT_TRUE(screen_entries(Bytes{0x88, 200}).empty());
     EXPECT_EQ(screen_entries(Bytes{3, 1, 2, 3, 4, 5}).size(), 1u);
+
+    // After eight control records the next byte is the count, whatever its top bit.
+    Bytes crowded;
+    for (int record = 0; record < 8; ++record) crowded.insert(crowded.end(), {0x82, 0});
+    crowded.insert(crowded.end(), {0x82, 0x30, 0x40, 0x50, 0x60});
+    EXPECT_EQ(list_count_pos(crowded), 16);
+    EXPECT_EQ(screen_entries(crowded), (Entries{{0x30, 0x40, 0x50, 0x60}}));
 }
 
 TEST(ObjectLists, TrimmingStartsAt307BytesWithTheFullestList) {
