@@ -21,6 +21,7 @@
 #include "randomizer/stage/arena.h"
 #include "randomizer/stage/passes.h"
 #include "randomizer/verify/written_stage.h"
+#include "support/environment.h"
 #include "support/player.h"
 #include "support/route.h"
 
@@ -446,6 +447,18 @@ TEST(Switches, EveryEarlierRuleOfTheLandAndTheArenaStillBuildsStagesThatVerify) 
         }
         EXPECT_EQ(changed, rule.changes) << rule.name;
     }
+}
+
+TEST(Verifier, ReadsTheEarlierLowStepRuleAtEveryCheck) {
+    // Left unmended, seed 791's stage 2 keeps a step up under a low roof.
+    const base::SwitchOverride nofix{"VO_LOW_STEP_NOFIX"};
+    const Built built = build_run_stage(791, 2);
+    ASSERT_TRUE(built.ok) << built.error;
+    EXPECT_PRED_FORMAT2(testing::IsSubstring, "a step up or a pit under a low roof",
+                        verify_stage(built.rom, built.info).problems);
+    const test::InEnvironment earlier{"VO_LOW_STEP_OLD", "1"};
+    const StageCheck check = verify_stage(built.rom, built.info);
+    EXPECT_TRUE(check.ok) << check.problems;
 }
 
 TEST(Verifier, TellsWhatIsWrong) {
