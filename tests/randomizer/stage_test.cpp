@@ -461,6 +461,30 @@ TEST(Verifier, ReadsTheEarlierLowStepRuleAtEveryCheck) {
     EXPECT_TRUE(check.ok) << check.problems;
 }
 
+TEST(Verifier, TracesOnlyTheWalkersThatItLists) {
+    // Six walkers inside a solid screen: each turns on the spot and is sunk and stuck, two problems, so the first two
+    // make the four that are listed.
+    WrittenStage stage;
+    stage.level = 2;
+    stage.cells = BlockGrid(kRows, 2 * kScreenColumns, '#');
+    stage.table = test::drawn_blocks();
+    Entries walkers;
+    for (int x = 16; x <= 176; x += 32) walkers.push_back({kind::kWalker, 96, static_cast<u8>(x), 0});
+    stage.screens = {{{0, 0}, 0, make_list(walkers)}, {{0, 1}, 1, make_list()}};
+    const base::SwitchOverride trace{"VO_CHECK_WALKERS"};
+    StageCheck check;
+    testing::internal::CaptureStderr();
+    check_objects(stage, {kind::kRiceBall, {10, 30}, {0, 1}}, check);
+    const std::string traced = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::tuple(check.walker_count, check.stuck_count, check.sunk_count), std::tuple(6, 6, 6));
+    int listed = 0, lines = 0;
+    for (std::size_t at = check.walker_list.find('@'); at != std::string::npos;
+         at = check.walker_list.find('@', at + 1))
+        ++listed;
+    for (std::size_t at = traced.find("walker "); at != std::string::npos; at = traced.find("walker ", at + 1)) ++lines;
+    EXPECT_EQ(std::pair(listed, lines), std::pair(2, 2));
+}
+
 TEST(Verifier, TellsWhatIsWrong) {
     EXPECT_EQ(verify_stage({}, {.level_slot = 19}).problems, "no level");
     EXPECT_EQ(verify_stage({}, {.level_slot = 2}).problems, "screen 0,0 doesn't unpack");
