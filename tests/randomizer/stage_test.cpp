@@ -249,7 +249,7 @@ TEST(Arena, EveryKindOfSeedGivesItsGrids) {
         EXPECT_EQ(arena.grid_width, 96);
         ASSERT_EQ(arena.tile_grid.size(), 24u * 96);
         EXPECT_EQ(std::ranges::count(arena.block_map, block::kStarBox), 0);
-        EXPECT_TRUE(arena.reach.crawl_cells.empty() && arena.reach.trap_cells.empty());
+        EXPECT_TRUE(arena.reach.crawl_count == 0 && arena.reach.trap_count == 0);
         if (const Trapdoor& door = arena.trapdoor; door.column >= 0) {
             ++trapdoors;
             EXPECT_EQ(arena.block_map[door.row * 48 + door.switch_column], block::kSwitch);

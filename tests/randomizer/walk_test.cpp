@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "fixtures.h"
 #include "randomizer/walk/checks.h"
@@ -162,13 +163,17 @@ TEST(ReachMap, TellsCrawlsTrapsAndUnreachedPlacesApart) {
         "#########",
     });
     const ReachMap map = reach_map(solid_cells(grid), Mask(kRows, 9), grid.index(7, 0));
-    EXPECT_EQ(map.crawl_cells, (std::vector<Cell>{{11, 4}}));
-    EXPECT_EQ(map.trap_cells, (std::vector<Cell>{{11, 2}}));
+    EXPECT_EQ(map.crawl_cells, (std::vector<s32>{11 * 9 + 4}));
+    EXPECT_EQ(map.trap_cells, (std::vector<s32>{11 * 9 + 2}));
     EXPECT_TRUE(map.unreached_cells.empty()) << "rows above the fourth are not counted";
-    EXPECT_FALSE(map.reached.get(3, 8));
+    EXPECT_EQ(std::tuple(map.crawl_count, map.trap_count, map.unreached_count, map.fix_count), std::tuple(1, 1, 0, 0));
+    ASSERT_EQ(map.reached.size(), std::size_t{kRows * 9});
+    EXPECT_EQ(map.reached[7 * 9 + 0], 1);
+    EXPECT_EQ(map.reached[3 * 9 + 8], 0);
 
     const ReachMap from_pit = reach_map(solid_cells(grid), Mask(kRows, 9), grid.index(11, 2));
     EXPECT_EQ(from_pit.unreached_cells.size(), 8u);
+    EXPECT_EQ(from_pit.unreached_count, 8);
 }
 
 TEST(ReachMap, ARoomIsCrossedOverAHopButNotOverAHighWall) {
