@@ -122,14 +122,11 @@ void App::finish_pack() {
     const std::shared_ptr<PackMaking> made = end_making(*this);
     wait_for_worker(pictures);  // the worker reads the pack without a lock
     const bool loaded = made->pack_ok && packs.art_pack.load(made->pack_path, &made->pack_error);
+    if (loaded) write_pack_id(made->pack_path);
     base::log("16-bit art: %s in %.0f s%s%s", loaded ? "made" : "not made",
               (SDL_GetTicks() - made->pack_started_ms) / 1000.0, loaded ? "" : ": ",
               loaded ? "" : made->pack_error.c_str());
-    if (loaded) {
-        write_pack_id(made->pack_path);
-    } else {
-        show_notice(lang::tr(Id::SAY_PACK_FAILED));
-    }
+    if (!loaded) show_notice(lang::tr(Id::SAY_PACK_FAILED));
     set_pack_ask(*this, loaded ? kMakePackUnasked : kAskBeforePack);
 
     game.reset();
