@@ -269,6 +269,20 @@ TEST(Holds, AnEmptiedScreenIsCoveredForThreeFrames) {
     }
 }
 
+TEST(Holds, TheShopsFirstPictureIsHeldUntilTheLevelIsFollowedThere) {
+    Meadow stage;
+    stage.builder->tracker.frames_settled = 10;
+    stage.set_state(ram::entering(Play));
+    stage.run(3);
+    stage.fill(5, 5, 1, 1, kRock);
+    stage.look_at(0, 0);
+    stage.set_state(ram::running(Play));
+    stage.next();
+    EXPECT_NE(stage.level_rgb(40, 40), 0xAA5500u) << "held, though the level is followed from the first";
+    stage.next();
+    EXPECT_EQ(stage.level_rgb(40, 40), 0xAA5500u) << "and no longer once it has been";
+}
+
 TEST(Tint, CrossfadesAndTurnsBackFromWhereItIs) {
     Meadow stage;
     stage.pack.backdrops[0].group_a[3] = 0.5f;
