@@ -208,8 +208,8 @@ void Renderer::take_frame(const render::Frame& frame, const u32* screen) {
     if (screen) {
         pending_screen.assign(screen, screen + kGameWidth * kGameHeight);
         screen_pending = true;
+        if (eager) upload_screen();
     }
-    if (eager) upload_screen();
 
     ++picture_serial;
     have_picture = sky_dirty = sprite_fx_dirty = true;

@@ -69,6 +69,7 @@ TEST_F(RendererTest, UploadsOnlyWhatChanged) {
     EXPECT_EQ(take(), "");
 
     const base::SwitchOverride old{"VO_UPLOAD_PERF_OLD"};
+    EXPECT_EQ(take(), "128x128+0+0 ") << "the console picture only comes with one";
     change(100, 50);
     EXPECT_EQ(take(screen.data()), "688x1+0+50 128x128+0+0 256x192+0+0 ");
 }
