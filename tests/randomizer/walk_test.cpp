@@ -4,6 +4,7 @@
 
 #include "fixtures.h"
 #include "randomizer/walk/checks.h"
+#include "randomizer/walk/moves.h"
 #include "randomizer/walk/reach_map.h"
 #include "randomizer/walk/walker.h"
 
@@ -77,6 +78,17 @@ TEST(Simulation, ListsTheStepAndThePitThatStopHim) {
     EXPECT_EQ(low_steps(draw({"#####.", "......", "S....#", "######"})), (std::vector<Cell>{{11, 4}}));
     EXPECT_EQ(low_steps(draw({"S.........", "##.......#"})), (std::vector<Cell>{{11, 1}}));
     EXPECT_TRUE(low_steps(draw({"S.......#", "##.....##"})).empty());
+}
+
+TEST(Simulation, OnePunchingBreaksAWallTwoBlocksThick) {
+    // The blocks broken beside him open the step from which he punches the next column at once.
+    const BlockGrid grid = draw({".%%.", "S%%.", "####"});
+    const MoveMap map{grid, blocks};
+    Terrain terrain{map};
+    std::vector<Cell> broken = break_in_reach(terrain, under(grid, 'S'));
+    std::ranges::sort(broken, {}, [](Cell cell) { return std::pair(cell.column, cell.row); });
+    EXPECT_EQ(broken, (std::vector<Cell>{{9, 1}, {10, 1}, {9, 2}, {10, 2}}));
+    EXPECT_TRUE(terrain.cell_free(10, 2));
 }
 
 TEST(Simulation, ATraceOutsideTheMapPrintsZeros) {
