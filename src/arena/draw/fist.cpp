@@ -2,7 +2,6 @@
 #include "arena/draw/layouts.h"
 #include "arena/draw/patterns.h"
 #include "arena/draw/tiles.h"
-#include "base/bytes.h"
 
 namespace game {
 namespace {
