@@ -4,18 +4,6 @@
 
 namespace tss {
 
-bool fire_hook(Hook hook, const HookSite& site, const EngineContext& context) {
-    Hooks& hooks = context.machine->hooks;
-    const HookHandler handler = hooks.handler(hook);
-    if (!hooks.is_on(site.patch) || !handler) return false;
-    handler(&context, &site);
-    return true;
-}
-
-bool fire_hook(Hook hook, const HookSite& site, Z80State& regs) {
-    return fire_hook(hook, site, EngineContext{current_machine, &regs});
-}
-
 void hook_interpret_range(const EngineContext* context, const HookSite* site) {
     // The range is one block, so it holds no more instructions than bytes. The bound keeps an image whose block
     // loops onto itself from hanging the frame.

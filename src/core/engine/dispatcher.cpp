@@ -34,7 +34,10 @@ void step_block(Machine& machine, const BlockMap& map) {
     cpu.ei_shadow = 0;
     if (const auto site = std::ranges::find(map.sites, cpu.pc, &HookSite::address); site != map.sites.end()) {
         const Hook hook = map.hooks[static_cast<std::size_t>(site - map.sites.begin())];
-        if (fire_hook(hook, *site, cpu) && site->replaces_block()) return;
+        if (current_machine->hooks.is_on(site->patch)) {
+            call_hook(hook, *site, {current_machine, &cpu});
+            if (site->replaces_block()) return;
+        }
     }
     // As the block was cut: up to its exit, or to the next block or repeating instruction. The bound is for code
     // that has been rewritten since.
