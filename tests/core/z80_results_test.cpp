@@ -116,7 +116,7 @@ Instruction instruction(const char* name) {
     Bytes code{opcode};
     if (prefix == Prefix::CB) code.insert(code.begin(), 0xCB);
     if (prefix == Prefix::ED) code.insert(code.begin(), 0xED);
-    return {name, code, [](Z80State& z) { z80::perform<prefix, opcode>(z, memory_map); }};
+    return {name, code, [](Z80State& z) { z80::perform<prefix, opcode>(z); }};
 }
 
 struct Case {
@@ -387,11 +387,11 @@ TEST(Z80Results, DecimalAdjustGivesEveryDecimalSumAndDifference) {
                         Z80State z = some_registers();
                         z.a = decimal(x), z.b = decimal(y), z.f = carry;
                         if (translated && subtracts) {
-                            z80::perform<Prefix::None, 0x98>(z, memory_map);
-                            z80::perform<Prefix::None, 0x27>(z, memory_map);
+                            z80::perform<Prefix::None, 0x98>(z);
+                            z80::perform<Prefix::None, 0x27>(z);
                         } else if (translated) {
-                            z80::perform<Prefix::None, 0x88>(z, memory_map);
-                            z80::perform<Prefix::None, 0x27>(z, memory_map);
+                            z80::perform<Prefix::None, 0x88>(z);
+                            z80::perform<Prefix::None, 0x27>(z);
                         } else {
                             z.pc = subtracts ? kOrigin + 2 : kOrigin;
                             z.step(), z.step();
@@ -635,7 +635,7 @@ TEST(Z80Results, PortStepsOverEveryByteAndCount) {
 /// An instruction with its operand, which translated code holds as a constant.
 template <Prefix prefix, u8 opcode, u16 operand>
 Instruction with_operand(const char* name, Bytes code) {
-    return {name, std::move(code), [](Z80State& z) { z80::perform<prefix, opcode>(z, memory_map, operand); }};
+    return {name, std::move(code), [](Z80State& z) { z80::perform<prefix, opcode>(z, operand); }};
 }
 
 TEST(Z80Results, WzOfAccumulatorStoresPortWritesAndBranches) {

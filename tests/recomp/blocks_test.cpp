@@ -87,7 +87,7 @@ TEST(Blocks, EveryOpcodeMatchesTheInterpreter) {
                 do {
                     const z80::Opcode opcode = z80::decode(image, interpreted.pc)->opcode;
                     covered.emplace(opcode.prefix, opcode.byte);
-                } while (z80::interpret(interpreted, memory_map) == z80::Exit::None &&
+                } while (z80::interpret(interpreted) == z80::Exit::None &&
                          interpreted.pc != blocks[number + 1].address);
             });
             ASSERT_TRUE(log_of(translated, [&] { block.function(&translated); }) == expected) << block.address;
