@@ -18,7 +18,7 @@ std::string begin_instruction(Code& code, const Instruction& instruction) {
     code.owed_fetches += form.fetches;
     if (form.observable) code.settle();
     std::string text =
-        base::format("perform<%s, 0x%02X>(z, bus", kPrefixNames[static_cast<std::size_t>(opcode.prefix)], opcode.byte);
+        base::format("perform<%s, 0x%02X>(z", kPrefixNames[static_cast<std::size_t>(opcode.prefix)], opcode.byte);
     if (form.immediate_bytes > 0 || form.displaced) text += base::format(", 0x%02X", operands.immediate);
     if (form.displaced) text += base::format(", %d", operands.displacement);
     return text + ")";
