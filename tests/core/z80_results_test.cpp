@@ -681,4 +681,48 @@ TEST(Z80Results, WzOfAccumulatorStoresPortWritesAndBranches) {
     }
 }
 
+TEST(Z80Results, TheSharedOperationsKeepTheirEdgeCases) {
+    // The operations that translated code and the routine engine call on the register record, with their own
+    // arguments; each row gives the A, F and result it must leave.
+    struct Row {
+        const char* name;
+        u8 a, f;
+        unsigned (*operation)(Z80State& z);
+        u8 after_a, after_f;
+        unsigned result;
+    };
+    using namespace flag;
+    const Row rows[]{
+        {"CP 0x28 with A 0x00", 0x00, 0, [](Z80State& z) { return z.cp8(0x28), 0u; }, 0x00,
+         kSign | kBit5 | kHalfCarry | kBit3 | kSubtract | kCarry, 0},
+        {"INC 0x7F", 0, kCarry, [](Z80State& z) { return unsigned{z.inc8(0x7F)}; }, 0,
+         kSign | kHalfCarry | kParity | kCarry, 0x80},
+        {"INC 0xFF", 0, 0, [](Z80State& z) { return unsigned{z.inc8(0xFF)}; }, 0, kZero | kHalfCarry, 0x00},
+        {"DEC 0x80", 0, 0, [](Z80State& z) { return unsigned{z.dec8(0x80)}; }, 0,
+         kBit5 | kHalfCarry | kBit3 | kParity | kSubtract, 0x7F},
+        {"ADD 0xFFFF + 1 keeps S, Z and P/V", 0, kSign | kParity,
+         [](Z80State& z) { return unsigned{z.add16(0xFFFF, 1)}; }, 0, kSign | kParity | kHalfCarry | kCarry, 0x0000},
+        {"DAA after 0x99 + 0x01", 0x9A, 0, [](Z80State& z) { return z.daa(), 0u; }, 0x00,
+         kZero | kHalfCarry | kParity | kCarry, 0},
+        {"NEG 0x80", 0x80, 0, [](Z80State& z) { return z.neg(), 0u; }, 0x80, kSign | kParity | kSubtract | kCarry, 0},
+        {"NEG 0x00", 0x00, kCarry, [](Z80State& z) { return z.neg(), 0u; }, 0x00, kZero | kSubtract, 0},
+        {"RRCA of 0x01", 0x01, kZero, [](Z80State& z) { return z.rrca(), 0u; }, 0x80, kZero | kCarry, 0},
+        {"SRA 0x81", 0, 0, [](Z80State& z) { return unsigned{z.sra(0x81)}; }, 0, kSign | kParity | kCarry, 0xC0},
+    };
+    for (const Row& row : rows) {
+        Z80State z;
+        z.a = row.a, z.f = row.f;
+        const unsigned result = row.operation(z);
+        EXPECT_EQ(std::tuple(z.a, Flags::of(z.f).byte(), result), std::tuple(row.after_a, row.after_f, row.result))
+            << row.name;
+    }
+
+    // SP 0x0001: the high byte at 0x0000, the low byte at 0xFFFF.
+    test::FlatBus bus;
+    Z80State z;
+    z.sp = 0x0001;
+    z.push16(0x1234);
+    EXPECT_EQ(std::tuple(z.sp, bus.memory[0x0000], bus.memory[0xFFFF]), std::tuple(u16{0xFFFF}, u8{0x12}, u8{0x34}));
+}
+
 }  // namespace
