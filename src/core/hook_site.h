@@ -63,7 +63,4 @@ struct Hooks {
     HookHandler& handler(Hook hook) { return handlers[static_cast<std::size_t>(hook)]; }
 };
 
-/// The handler for `Hook::InterpretRange`: interprets for as long as PC stays inside the site's range.
-void hook_interpret_range(const EngineContext* context, const HookSite* site);
-
 }  // namespace tss
