@@ -101,6 +101,24 @@ TEST(Unpacking, ANumberPastTheTableIsReadLikeAnyOther) {
     EXPECT_EQ(beyond.blocks, second.blocks);
 }
 
+TEST(Unpacking, ObjectsAreFiledByTheCountAfterAtMostEightControlRecords) {
+    // Screen 0 of level 2 is given a list whose count byte, after eight control records, has its top bit set.
+    Bytes image = test::cartridge();
+    constexpr int kSpareBytes = 0x9000;  // bank 2, which level 2's screens do not use
+    Bytes list;
+    for (int record = 0; record < 8; ++record) list.insert(list.end(), {0x82, 0});
+    list.push_back(0x80);
+    for (int entry = 0; entry < 0x80; ++entry) list.insert(list.end(), {0x30, 0x40, 0x10, 0});
+    put_bytes(image, kSpareBytes, list);
+    put_word(image, render::banked_offset(render::kObjectListBank, object_table(image, 2)),
+             banked_address(kSpareBytes));
+    Level level;
+    std::string error;
+    ASSERT_TRUE(unpack_level(image, 2, level, error)) << error;
+    EXPECT_EQ(level.screen_lists[0], list);
+    EXPECT_EQ(level.column_objects[1].size(), 0x80u);
+}
+
 TEST(ObjectLists, EditsKeepControlRecordsAndTheTail) {
     // An object record, an arm record that also has bit 2, and a data record.
     const Bytes controls{0x81, 1, 2, 3, 4, 0x86, 1, 0x88, 2, 9, 9};
@@ -116,6 +134,14 @@ TEST(ObjectLists, EditsKeepControlRecordsAndTheTail) {
 
     EXPECT_TRUE(screen_entries(Bytes{0x88, 200}).empty());
     EXPECT_EQ(screen_entries(Bytes{3, 1, 2, 3, 4, 5}).size(), 1u);
+
+    // An end record put into a list that already has eight control records leaves its entries where they were.
+    ObjectList crowded;
+    for (int record = 0; record < 8; ++record) crowded.insert(crowded.end(), {0x82, 0});
+    crowded.insert(crowded.end(), {1, 0x30, 0x40, 0x50, 0x60});
+    add_end_record(crowded, {0x44, 0x80, 0xA0, 0});
+    EXPECT_EQ(list_count_pos(crowded), 21);
+    EXPECT_EQ(screen_entries(crowded), (Entries{{0x30, 0x40, 0x50, 0x60}}));
 }
 
 TEST(ObjectLists, TrimmingStartsAt307BytesWithTheFullestList) {
@@ -180,23 +206,27 @@ TEST(TurnBlocks, MirrorsSceneryButNotTheCommonBlocksUntilRoomRunsOut) {
 }
 
 TEST(TurnBlocks, SpareRecordsInThePaddingAreGivenOutOnce) {
-    Bytes image(0x20000);
-    const auto define = [&](int block, int record, TileWords words) {
-        put_word(image, 0x14000 + 2 * block, record);
-        for (int i = 0; i < 4; ++i) put_word(image, render::banked_offset(5, record) + 2 * i, words[i]);
-    };
-    define(35, 0x8508, {5, 6, 7, 8});
-    define(37, 0x8518, {9, 10, 11, 12});
-    // The slot's one spare record is the bank's last 8 bytes, which read as padding too.
-    put_word(image, kLeftwardBlockTable, 0xBFF8);
-    std::fill(image.begin() + 0x17FF8, image.begin() + 0x18000, 0xFF);
+    // The slot's one spare record is the bank's last 8 bytes, which read as padding too; with 24 bytes of padding
+    // there is room for both turned blocks.
+    for (const int padding : {8, 24}) {
+        Bytes image(0x20000);
+        const auto define = [&](int block, int record, TileWords words) {
+            put_word(image, 0x14000 + 2 * block, record);
+            for (int i = 0; i < 4; ++i) put_word(image, render::banked_offset(5, record) + 2 * i, words[i]);
+        };
+        define(35, 0x8508, {5, 6, 7, 8});
+        define(37, 0x8518, {9, 10, 11, 12});
+        put_word(image, kLeftwardBlockTable, 0xBFF8);
+        std::fill(image.begin() + 0x18000 - padding, image.begin() + 0x18000, 0xFF);
 
-    const TurnedBlocks result = turn_blocks(image, 0x8000, std::array{35, 37});
-    EXPECT_EQ(result.turned, 1);
-    EXPECT_EQ(result.unturned, 1);
-    const auto words = read_block_table(image, 0x8200).tile_words;
-    EXPECT_EQ(words[35], (TileWords{0x206, 0x205, 0x208, 0x207}));
-    EXPECT_EQ(words[37], (TileWords{9, 10, 11, 12}));
+        const TurnedBlocks result = turn_blocks(image, 0x8000, std::array{35, 37});
+        const bool room = padding > 8;
+        EXPECT_EQ(std::pair(result.turned, result.unturned), room ? std::pair(2, 0) : std::pair(1, 1)) << padding;
+        const auto words = read_block_table(image, 0x8200).tile_words;
+        EXPECT_EQ(words[35], (TileWords{0x206, 0x205, 0x208, 0x207}));
+        const TileWords plain_37{9, 10, 11, 12}, turned_37{0x20A, 0x209, 0x20C, 0x20B};
+        EXPECT_EQ(words[37], room ? turned_37 : plain_37);
+    }
 }
 
 TEST(Kinds, LimitsOfGapsCapsAndNearness) {

@@ -40,9 +40,10 @@ std::vector<ControlRecord> control_records(ByteSpan list) {
     return records;
 }
 
-Entries screen_entries(ByteSpan list) {
-    const int count_at = list_count_pos(list);
-    if (count_at == std::ssize(list)) return {};
+Entries screen_entries(ByteSpan list) { return entries_after(list, list_count_pos(list)); }
+
+Entries entries_after(ByteSpan list, int count_at) {
+    if (count_at >= std::ssize(list)) return {};
     const int room = (static_cast<int>(list.size()) - count_at - 1) / kObjectEntryBytes;
     Entries entries;
     for (int i = 0; i < std::min<int>(list[count_at], room); ++i) {
