@@ -63,6 +63,19 @@ TEST(Notices, WithoutAGameTheStateRowsCloseTheMenuAndSayThatNothingWasDone) {
     EXPECT_FALSE(std::filesystem::exists(folder.path("quicksave.state")));
 }
 
+TEST(Notices, OnTheTitleASaveWouldReplaceTheGameSavedBeforeAndIsRefused) {
+    const test::TempFolder folder;
+    const auto shell = shell_in(folder);
+    std::string error;
+    shell->game.build_in_step = false;
+    ASSERT_TRUE(shell->game.install_rom(test::cartridge(), error)) << error;
+    test::hold(shell->game, 0, 60);
+    ASSERT_TRUE(ram::on_title(shell->game.machine.ram_at(ram::kGameState)));
+    app::quicksave(*shell);
+    EXPECT_EQ(shell->notice.text, lang::tr(lang::Id::SAY_NO_GAME_TO_SAVE));
+    EXPECT_FALSE(std::filesystem::exists(folder.path("quicksave.state")));
+}
+
 TEST(Notices, InAnArenaMatchTheStateKeysAndRowsSayThatStatesAreNotForTheArenaAndTheMatchGoesOn) {
     const test::TempFolder folder;
     const auto shell = shell_in(folder);
