@@ -55,22 +55,13 @@ void draw(App& app, gfx::Texture* target) {
 
     const float width = target->width, height = target->height;
     const gfx::SceneLayout& place = renderer.layout;
-    const ui::Surface surface{renderer.overlay, app.game.icons, width, height,
-                              renderer.scene_out ? ui::Rect{float(place.view_x), float(place.view_y),
-                                                            float(place.view_w), float(place.view_h)}
-                                                 : ui::Rect{0, 0, width, height}};
-    const render::Overlay& overlay = app.pictures.overlay;
-    if (app.packs.pack_making) {
-        const MakingStatus status = making_status(app.packs);
-        ui::draw_making_screen(surface, status.fraction, status.seconds, !status.from_prompt);
-    } else if (!app.game.has_rom()) {
-        const bool hovered = app.screen.rom_button.contains(app.input.mouse_x, app.input.mouse_y);
-        app.screen.rom_button = ui::draw_rom_choice(surface, kTitle, hovered);
-    } else if (picture && !app.transitions.iris) {
-        if (ui::hud_shows(app.settings.picture.hud, overlay.hud))
-            ui::draw_hud(surface, overlay, app.frames.fast_forward);
-        ui::draw_player_markers(surface, overlay);
-    }
+    // A window held black keeps the place of the last picture, where the HUD stays.
+    const bool placed = renderer.scene_out || (app.game.has_rom() && place.view_h > 0);
+    const ui::Surface surface{
+        renderer.overlay, app.game.icons, width, height,
+        placed ? ui::Rect{float(place.view_x), float(place.view_y), float(place.view_w), float(place.view_h)}
+               : ui::Rect{0, 0, width, height}};
+    draw_shell_layer(app, surface);
     draw_notices(app, surface);
     if (app.menus.lobby.open) app.lobby_inputs();
     draw_pages(app, surface);
@@ -100,6 +91,21 @@ bool playback_skips_turn(const App& app) {
 }
 
 }  // namespace
+
+void draw_shell_layer(App& app, const ui::Surface& surface) {
+    const render::Overlay& overlay = app.pictures.overlay;
+    if (app.packs.pack_making) {
+        const MakingStatus status = making_status(app.packs);
+        ui::draw_making_screen(surface, status.fraction, status.seconds, !status.from_prompt);
+    } else if (!app.game.has_rom()) {
+        const bool hovered = app.screen.rom_button.contains(app.input.mouse_x, app.input.mouse_y);
+        app.screen.rom_button = ui::draw_rom_choice(surface, kTitle, hovered);
+    } else {
+        if (ui::hud_shows(app.settings.picture.hud, overlay.hud))
+            ui::draw_hud(surface, overlay, app.frames.fast_forward);
+        ui::draw_player_markers(surface, overlay);
+    }
+}
 
 void App::draw_and_present() {
     gfx::Device& device = *window.display.device;

@@ -44,10 +44,12 @@ bool making_is_forbidden() { return kMakepack.text().starts_with('0'); }
 
 // ---- Files
 
-/// A pack without a version file is taken on trust.
+/// A pack without a version file is taken on trust; one whose version file cannot be read is of another version.
 bool is_of_this_version(const std::string& pack_path) {
+    const std::string id_path = pack_path + ".id";
+    if (!base::file_exists(id_path)) return true;
     Bytes id;
-    return base::load_file(pack_path + ".id", 64 << 20, id) != base::LoadResult::Ok || base::as_text(id) == kVersion;
+    return base::load_file(id_path, 64 << 20, id) == base::LoadResult::Ok && base::as_text(id) == kVersion;
 }
 
 void write_pack_id(const std::string& pack_path) { base::save_atomically(pack_path + ".id", base::as_bytes(kVersion)); }
@@ -118,21 +120,17 @@ std::shared_ptr<PackMaking> end_making(App& app) {
 
 void App::finish_pack() {
     const std::shared_ptr<PackMaking> made = end_making(*this);
-    take_picture_now(*this);  // the worker is then idle, and holds no picture that points into the old pack
+    wait_for_worker(pictures);  // the worker reads the pack without a lock
     const bool loaded = made->pack_ok && packs.art_pack.load(made->pack_path, &made->pack_error);
+    if (loaded) write_pack_id(made->pack_path);
     base::log("16-bit art: %s in %.0f s%s%s", loaded ? "made" : "not made",
               (SDL_GetTicks() - made->pack_started_ms) / 1000.0, loaded ? "" : ": ",
               loaded ? "" : made->pack_error.c_str());
-    if (loaded) {
-        write_pack_id(made->pack_path);
-    } else {
-        show_notice(lang::tr(Id::SAY_PACK_FAILED));
-    }
+    if (!loaded) show_notice(lang::tr(Id::SAY_PACK_FAILED));
     set_pack_ask(*this, loaded ? kMakePackUnasked : kAskBeforePack);
 
     game.reset();
-    title = {};
-    blank_until_next_frame(*this);
+    blank_until_next_frame(*this);  // the picture on hand is of the game before its reset
     forget_lost_time(frames);
     if (!packs.pack_kept_rom.empty()) open_rom_later(std::exchange(packs.pack_kept_rom, {}));
 }

@@ -989,10 +989,14 @@ struct Arena {
 };
 
 constexpr bool is_pickup(Arena::ItemKind kind) { return kind < Arena::ItemKind::Shot; }
-constexpr bool is_ride(Arena::ItemKind kind) { return kind >= Arena::ItemKind::Bike && kind <= Arena::ItemKind::Boat; }
-constexpr Arena::Ride ride_of(Arena::ItemKind kind) { return static_cast<Arena::Ride>(static_cast<int>(kind) - 10); }
+/// A ride's item number is this plus its `Ride`. Every item number from it up is a ride; the rules make only 11 to 13.
+inline constexpr int kRideItems = 10;
+constexpr bool is_ride(Arena::ItemKind kind) { return static_cast<int>(kind) >= kRideItems && is_pickup(kind); }
+constexpr Arena::Ride ride_of(Arena::ItemKind kind) {
+    return static_cast<Arena::Ride>(static_cast<int>(kind) - kRideItems);
+}
 constexpr Arena::ItemKind item_of(Arena::Ride ride) {
-    return static_cast<Arena::ItemKind>(static_cast<int>(ride) + 10);
+    return static_cast<Arena::ItemKind>(static_cast<int>(ride) + kRideItems);
 }
 
 /// The screen-shake offsets that the last frame step left, first and second, for the frame builder. Like the sound

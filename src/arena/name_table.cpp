@@ -28,9 +28,11 @@ void set_name_word(tss::Vdp& vdp, Cell name, u16 word) {
 }
 
 std::optional<Cell> table_cell(const tss::Vdp& vdp, Cell grid) {
-    if (!on_screen(column_left(grid.column), row_top(grid.row))) return std::nullopt;
+    // Rows below the screen are refused; one above it wraps round the name table as the picture does.
+    const float left = column_left(grid.column);
+    if (left < 0 || left >= tss::kScreenWidth || row_top(grid.row) >= tss::kScreenHeight) return std::nullopt;
     const int x = grid.column * kCellSize + kGridLeft;
-    return Cell{(grid.row * kCellSize + vdp.regs.scroll_y()) % kTableHeight / kCellSize,
+    return Cell{base::floor_mod(grid.row * kCellSize + vdp.regs.scroll_y(), kTableHeight) / kCellSize,
                 base::floor_mod(x - vdp.regs.scroll_x(), tss::kScreenWidth) / kCellSize};
 }
 

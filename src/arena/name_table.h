@@ -33,13 +33,14 @@ constexpr u16 word_for(const BlockWords& block, Cell grid) { return block[2 * (g
 u16 name_word(const tss::Vdp& vdp, Cell name);
 void set_name_word(tss::Vdp& vdp, Cell name, u16 word);
 
-/// The name-table cell that shows a grid cell; none off the screen.
+/// The name-table cell that shows a grid cell; none left or right of the screen or below it. A row above the screen
+/// wraps round the name table.
 std::optional<Cell> table_cell(const tss::Vdp& vdp, Cell grid);
 
 /// Where a name-table cell's top left corner shows. Below the screen y goes on to 223.
 Point screen_place(const tss::Vdp& vdp, Cell name);
 
-/// By grid cell. Off the screen they read 0 and write nothing.
+/// By grid cell. Where `table_cell` has none they read 0 and write nothing.
 u16 shown_word(const tss::Vdp& vdp, Cell grid);
 void show_word(tss::Vdp& vdp, Cell grid, u16 word);
 

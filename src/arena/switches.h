@@ -38,7 +38,8 @@ inline bool guard_off() { return kGuardOff.present(); }
 inline bool arena_wobble_old() { return kWobbleOld.present(); }
 inline bool arena_face_old() { return kWobbleOld.present() || kFaceOld.present(); }
 inline bool arena_old_push(int frame) { return applies_at(kOldPush, frame); }
-inline bool arena_old_turn_limit(int frame) { return applies_at(kOldTurnLimit, frame); }
+/// Unlike the other frame limits, the turn limit takes the older rule only from a number.
+inline bool arena_old_turn_limit(int frame) { return kOldTurnLimit.has_number() && applies_at(kOldTurnLimit, frame); }
 inline bool arena_old_turn_filter(int frame) { return applies_at(kOldTurnFilter, frame); }
 
 }  // namespace game

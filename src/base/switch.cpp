@@ -33,7 +33,10 @@ std::optional<std::string> from_environment(const char* name) {
 
 Switch::Value parse(const std::optional<std::string>& text) {
     if (!text) return {};
-    return {true, std::atoi(text->c_str()), std::atof(text->c_str()), *text};
+    const char* begin = text->c_str();
+    char* end = nullptr;
+    std::strtol(begin, &end, 10);
+    return {true, end != begin, std::atoi(begin), std::atof(begin), *text};
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ public:
     bool present() const { return value().present; }
     /// Whether it begins with a number other than 0.
     bool nonzero() const { return value().number != 0; }
+    /// Whether it begins with a whole number, as `number` reads it.
+    bool has_number() const { return value().numeric; }
     /// The whole number that it begins with (0 when there is none), or `absent`.
     int number(int absent = 0) const { return present() ? value().number : absent; }
     /// The real number that it begins with (0 when there is none), or `absent`.
@@ -37,6 +39,7 @@ public:
 
     struct Value {
         bool present = false;
+        bool numeric = false;
         int number = 0;
         double real = 0;
         std::string text;

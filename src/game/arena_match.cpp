@@ -48,7 +48,7 @@ int countdown_shown(const game::Arena& arena) {
 void choose_arena_settings(game::Arena& arena, const ArenaOptions& options) {
     arena.lives_setting = options.lives;
     arena.best_to = options.best_to;
-    arena.cpu_level = static_cast<game::CpuLevel>(std::clamp(options.cpu_level, 0, 2));
+    arena.cpu_level = static_cast<game::CpuLevel>(options.cpu_level);
     arena.time_limit = options.time_limit;
     arena.stage = options.stage;
     arena.teams = options.teams;

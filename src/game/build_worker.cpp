@@ -64,7 +64,6 @@ void BuildWorker::fill_job(const Game& game) {
 }
 
 void BuildWorker::submit(const Game& game) {
-    wait_idle();
     fill_job(game);
     {
         const std::scoped_lock lock{mutex};

@@ -21,7 +21,7 @@ public:
 
     /// How things stood at one instant.
     struct Look {
-        bool idle = false;  ///< no job waits or runs, so `submit` will not block
+        bool idle = false;  ///< no job waits or runs, so `submit` may be called
 
         /// A finished picture that no earlier look gave, and a copy of the console's own 256 × 192 one; else null.
         /// They may be read until the next `submit`.
@@ -34,9 +34,9 @@ public:
     /// Waits for a running job and drops a pending one.
     ~BuildWorker();
 
-    /// Copies what the next picture of `game` needs and starts on it, after waiting for the job before. A picture
-    /// that was not taken is lost. The art pack, the title's icons and its pictures are not copied: call `wait_idle`
-    /// before changing them.
+    /// Copies what the next picture of `game` needs and starts on it. Only while idle (see `Look` and `wait_idle`):
+    /// the job is filled without the lock. A picture that was not taken is lost. The art pack, the title's icons and
+    /// its pictures are not copied: call `wait_idle` before changing them.
     void submit(const Game& game);
 
     Look look();

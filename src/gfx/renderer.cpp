@@ -138,6 +138,7 @@ bool Renderer::init(Device& on, std::string& error) {
     screen_pending = true;
     sky_dirty = sprite_fx_dirty = true;
     scene_key_valid = false;
+    text::build_glyphs(text::built_in_letters());  // until a ROM brings its own letters
     upload_font();
     presets.assign(preset_table.size(), nullptr);
     return load_preset(0, error);
@@ -186,7 +187,9 @@ bool Renderer::fit_target(Texture*& texture, int width, int height, bool linear)
 }
 
 bool Renderer::make_targets(int a_width, int a_height, int b_width, int b_height) {
-    return fit_target(target_a, a_width, a_height, true) && fit_target(target_b, b_width, b_height);
+    const bool made_a = fit_target(target_a, a_width, a_height, true);
+    const bool made_b = fit_target(target_b, b_width, b_height);
+    return made_a && made_b;
 }
 
 void Renderer::take_frame(const render::Frame& frame, const u32* screen) {
@@ -205,17 +208,18 @@ void Renderer::take_frame(const render::Frame& frame, const u32* screen) {
     if (screen) {
         pending_screen.assign(screen, screen + kGameWidth * kGameHeight);
         screen_pending = true;
+        if (eager) upload_screen();
     }
-    if (eager) upload_screen();
 
     ++picture_serial;
     have_picture = sky_dirty = sprite_fx_dirty = true;
 }
 
 Texture* Renderer::upload_screen() {
-    if (screen_pending && !pending_screen.empty())
+    if (screen_pending && !pending_screen.empty()) {
         device->upload_texture(screen_tex, 0, 0, kGameWidth, kGameHeight, pending_screen.data(), kGameWidth);
-    screen_pending = false;
+        screen_pending = false;
+    }
     return screen_tex;
 }
 

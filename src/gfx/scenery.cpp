@@ -52,10 +52,6 @@ u64 content_hash(const LayerList& list) {
     return hash;
 }
 
-bool has_pixels(const Layer& layer) {
-    return layer.width > 0 && layer.height > 0 && std::ssize(layer.pixels) >= s64{layer.width} * layer.height;
-}
-
 std::span<const u32> row_of(const Layer& layer, int row) {
     return std::span{layer.pixels}.subspan(static_cast<std::size_t>(row) * layer.width, layer.width);
 }
@@ -67,13 +63,13 @@ const Layer* still_sky(const LayerList& list, LayerKind of_kind) {
     for (const auto& [layer, kind] : list)
         if (kind == of_kind && (layer.flags & render::layer_flag::kClampsRows) && layer.factor1 == 0 &&
             layer.factor2 == 0 && layer.width >= 2)
-            return has_pixels(layer) ? &layer : nullptr;
+            return layer.height > 0 ? &layer : nullptr;
     return nullptr;
 }
 
 /// Whether a drifting layer only repeats the sky behind it: its dither on dithered rows, and nothing else on flat ones.
 bool carries_sky_dither(const Layer& layer, const Layer* sky) {
-    if (!sky || layer.flags != 0 || layer.extra1 == 0) return false;
+    if (!sky || layer.flags != 0 || layer.extra1 == 0 || layer.width <= 0 || layer.height <= 0) return false;
     bool dithered = false;
     for (int row = 0; row < layer.height; ++row) {
         const auto behind = row_of(*sky, std::clamp(row + layer.row_offset - sky->row_offset, 0, sky->height - 1));
@@ -89,7 +85,8 @@ bool carries_sky_dither(const Layer& layer, const Layer* sky) {
 }
 
 bool is_sea_dither(const Layer& layer) {
-    if ((layer.factor1 == 0 && layer.extra1 == 0) || layer.width % 2 != 0) return false;
+    if ((layer.factor1 == 0 && layer.extra1 == 0) || layer.width < 2 || layer.width % 2 != 0 || layer.height < 1)
+        return false;
     bool dithered = false;
     for (int row = 0; row < layer.height; ++row) {
         const auto pixels = row_of(layer, row);
@@ -128,11 +125,8 @@ void build_scenery(Device& device, const LayerList& list, SceneryEntry& entry) {
     int top = 0;
     for (const ListedLayer& listed : list) {
         const Layer& layer = listed.layer;
-        int flags = layer.flags;
-        if (has_pixels(layer)) {
-            device.upload_texture(entry.texture, 0, top, layer.width, layer.height, layer.pixels.data(), layer.width);
-            flags |= dither_flags(listed, list);
-        }
+        device.upload_texture(entry.texture, 0, top, layer.width, layer.height, layer.pixels.data(), layer.width);
+        const int flags = layer.flags | dither_flags(listed, list);
         const int index = entry.count++;
         entry.places[index] = {float(top), float(layer.width), float(layer.height), float(layer.row_offset)};
         entry.movements[index] = {layer.factor1, layer.factor2, float(flags), float(listed.kind)};

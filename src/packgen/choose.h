@@ -18,7 +18,7 @@ struct ChosenPack {
     std::set<u64> material_keys;  ///< all show material 0
     int rounded_corners = 0;
     int differing_keys = 0;  ///< keys that were repainted differently in different places
-    CurtainCounts curtains;
+    int curtains = 0;        ///< keys recoloured
     int edited_pixels = 0;
 };
 

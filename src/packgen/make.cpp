@@ -34,12 +34,12 @@ constexpr int kFramesPerReport = 64;
 
 /// What the stages of one generation share.
 struct Generation {
+    std::chrono::steady_clock::time_point started;
     ByteSpan rom;
     const std::string& path;
     Progress& progress;
     const Options& options;
     const render::ArtKeys& keys;
-    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 
     std::vector<LevelRun> plan;
     int frames = 0;         ///< of the whole plan
@@ -52,7 +52,6 @@ struct Generation {
     PassTiles pass_tiles;
     Image tablet;
     std::vector<u64> tablet_keys;
-    Tally tally;
 
     bool cancelled() const { return progress.cancel; }
 
@@ -114,27 +113,21 @@ bool paint_backdrops(Generation& g, std::string& error) {
         return find_picture(g.captures, run, name);
     };
     if (!paint_scenery(find, g.backdrops, error)) return false;
+    if (!g.options.dump_folder.empty()) write_backdrop_files(g.options.dump_folder, g.backdrops);
     g.log("scenery: %zu backdrops", g.backdrops.size());
     return true;
 }
 
 bool make_rule_tiles(Generation& g, std::string& error) {
     g.progress.set_step("The water, slime and lava");
-    Tally& tally = g.tally;
     const LiquidCounts liquids = make_liquid_tiles(g.rom, g.captures, level_colours, g.pass_tiles);
-    tally.bodies = liquids.bodies;
-    tally.bog = liquids.bog;
     g.log("liquids: %zu tiles so far (%zu bodies, %zu bog)", g.pass_tiles.size(), liquids.bodies, liquids.bog);
-    tally.clouds = make_cloud_tiles(g.captures, g.pass_tiles);
-    g.log("clouds: %zu tiles", tally.clouds);
-    if (!make_item_tiles(g.captures, level_colours, g.pass_tiles, tally.items, error)) return false;
-    g.log("items: %d inventory tiles", tally.items);
-    tally.bricks = make_brick_tiles(g.keys, g.pass_tiles);
-    g.log("bricks17: %d tiles", tally.bricks);
-    if (!kHall14Old.present()) {
-        tally.hall = make_hall_tiles(g.captures, g.keys, g.pass_tiles);
-        g.log("hall14: %zu tiles", tally.hall);
-    }
+    g.log("clouds: %zu tiles", make_cloud_tiles(g.captures, g.pass_tiles));
+    int items = 0;
+    if (!make_item_tiles(g.captures, level_colours, g.pass_tiles, items, error)) return false;
+    g.log("items: %d inventory tiles", items);
+    g.log("bricks17: %d tiles", make_brick_tiles(g.keys, g.pass_tiles));
+    if (!kHall14Old.present()) g.log("hall14: %zu tiles", make_hall_tiles(g.captures, g.keys, g.pass_tiles));
     if (!g.options.dump_folder.empty()) write_pass_tiles(g.options.dump_folder, g.pass_tiles);
 
     const auto tablet = g.captures.named_dumps.find("tablet");
@@ -149,14 +142,9 @@ bool write_pack(Generation& g, std::string& error) {
     RedrawResults& repainted = g.pool.results;
     const ChosenPack pack =
         choose_tiles(repainted.keys, repainted.tiles, g.pass_tiles, g.captures, g.keys, g.tablet_keys);
-    g.tally.rounded_corners = pack.rounded_corners;
-    g.tally.marked_curtains = pack.curtains.marked;
-    g.tally.flat_curtains = pack.curtains.flat;
-    g.tally.edited_pixels = pack.edited_pixels;
-    g.tally.edit_pixels = g.keys.edit_pixel_count();
     g.log("%d box corners rounded", pack.rounded_corners);
-    g.log("curtains: %d tiles", pack.curtains.total());
-    g.log("edits: %d of %d pixels", pack.edited_pixels, g.tally.edit_pixels);
+    g.log("curtains: %d tiles", pack.curtains);
+    g.log("edits: %d of %d pixels", pack.edited_pixels, g.keys.edit_pixel_count());
     if (!save_pack(g.path, pack_bytes(pack, level_colours, g.tablet, g.backdrops), error)) return false;
     g.log("%s: %zu tiles, 1 materials, %zu backdrops, a palette; %d tiles redrawn differently in different places",
           g.path.c_str(), pack.tiles.size(), g.backdrops.size(), pack.differing_keys);
@@ -166,7 +154,8 @@ bool write_pack(Generation& g, std::string& error) {
 }  // namespace
 
 bool make(ByteSpan rom, const std::string& path, Progress& progress, const Options& options, std::string& error) {
-    Generation g{rom, path, progress, options, render::art_keys_for(base::sha1_hex(rom))};
+    Generation g{std::chrono::steady_clock::now(),         rom, path, progress, options,
+                 render::art_keys_for(base::sha1_hex(rom))};
     begin(g);
     if (!start_redraw_pool(g.pool, progress, error)) return false;
 
@@ -178,7 +167,6 @@ bool make(ByteSpan rom, const std::string& path, Progress& progress, const Optio
     progress.done = g.frames + kAfterRepaint;
 
     if (!paint_backdrops(g, error)) return false;
-    if (!options.dump_folder.empty()) write_backdrop_files(options.dump_folder, g.backdrops);
     progress.done += kSceneryProgress;
     if (g.cancelled()) return fail(error, "cancelled");
 
@@ -187,7 +175,6 @@ bool make(ByteSpan rom, const std::string& path, Progress& progress, const Optio
     if (g.cancelled()) return fail(error, "cancelled");
 
     if (!write_pack(g, error)) return false;
-    if (options.tally) *options.tally = g.tally;
     progress.done = progress.total.load();
     return true;
 }

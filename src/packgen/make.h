@@ -2,7 +2,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstddef>
 #include <mutex>
 #include <string>
 
@@ -25,20 +24,10 @@ struct Progress {
     }
 };
 
-/// How much each pass made, as the log gives it.
-struct Tally {
-    std::size_t bodies = 0, bog = 0, clouds = 0, hall = 0;
-    int items = 0, bricks = 0;
-    int marked_curtains = 0, flat_curtains = 0;
-    int rounded_corners = 0;
-    int edited_pixels = 0, edit_pixels = 0;  ///< of the key record's
-};
-
 struct Options {
     int threads = 2;          ///< repainting threads; fewer than 1 gives 1
     std::string dump_folder;  ///< when not empty, what the generator saw and made is written below it
     bool verbose = false;     ///< a line for each stage on standard error
-    Tally* tally = nullptr;   ///< when set, filled in as the passes run
 };
 
 /// `rom` is a normalised image. On failure `error` says why ("cancelled" after a stop on request), and a pack that was

@@ -60,7 +60,7 @@ int castle_of_block(u32 seed, int first) {
 
 int level_in_turn(u32 seed, int item, std::span<const int> levels) {
     const int count = static_cast<int>(levels.size());
-    item = std::max(item, 0);
+    if (item % count < 0) item = 0;  // a negative item lies in the table only as a whole block before the first
     return shuffle_levels(seed, item / count, levels)[item % count];
 }
 

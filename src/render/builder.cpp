@@ -223,7 +223,6 @@ void carry_over(Builder& builder) {
     fresh->tracker = std::move(builder.tracker);
     fresh->carried.counters = builder.carried.counters;
     fresh->entities = std::move(builder.entities);
-    fresh->title_backdrops = std::move(builder.title_backdrops);
     fresh->carried.title = builder.carried.title;
     fresh->carried.banner_on = builder.carried.banner_on;
     builder = std::move(*fresh);

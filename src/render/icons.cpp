@@ -91,12 +91,14 @@ std::optional<render::Icon> crop_and_centre(const WorkArea& area) {
     }
     if (right < 0) return std::nullopt;
 
+    // A box larger than the icon shows its middle: the offsets are then negative, rounded toward zero.
     constexpr int kSize = render::kIconSize;
-    const int width = std::min(right - left + 1, kSize);
-    const int height = std::min(bottom - top + 1, kSize);
+    const int dx = (kSize - (right - left + 1)) / 2;
+    const int dy = (kSize - (bottom - top + 1)) / 2;
     render::Icon picture{};
-    for (int y = 0; y < height; ++y)
-        std::copy_n(&area[top + y][left], width, &picture[((kSize - height) / 2 + y) * kSize + (kSize - width) / 2]);
+    for (int y = std::max(0, dy); y < std::min(kSize, dy + bottom - top + 1); ++y)
+        for (int x = std::max(0, dx); x < std::min(kSize, dx + right - left + 1); ++x)
+            picture[y * kSize + x] = area[top + y - dy][left + x - dx];
     return picture;
 }
 

@@ -757,7 +757,8 @@ TEST(DigPlan, AnEasyPlayerDigsThroughTwoBlocksOnlyForOneBoxInThree) {
         bool digs;
     };
     constexpr std::array kCases{Case{CpuLevel::Easy, 2, true}, Case{CpuLevel::Easy, 3, false},
-                                Case{CpuLevel::Easy, 4, false}, Case{CpuLevel::Normal, 3, true}};
+                                Case{CpuLevel::Easy, 4, false}, Case{CpuLevel::Normal, 3, true},
+                                Case{static_cast<CpuLevel>(-1), 3, true}};  // an unknown level digs as the hard one
     const base::SwitchOverride rig{"VO_DIG_BOX", "1"};
     for (const Case& c : kCases) {
         ShutInBox level;

@@ -68,6 +68,10 @@ TEST(ArenaNameTable, CellsOffTheScreenAreNeitherReadNorWritten) {
         EXPECT_FALSE(table_cell(vdp, off));
         EXPECT_EQ(shown_word(vdp, off), 0);
     }
+    // Only rows below the screen are off it: a row above wraps to the name table's last row.
+    const auto above = table_cell(vdp, {-1, 40});
+    ASSERT_TRUE(above);
+    EXPECT_EQ(above->row, 27);
 }
 
 /// A screen of backdrop, one row of the band of the shower with a box in its middle column.

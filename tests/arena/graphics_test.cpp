@@ -72,12 +72,17 @@ TEST(Fist, ColoursComeFromTheRightmostPieceOfThePunch) {
         std::vector<test::Piece> pieces;
         std::array<int, 2> colours;  ///< fill, outline
     };
+    // Past twelve pieces the pairs still follow all thirteen heights; read after the twelfth, piece 6 would show x 3
+    // and tile 0.
+    std::vector<test::Piece> past_twelve(13, test::Piece{0, 0, 0});
+    past_twelve[5] = {0, 20, 3};
     // Tile k of the set has outline k + 1 and fill k + 4.
     const std::vector<Case> cases{
         {{}, {4, 1}},                                  // no pieces: the set's first tile
         {{{0, -128, 2}, {0, -128, 1}}, {4, 1}},        // nothing beats -128
         {{{0, -8, 2}, {0, 8, 1}, {0, 8, 3}}, {5, 2}},  // the first of the rightmost
         {{{0, 20, 3}, {0, 8, 1}}, {7, 4}},
+        {past_twelve, {7, 4}},
     };
     for (const Case& c : cases) {
         RomFixture rom;

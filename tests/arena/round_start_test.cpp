@@ -184,6 +184,7 @@ TEST(ArenaRoundStart, LoadingPressesTheButtonsAndWaitsForFortyFramesOfTheLevel) 
     EXPECT_FALSE(early.quiet.back());
     EXPECT_EQ(std::count(early.quiet.begin(), early.quiet.end(), true), 139);
     EXPECT_FALSE(early.machine->quiet);
+    EXPECT_EQ(early.machine->rom, early.arena->rom);  // the console's image was empty: it takes the arena's whole
 
     // Shown late, and not in a row: the script has pressed its buttons by then, and the level was chosen for it.
     Loading late([](int frame) { return frame >= 700 && frame % 2 == 0 ? kShown : frame == 650 ? kChoosing : kTitle; });

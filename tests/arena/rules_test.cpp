@@ -507,6 +507,9 @@ TEST(ArenaItems, PickUpsFollowTheRidersRules) {
         {"a rider takes the rice ball", ItemKind::RiceBall, Ride::Bike, true},
         {"a rider leaves a ride", ItemKind::Boat, Ride::Bike, false},
         {"on foot a ride is taken", ItemKind::Boat, Ride::OnFoot, true},
+        // Every item number from 10 up is a ride, named or not, so a rider leaves them lying.
+        {"a rider leaves item 10", static_cast<ItemKind>(10), Ride::Bike, false},
+        {"a rider leaves item 19", static_cast<ItemKind>(19), Ride::Bike, false},
     };
     for (const Case& c : cases) {
         Play play;

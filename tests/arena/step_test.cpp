@@ -164,6 +164,10 @@ TEST(ArenaStep, TheOldTurnLimitIsAskedAtEveryTurnAndTheOldTurnFilterOnce) {
         EXPECT_EQ(filtered_left(), 0);  // the filter keeps the answer that it had
     }
     EXPECT_FALSE(turn_soon_after_another());
+    {
+        const test::InEnvironment no_number{"VO_ARENA_OLD_TURNS", "old"};
+        EXPECT_FALSE(turn_soon_after_another());  // set, but with no number the turn limit holds
+    }
 }
 
 TEST(ArenaStep, AComputerAskingBackSoonAfterATurnIsHeldUnlessTheOldRulesLetItGo) {

@@ -14,10 +14,17 @@ TEST(Switch, TellsPresenceFromValueAndFollowsOverrides) {
         const base::SwitchOverride zero{"VO_TEST_KNOB", "0"};
         EXPECT_TRUE(knob.present());
         EXPECT_FALSE(knob.nonzero());
+        EXPECT_TRUE(knob.has_number());
         {
             const base::SwitchOverride inner{"VO_TEST_KNOB", "-2.5x"};
             EXPECT_EQ(knob.number(7), -2);
             EXPECT_EQ(knob.real(), -2.5);
+            EXPECT_TRUE(knob.has_number());
+        }
+        {
+            const base::SwitchOverride word{"VO_TEST_KNOB", "on"};
+            EXPECT_EQ(knob.number(7), 0);
+            EXPECT_FALSE(knob.has_number());
         }
         EXPECT_EQ(knob.text(), "0");
     }

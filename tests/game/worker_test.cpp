@@ -89,6 +89,7 @@ TEST(BuildWorker, NeverGivesAPictureInTheMaking) {
             ASSERT_TRUE(std::ranges::equal(look.frame->canvas, twin->second)) << "frame " << look.frame->number;
             ++given;
         }
+        worker.wait_idle();  // a job is handed only to an idle worker
         worker.submit(*game);
         if (frame % 3 == 0) worker.wait_idle_for(0.2);
     }

@@ -7,6 +7,7 @@
 #include "frames.h"
 #include "recording_device.h"
 #include "support/allocations.h"
+#include "text/glyphs.h"
 
 namespace gfx_test {
 namespace {
@@ -68,6 +69,7 @@ TEST_F(RendererTest, UploadsOnlyWhatChanged) {
     EXPECT_EQ(take(), "");
 
     const base::SwitchOverride old{"VO_UPLOAD_PERF_OLD"};
+    EXPECT_EQ(take(), "128x128+0+0 ") << "the console picture only comes with one";
     change(100, 50);
     EXPECT_EQ(take(screen.data()), "688x1+0+50 128x128+0+0 256x192+0+0 ");
 }
@@ -142,11 +144,53 @@ TEST_F(RendererTest, DrawsNoPassTwice) {
     EXPECT_EQ(scene(), "");
     EXPECT_EQ(renderer.scene_out, renderer.target_a);
     EXPECT_EQ(scene({.phase = 0.5f}), "sprite composite ");
+    EXPECT_EQ(scene({.phase = 0.5f, .wipe = 0.5f}), "sprite composite copy ") << "a wipe redraws the scene under it";
 
     take();
     EXPECT_EQ(scene({.widescreen = false}), "copy ");
     EXPECT_EQ(scene({.widescreen = false}), "");
     EXPECT_EQ(scene({.fx = gfx::kFxSideBySide}), "sprite sprite skydist composite composite ");
+}
+
+TEST_F(RendererTest, RemakesEachSceneTargetOnItsOwn) {
+    take();
+    scene();
+    const gfx::Texture* a = renderer.target_a;
+    const gfx::Texture* b = renderer.target_b;
+    const int textures_left = device.textures_left;
+    EXPECT_TRUE(renderer.make_targets(a->width, a->height, b->width, b->height));
+    EXPECT_EQ(std::tuple(renderer.target_a, renderer.target_b, device.textures_left), std::tuple(a, b, textures_left));
+
+    device.textures_left = 0;
+    EXPECT_FALSE(renderer.make_targets(a->width + 1, a->height, b->width + 1, b->height));
+    EXPECT_FALSE(renderer.target_a);
+    EXPECT_FALSE(renderer.target_b) << "the sprite target is remade though the composite target was refused";
+    EXPECT_EQ(scene(), "");
+}
+
+TEST_F(RendererTest, StartsAfreshOnTheDeviceItFallsBackTo) {
+    const Backdrop cave{.layers = {striped_layer(2, 2, {kOpaque})}};
+    show(cave);
+    take();
+    const std::string first = scene();
+    renderer.release();
+
+    RecordingDevice other;
+    ASSERT_TRUE(renderer.init(other, error));
+    renderer.take_frame(*frame, screen.data());
+    renderer.draw_scene(&window, {}, 0);
+    EXPECT_EQ(other.draws, first);  // and every texture it sampled is the other device's own
+    renderer.release();
+    EXPECT_EQ(other.objects(), 0u);
+}
+
+TEST_F(RendererTest, StartsTheInterfaceInTheBuiltInLetters) {
+    renderer.release();
+    text::Letters letters{};
+    letters[U'A' - text::kFirstLetter].fill(0xFF);
+    text::build_glyphs(letters);
+    ASSERT_TRUE(renderer.init(device, error));
+    EXPECT_TRUE(text::current_letters() == text::built_in_letters());
 }
 
 TEST_F(RendererTest, DissolvesInCellsOfOneGameLineAndOpensTheIrisAtEveryPixel) {

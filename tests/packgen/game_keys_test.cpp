@@ -130,7 +130,7 @@ TEST_F(GameKeys, TilesThatCarryACurtainMarkAreShadedTeal) {
 
     for (u64 key = 11; key <= 15; ++key) repaint(key, words_of(0xFF00ACFF));
     const packgen::ChosenPack pack = choose();
-    EXPECT_EQ(pack.curtains.flat, 3);
+    EXPECT_EQ(pack.curtains, 3);
     for (u64 key = 11; key <= 15; ++key) EXPECT_EQ(pack.tiles.at(key)[0], key <= 13 ? 0xFF74ACACu : 0xFF00ACFFu) << key;
 }
 

@@ -31,8 +31,8 @@ protected:
     static void SetUpTestSuite() {
         folder_ = new test::TempFolder;
         testing::internal::CaptureStderr();
-        ok_ = packgen::make(test::cartridge(), folder_->path("art.pack"), progress_,
-                            {.threads = 1, .verbose = true, .tally = &tally_}, error_);
+        ok_ = packgen::make(test::cartridge(), folder_->path("art.pack"), progress_, {.threads = 1, .verbose = true},
+                            error_);
         log_ = testing::internal::GetCapturedStderr();
         bytes_ = test::read_file(folder_->path("art.pack"));
         // For comparing builds for other platforms: the XML report of each run holds it.
@@ -42,11 +42,16 @@ protected:
 
     static inline test::TempFolder* folder_ = nullptr;
     static inline packgen::Progress progress_;
-    static inline packgen::Tally tally_;
     static inline bool ok_ = false;
     static inline std::string error_;
     static inline std::string log_;  ///< what the generation wrote on standard error
     static inline Bytes bytes_;
+
+    /// The number that the log line matching `pattern` gives in its first group; -1 without such a line.
+    static long logged(const std::string& pattern) {
+        std::smatch match;
+        return std::regex_search(log_, match, std::regex(pattern)) ? std::stol(match[1]) : -1;
+    }
 };
 
 TEST_F(CartridgePack, LoadsAsThePacksThatTheProgramWrites) {
@@ -95,22 +100,14 @@ TEST_F(CartridgePack, LoadsAsThePacksThatTheProgramWrites) {
 
 TEST_F(CartridgePack, EveryPassFindsWhatItNeeds) {
     ASSERT_TRUE(ok_) << error_;
-    const packgen::Tally& t = tally_;
-    for (const auto& [pass, count] : std::initializer_list<std::pair<const char*, std::size_t>>{
-             {"bodies", t.bodies},
-             {"bog", t.bog},
-             {"clouds", t.clouds},
-             {"items", std::size_t(t.items)},
-             {"hall", t.hall},
-             {"shop curtains", std::size_t(t.marked_curtains)},
-             {"flat curtains", std::size_t(t.flat_curtains)},
-             {"edits", std::size_t(t.edited_pixels)},
-             {"rounded corners", std::size_t(t.rounded_corners)}})
-        EXPECT_GT(count, 0u) << pass;
-    EXPECT_EQ(t.edited_pixels, t.edit_pixels) << "every pixel of the record's edits";
+    for (const char* count :
+         {R"(\((\d+) bodies)", R"(bodies, (\d+) bog)", R"(clouds: (\d+) tiles)", R"(items: (\d+) inventory)",
+          R"(hall14: (\d+) tiles)", R"(curtains: (\d+) tiles)", R"(edits: (\d+) of)", R"((\d+) box corners rounded)"})
+        EXPECT_GT(logged(count), 0) << count;
+    EXPECT_EQ(logged(R"(edits: (\d+) of)"), logged(R"(edits: \d+ of (\d+))")) << "every pixel of the record's edits";
 
     // The cartridge's record names its own bricks, and the pack keeps the template for them.
-    EXPECT_EQ(t.bricks, 4);
+    EXPECT_EQ(logged(R"(bricks17: (\d+) tiles)"), 4);
     const render::ArtKeys& keys = render::art_keys_for(base::sha1_hex(test::cartridge()));
     packgen::PassTiles bricks;
     packgen::make_brick_tiles(keys, bricks);
@@ -130,19 +127,15 @@ TEST_F(CartridgePack, EveryPassFindsWhatItNeeds) {
 
 TEST_F(CartridgePack, LogsEachStageWithTheSecondsSinceItsStart) {
     ASSERT_TRUE(ok_) << error_;
-    const packgen::Tally& t = tally_;
-    const auto n = [](auto value) { return std::to_string(value); };
     std::vector<std::string> expected;
-    for (int level = 1; level <= 17; ++level) expected.push_back("running l" + n(level));
+    for (int level = 1; level <= 17; ++level) expected.push_back("running l" + std::to_string(level));
     for (const char* run : {"shop", "tablet", "items"}) expected.push_back(std::string("running ") + run);
     expected.insert(
         expected.end(),
         {R"(dumps and redraws done \(\d+ redrawn, \d+\.\d s redrawing\))", "scenery: 27 backdrops",
-         R"(liquids: \d+ tiles so far \()" + n(t.bodies) + " bodies, " + n(t.bog) + R"( bog\))",
-         "clouds: " + n(t.clouds) + " tiles", "items: " + n(t.items) + " inventory tiles", "bricks17: 4 tiles",
-         "hall14: " + n(t.hall) + " tiles", n(t.rounded_corners) + " box corners rounded",
-         "curtains: " + n(t.marked_curtains + t.flat_curtains) + " tiles",
-         "edits: " + n(t.edited_pixels) + " of " + n(t.edit_pixels) + " pixels",
+         R"(liquids: \d+ tiles so far \(\d+ bodies, \d+ bog\))", R"(clouds: \d+ tiles)",
+         R"(items: \d+ inventory tiles)", "bricks17: 4 tiles", R"(hall14: \d+ tiles)", R"(\d+ box corners rounded)",
+         R"(curtains: \d+ tiles)", R"(edits: \d+ of \d+ pixels)",
          ".*art\\.pack: \\d+ tiles, 1 materials, 27 backdrops, a palette; \\d+ tiles redrawn differently in "
          "different places"});
     std::vector<std::string> lines;
@@ -207,7 +200,7 @@ TEST_F(CartridgePack, UnderTheEarlierHallRuleTheHallsTilesKeepTheirRedrawnPictur
         EXPECT_FALSE(before.empty()) << std::hex << key << " is still redrawn";
         recoloured += now != before;
     }
-    EXPECT_GT(recoloured, 0) << "of " << tally_.hall << " captured hall tiles";
+    EXPECT_GT(recoloured, 0) << "of " << logged(R"(hall14: (\d+) tiles)") << " captured hall tiles";
 }
 
 TEST_F(CartridgePack, TheTitlesFramesShowTheirOwnPictureAndNotTheScenery) {

@@ -147,9 +147,8 @@ TEST(Curtains, MarkedTilesTakeTheGradientAndTheTrim) {
     tiles[kMarked + 1].fill(0xFF00ACAC);
     tiles[kFlat].fill(0xFF00ACFF);
     const std::vector dumps{shop()};
-    const packgen::CurtainCounts counts = packgen::shade_curtains(tiles, dumps, {kFlat, kMarked});
-    EXPECT_EQ(counts.marked, 2);
-    EXPECT_EQ(counts.flat, 1) << "a marked key is not shaded flat as well";
+    EXPECT_EQ(packgen::shade_curtains(tiles, dumps, {kFlat, kMarked}), 3)
+        << "two marked keys and one flat: a marked key is not shaded flat as well";
     const TileWords& marked = tiles.at(kMarked);
     EXPECT_EQ(marked[8 * 3 + 3], 0xFF90CECEu);
     EXPECT_EQ(marked[8 * 3 + 0], 0xFFFFCE00u) << "brown on its left, and open";
@@ -159,7 +158,7 @@ TEST(Curtains, MarkedTilesTakeTheGradientAndTheTrim) {
     EXPECT_EQ(tiles.at(kFlat)[0], 0xFF74ACACu);
 
     const base::SwitchOverride old{"VO_CURTAIN_OLD", ""};
-    EXPECT_EQ(packgen::shade_curtains(tiles, dumps, {kFlat}).total(), 0);
+    EXPECT_EQ(packgen::shade_curtains(tiles, dumps, {kFlat}), 0);
 }
 
 // ---- Choosing

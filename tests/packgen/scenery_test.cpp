@@ -243,9 +243,9 @@ TEST(SceneryClouds, TheNearestLayerFadesTowardTheSkyUnderIt) {
     }
 }
 
-TEST(SceneryClouds, WithoutTheGamesCloudsTheShapesStayClear) {
-    // No cloud to take the size from: every puff has radius 0 and no cell is covered. Each shape stays a clear
-    // picture of ceil(0 + 2) × ceil(2 + 1) pixels, so the strip is 3 rows high and clear.
+TEST(SceneryClouds, WithoutTheGamesCloudsTheShapesCropToNothingAndTheSkyKeepsNoCloudLayer) {
+    // No cloud to take the size from: every puff has radius 0 and no cell is covered, so each shape crops to no row
+    // and no column, and the strip of ten such shapes is 0 rows high. The backdrop holds no layer without pixels.
     const FindPicture none = [](const std::string&, const std::string&) -> const Image* { return nullptr; };
     const SceneryContext context{none};
     const CloudColours white{{255, 255, 255}, {220, 235, 255}, {150, 190, 240}};
@@ -254,9 +254,15 @@ TEST(SceneryClouds, WithoutTheGamesCloudsTheShapesStayClear) {
     ASSERT_EQ(layers.size(), 4u);
     for (const Layer& layer : layers) {
         EXPECT_EQ(layer.width, 512);
-        EXPECT_EQ(layer.height, 3);
-        EXPECT_FALSE(any_opaque_pixel(layer));
+        EXPECT_EQ(layer.height, 0);
     }
+
+    std::vector<Backdrop> out;
+    const SceneryHandover handover{context, {{0, white}}, {}, {150, 205, 255}, out};
+    const Layer sky = make_layer(Image(make_grid<u32>(8, 224, [](int, int) { return tagged(0x0057FF); })), 0, 0, 0, 0);
+    add_backdrop(handover, {.id = 48, .variant = 5}, {sky});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].layers.size(), 1u) << "the sky alone";
 }
 
 TEST(SceneryAssembly, OpenSkiesGetCloudsBetweenTheSkyAndTheRest) {

@@ -116,6 +116,13 @@ TEST(ObjectLists, EditsKeepControlRecordsAndTheTail) {
 
     EXPECT_TRUE(screen_entries(Bytes{0x88, 200}).empty());
     EXPECT_EQ(screen_entries(Bytes{3, 1, 2, 3, 4, 5}).size(), 1u);
+
+    // After eight control records the next byte is the count, whatever its top bit.
+    Bytes crowded;
+    for (int record = 0; record < 8; ++record) crowded.insert(crowded.end(), {0x82, 0});
+    crowded.insert(crowded.end(), {0x82, 0x30, 0x40, 0x50, 0x60});
+    EXPECT_EQ(list_count_pos(crowded), 16);
+    EXPECT_EQ(screen_entries(crowded), (Entries{{0x30, 0x40, 0x50, 0x60}}));
 }
 
 TEST(ObjectLists, TrimmingStartsAt307BytesWithTheFullestList) {
@@ -180,23 +187,27 @@ TEST(TurnBlocks, MirrorsSceneryButNotTheCommonBlocksUntilRoomRunsOut) {
 }
 
 TEST(TurnBlocks, SpareRecordsInThePaddingAreGivenOutOnce) {
-    Bytes image(0x20000);
-    const auto define = [&](int block, int record, TileWords words) {
-        put_word(image, 0x14000 + 2 * block, record);
-        for (int i = 0; i < 4; ++i) put_word(image, render::banked_offset(5, record) + 2 * i, words[i]);
-    };
-    define(35, 0x8508, {5, 6, 7, 8});
-    define(37, 0x8518, {9, 10, 11, 12});
-    // The slot's one spare record is the bank's last 8 bytes, which read as padding too.
-    put_word(image, kLeftwardBlockTable, 0xBFF8);
-    std::fill(image.begin() + 0x17FF8, image.begin() + 0x18000, 0xFF);
+    // The slot's one spare record is the bank's last 8 bytes, which read as padding too; with 24 bytes of padding
+    // there is room for both turned blocks.
+    for (const int padding : {8, 24}) {
+        Bytes image(0x20000);
+        const auto define = [&](int block, int record, TileWords words) {
+            put_word(image, 0x14000 + 2 * block, record);
+            for (int i = 0; i < 4; ++i) put_word(image, render::banked_offset(5, record) + 2 * i, words[i]);
+        };
+        define(35, 0x8508, {5, 6, 7, 8});
+        define(37, 0x8518, {9, 10, 11, 12});
+        put_word(image, kLeftwardBlockTable, 0xBFF8);
+        std::fill(image.begin() + 0x18000 - padding, image.begin() + 0x18000, 0xFF);
 
-    const TurnedBlocks result = turn_blocks(image, 0x8000, std::array{35, 37});
-    EXPECT_EQ(result.turned, 1);
-    EXPECT_EQ(result.unturned, 1);
-    const auto words = read_block_table(image, 0x8200).tile_words;
-    EXPECT_EQ(words[35], (TileWords{0x206, 0x205, 0x208, 0x207}));
-    EXPECT_EQ(words[37], (TileWords{9, 10, 11, 12}));
+        const TurnedBlocks result = turn_blocks(image, 0x8000, std::array{35, 37});
+        const bool room = padding > 8;
+        EXPECT_EQ(std::pair(result.turned, result.unturned), room ? std::pair(2, 0) : std::pair(1, 1)) << padding;
+        const auto words = read_block_table(image, 0x8200).tile_words;
+        EXPECT_EQ(words[35], (TileWords{0x206, 0x205, 0x208, 0x207}));
+        const TileWords plain_37{9, 10, 11, 12}, turned_37{0x20A, 0x209, 0x20C, 0x20B};
+        EXPECT_EQ(words[37], room ? turned_37 : plain_37);
+    }
 }
 
 TEST(Kinds, LimitsOfGapsCapsAndNearness) {

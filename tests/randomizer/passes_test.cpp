@@ -432,6 +432,28 @@ TEST(Finishing, TheLakeGetsItsShopOnlyWhenLongerThanFiveScreens) {
     }
 }
 
+TEST(Caps, PitEdgesTakeTheBaseLevelsEndBlocksButNotInTheShop) {
+    // The base level's platforms end in 'L' on the left and 'R' on the right, twice each; the stage has a pit in
+    // its shop, in its middle and in its end screen, the two screens copied from the base level.
+    BlockGrid base = land(4, 4, {"...", "..."});
+    for (const int column : {20, 36}) base.paste(draw({"L##R"}), {kBottomRow, 0, 1, 4}, {6, column});
+    base.fill({10, 52, 2, 3}, '.');
+    Draft draft = draft_of(base);
+    draft.base.table.define('L', {0x8000, 0x8000, 0x8000, 0x8000});
+    draft.base.table.define('R', {0x8000, 0x8000, 0x8000, 0x8000});
+    copy_base_screen(draft, 0, 0);
+    copy_base_screen(draft, 3, 3);
+    draft.cells.fill({10, 28, 2, 3}, '.');
+
+    cap_platforms(draft);
+    const struct {
+        int column;
+        int block;
+    } kEdges[] = {{3, 'W'}, {7, 'W'}, {27, 'R'}, {31, 'L'}, {51, 'R'}, {55, 'L'}};
+    for (const auto& edge : kEdges) EXPECT_EQ(draft.cells.get(10, edge.column), edge.block) << edge.column;
+    EXPECT_EQ(draft.cells.get(11, 27), 'W');
+}
+
 TEST(Mending, FillsNotchesAndOpensLowRoofsAndWalls) {
     Draft sound = draft_of(land(3, 20, {"W.W", "WWW"}));
     EXPECT_TRUE(mend_walk(sound));
@@ -470,16 +492,26 @@ TEST(Mending, FillsNotchesAndOpensLowRoofsAndWalls) {
 
 TEST(Mending, OpensTheRoofOverAHollowThatHeCannotOtherwiseLeave) {
     // Off the ledge he drops into the hollow; its far wall is two rows high, and a roof four rows above his feet
-    // keeps him from jumping it.
+    // keeps him from jumping it. A decoration that hangs over the roof from a block above it stays hanging.
     const std::vector<std::string_view> ledge{"....#######.............", "......#####...####......",
                                               "......#####...####......", "WWWWWWWWWWWWWWWWWWWWWWWW",
                                               "WWWWWWWWWWWWWWWWWWWWWWWW"};
-    for (const std::string_view roof : {"...........%%%..........", "...........###.........."}) {
-        std::vector<std::string_view> roofed{roof};
+    const std::string_view hung[] = {"...........###..........", "............v..........."};
+    const struct {
+        std::vector<std::string_view> over, kept;
+    } kRoofs[] = {
+        {{"...........%%%.........."}, {}},
+        {{"...........###.........."}, {}},
+        {{hung[0], hung[1], "...........###.........."}, {hung[0], hung[1], "........................"}},
+    };
+    for (const auto& roof : kRoofs) {
+        std::vector<std::string_view> roofed = roof.over;
         roofed.insert(roofed.end(), ledge.begin(), ledge.end());
+        std::vector<std::string_view> opened = roof.kept;
+        opened.insert(opened.end(), ledge.begin(), ledge.end());
         Draft hollow = draft_of(land(3, 16, roofed));
         EXPECT_TRUE(mend_walk(hollow));
-        EXPECT_EQ(hollow.cells, land(3, 16, ledge)) << roof;
+        EXPECT_EQ(hollow.cells, land(3, 16, opened)) << roof.over.back();
         EXPECT_EQ(hollow.facts.traps, 1);
         EXPECT_EQ(hollow.facts.still_blocked, 0);
     }

@@ -50,6 +50,21 @@ TEST(Schedule, EverySevenStagesMeetEachLandLevelAndDoNotRepeatAcrossTheSeam) {
     }
 }
 
+TEST(Schedule, NegativeStagesInTheTableAreReadThereAndOthersTakenAsTheFirst) {
+    constexpr std::array kLand{2, 4, 6, 7, 8, 10, 15};
+    constexpr std::array kArenaLand{2, 6, 7, 8, 10, 15};
+    int differ = 0;
+    for (u32 seed = 0; seed < 20; ++seed) {
+        // -7 and -6 are the first item of block -1, as truncating division puts them.
+        EXPECT_EQ(land_level(seed, -7), shuffle_levels(seed, -1, kLand)[0]);
+        EXPECT_EQ(arena_land_level(seed, -6), shuffle_levels(seed, -1, kArenaLand)[0]);
+        EXPECT_EQ(land_level(seed, -8), land_level(seed, 0));
+        EXPECT_EQ(arena_land_level(seed, -1), arena_land_level(seed, 0));
+        differ += land_level(seed, -7) != land_level(seed, 0);
+    }
+    EXPECT_GT(differ, 0);
+}
+
 TEST(Schedule, AShaftDoesNotWearTheLookOfItsNeighbourOrOfTheShaftBefore) {
     for (u32 seed = 0; seed < 200; ++seed) {
         int last_look = 0;

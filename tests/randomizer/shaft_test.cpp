@@ -6,6 +6,7 @@
 #include <set>
 
 #include "base/bytes.h"
+#include "base/strings.h"
 #include "base/switch.h"
 #include "core/ram_map.h"
 #include "fixtures.h"
@@ -493,6 +494,22 @@ TEST(VerticalStages, ALookWithoutAirOrGroundFallsBackToLevel1s) {
         const test::Built built = build_shaft_stage("7", image);
         ASSERT_TRUE(built.ok) << built.error;
         EXPECT_EQ(built.info.description.rfind("level 1 tiles", 0), 0u);
+    }
+    {
+        // The trace shows the other look's failure as the caller's error text, which is empty when none is asked for.
+        Bytes airless = test::working_image();
+        refill_rows(airless, look, spanning(3, 8, 0, 15), solid);
+        const base::SwitchOverride chosen{"VO_SHAFT_LOOK", "7"};
+        const base::SwitchOverride trace{"VO_VERT_DEBUG"};
+        for (const bool asked : {true, false}) {
+            Bytes rom = airless;
+            std::string error;
+            testing::internal::CaptureStderr();
+            build_vertical_stage(rom, kSeed, kShaftStage, nullptr, asked ? &error : nullptr);
+            const std::string line = base::format("vertical: the other look failed (%s): Mt Halveth's\n",
+                                                  asked ? "level 7's look has no open air" : "");
+            EXPECT_PRED_FORMAT2(testing::IsSubstring, line, testing::internal::GetCapturedStderr());
+        }
     }
     Bytes image = test::working_image();
     make_blocks_solid(image, 1);

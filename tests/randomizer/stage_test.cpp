@@ -21,6 +21,7 @@
 #include "randomizer/stage/arena.h"
 #include "randomizer/stage/passes.h"
 #include "randomizer/verify/written_stage.h"
+#include "support/environment.h"
 #include "support/player.h"
 #include "support/route.h"
 
@@ -248,7 +249,7 @@ TEST(Arena, EveryKindOfSeedGivesItsGrids) {
         EXPECT_EQ(arena.grid_width, 96);
         ASSERT_EQ(arena.tile_grid.size(), 24u * 96);
         EXPECT_EQ(std::ranges::count(arena.block_map, block::kStarBox), 0);
-        EXPECT_TRUE(arena.reach.crawl_cells.empty() && arena.reach.trap_cells.empty());
+        EXPECT_TRUE(arena.reach.crawl_count == 0 && arena.reach.trap_count == 0);
         if (const Trapdoor& door = arena.trapdoor; door.column >= 0) {
             ++trapdoors;
             EXPECT_EQ(arena.block_map[door.row * 48 + door.switch_column], block::kSwitch);
@@ -312,6 +313,19 @@ TEST(BadImages, ABoatLevelOfFourScreensFailsLateAndLeavesTheFactsAlone) {
     const Built built = build(run_stage_request(15, 2, 9), image);
     EXPECT_EQ(built.error, "level 9 is too short for a boat stage");
     EXPECT_EQ(built.info.features, 0);
+}
+
+TEST(BadImages, ABoatLevelOfThreeScreensRepeatsItsLastScreen) {
+    Bytes image = test::working_image();
+    image[render::read_level_header(image, 9).offset + render::kHeaderLastColumn] = 2;
+    const Built built = build(run_stage_request(15, 2, 9), image);
+    ASSERT_TRUE(built.ok) << built.error;
+    const int n = built.info.screens;
+    // The surface row's screens: the boat level's first, its third between, its second and third for the last two.
+    const auto surface = [&](int screen) { return base::word_at(built.rom, kLayoutBankOffset + 4 + 2 * screen); };
+    for (int screen = 1; screen < n - 2; ++screen) EXPECT_EQ(surface(screen), surface(n - 1)) << screen;
+    EXPECT_NE(surface(0), surface(1));
+    EXPECT_NE(surface(n - 2), surface(1));
 }
 
 TEST(BadImages, GarbledOnesBuildOrSayWhyNot) {
@@ -391,8 +405,7 @@ TEST(Switches, TheRoofOverALowStepGrowsUnlessTheEarlierRuleKeepsItToItsFirstCell
     int steps = 0;
     for (std::size_t at = traced.find(step); at != std::string::npos; at = traced.find(step, at + 1)) ++steps;
     EXPECT_EQ(steps, 12) << traced;
-    EXPECT_PRED_FORMAT2(testing::IsSubstring, "still blocked", traced);
-    EXPECT_TRUE(verify_stage(earlier.rom, earlier.info).ok);
+    EXPECT_TRUE(verify_stage(earlier.rom, earlier.info).ok) << "the blocked build was written";
 }
 
 TEST(Switches, EveryEarlierRuleOfTheLandAndTheArenaStillBuildsStagesThatVerify) {
@@ -434,6 +447,42 @@ TEST(Switches, EveryEarlierRuleOfTheLandAndTheArenaStillBuildsStagesThatVerify) 
         }
         EXPECT_EQ(changed, rule.changes) << rule.name;
     }
+}
+
+TEST(Verifier, ReadsTheEarlierLowStepRuleAtEveryCheck) {
+    // Left unmended, seed 791's stage 2 keeps a step up under a low roof.
+    const base::SwitchOverride nofix{"VO_LOW_STEP_NOFIX"};
+    const Built built = build_run_stage(791, 2);
+    ASSERT_TRUE(built.ok) << built.error;
+    EXPECT_PRED_FORMAT2(testing::IsSubstring, "a step up or a pit under a low roof",
+                        verify_stage(built.rom, built.info).problems);
+    const test::InEnvironment earlier{"VO_LOW_STEP_OLD", "1"};
+    const StageCheck check = verify_stage(built.rom, built.info);
+    EXPECT_TRUE(check.ok) << check.problems;
+}
+
+TEST(Verifier, TracesOnlyTheWalkersThatItLists) {
+    // Six walkers inside a solid screen: each turns on the spot and is sunk and stuck, two problems, so the first two
+    // make the four that are listed.
+    WrittenStage stage;
+    stage.level = 2;
+    stage.cells = BlockGrid(kRows, 2 * kScreenColumns, '#');
+    stage.table = test::drawn_blocks();
+    Entries walkers;
+    for (int x = 16; x <= 176; x += 32) walkers.push_back({kind::kWalker, 96, static_cast<u8>(x), 0});
+    stage.screens = {{{0, 0}, 0, make_list(walkers)}, {{0, 1}, 1, make_list()}};
+    const base::SwitchOverride trace{"VO_CHECK_WALKERS"};
+    StageCheck check;
+    testing::internal::CaptureStderr();
+    check_objects(stage, {kind::kRiceBall, {10, 30}, {0, 1}}, check);
+    const std::string traced = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::tuple(check.walker_count, check.stuck_count, check.sunk_count), std::tuple(6, 6, 6));
+    int listed = 0, lines = 0;
+    for (std::size_t at = check.walker_list.find('@'); at != std::string::npos;
+         at = check.walker_list.find('@', at + 1))
+        ++listed;
+    for (std::size_t at = traced.find("walker "); at != std::string::npos; at = traced.find("walker ", at + 1)) ++lines;
+    EXPECT_EQ(std::pair(listed, lines), std::pair(2, 2));
 }
 
 TEST(Verifier, TellsWhatIsWrong) {

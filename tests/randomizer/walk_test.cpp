@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "fixtures.h"
 #include "randomizer/walk/checks.h"
+#include "randomizer/walk/moves.h"
 #include "randomizer/walk/reach_map.h"
 #include "randomizer/walk/walker.h"
 
@@ -79,6 +81,17 @@ TEST(Simulation, ListsTheStepAndThePitThatStopHim) {
     EXPECT_TRUE(low_steps(draw({"S.......#", "##.....##"})).empty());
 }
 
+TEST(Simulation, OnePunchingBreaksAWallTwoBlocksThick) {
+    // The blocks broken beside him open the step from which he punches the next column at once.
+    const BlockGrid grid = draw({".%%.", "S%%.", "####"});
+    const MoveMap map{grid, blocks};
+    Terrain terrain{map};
+    std::vector<Cell> broken = break_in_reach(terrain, under(grid, 'S'));
+    std::ranges::sort(broken, {}, [](Cell cell) { return std::pair(cell.column, cell.row); });
+    EXPECT_EQ(broken, (std::vector<Cell>{{9, 1}, {10, 1}, {9, 2}, {10, 2}}));
+    EXPECT_TRUE(terrain.cell_free(10, 2));
+}
+
 TEST(Simulation, ATraceOutsideTheMapPrintsZeros) {
     const base::SwitchOverride trace{"VO_MOVE_DEBUG", "11,0,-50,900"};
     const BlockGrid grid = draw({"##"});
@@ -150,13 +163,17 @@ TEST(ReachMap, TellsCrawlsTrapsAndUnreachedPlacesApart) {
         "#########",
     });
     const ReachMap map = reach_map(solid_cells(grid), Mask(kRows, 9), grid.index(7, 0));
-    EXPECT_EQ(map.crawl_cells, (std::vector<Cell>{{11, 4}}));
-    EXPECT_EQ(map.trap_cells, (std::vector<Cell>{{11, 2}}));
+    EXPECT_EQ(map.crawl_cells, (std::vector<s32>{11 * 9 + 4}));
+    EXPECT_EQ(map.trap_cells, (std::vector<s32>{11 * 9 + 2}));
     EXPECT_TRUE(map.unreached_cells.empty()) << "rows above the fourth are not counted";
-    EXPECT_FALSE(map.reached.get(3, 8));
+    EXPECT_EQ(std::tuple(map.crawl_count, map.trap_count, map.unreached_count, map.fix_count), std::tuple(1, 1, 0, 0));
+    ASSERT_EQ(map.reached.size(), std::size_t{kRows * 9});
+    EXPECT_EQ(map.reached[7 * 9 + 0], 1);
+    EXPECT_EQ(map.reached[3 * 9 + 8], 0);
 
     const ReachMap from_pit = reach_map(solid_cells(grid), Mask(kRows, 9), grid.index(11, 2));
     EXPECT_EQ(from_pit.unreached_cells.size(), 8u);
+    EXPECT_EQ(from_pit.unreached_count, 8);
 }
 
 TEST(ReachMap, ARoomIsCrossedOverAHopButNotOverAHighWall) {

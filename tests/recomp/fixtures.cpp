@@ -104,6 +104,12 @@ Fixture shapes() {
     routine(kEnablesInterrupts, "enablesInterrupts", {0xFB});
     routine(kCallsHalt, "callsHalt", {0xCD, 0xE8, 0x03});
     code(0x03E8, {0x76});
+    routine(kJumpsToHalt, "jumpsToHalt", {0xC3, 0xE8, 0x03});
+    // Slot 2 holds INC B there in the bank that the routine was made for, INC C in the other.
+    constexpr u16 kInSlot2 = 0x8200;
+    routine(kJumpsIntoSlot2, "jumpsIntoSlot2", {0xC3, tss::low_byte(kInSlot2), tss::high_byte(kInSlot2)});
+    place(fixture.image, kInSlot2, {0x04});
+    place(fixture.image, kInSlot2 + tss::kBankSize, {0x0C, kRet});
 
     // Each hooked block stores A and uses a port, so that a line's end rolls it back.
     const Bytes hooked{0x32, 0x00, 0xC2, 0xD3, 0xBE};
@@ -117,6 +123,9 @@ Fixture shapes() {
     routine(kSwitchesItselfOut, "switchesItselfOut", switches_out);
     place(fixture.image, kSwitchesItselfOut + tss::kBankSize, switches_out);
     place(fixture.image, kSwitchesItselfOut + tss::kBankSize + switches_out.size(), {0x04, kRet});  // or to INC B
+    // CALL kBankThenLoad; INC B, which the other bank has as INC C.
+    routine(kCallsASwitch, "callsASwitch", {0xCD, tss::low_byte(kBankThenLoad), tss::high_byte(kBankThenLoad), 0x04});
+    place(fixture.image, kCallsASwitch + 3 + tss::kBankSize, {0x0C, kRet});
     return fixture;
 }
 

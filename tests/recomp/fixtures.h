@@ -56,8 +56,11 @@ enum Shape : u16 {
     kCallsEi = 0x03D0,
     kEnablesInterrupts = 0x03D8,
     kCallsHalt = 0x03E0,
+    kJumpsIntoSlot2 = 0x03F0,
+    kJumpsToHalt = 0x03F8,
     kHoldsASite = 0x7F3E,
     kSwitchesItselfOut = 0x8100,
+    kCallsASwitch = 0x8180,
 };
 
 inline constexpr u16 kCounter = 0xC200;  ///< A byte of RAM that the shapes write.

@@ -63,6 +63,7 @@ TEST(Routines, EachKindOfEdgeUsesItsServices) {
         {kJumpsThroughHl, "next_line_boundary jump"},
         {kCallsIf, "checkpoint call next_line_boundary"},
         {kPortCopy, "checkpoint checkpoint next_line_boundary"},
+        {kJumpsToHalt, "checkpoint jump"},
     };
     const std::regex service{R"(\b(checkpoint|context->(\w+))\()"};
     for (const auto& [entry, expected] : cases) {
@@ -102,6 +103,7 @@ TEST(Routines, HoldSharedTailsAndTheirOwnLoops) {
     EXPECT_EQ(recomp::routine_extent(code_map(), kLoopsThenTail),
               (Extent{kSharedTail, kLoopsThenTail, kLoopsThenTail + 3}));
     EXPECT_EQ(recomp::routine_extent(code_map(), kRunsOn), Extent{kRunsOn});
+    EXPECT_EQ(recomp::routine_extent(code_map(), kJumpsIntoSlot2), (Extent{kJumpsIntoSlot2, 0x8200}));
     EXPECT_EQ(recomp::find_obstacle(code_map(), {kEnablesInterrupts}), kEnablesInterrupts);
 }
 
@@ -171,9 +173,9 @@ TEST(Engine, RollsBackWhatBlocksWouldDoOtherwise) {
         u8 turns;
         bool kept;
     };
-    for (const Case& c :
-         {Case{kChangesEverything, 1, true}, Case{kChangesEverything, 40, false}, Case{kDelay, 200, true},
-          Case{kCallsEi, 0, false}, Case{kCallsHalt, 0, false}, Case{kSwitchesItselfOut, 0, false}}) {
+    for (const Case& c : {Case{kChangesEverything, 1, true}, Case{kChangesEverything, 40, false},
+                          Case{kDelay, 200, true}, Case{kCallsEi, 0, false}, Case{kCallsHalt, 0, false},
+                          Case{kSwitchesItselfOut, 0, false}, Case{kCallsASwitch, 0, false}}) {
         Pair pair{c.entry, [&](Machine& m) {
                       m.cpu.b = c.turns;
                       m.vdp.regs[1] = 0x20, m.vdp.status = vdp_status::kFrameInterrupt;  // Pending, for the EI.
@@ -182,6 +184,20 @@ TEST(Engine, RollsBackWhatBlocksWouldDoOtherwise) {
         EXPECT_EQ(std::pair(pair.routine->kept, pair.routine->given_up), std::pair(u64{c.kept}, u64{!c.kept}))
             << c.entry;
         EXPECT_EQ(memory_map.on_port_out, port_out);
+    }
+}
+
+TEST(Engine, KeepsCodeHeldInSlot2OnlyWhileItsBankIsThere) {
+    for (const u8 bank : {u8{2}, kOtherBank}) {
+        Pair pair{kJumpsIntoSlot2, [&](Machine& m) {
+                      m.slots[2] = bank;
+                      m.map_pages();
+                  }};
+        EXPECT_TRUE(pair.frame_ends_alike()) << +bank;
+        const Z80State& cpu = pair.machine->cpu;
+        EXPECT_EQ(std::pair(+cpu.b, +cpu.c), bank == 2 ? std::pair(1, 0) : std::pair(0, 1)) << +bank;
+        EXPECT_EQ(std::pair(pair.routine->kept, pair.routine->given_up), std::pair(u64{bank == 2}, u64{bank != 2}))
+            << +bank;
     }
 }
 

@@ -131,6 +131,32 @@ TEST(Tracker, WhenTheScreenRunsOutOfTheFollowedMapACandidateThatMatchesTakesOver
     EXPECT_EQ(tracker.camera_y, 8 * (50 - 8));
 }
 
+TEST(Tracker, ACandidateThatTakesOverFromADiveIsNotGrownByIt) {
+    TallerReading level;
+    level.scroll_down(8);
+    WideTracker tracker;
+    level.update(tracker);
+    ASSERT_EQ(tracker.map->height, 72);
+    // Another reading, no taller, that has the screen a row higher up.
+    const std::shared_ptr<LevelMap> followed = tracker.map;
+    const auto other = make_level_map(followed->width, followed->height);
+    paste_map(*followed, *other, 0, -1);
+    tracker.candidates.clear();
+    tracker.candidates.push_back({followed, 3});
+    tracker.candidates.push_back({other, 3});
+    tracker.candidate = 0;
+
+    // Diving 11 pixels down: the predicted place runs a row past the followed map, and the other reading has the
+    // screen at its row 49, whose last grid row is its own last.
+    level.machine->ram_at(ram::kScrollFlags) = ram::scroll::kDive | ram::scroll::kVertical;
+    level.scroll_down(19);
+    level.update(tracker);
+    ASSERT_TRUE(tracker.following);
+    EXPECT_EQ(tracker.camera_row, 49);
+    EXPECT_EQ(tracker.map, other) << "taken as it is, not grown for the dive";
+    EXPECT_EQ(tracker.map->height, 72);
+}
+
 TEST(Tracker, ATextBoxIsFollowedByItsScrollUpToFifteenPixelsAPicture) {
     TallerReading level;
     level.scroll_down(8);
@@ -144,13 +170,15 @@ TEST(Tracker, ATextBoxIsFollowedByItsScrollUpToFifteenPixelsAPicture) {
     level.set_name(5, 5, 0x1FF);
     struct Step {
         int vscroll, left;
-        int camera_x, camera_y;
+        int camera_x, camera_y, camera_col;
     };
     const Step steps[]{
-        {16, 8, 8, 8 * kTopRow + 8},   // 8 down and 8 right
-        {32, 8, 8, 8 * kTopRow + 8},   // a jump of 16 is no scroll
-        {40, 8, 8, 8 * kTopRow + 16},  // and is measured from afresh
-        {40, 24, 8, 8 * kTopRow + 16},
+        {16, 8, 8, 8 * kTopRow + 8, 1},   // 8 down and 8 right
+        {32, 8, 8, 8 * kTopRow + 8, 1},   // a jump of 16 is no scroll
+        {40, 8, 8, 8 * kTopRow + 16, 1},  // and is measured from afresh
+        {40, 24, 8, 8 * kTopRow + 16, 1},
+        {40, 44, 8, 8 * kTopRow + 16, 1},   // a jump of 20 leaves the camera 4 pixels off the cells
+        {40, 46, 10, 8 * kTopRow + 16, 0},  // and the scroll moves it from there: (10 - 6) / 8
     };
     for (const Step& step : steps) {
         level.scroll_down(step.vscroll, step.left);
@@ -159,6 +187,7 @@ TEST(Tracker, ATextBoxIsFollowedByItsScrollUpToFifteenPixelsAPicture) {
         EXPECT_EQ(tracker.camera_x, step.camera_x) << step.vscroll;
         EXPECT_EQ(tracker.camera_y, step.camera_y) << step.vscroll;
         EXPECT_EQ(tracker.camera_row, (step.camera_y - step.vscroll % 8) / 8) << step.vscroll;
+        EXPECT_EQ(tracker.camera_col, step.camera_col) << step.left;
     }
 }
 
@@ -204,6 +233,36 @@ TEST(Tracker, WhatTheGameDrawsReachesTheMapButNotInTheColumnItDrawsIncomingOnes)
     EXPECT_EQ(tracker.pending_count, 1);
     level.update(tracker);
     EXPECT_EQ(tracker.pending_count, 0);
+}
+
+TEST(Tracker, AScreenThatStopsMatchingKeepsTheMapInStepWhileItsCameraStands) {
+    TallerReading level;
+    level.scroll_down(8);
+    WideTracker tracker;
+    level.update(tracker);
+    ASSERT_TRUE(tracker.following);
+    const LevelMap& map = *tracker.map;
+
+    // Four whole rows redrawn, a sixth of the grid: too much to match, but the scroll has not moved.
+    for (int row = 3; row <= 6; ++row) {
+        for (int column = 0; column < kScreenColumns; ++column) level.set_name(column, row, 0x0100 + column);
+    }
+    level.update(tracker);
+    ASSERT_LT(tracker.score, 0.85f);
+    EXPECT_TRUE(tracker.following);
+    EXPECT_EQ(map.cell(5, kTopRow + 2), 0x0105) << "what the game drew is kept";
+    EXPECT_EQ(tracker.snaps, 0);
+
+    // Redrawn again and scrolled: there is no camera for the picture, so nothing is placed, and the scroll's
+    // prediction was not borne out.
+    for (int row = 3; row <= 10; ++row) {
+        for (int column = 0; column < kScreenColumns; ++column) level.set_name(column, row, 0x0180 + row);
+    }
+    level.scroll_down(9);
+    level.update(tracker);
+    EXPECT_FALSE(tracker.following);
+    EXPECT_EQ(map.cell(5, kTopRow + 2), 0x0105);
+    EXPECT_EQ(tracker.snaps, 1);
 }
 
 TEST(Tracker, ALevelThatDoesNotStateItsWidthIsAsWideAsTheGameHasGoneInIt) {

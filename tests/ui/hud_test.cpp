@@ -187,6 +187,9 @@ TEST(MatchOver, AwardsStayOnTheirCardsInEveryLanguage) {
             hud.expect_texts_apart_within(hud.panels(2).at(0).inset(6));
         }
     }
+    overlay.hud.award.fill("Unstoppable");  // on cards held at 76 units by a picture too small for it
+    const DrawnHud small(overlay, 260, 200);
+    small.expect_texts_apart_within(small.panels(1).at(0).inset(3));
 }
 
 TEST(Widgets, TheNoticeFadesAndTheButtonTellsItsPlace) {
@@ -195,6 +198,9 @@ TEST(Widgets, TheNoticeFadesAndTheButtonTellsItsPlace) {
         ui::draw_notice(drawing.surface, 2, "One", "Two", alpha);
         EXPECT_EQ(drawing.batch.vertices.empty() ? 0 : drawing.run("ONE").colour, colour);
     }
+    test::Drawing narrow(320, 240);  // a line too wide for the window
+    ui::draw_notice(narrow.surface, 2, std::string(40, 'M'), "Two", 1);
+    narrow.expect_texts_apart_within(narrow.panels(2).at(0).inset(6));
     test::Drawing drawing(640, 480);
     EXPECT_EQ(ui::draw_button(drawing.surface, 320, 100, 2, "Open", true), (ui::Rect{262, 100, 116, 38}));
     EXPECT_EQ(drawing.run("OPEN").colour, ui::colour::kYellow);

@@ -145,6 +145,15 @@ TEST(MenuDrawing, RowsValuesAndTheBlinkingCursorStandInTheirPlaces) {
     EXPECT_EQ(drawing.fills_in(ui::colour::kYellow).size(), 4u);
 }
 
+TEST(MenuDrawing, AValueIsAskedForWhenTheWidthsAreMeasuredAndAgainWhenItIsDrawn) {
+    int asked = 0;
+    Menu menu{.items = {{"Size", [&] { return std::to_string(++asked); }}}, .title = "T"};
+    test::Drawing drawing(640, 480);
+    menu.draw_page(drawing.surface, 2);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(drawing.texts(), (std::vector<std::string>{"T", "SIZE", "2"}));
+}
+
 TEST(MenuDrawing, AValueIconKeepsItsRoomBesideTheValueEvenWhileItIsMissing) {
     // At scale 2 an icon is 16 pixels and its room 24; the left arrow stands 14 pixels before that.
     const std::function<const render::Icon*()> none, missing = [] { return nullptr; };
@@ -161,12 +170,12 @@ TEST(MenuDrawing, AValueIconKeepsItsRoomBesideTheValueEvenWhileItIsMissing) {
     }
 }
 
-TEST(MenuDrawing, ABodyTakesRoomForItsLinesAndItsBlankLinesOnlyWhenItHasALine) {
+TEST(MenuDrawing, ABodyTakesRoomForEachOfItsLinesBlankOrNot) {
     // One row at pitch 14 and 41 units of frame; a line adds 11 units, a blank one 6 (5.5 snapped), the block 6.
     const struct {
         const char* body;
         float height;
-    } cases[]{{"", 55}, {"\n", 55}, {"\n\n\n", 55}, {"A", 72}, {"A\n\nB", 89}};
+    } cases[]{{"", 55}, {"\n", 55 + 6 + 12}, {"\n\n\n", 55 + 6 + 24}, {"A", 72}, {"A\n\nB", 89}};
     for (const auto& [body, height] : cases) {
         SCOPED_TRACE(testing::Message() << '"' << body << '"');
         Menu menu = page_of(1);

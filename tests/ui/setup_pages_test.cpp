@@ -122,6 +122,11 @@ TEST(SetupPages, NoTextLeavesThePanelOrMeetsAnotherInAnyLanguage) {
         const test::InLanguage in(language);
         check(Lobby{.seats = {0, 1, -1, -1}, .computers = 1, .time_minutes = 5, .stage = 7, .inputs = kInputs});
         check(RunSetup{.row = RunSetup::kSeed});
+        // Too narrow for the seed's label beside its digits, and for the rows' labels beside their values.
+        test::Drawing narrow(380, 480);
+        RunSetup setup{.stages = 123456789, .row = RunSetup::kSeed};
+        const float scale = setup.draw(narrow.surface);
+        narrow.expect_texts_apart_within(narrow.panels(scale).at(0).inset(3 * scale));
     }
 }
 

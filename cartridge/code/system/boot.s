@@ -3,7 +3,7 @@
 .include "game.inc"
 
 	fixed 00000
-routine reset
+entry reset
 	di
 	im 1
 	ld sp, STACK_TOP
@@ -53,7 +53,7 @@ entry frame_vector
 	jp frame_interrupt
 
 	.org 0x66
-routine pause_interrupt
+entry pause_interrupt
 	push af
 	ld a, 1
 	ld (pause_pressed), a

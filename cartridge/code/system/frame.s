@@ -8,7 +8,7 @@
 .equ CROWDED_LINE, 140		; with less time to spare, a frame that also unpacks a screen would not fit
 .equ HEAD_START_LINES, 45
 
-routine frame_interrupt
+entry frame_interrupt
 	push af
 	in a, (PORT_VDP_CONTROL)
 	ld (vdp_status), a

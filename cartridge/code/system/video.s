@@ -24,7 +24,7 @@ routine screen_off
 	ret
 
 ; Shows what has been loaded, with the entities as they stand.
-routine screen_on
+entry screen_on
 	map_bank GAME_BANK
 	call build_sprites
 	ld a, 1
@@ -39,7 +39,7 @@ routine screen_on
 	jp begin_frame
 
 ; Darkens the picture at once and leaves the interrupt running, for a screen that is not to outlast its state.
-routine darken_screen
+entry darken_screen
 	di				; the interrupt reads the control port, which would split the register write
 	ld a, DISPLAY_OFF
 	call set_display

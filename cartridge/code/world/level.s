@@ -36,7 +36,7 @@ routine load_level
 	ret
 
 ; Puts the level's picture back on the display, with its song.
-routine show_level
+entry show_level
 	ld hl, names_copy
 	ld de, VDP_NAMES
 	ld bc, names_copy_end - names_copy

@@ -89,6 +89,7 @@ int vertical_step(const Press& press) {
 
 // ---- The places
 
+/// A choose press acts on START and BACK only; the other rows change sideways.
 void choose_lobby_row(App& app) {
     ui::Lobby& lobby = app.menus.lobby;
     if (lobby.row == ui::Lobby::kStart) {
@@ -97,31 +98,26 @@ void choose_lobby_row(App& app) {
     } else if (lobby.row == ui::Lobby::kBack) {
         app.play_menu_sound(ui::MenuSound::Back);
         lobby.open = false;
-    } else {
-        app.lobby_change(1);
     }
 }
 
-/// Jump joins, punch leaves and pause starts. The first seat's punch closes the lobby.
+/// Pause starts from any row, jump seats a device that has none, and punch frees the device's seat, whichever it is.
+/// The keys and buttons that choose on a list page choose here too.
 void press_in_lobby(App& app, const Press& press) {
     ui::Lobby& lobby = app.menus.lobby;
-    const int seat = lobby.seat_of(press.device);
     if (const int step = vertical_step(press)) return lobby.move(step);
     if (const int step = horizontal_step(press)) return app.lobby_change(step);
     if (press.repeat) return;
 
     if (press.action == Action::Pause) {
-        if (lobby.row != ui::Lobby::kBack) lobby.row = ui::Lobby::kStart;
-        choose_lobby_row(app);
-    } else if (press.action == Action::Jump && seat < 0) {
+        app.play_menu_sound(ui::MenuSound::Select);
+        app.start_arena();
+    } else if (press.action == Action::Jump && lobby.seat_of(press.device) < 0) {
         if (lobby.join(press.device) >= 0) app.play_menu_sound(ui::MenuSound::Select);
-    } else if (press.action == Action::Jump || press.on_page == MenuInput::Choose) {
-        choose_lobby_row(app);
-    } else if (press.action == Action::Punch && seat != 0) {
+    } else if (press.action == Action::Punch) {
         if (lobby.leave(press.device) < ui::kSeats) app.play_menu_sound(ui::MenuSound::Back);
-    } else if (press.action == Action::Punch || press.on_page == MenuInput::Back) {
-        app.play_menu_sound(ui::MenuSound::Back);
-        lobby.open = false;
+    } else if (press.on_page == MenuInput::Choose) {
+        choose_lobby_row(app);
     }
 }
 

@@ -274,7 +274,8 @@ void Arena::plan_dig(int p, CpuLevel level) {
         plan.next_row = plan.next_col = -1;
         return;
     }
-    const int level_index = std::clamp(level_number(level), 0, 2);
+    // A level other than easy, normal and hard plans as the hard one.
+    const int asked = level_number(level), level_index = asked >= 0 && asked <= 2 ? asked : 2;
     DigPlanning planning{*this,
                          p,
                          me,

@@ -285,7 +285,7 @@ void settle_on_link(FollowCall& follow, int here, int best, float best_rating) {
     const bool keep = follow.me.nav_link == best ||
                       (follow.me.nav_link >= 0 && follow.me.nav_link < static_cast<int>(follow.nav.links.size()) &&
                        follow.nav.links[static_cast<std::size_t>(follow.me.nav_link)].from == here &&
-                       !is_bad(follow.me, follow.me.nav_link) && link_rating(follow, follow.me.nav_link) < kHopeless &&
+                       link_rating(follow, follow.me.nav_link) < kHopeless &&
                        link_rating(follow, follow.me.nav_link) < best_rating + 40);
     if (keep) return;
     follow.me.nav_link = best;

@@ -58,16 +58,10 @@ struct Shader {
 TilePixels punching_tile(ByteSpan rom) {
     const u32 layout = art::kPunchRight;
     const int set = base::byte_at(rom, layout) & 0x7F;
-    int count = base::byte_at(rom, layout + 1), tile = 0;
-    if (count != 0) {
-        count = std::min(count, kLayoutPieces);
-        int rightmost = -128;
-        for (int i = 0; i < count; ++i) {
-            // NOLINTNEXTLINE(bugprone-signed-char-misuse): a signed byte, widened with its sign
-            const int x = static_cast<s8>(base::byte_at(rom, layout + 3 + count + 2 * i));
-            if (x > rightmost) rightmost = x, tile = base::byte_at(rom, layout + 4 + count + 2 * i);
-        }
-    }
+    const Layout pieces = layout_pieces(rom, layout);
+    int rightmost = -128, tile = 0;
+    for (int i = 0; i < pieces.count; ++i)
+        if (pieces.x[i] > rightmost) rightmost = pieces.x[i], tile = pieces.tile[i];
     const u32 bank = rom::kHeroTileSets;
     const u32 record = bank + (base::word_at(rom, bank + 2 * static_cast<u32>(set)) & rom::kBankMask);
     return rom_tile3(rom, bank + (base::word_at(rom, record + 1 + 2 * static_cast<u32>(tile)) & rom::kBankMask));

@@ -67,18 +67,23 @@ void Arena::put_owned_tile(tss::Vdp& vdp, int tile, const TilePixels& pixels, in
     flash_colour[entry] = mask ? static_cast<u8>(flash_index[owner]) : 0;
 }
 
-Layout Arena::load_layout(tss::Machine& machine, u32 offset, int slot, int owner, bool mirror) {
-    const ByteSpan rom = this->rom;
+Layout layout_pieces(ByteSpan rom, u32 offset) {
     Layout layout;
-    layout.first_tile = tiles::kSlotTiles * slot;
     // The pairs follow all of the entry's heights, also those of the pieces past the twelfth, which are left out.
-    const int pieces = offset + 1 < rom.size() ? rom[offset + 1] : 0;
+    const int pieces = base::byte_at(rom, offset + 1);
     layout.count = std::min(pieces, kLayoutPieces);
     for (int i = 0; i < layout.count; ++i) {
         layout.y[i] = signed_byte(rom, offset + 3 + i);
         layout.x[i] = signed_byte(rom, offset + 3 + pieces + 2 * i);
         layout.tile[i] = base::byte_at(rom, offset + 4 + pieces + 2 * i);
     }
+    return layout;
+}
+
+Layout Arena::load_layout(tss::Machine& machine, u32 offset, int slot, int owner, bool mirror) {
+    const ByteSpan rom = this->rom;
+    Layout layout = layout_pieces(rom, offset);
+    layout.first_tile = tiles::kSlotTiles * slot;
 
     const u32 set = bank_address(rom, kSetBank + 2 * (base::byte_at(rom, offset) & 0x7F));
     const int tiles = std::min<int>(base::byte_at(rom, set), kSetTiles);

@@ -24,6 +24,9 @@ struct Layout {
     int height() const;
 };
 
+/// The pieces of the sprite layout entry at `offset`, at most twelve; `first_tile` is left 0.
+Layout layout_pieces(ByteSpan rom, u32 offset);
+
 /// A compact layout of enemies, puffs and the ghost: at most eight pieces.
 struct CompactLayout {
     int count = 0;

@@ -53,10 +53,10 @@ void move_trap_column(Arena& arena, tss::Machine& machine, bool opening) {
             write_cell(arena, machine, grid, word_for(arena.rom_block(rom_layout::kPlainBackdrop), grid), false);
             continue;
         }
+        // The round start kept the word and solidity of every cell of the door, row by row.
         // NOLINTNEXTLINE(bugprone-misplaced-widening-cast): a cell of a small grid
         const std::size_t index = static_cast<std::size_t>(arena.trap_timer[1] - 1 + width * (row - first_row));
-        const bool kept = index < arena.trap_words.size();
-        write_cell(arena, machine, grid, kept ? arena.trap_words[index] : u16{0}, kept && arena.trap_solid[index]);
+        write_cell(arena, machine, grid, arena.trap_words[index], arena.trap_solid[index] != 0);
     }
 }
 

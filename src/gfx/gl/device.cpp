@@ -60,7 +60,7 @@ Texture* GLDevice::make_texture(int width, int height, TexFormat format, u32 /*u
 }
 
 void GLDevice::upload_texture(Texture* texture, int x, int y, int w, int h, const void* pixels, int row_length) {
-    if (!texture || w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return;
     const PixelLayout layout = layout_of(texture->format);
     glBindTexture(GL_TEXTURE_2D, id_of(texture));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -87,6 +87,7 @@ private:
     SDL_GPUCommandBuffer* commands();
     SDL_GPUCommandBuffer* finish_commands();
     bool submit_and_wait();
+    void end_copy_pass();
     void close_passes();
     bool wait_for_image();
     bool size_window_image();

@@ -29,15 +29,20 @@ bool SDLDevice::submit_and_wait() {
     return done;
 }
 
-void SDLDevice::close_passes() {
+void SDLDevice::end_copy_pass() {
     if (copy_pass_) SDL_EndGPUCopyPass(std::exchange(copy_pass_, nullptr));
+}
+
+void SDLDevice::close_passes() {
+    end_copy_pass();
     end_pass();
 }
 
-/// Asks for the window's image, once for each command buffer, and tells whether there is one.
+/// Asks for the window's image, once for each command buffer, and tells whether there is one. The GPU API refuses
+/// the image while a pass is open, the copy pass of this refresh's uploads too.
 bool SDLDevice::wait_for_image() {
-    if (std::exchange(image_asked_, true)) return window_image_.handle != nullptr;
     close_passes();
+    if (std::exchange(image_asked_, true)) return window_image_.handle != nullptr;
     u32 width = 0;
     u32 height = 0;
     const u64 start = SDL_GetPerformanceCounter();
@@ -92,7 +97,7 @@ Texture* SDLDevice::acquire_target(int& width, int& height) {
 }
 
 void SDLDevice::begin_pass(Texture* colour, Texture* depth, const Vec4* clear, bool clear_depth) {
-    close_passes();
+    end_copy_pass();
     if (!commands() || (colour == &window_image_ && !wait_for_image())) return;
     if (colour == &off_screen_) off_screen_drawn_ = true;
 

@@ -27,10 +27,15 @@ void draw_picture(Renderer& r, const SceneView& view) {
     draw_composite(r, moment, view);
 }
 
+/// A wipe draws over a fresh composite, so it redraws the scene even when nothing else changed.
+bool wipe_runs(const Renderer& r, const SceneView& view) {
+    return view.widescreen && r.layout.eyes == 1 && view.wipe < 1;
+}
+
 /// True when they left marks that the next refresh must not show. The fade leaves none: it belongs to the picture,
 /// and drawing it again changes nothing.
 bool draw_transitions(Renderer& r, const SceneView& view) {
-    const bool wipes = view.widescreen && r.layout.eyes == 1 && view.wipe < 1;
+    const bool wipes = wipe_runs(r, view);
     if (wipes) draw_wipe(r, view.wipe);
     if (view.widescreen && r.last.fade > 0) draw_fade(r, r.last.fade);
 
@@ -64,7 +69,8 @@ void Renderer::draw_scene(Texture* window_target, const SceneView& view, int ref
     add_labels(overlay, last.texts, layout);
 
     const SceneKey key = key_of(*this, view);
-    if (!scene_key_valid || key != scene_key || kMotionLog.present()) draw_picture(*this, view);
+    if (!scene_key_valid || key != scene_key || wipe_runs(*this, view) || kMotionLog.present())
+        draw_picture(*this, view);
     scene_key = key;
     scene_key_valid = !draw_transitions(*this, view);
     scene_out = target_a;

@@ -89,17 +89,14 @@ bool start_redraw_pool(RedrawPool& pool, Progress& progress, std::string& error)
     pool.queue.open = true;
     pool.results.seconds = 0;
     pool.results.redrawn = 0;
-    for (int started = 0; started < pool.threads; ++started) {
-        try {
+    try {
+        for (int started = 0; started < pool.threads; ++started)
             pool.workers.emplace_back(redraw_worker, std::ref(pool.queue), std::ref(pool.results), std::ref(progress));
-        } catch (const std::system_error&) {
-            break;  // the workers that started take every job
-        }
+    } catch (const std::system_error&) {
+        error = "the redraw workers couldn't be started";
+        return false;
     }
-    if (!pool.workers.empty()) return true;
-    pool.queue.open = false;
-    error = "the redraw workers couldn't be started";
-    return false;
+    return true;
 }
 
 void queue_redraw(RedrawQueue& queue, Dump&& dump) {

@@ -60,7 +60,7 @@ struct RedrawPool {
     std::vector<std::thread> workers;
 };
 
-/// Opens the queue and starts the workers. When some cannot be started the others do the work; false when none can.
+/// Opens the queue and starts the workers; false when one cannot be started. The pool's end joins those that were.
 bool start_redraw_pool(RedrawPool& pool, Progress& progress, std::string& error);
 
 /// Moves a capture to the back of the queue, waiting while the queue is full. Only captures whose name has an index

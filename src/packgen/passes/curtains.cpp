@@ -90,22 +90,21 @@ void shade_flat(TileWords& words) {
 
 }  // namespace
 
-CurtainCounts shade_curtains(ChosenTiles& tiles, const std::vector<Dump>& shop_dumps,
-                             const std::set<u64>& curtain_keys) {
-    CurtainCounts count;
+int shade_curtains(ChosenTiles& tiles, const std::vector<Dump>& shop_dumps, const std::set<u64>& curtain_keys) {
+    int count = 0;
     if (kCurtainOld.present()) return count;
     const Marked marked = find_marked(shop_dumps);
     for (const auto& [key, sightings] : marked) {
         const auto tile = tiles.find(key);
         if (tile == tiles.end()) continue;
         shade_marked(tile->second, sightings);
-        ++count.marked;
+        ++count;
     }
     for (const u64 key : curtain_keys) {
         const auto tile = tiles.find(key);
         if (tile == tiles.end() || marked.contains(key)) continue;
         shade_flat(tile->second);
-        ++count.flat;
+        ++count;
     }
     return count;
 }

@@ -24,12 +24,12 @@ Layer stamped_cloud_band(const SceneryHandover& handover, const Layer& sky) {
     const std::vector<Image>& clouds = handover.context.clouds;
     SceneryRng rng(kStampedVariant + 100);
     Image band(kBandWidth, kBandHeight);
-    for (int stamp = 0; stamp < kStamps && !clouds.empty(); ++stamp) {
+    for (int stamp = 0; stamp < kStamps; ++stamp) {
         const Image cloud = trim_picture(clouds[rng.draw(0, static_cast<int>(clouds.size()))]);
         const int x = rng.draw(0, kBandWidth - cloud.width);
         const int y = rng.draw(4, kBandHeight - cloud.height - 4);
         cloud.each([&](int c, int r) {
-            if (opaque(cloud.at(c, r)) && band.inside(x + c, y + r)) band.at(x + c, y + r) = cloud.at(c, r);
+            if (opaque(cloud.at(c, r))) band.at(x + c, y + r) = cloud.at(c, r);
         });
     }
     const Colour sample = colour_of(sky.get(0, std::min(sky.height - 1, kBandHeight / 2 + 16)));
@@ -106,7 +106,7 @@ void clean_specks(Layer& layer) {
 
 void add_backdrop(const SceneryHandover& handover, const BackdropValues& values, std::vector<Layer> layers) {
     const bool cloudy = values.id == kSkyBlue && (values.flag & 1) == 0 && values.variant <= kLastCloudyVariant;
-    if (cloudy && !layers.empty()) layers = with_clouds(handover, values, std::move(layers));
+    if (cloudy) layers = with_clouds(handover, values, std::move(layers));
 
     Backdrop backdrop{values.id,
                       values.variant,

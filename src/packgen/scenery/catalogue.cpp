@@ -111,7 +111,7 @@ Layer star_layer() {
 /// A picture of `height` rows or more: a shorter one keeps its top and bottom halves and repeats its middle row.
 Image stretched(const Image& picture, int height) {
     const int h = picture.height, middle = h / 2;
-    if (h >= height || h == 0) return picture;
+    if (h >= height) return picture;
     return make_grid<u32>(picture.width, height, [&](int x, int r) {
         const int from = r < middle ? r : r < height - h + middle ? middle : r + h - height;
         return picture.at(x, from);

@@ -99,9 +99,9 @@ void reduce(Shape& s) {
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
     });
-    s.mask = right < 0 ? Mask(s.width, s.height) : make_grid<u8>(right - left + 1, bottom - top + 1, [&](int x, int y) {
-        return full.at(left + x, top + y);
-    });
+    // With no pixel on, the shape crops to nothing.
+    s.mask = make_grid<u8>(std::max(0, right - left + 1), std::max(0, bottom - top + 1),
+                           [&](int x, int y) { return full.at(left + x, top + y); });
 }
 
 Mask smoothed(const Mask& mask) {
@@ -173,7 +173,7 @@ void paint_cloud_layers(std::vector<Layer>& out, const SceneryContext& context, 
         const double haze = (count > 1 ? reach * m / (count - 1) : 0.0) + (dense ? 0.1 : 0.35);
 
         Colour fade = far;
-        if (sky && sky->height > 0 && sky->width > 0) {
+        if (sky) {
             const double v = std::max(at + 16 + 10 * scale, 0.0);
             const int row = sky->height - 1 > v ? static_cast<int>(v) : sky->height - 1;
             fade = colour_of(sky->rgb(0, row));

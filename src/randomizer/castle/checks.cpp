@@ -161,7 +161,7 @@ bool reach_check(Castle& castle, const BlockGrid& cells) {
     }
     // Without a floor at the door, nobody gets in: the map must not pick a start of its own.
     Mask reached(solid.rows, solid.columns);
-    if (start >= 0) reached = reach_map(solid, hazard, start).reached;
+    if (start >= 0) reached = reached_cells(reach_map(solid, hazard, start), solid);
     int rooms_reached = 0;
     for (int row = 0; row < grid.rows; ++row) {
         for (int column = 1; column <= grid.columns; ++column) rooms_reached += enters(reached, {row, column});

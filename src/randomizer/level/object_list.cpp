@@ -1,7 +1,6 @@
 #include "randomizer/level/object_list.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "base/strings.h"
 #include "randomizer/level/kinds.h"
@@ -28,7 +27,7 @@ void add_end_record(ObjectList& list, ObjectEntry object) {
 }
 
 int list_count_pos(ByteSpan list) {
-    const int position = render::skip_control_records(list, 0, std::numeric_limits<int>::max());
+    const int position = render::skip_control_records(list, 0);
     return std::min(position, static_cast<int>(list.size()));
 }
 

@@ -30,17 +30,17 @@ BankBytes record_bytes(ByteSpan rom, int table) {
 std::vector<ByteRange> free_record_space(ByteSpan rom, int base_table) {
     const BankBytes needed = record_bytes(rom, base_table);
     const BankBytes spare = record_bytes(rom, banked_address(kLeftwardBlockTable)) & ~needed;
+    const auto is_padding = [&](int at) { return rom[kBlockBankOffset + at] == 0xFF && !needed[at]; };
+    int padding = kBankSize;
+    while (padding > kFirstRecord && is_padding(padding - 1)) --padding;
+    // Spare records that read as padding are offered with it, and must not be given out twice.
     std::vector<ByteRange> ranges;
-    for (int at = kFirstRecord; at < kBankSize; ++at) {
+    for (int at = kFirstRecord; at < padding; ++at) {
         if (!spare[at]) continue;
         const int offset = kBlockBankOffset + at;
         if (ranges.empty() || ranges.back().end != offset) ranges.push_back({offset, offset});
         ++ranges.back().end;
     }
-    // Spare records that read as padding are offered above, and must not be given out twice.
-    const auto is_padding = [&](int at) { return rom[kBlockBankOffset + at] == 0xFF && !needed[at] && !spare[at]; };
-    int padding = kBankSize;
-    while (padding > kFirstRecord && is_padding(padding - 1)) --padding;
     ranges.push_back({kBlockBankOffset + padding, kBlockBankOffset + kBankSize});
     return ranges;
 }

@@ -92,7 +92,7 @@ void stamp_piece(BlockGrid& grid, const Piece& piece, int air, Cell at) {
 }
 
 bool reaches_bottom(const Mask& solid, const Mask& hazard, int start) {
-    const Mask reached = reach_map(solid, hazard, start).reached;
+    const Mask reached = reached_cells(reach_map(solid, hazard, start), solid);
     return any_cell({kRunOutFloorRow, 0, 1, solid.columns},
                     [&](int row, int column) { return reached.get(row, column) != 0; });
 }

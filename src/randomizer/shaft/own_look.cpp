@@ -394,11 +394,9 @@ bool build_vertical_stage(Bytes& rom, u32 seed, int stage, StageInfo* info, std:
     const int chosen = kShaftLook.number();
     const int look_level = chosen >= 1 ? chosen : vertical_look(seed, stage);
     if (look_level > kLookLevelOne) {
-        std::string message;
-        if (build_shaft(rom, seed, stage, look_level, info, &message)) return true;
+        if (build_shaft(rom, seed, stage, look_level, info, error)) return true;
         if (kVerticalDebug.present())
-            base::trace("vertical: the other look failed (%s): Mt Halveth's\n", message.c_str());
-        if (error) *error = message;
+            base::trace("vertical: the other look failed (%s): Mt Halveth's\n", error ? error->c_str() : "");
     }
 
     std::string message;

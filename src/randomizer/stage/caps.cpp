@@ -33,6 +33,9 @@ bool takes_cap(const Draft& draft, int row, int x) {
     return false;
 }
 
+/// The shop screen's and the set pieces' columns keep their own ends; the copied end screen takes caps like the rest.
+bool keeps_own_ends(const Draft& draft, int x) { return draft.column(x).reserved && x < draft.end_column; }
+
 }  // namespace
 
 void cap_platforms(Draft& draft) {
@@ -48,7 +51,7 @@ void cap_platforms(Draft& draft) {
     for_each_cell(draft.cells.whole(), [&](int row, int x) {
         const bool left_end = draft.empty(row, x - 1);
         const bool right_end = draft.empty(row, x + 1);
-        if (!(left_end || right_end) || !draft.empty(row - 1, x) || draft.column(x).reserved ||
+        if (!(left_end || right_end) || !draft.empty(row - 1, x) || keeps_own_ends(draft, x) ||
             !takes_cap(draft, row, x)) {
             return;
         }

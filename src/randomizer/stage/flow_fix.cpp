@@ -55,13 +55,21 @@ bool lower_wall(Draft& draft, int floor, int x) {
 /// Returns how many cells it cleared.
 int fix_round(Draft& draft, const ReachMap& map) {
     int cleared = 0;
-    for (const auto [row, x] : map.crawl_cells) cleared += remove(draft, row - 2, x) || remove(draft, row, x);
-    for (const auto [row, x] : map.trap_cells) {
+    const auto cell = [&](s32 index) { return draft.cells.cell(index); };
+    for (const s32 at : map.crawl_cells) {
+        const auto [row, x] = cell(at);
+        cleared += remove(draft, row - 2, x) || remove(draft, row, x);
+    }
+    for (const s32 at : map.trap_cells) {
+        const auto [row, x] = cell(at);
         cleared += open_roof(draft, {row, x}) || lower_wall(draft, row, x - 1) || lower_wall(draft, row, x + 1);
     }
-    for (const auto [row, x] : map.unreached_cells) cleared += remove(draft, row, x);
+    for (const s32 at : map.unreached_cells) {
+        const auto [row, x] = cell(at);
+        cleared += remove(draft, row, x);
+    }
     if (cleared == 0 && !kIsleRoofOld.present()) {
-        for (const Cell cell : map.unreached_cells) cleared += open_roof(draft, cell);
+        for (const s32 at : map.unreached_cells) cleared += open_roof(draft, cell(at));
     }
     return cleared;
 }
@@ -86,8 +94,8 @@ void fix_arena_flow(Draft& draft) {
         if (cleared == 0) break;
         total += cleared;
         if (kFlowDebug.present()) {
-            base::trace("flow fix round %d: %d (crawl %zu, trap %zu, unreached %zu)\n", round, cleared,
-                        map.crawl_cells.size(), map.trap_cells.size(), map.unreached_cells.size());
+            base::trace("flow fix round %d: %d (crawl %d, trap %d, unreached %d)\n", round, cleared, map.crawl_count,
+                        map.trap_count, map.unreached_count);
         }
         map = survey(draft);
     }

@@ -127,6 +127,15 @@ bool open_low_step(Draft& draft, Cell step, RoofWindow& window) {
     return true;
 }
 
+/// Whether taking out the cell would leave a decoration standing on it in the air, rather than hanging from a
+/// block above or from the top of the stage.
+bool leaves_floating(const Draft& draft, int row, int x) {
+    int above = row - 1;
+    if (!draft.decoration(above, x)) return false;
+    while (draft.decoration(above, x)) --above;
+    return above >= 0 && !draft.solid(above, x);
+}
+
 bool open_trap(Draft& draft, const Trap& trap) {
     const auto [from, to] = trap;
     ++draft.facts.traps;
@@ -141,7 +150,7 @@ bool open_trap(Draft& draft, const Trap& trap) {
     for (int x = std::min(from.column, to.column); x <= std::max(from.column, to.column) + 1; ++x) {
         for (int row = std::max(from.row, to.row) - 1; row >= std::min(from.row, to.row) - 4; --row) {
             const bool overhangs = draft.solid(row, x) && any_cell(spanning(row + 1, kBottomRow, x, x), is_free);
-            if (!overhangs || !draft.may_carve(x) || draft.decoration(row - 1, x)) continue;
+            if (!overhangs || !draft.may_carve(x) || leaves_floating(draft, row, x)) continue;
             open_cell(draft, row, x);
             opened = true;
         }
@@ -171,16 +180,6 @@ WalkStop find_walk_stop(const Draft& draft, const MoveMap& map, const MoveOption
     return {WalkStop::kTrap, *furthest, {-1, -1}, *trap};
 }
 
-/// Whether the hero gets through. The trap trace tells of a stage that he does not.
-bool crossed(const Draft& draft, const WalkStop& stop) {
-    if (stop.kind == WalkStop::kCrossed) return true;
-    if (kTrapDebug.present()) {
-        base::trace("still blocked: level %d, furthest row %d col %d\n", draft.base.level, stop.furthest.row,
-                    stop.furthest.column);
-    }
-    return false;
-}
-
 bool mend_steps_and_traps(Draft& draft) {
     const MoveMap map{draft.cells, draft.table()};
     const MoveOptions options{.list_low_steps = !kLowStepOld.present() && !kLowStepNofix.present()};
@@ -188,7 +187,8 @@ bool mend_steps_and_traps(Draft& draft) {
     for (int tried = 1; tried <= kMostMends; ++tried) {
         const WalkStop stop = find_walk_stop(draft, map, options);
         if (stop.kind == WalkStop::kCrossed) return true;
-        if (stop.kind == WalkStop::kNowhere) return crossed(draft, stop);
+        if (stop.kind == WalkStop::kNowhere) return false;
+        if (stop.kind != WalkStop::kLowStep) window = {};
 
         bool opened = false;
         if (stop.kind == WalkStop::kLowStep) opened = open_low_step(draft, stop.low_step, window);
@@ -198,8 +198,9 @@ bool mend_steps_and_traps(Draft& draft) {
         for_each_wall_cell(draft, stop.furthest, [&](int row, int x) { open_cell(draft, row, x); });
         if (tried == kMostMends) ++draft.facts.still_blocked;
     }
-    // The last try's opening or carve may or may not have been enough.
-    return crossed(draft, find_walk_stop(draft, map, options));
+    // The last try's opening or carve may or may not have been enough. A step that he cannot climb fails the stage
+    // as surely as a wall, whether or not he gets round it.
+    return find_walk_stop(draft, map, options).kind == WalkStop::kCrossed;
 }
 
 void trace_kind(const Draft& draft) {

@@ -42,22 +42,30 @@ bool lay_out_one_row(const Draft& draft, Layout& layout, std::string& error) {
     return put_stage_screens(draft, layout.bank, kScreenList, error);
 }
 
-/// The boat level's screen that stands over a screen of the stage: its first two and last two are kept, and those
-/// between are repeated for as long as the stage lasts.
+/// The boat level's screen that stands over a screen of the stage: its last two are kept for the stage's last two,
+/// its others are taken in order, and those from its third on are repeated for as long as the stage lasts (of three
+/// screens, the third).
 int surface_screen(int screen, int screens, int boat_screens) {
     if (screen >= screens - 2) return screen + boat_screens - screens;
-    return screen < 2 ? screen : (screen - 2) % (boat_screens - 4) + 2;
+    if (screen < boat_screens - 2) return screen;
+    return (screen - boat_screens + 2) % (boat_screens - 4) + 2;
 }
 
-/// Only the last screen keeps control records, and only those that place an object.
-ObjectList surface_list(ByteSpan rom, int boat_screen, bool last) {
+/// Of four screens none lies between the kept ones to be repeated; of fewer than three the repeated one lies past
+/// the level's end.
+bool too_short_for_boat(int boat_screens) { return boat_screens < 3 || boat_screens == 4; }
+
+/// Only the last screen keeps control records, and only those that place an object. The boat level's last screen
+/// stands nowhere else with its objects.
+ObjectList surface_list(ByteSpan rom, int boat_screen, int boat_screens, bool last) {
     constexpr std::size_t kMostObjects = 15;
     const ObjectList list = level_list(rom, kBoatLevel, boat_screen);
     const auto is_kept = [=](const ControlRecord& record) {
         return last && (record.tag == kEndRecordTag || record.tag == 0x81);
     };
-    const bool sound =
-        std::ranges::all_of(control_records(list), is_kept) && screen_entries(list).size() <= kMostObjects;
+    const bool sound = (last || boat_screen < boat_screens - 1) &&
+                       std::ranges::all_of(control_records(list), is_kept) &&
+                       screen_entries(list).size() <= kMostObjects;
     return sound ? list : make_list();
 }
 
@@ -65,7 +73,7 @@ ObjectList surface_list(ByteSpan rom, int boat_screen, bool last) {
 bool lay_out_under_boat(const Draft& draft, ByteSpan rom, Layout& layout, std::string& error) {
     Level boat;
     if (!unpack_level(rom, kBoatLevel, boat, error, 0)) return false;
-    if (boat.screens < 5) {
+    if (too_short_for_boat(boat.screens)) {
         error = base::format("level %d is too short for a boat stage", kBoatLevel);
         return false;
     }
@@ -92,7 +100,7 @@ bool lay_out_under_boat(const Draft& draft, ByteSpan rom, Layout& layout, std::s
         put_word(bank.bytes, layout.column_table + 2 * screen, banked_address(column_list));
         put_word(bank.bytes, column_list, banked_address(packed[source]));
         put_word(bank.bytes, column_list + 2, word_at(bank.bytes, sea_row + 2 * screen));
-        layout.boat_lists[screen] = surface_list(rom, source, screen == screens - 1);
+        layout.boat_lists[screen] = surface_list(rom, source, boat.screens, screen == screens - 1);
     }
     return true;
 }

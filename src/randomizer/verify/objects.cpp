@@ -114,10 +114,9 @@ void check_walker(const WrittenStage& stage, Pixel start, StageCheck& check) {
     check.stuck_count += run.stuck;
     check.sunk_count += run.sunk();
     const char* heading = stage.leftward ? "right" : "left";
-    if (check.stuck_count + check.sunk_count <= kListed) {
-        check.walker_list += base::format(" %s%s@x %d y %d going %s (ends x %d y %d)", run.stuck ? "stuck" : "",
-                                          run.sunk() ? "sunk" : "", start.x, start.y, heading, run.end.x, run.end.y);
-    }
+    if (check.stuck_count + check.sunk_count > kListed) return;
+    check.walker_list += base::format(" %s%s@x %d y %d going %s (ends x %d y %d)", run.stuck ? "stuck" : "",
+                                      run.sunk() ? "sunk" : "", start.x, start.y, heading, run.end.x, run.end.y);
     if (kCheckWalkers.present()) trace_walker(stage, start, heading, run);
 }
 

@@ -109,23 +109,26 @@ void append_moves(const Terrain& terrain, Cell from, std::vector<Cell>& moves) {
     append_climbs(terrain, from, moves);
 }
 
-std::vector<Cell> blocks_in_reach(const Terrain& terrain, Cell from) {
-    std::vector<Cell> blocks;
+std::vector<Cell> break_in_reach(Terrain& terrain, Cell from) {
+    std::vector<Cell> broken;
     const auto punch = [&](int column, int rise) {
         const int top = base::floor_div(from.row * kBlockPixels - kPunchHeight - rise, kBlockPixels);
         for (int row = top; row < from.row; ++row) {
-            if (terrain.breakable(row, column)) blocks.push_back({row, column});
+            if (!terrain.breakable(row, column)) continue;
+            terrain.break_block(row, column);
+            broken.push_back({row, column});
         }
     };
     const bool upright = terrain.cell_standable(from.row, from.column);
     for (const int side : {-1, 1}) punch(from.column + side, upright ? clearance(terrain, from.row, from.column) : 0);
+    // A step beside him may have just been opened by those punches.
     for (const int side : {-1, 1}) {
         const int beside = from.column + side;
         if (upright && terrain.body_fits(beside, from.row, from.row - 1)) {
             punch(beside + side, clearance(terrain, from.row, beside));
         }
     }
-    return blocks;
+    return broken;
 }
 
 bool is_low_step(const Terrain& terrain, Cell from, int direction) {

@@ -8,8 +8,9 @@ namespace stagegen {
 /// Appends the cells that he gets to in one jump, step, drop or climb. A cell may be appended twice.
 void append_moves(const Terrain& terrain, Cell from, std::vector<Cell>& moves);
 
-/// The breakable blocks that he can punch from the cell or one step beside it, jumping as high as the roof allows.
-std::vector<Cell> blocks_in_reach(const Terrain& terrain, Cell from);
+/// Breaks the breakable blocks that he can punch from the cell, then those he can punch from one step beside it,
+/// jumping as high as the roof allows, and returns them.
+std::vector<Cell> break_in_reach(Terrain& terrain, Cell from);
 
 /// Whether the next column in `direction` is a step up or a bottomless pit that no run-up gets him over.
 bool is_low_step(const Terrain& terrain, Cell from, int direction);

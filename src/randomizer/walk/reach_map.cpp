@@ -69,8 +69,8 @@ int lowest_central_place(const Mask& standing) {
 
 }  // namespace
 
-std::vector<u8> graph_reach(int node_count, std::span<const Edge> edges, int start, bool reversed) {
-    std::vector<u8> reached(node_count);
+std::vector<s32> graph_reach(int node_count, std::span<const Edge> edges, int start, bool reversed) {
+    std::vector<s32> reached(node_count);
     if (start < 0 || start >= node_count) return reached;
 
     // The neighbours of node n are neighbours[first[n]] up to neighbours[first[n + 1]].
@@ -100,29 +100,37 @@ ReachMap reach_map(const Mask& solid, const Mask& hazard, int start) {
         const bool crawl = solid.get(row - 2, column);
         standing.set(row, column, !crawl);
         if (row < kFirstCountedRow) return;
-        if (crawl) map.crawl_cells.push_back({row, column});
+        if (crawl) map.crawl_cells.push_back(solid.index(row, column));
         if (!crawl && solid.get(row - 3, column)) ++map.low_roof_count;
     });
 
     const std::vector<Edge> edges = find_edges(solid, standing);
     const int nodes = solid.rows * solid.columns;
     if (start < 0) start = lowest_central_place(standing);
-    map.reached = Mask(solid.rows, solid.columns);
-    map.reached.cells = graph_reach(nodes, edges, start, false);
-    const std::vector<u8> leads_back = graph_reach(nodes, edges, start, true);
+    map.reached = graph_reach(nodes, edges, start, false);
+    const std::vector<s32> leads_back = graph_reach(nodes, edges, start, true);
 
     for (int index = kFirstCountedRow * solid.columns; index < nodes; ++index) {
-        if (!standing.cells[index] || (map.reached.cells[index] && leads_back[index])) continue;
-        (map.reached.cells[index] ? map.trap_cells : map.unreached_cells).push_back(solid.cell(index));
+        if (!standing.cells[index] || (map.reached[index] && leads_back[index])) continue;
+        (map.reached[index] ? map.trap_cells : map.unreached_cells).push_back(index);
     }
+    map.crawl_count = static_cast<s32>(map.crawl_cells.size());
+    map.unreached_count = static_cast<s32>(map.unreached_cells.size());
+    map.trap_count = static_cast<s32>(map.trap_cells.size());
     return map;
+}
+
+Mask reached_cells(const ReachMap& map, const Mask& grid) {
+    Mask reached(grid.rows, grid.columns);
+    std::ranges::transform(map.reached, reached.cells.begin(), [](s32 flag) { return static_cast<u8>(flag != 0); });
+    return reached;
 }
 
 bool room_crossable(const BlockGrid& room, const BlockTable& table) {
     const Mask solid = mask_of(room, [&](int block) { return table.blocking(block); });
     const Mask hazard = mask_of(room, [&](int block) { return table.hazard(block); });
     const auto crosses = [&](int from_column, int to_columns) {
-        const Mask reached = reach_map(solid, hazard, room.index(kBottomRow, from_column)).reached;
+        const Mask reached = reached_cells(reach_map(solid, hazard, room.index(kBottomRow, from_column)), solid);
         return any_cell({1, to_columns, kRows - 1, 2}, [&](int row, int column) { return reached.get(row, column); });
     };
     return crosses(1, kScreenColumns - 3) && crosses(kScreenColumns - 2, 1);

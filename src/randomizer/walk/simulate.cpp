@@ -89,8 +89,7 @@ void search_again_around(Search& search, int broken_column) {
 
 void break_blocks(Search& search, Cell from) {
     std::vector<int> columns;
-    for (const Cell block : blocks_in_reach(search.terrain, from)) {
-        search.terrain.break_block(block.row, block.column);
+    for (const Cell block : break_in_reach(search.terrain, from)) {
         search.result.broken.set(block, 1);
         if (std::ranges::count(columns, block.column) == 0) columns.push_back(block.column);
     }

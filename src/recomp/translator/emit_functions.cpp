@@ -18,16 +18,17 @@ struct Draft {
 };
 
 /// Goes on at `to`: natively, or through the engine.
-void emit_passage(Draft& draft, const Block& from, u16 to) {
-    if (!stays_inside(draft.map, draft.entry, from.start(), to))
+void emit_passage(Draft& draft, u16 to) {
+    if (!stays_inside(draft.map, draft.entry, to))
         return draft.code.line("return context->jump(0x%04X, entry_sp);", to);
+    // A write to the mapper, by the routine or by code that it called, may have switched the code at `to` out.
     if (to >= tss::kPageSize) draft.code.line("if (engine::lost_bank(context, 0x%04X)) return;", to);
     draft.code.line("goto at_%04X;", to);
 }
 
-void emit_edge(Draft& draft, const Block& from, u16 to) {
+void emit_edge(Draft& draft, u16 to) {
     draft.code.line("if (checkpoint(context, entry_sp, 0x%04X)) return;", to);
-    emit_passage(draft, from, to);
+    emit_passage(draft, to);
 }
 
 /// Books the last instruction's fetches and T-states, its surcharge when taken aside.
@@ -46,12 +47,12 @@ void emit_call(Draft& draft, const Block& block) {
     code.line("z.wz = 0x%04X;", target);
     if (block.exit() == Exit::CallIf) {
         code.open(base::format("if (!condition<%d>(z))", Fields{call.opcode.byte}.y));
-        emit_edge(draft, block, block.end());
+        emit_edge(draft, block.end());
         code.close();
         code.line("z.tstates += %d;", call.form.taken_cycles - call.form.cycles);
     }
     code.line("if (context->call(0x%04X, 0x%04X, entry_sp)) return;", target, block.end());
-    emit_passage(draft, block, block.end());
+    emit_passage(draft, block.end());
 }
 
 /// LDIR and its kin: one pass, then a check before the next one or after the last.
@@ -66,9 +67,9 @@ void emit_repeat(Draft& draft, const Block& block) {
     code.open("if (repeats)");
     code.line("z.tstates += %d;", repeat.form.taken_cycles - repeat.form.cycles);
     if (Fields{repeat.opcode.byte}.z <= 1) code.line("z.wz = 0x%04X;", repeat.address + 1);
-    emit_edge(draft, block, repeat.address);
+    emit_edge(draft, repeat.address);
     code.close();
-    emit_edge(draft, block, block.end());
+    emit_edge(draft, block.end());
 }
 
 /// The test of a conditional jump, which DJNZ makes on B.
@@ -85,16 +86,16 @@ void emit_jump(Draft& draft, const Block& block) {
     book_transfer(code, jump);
     if (jump.form.exit == Exit::Jump || jump.form.exit == Exit::Relative) {
         code.line("z.wz = 0x%04X;", target);
-        return emit_edge(draft, block, target);
+        return emit_edge(draft, target);
     }
     // JP cc sets WZ either way, JR cc and DJNZ only when taken.
     if (jump.form.exit == Exit::JumpIf) code.line("z.wz = 0x%04X;", target);
     code.open(base::format("if (%s)", jump_test(jump).c_str()));
     if (const int surcharge = jump.form.taken_cycles - jump.form.cycles) code.line("z.tstates += %d;", surcharge);
     if (jump.form.exit != Exit::JumpIf) code.line("z.wz = 0x%04X;", target);
-    emit_edge(draft, block, target);
+    emit_edge(draft, target);
     code.close();
-    emit_edge(draft, block, block.end());
+    emit_edge(draft, block.end());
 }
 
 /// RET, RET cc and JP (HL), after which the routine's code is left.
@@ -117,7 +118,7 @@ void emit_leaving(Draft& draft, const Block& block) {
     code.line("context->next_line_boundary();");
     code.line("return;");
     code.close();
-    emit_edge(draft, block, block.end());
+    emit_edge(draft, block.end());
 }
 
 void emit_ways_out(Draft& draft, const Block& block) {
@@ -127,7 +128,7 @@ void emit_ways_out(Draft& draft, const Block& block) {
     if (exit == Exit::Return || exit == Exit::ReturnIf || exit == Exit::JumpRegister) return emit_leaving(draft, block);
     if (block.last().target()) return emit_jump(draft, block);
     draft.code.settle();
-    emit_edge(draft, block, block.end());
+    emit_edge(draft, block.end());
 }
 
 }  // namespace

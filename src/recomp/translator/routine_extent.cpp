@@ -1,7 +1,5 @@
 #include "recomp/translator/routine_extent.h"
 
-#include "core/memory_map.h"
-
 namespace recomp {
 namespace {
 
@@ -24,9 +22,7 @@ CodeMap map_code(ByteSpan image, const Symbols& symbols) {
     return map;
 }
 
-bool stays_inside(const CodeMap& map, u16 entry, u16 from, u16 to) {
-    constexpr u16 kSlot2 = 2 * tss::kBankSize;
-    if (from < kSlot2 && to >= kSlot2) return false;
+bool stays_inside(const CodeMap& map, u16 entry, u16 to) {
     return map.blocks.contains(to) && (to == entry || !map.routines.contains(to));
 }
 
@@ -37,7 +33,7 @@ std::set<u16> routine_extent(const CodeMap& map, u16 entry) {
         const Block& block = map.blocks.at(to_walk.back());
         to_walk.pop_back();
         const auto follow = [&](u16 to) {
-            if (stays_inside(map, entry, block.start(), to) && extent.insert(to).second) to_walk.push_back(to);
+            if (stays_inside(map, entry, to) && extent.insert(to).second) to_walk.push_back(to);
         };
         const std::optional<u16> target = block.last().target();
         if (target && !is_call(block.exit())) follow(*target);

@@ -16,9 +16,10 @@ struct CodeMap {
 
 CodeMap map_code(ByteSpan image, const Symbols& symbols);
 
-/// Whether an edge from block `from` to `to` stays inside the routine that starts at `entry`. Other edges are left to
-/// the engine: those to another routine, to where no block starts, and into slot 2, which may hold any bank.
-bool stays_inside(const CodeMap& map, u16 entry, u16 from, u16 to);
+/// Whether an edge to `to` stays inside the routine that starts at `entry`, wherever `to` lies. Other edges are left to
+/// the engine: those to another routine, and those to code that is no block (it holds HALT or runs off the image),
+/// which only the interpreter can run. An edge that stays inside finds its bank switched out at run time (`lost_bank`).
+bool stays_inside(const CodeMap& map, u16 entry, u16 to);
 
 /// The blocks that can be reached from `entry`, itself a block, without entering a call. They need not be adjacent,
 /// may lie below the entry, and may be held by other routines too.

@@ -41,8 +41,10 @@ void advance(FadeState& state, int step, int frames) {
 void show_kept(Build& build, const Frame& kept) {
     Frame& out = build.out;
     Overlay overlay = std::move(out.overlay);
+    std::vector<TextItem> texts = std::move(out.texts);
     out = kept;
     out.overlay = std::move(overlay);
+    out.texts = std::move(texts);
     out.number = build.number;
     stop_motion(out);
     out.cam_sub_dx = out.player_sub_dx = 0;

@@ -81,28 +81,30 @@ Request judge_picture(const Build& build, HoldState& state, const SceneCounters&
 /// Whether this is one of the first pictures of a level, in which the side areas or the top of the screen are missing.
 bool level_not_ready(const Build& build, HoldState& state) {
     const Scene& scene = build.scene;
+    bool not_ready = false;
+    if (scene.state == ram::running(Play)) {
+        const bool shown = build.previous && build.inputs.widescreen;
+        const bool fresh = build.tracker.frames_settled < 60;
+        if (scene.art) {
+            const bool starting = !state.shop_seen && state.shop_start < kLongestHold;
+            not_ready = starting && shown && fresh;
+            if (starting) state.shop_start += build.step;
+        } else {
+            bool lower_half_on = false;
+            for (int line = kGameHeight / 2; line < kGameHeight; ++line) lower_half_on |= scene.video.display_on(line);
+            not_ready = shown && (fresh || state.shop_frames < 3) && lower_half_on && !scene.video.display_on(0) &&
+                        !build.previous->display_on;
+        }
+        if (build.out.display_on) state.shop_frames = std::min(state.shop_frames + 1, 1000);
+    } else {
+        state.shop_frames = 0;
+    }
     if (build.tracker.frames_settled < 2) {
         state.shop_start = 0;
         state.shop_seen = false;
     }
-    if (scene.state != ram::running(Play)) {
-        state.shop_frames = 0;
-        return false;
-    }
-    const bool fresh = build.tracker.frames_settled < 60;
-    const bool just_lit = state.shop_frames < 3;
-    if (build.out.display_on) state.shop_frames = std::min(state.shop_frames + 1, 1000);
-    state.shop_seen |= scene.following;
-    if (!build.previous || !build.inputs.widescreen) return false;
-
-    if (scene.art) {
-        if (!fresh || state.shop_seen || state.shop_start >= kLongestHold) return false;
-        state.shop_start += build.step;
-        return true;
-    }
-    bool lower_half_on = false;
-    for (int line = kGameHeight / 2; line < kGameHeight; ++line) lower_half_on |= scene.video.display_on(line);
-    return (fresh || just_lit) && lower_half_on && !scene.video.display_on(0) && !build.previous->display_on;
+    if (scene.state == ram::running(Play)) state.shop_seen |= scene.following;
+    return not_ready;
 }
 
 void copy_scenery(const Frame& from, Frame& to) {

@@ -151,7 +151,7 @@ void find_water(Build& build, WaterMemory& memory) {
     if (kWaterDebug.present()) trace_water(build);
 
     const ArtPack::Backdrop* backdrop = scene.level_backdrops[kWaterBlue];
-    if (water_y >= kNoLine || !scene.following || !first_layer(backdrop)) return;
+    if (water_y >= kNoLine || !scene.following || !backdrop || backdrop->layers.empty()) return;
     scene.water_backdrop = backdrop;
     scene.water_tile = commonest_water_tile(scene.video, water_y);
     find_water_block(scene, water_y);

@@ -143,7 +143,7 @@ std::optional<Move> group_move(const Sprite& lost, Sprites before, Sprites shown
 /// Where a sprite of the previous picture would be now, if it seems to have been dropped only for want of room.
 std::optional<Sprite> find_dropped(const Frame& out, const Sprite& old, Sprites before) {
     const Sprites shown = out.sprites;
-    if (!base::within(old.x, 8, kGameWidth - 17)) return std::nullopt;
+    if (old.alpha < 1 || !base::within(old.x, 8, kGameWidth - 17)) return std::nullopt;
     const Move scroll{static_cast<int>(std::lround(old.x + out.line_dx[canvas_row(old)])) - old.x, 0};
     const Sprite scrolled = moved(old, scroll);
     const auto in_its_place = [&](const Sprite& sprite) { return sprite.lies_near(scrolled, 2, 2); };

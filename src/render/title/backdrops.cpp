@@ -92,8 +92,8 @@ std::unique_ptr<TitleBackdrops::Slots> make_slots(const ArtPack& pack) {
 void choose_title_backdrop(Build& build, const TitleState& title, TitleBackdrops& backdrops) {
     const ArtPack* const pack = build.scene.art;
     if (!shows_title(build) || !pack || build.scene.dominant_colour() != kPaleYellow) return;
-    if (pack != backdrops.title_pack || pack->serial != backdrops.pack_serial) {
-        backdrops = {make_slots(*pack), pack, pack->serial};
+    if (pack != backdrops.title_pack) {
+        backdrops = {make_slots(*pack), pack};
     }
 
     Frame& out = build.out;

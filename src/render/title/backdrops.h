@@ -10,11 +10,10 @@ namespace render {
 struct TitleBackdrops {
     using Slots = std::array<std::optional<ArtPack::Backdrop>, kTitleItems>;
 
-    /// Pictures point into these, and the renderer knows a backdrop by its address. So those for another pack are made
-    /// while the old ones still hold theirs.
+    /// Pictures point into these. They live with the builder, which is made anew for another pack or another load of
+    /// the same one.
     std::unique_ptr<Slots> title_slots;
     const ArtPack* title_pack = nullptr;
-    u64 pack_serial = 0;
 };
 
 /// Replaces the picture's backdrop by the shown item's, or by a pair while one changes to another.

@@ -118,6 +118,7 @@ void take(Tracking& tracking, int index, const Offer& offer) {
     tracking.tracker.candidates[index].map = offer.map;
     tracking.follow_candidate(index);
     tracking.match = offer.match;
+    tracking.diving = false;  // found by searching, so the map holds all of it
 }
 
 }  // namespace

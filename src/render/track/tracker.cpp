@@ -64,6 +64,16 @@ void set_camera(Tracking& tracking, MapPlace place) {
     tracker.camera_y = place.row * 8 + tracking.screen.fine_y();
 }
 
+/// The scroll registers' own account of the camera, which keeps any part of a cell that a jump left behind.
+void scroll_camera(Tracking& tracking, const Prediction& moved) {
+    TrackerState& tracker = tracking.tracker;
+    if (moved.camera_x == tracker.camera_x && moved.camera_y == tracker.camera_y) return;
+    tracker.camera_x = moved.camera_x;
+    tracker.camera_y = moved.camera_y;
+    tracker.camera_col = (moved.camera_x - tracking.screen.fine_x()) / 8;  // toward zero
+    tracker.camera_row = (moved.camera_y - tracking.screen.fine_y()) / 8;
+}
+
 void accept_scroll(Tracking& tracking) {
     tracking.tracker.last_hscroll = tracking.screen.hscroll();
     tracking.tracker.last_vscroll = tracking.screen.vscroll();
@@ -83,7 +93,7 @@ bool follow_without_matching(Tracking& tracking, int frames) {
     const bool entering_room =
         tracking.state == ram::entering(ram::Mode::Room) && (tracking.machine.ram_at(ram::kRoomFlags) & 1);
     if (tracker.tracking && (covers_level(tracking.mode) || entering_room)) {
-        if (const auto camera = scrolled_camera(tracking, kFastestScroll)) set_camera(tracking, camera->place);
+        if (const auto camera = scrolled_camera(tracking, kFastestScroll)) scroll_camera(tracking, *camera);
         accept_scroll(tracking);
         return true;
     }
@@ -117,13 +127,10 @@ void count_snap(Tracking& tracking, int old_x, int old_y) {
                 said->camera_x, said->camera_y, tracker.score);
 }
 
-void accept_match(Tracking& tracking, u64 old_serial) {
-    TrackerState& tracker = tracking.tracker;
-    const int old_x = tracker.camera_x, old_y = tracker.camera_y;
-    tracker.tracking = true;
+void accept_match(Tracking& tracking) {
+    tracking.tracker.tracking = true;
     set_camera(tracking, tracking.match.place);
     accept_scroll(tracking);
-    if (tracking.map().serial == old_serial) count_snap(tracking, old_x, old_y);
 }
 
 void track(TrackerState& tracker, const tss::Machine& machine) {
@@ -141,15 +148,22 @@ void track(TrackerState& tracker, const tss::Machine& machine) {
     }
 
     const u64 old_serial = tracking.map().serial;
+    const int old_x = tracker.camera_x, old_y = tracker.camera_y;
     tracking.was_tracking = tracker.tracking;
     predict(tracking, step.steps);
     locate(tracking);
     tracker.score = tracking.match.score;
-    if (!tracking.matched()) return hold_or_lose(tracking);
+    if (tracking.matched()) {
+        grow_downward(tracking);
+        accept_match(tracking);
+        lay_open_water(tracking);
+    } else {
+        hold_or_lose(tracking);
+    }
+    if (tracking.map().serial == old_serial) count_snap(tracking, old_x, old_y);
 
-    grow_downward(tracking);
-    accept_match(tracking, old_serial);
-    lay_open_water(tracking);
+    // Without a camera for this picture, nothing on screen can be placed in the map.
+    if (!tracker.following) return;
     lay_dive(tracking);
     keep_map_in_step(tracking);
 }

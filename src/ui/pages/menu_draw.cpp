@@ -84,7 +84,6 @@ Body lay_out_body(std::string_view text, float width, float s) {
             body.height += pitch;
         }
     }
-    if (body.lines.empty()) return {};  // blank lines alone make no body
     body.height += 6 * s;
     return body;
 }
@@ -150,8 +149,10 @@ void Menu::draw_page(const ui::Surface& surface, float s) {
 
     const bool real = !surface.batch.measuring;
     if (real) rects.clear();
-    for (const Row& row : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         if (real) rects.push_back(row_band(page.box, y, row_pitch, s));
+        Row row = rows[i];
+        if (items[i].value) row.value = items[i].value();  // asked again, so that it is as it is now
         page.draw_row(y, row);
         y += row_pitch * s;
     }

@@ -58,6 +58,28 @@ TEST(Hud, ThePricePinOfTheShopHasItsPictureWithTheHudSettingOff) {
     EXPECT_EQ(overlay.money_icon[1], 0x0000FFFFu) << "the pin shows the bag, not an empty picture";
 }
 
+TEST(Hud, AFoodWiderThanTheIconShowsItsMiddle) {
+    // The first row of each tile is solid: colour 2 for the top tile, colour 1 for the other two.
+    std::array<u8, kFoodTileBytes> tiles{};
+    tiles[1] = 0xFF;
+    tiles[32] = tiles[64] = 0xFF;
+    Stage stage;
+    stage.set_colour(17, 0x03);
+    stage.set_colour(18, 0x0C);
+    stage.inputs.run_stage = 0;
+    stage.inputs.food_tiles = tiles.data();
+    stage.inputs.food_top_x = 16;  // the box is 22 x 9: columns 2 to 23, rows 0 to 8
+    const Icon& icon = stage.run(3).overlay.stage_icon;
+    // Offsets (16 - 22) / 2 = -3 and (16 - 9) / 2 = 3: icon column 0 is work column 5.
+    const auto at = [&](int x, int y) { return icon[y * kIconSize + x]; };
+    EXPECT_EQ(at(10, 3), 0u);
+    EXPECT_EQ(at(11, 3), 0x00FF00FFu) << "the top tile's left edge, work column 16";
+    EXPECT_EQ(at(15, 3), 0x00FF00FFu);
+    EXPECT_EQ(at(0, 11), 0xFF0000FFu);
+    EXPECT_EQ(at(12, 11), 0xFF0000FFu) << "the last column of the bottom tiles, work column 17";
+    EXPECT_EQ(at(13, 11), 0u);
+}
+
 TEST(Hud, AShakeRunsItsTenStepsOnce) {
     Stage stage;
     stage.machine->ram_at(0xC31A) = 15;
@@ -245,6 +267,20 @@ TEST(Holds, AnEmptiedScreenIsCoveredForThreeFrames) {
         stage.next();
         EXPECT_EQ(stage.level_rgb(40, 40), 0xFFAA00u) << "and not again";
     }
+}
+
+TEST(Holds, TheShopsFirstPictureIsHeldUntilTheLevelIsFollowedThere) {
+    Meadow stage;
+    stage.builder->tracker.frames_settled = 10;
+    stage.set_state(ram::entering(Play));
+    stage.run(3);
+    stage.fill(5, 5, 1, 1, kRock);
+    stage.look_at(0, 0);
+    stage.set_state(ram::running(Play));
+    stage.next();
+    EXPECT_NE(stage.level_rgb(40, 40), 0xAA5500u) << "held, though the level is followed from the first";
+    stage.next();
+    EXPECT_EQ(stage.level_rgb(40, 40), 0xAA5500u) << "and no longer once it has been";
 }
 
 TEST(Tint, CrossfadesAndTurnsBackFromWhereItIs) {

@@ -164,8 +164,9 @@ TEST(Scene, TitleSceneryIsNeverShownAsWaterUnlessTheOldRuleKeepsIt) {
     }
 }
 
-TEST(Scene, APackLoadedAnewNeverPutsItsTitleSceneryWhereTheLastPictureHadIts) {
-    // The renderer keeps the scenery that it made for a backdrop's address, so a new pack's must lie elsewhere.
+TEST(Scene, APackLoadedAnewMarksItsTitleSceneryWithItsOwnSerial) {
+    // The renderer keeps the scenery that it made for a backdrop's address and serial. The title's own scenery is
+    // made afresh with the builder, and may well come back at the address of the old.
     Stage stage = title_with_art();
     stage.inputs.title_cursor = 4;
     PictureStream stream;
@@ -184,9 +185,7 @@ TEST(Scene, APackLoadedAnewNeverPutsItsTitleSceneryWhereTheLastPictureHadIts) {
         ++stage.pack.serial;  // loaded again in place
         const ArtPack::Backdrop* now = next();
         ASSERT_NE(now, nullptr);
-        EXPECT_NE(now, shown) << load;
         EXPECT_EQ(stream.current()->backdrop_serial, stage.pack.serial) << "the renderer's scenery follows the load";
-        shown = now;
     }
 }
 

@@ -52,7 +52,7 @@ struct Layer {
 Layer layerAt(int index) {
     vec4 place = uBdLayer[index];
     vec4 move = uBdMove[index];
-    return Layer(int(place.x), max(int(place.y), 1), int(place.z), place.w, move.xy, int(move.z), int(move.w));
+    return Layer(int(place.x), int(place.y), int(place.z), place.w, move.xy, int(move.z), int(move.w));
 }
 
 int wrapInto(int value, int size) {

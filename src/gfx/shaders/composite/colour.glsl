@@ -52,7 +52,7 @@ void lightUp(inout Shade shade, vec2 p, bool behind) {
     vec3 sum = vec3(0.25);
     for (int light = 0; light < 2; ++light) sum += uLightStep[light].xyz * lightSteps(light, subPixel, behind);
     ivec3 added = ivec3(floor(sum));
-    if (added != ivec3(0)) recolour(shade, levelColour(clamp(levelIndex(shade.colour) + added, 0, 7)));
+    if (added != ivec3(0)) recolour(shade, levelColour(min(levelIndex(shade.colour) + added, 7)));
 }
 
 vec3 ditherToLevels(vec3 colour, float threshold) {
