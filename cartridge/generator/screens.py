@@ -15,7 +15,7 @@ TILES = range(256)
 TILES_PER_ENTRY = 48  # short entries fit the gaps between the fixed data
 CLOSEUP_PALETTE = 0x2674
 GOLD_WALL = 0x14420
-LEVEL_NAME_ROW, LEVEL_NAME_WIDTH = 0, 20  # at the top: a notice stands at the foot of the window, and a run's banner on row 1
+LEVEL_NAME_ROW, LEVEL_NAME_WIDTH = 23, 20  # the last row: a run's banner takes row 1, and its seed notice covers the rows above the foot
 
 
 def cell_command(column, row):
