@@ -64,9 +64,9 @@ TEST(ControlsPage, ItsRowsAreRelabelledAfterEachInputAndItsFooterAtEachDrawOnceA
     escape.down = true;
     app->on_key(escape);  // cancels the capture, which is no menu input
     ASSERT_FALSE(menus.capture.waiting());
-    gfx::OverlayBatch batch;
+    gfx::Renderer renderer;
     const ui::IconTable icons{};
-    app::draw_pages(*app, {batch, icons, 640, 480, {0, 0, 640, 480}});
+    app::draw_pages(*app, {renderer, icons, 640, 480, {0, 0, 640, 480}});
     EXPECT_NE(menus.controls.footer, lang::tr(Id::BIND_PROMPT));
 }
 
