@@ -101,6 +101,24 @@ TEST(Unpacking, ANumberPastTheTableIsReadLikeAnyOther) {
     EXPECT_EQ(beyond.blocks, second.blocks);
 }
 
+TEST(Unpacking, ObjectsAreFiledByTheCountAfterAtMostEightControlRecords) {
+    // Screen 0 of level 2 is given a list whose count byte, after eight control records, has its top bit set.
+    Bytes image = test::cartridge();
+    constexpr int kSpareBytes = 0x9000;  // bank 2, which level 2's screens do not use
+    Bytes list;
+    for (int record = 0; record < 8; ++record) list.insert(list.end(), {0x82, 0});
+    list.push_back(0x80);
+    for (int entry = 0; entry < 0x80; ++entry) list.insert(list.end(), {0x30, 0x40, 0x10, 0});
+    put_bytes(image, kSpareBytes, list);
+    put_word(image, render::banked_offset(render::kObjectListBank, object_table(image, 2)),
+             banked_address(kSpareBytes));
+    Level level;
+    std::string error;
+    ASSERT_TRUE(unpack_level(image, 2, level, error)) << error;
+    EXPECT_EQ(level.screen_lists[0], list);
+    EXPECT_EQ(level.column_objects[1].size(), 0x80u);
+}
+
 TEST(ObjectLists, EditsKeepControlRecordsAndTheTail) {
     // An object record, an arm record that also has bit 2, and a data record.
     const Bytes controls{0x81, 1, 2, 3, 4, 0x86, 1, 0x88, 2, 9, 9};
@@ -117,11 +135,12 @@ TEST(ObjectLists, EditsKeepControlRecordsAndTheTail) {
     EXPECT_TRUE(screen_entries(Bytes{0x88, 200}).empty());
     EXPECT_EQ(screen_entries(Bytes{3, 1, 2, 3, 4, 5}).size(), 1u);
 
-    // After eight control records the next byte is the count, whatever its top bit.
-    Bytes crowded;
+    // An end record put into a list that already has eight control records leaves its entries where they were.
+    ObjectList crowded;
     for (int record = 0; record < 8; ++record) crowded.insert(crowded.end(), {0x82, 0});
-    crowded.insert(crowded.end(), {0x82, 0x30, 0x40, 0x50, 0x60});
-    EXPECT_EQ(list_count_pos(crowded), 16);
+    crowded.insert(crowded.end(), {1, 0x30, 0x40, 0x50, 0x60});
+    add_end_record(crowded, {0x44, 0x80, 0xA0, 0});
+    EXPECT_EQ(list_count_pos(crowded), 21);
     EXPECT_EQ(screen_entries(crowded), (Entries{{0x30, 0x40, 0x50, 0x60}}));
 }
 

@@ -192,6 +192,19 @@ TEST(MatchOver, AwardsStayOnTheirCardsInEveryLanguage) {
     small.expect_texts_apart_within(small.panels(1).at(0).inset(3));
 }
 
+TEST(MatchOver, CardsTooWideForThePictureKeepThePanelInsideIt) {
+    for (int players = 2; players <= 4; ++players) {
+        SCOPED_TRACE(players);
+        render::Overlay overlay = results(200, -1);
+        overlay.hud.player_in = {true, true, players > 2, players > 3};
+        overlay.hud.award.fill(std::string(40, 'W'));  // wider than any card the picture has room for
+        const DrawnHud hud(overlay, 640, 480);         // a unit of 1
+        const ui::Rect panel = hud.panels(1).at(0);
+        EXPECT_GE(panel.x, 0);
+        EXPECT_LE(panel.right(), 640);
+    }
+}
+
 TEST(Widgets, TheNoticeFadesAndTheButtonTellsItsPlace) {
     for (const auto& [alpha, colour] : {std::pair{0.5f, 0xFFFFFF7Fu}, {3.0f, 0xFFFFFFFFu}, {0.0f, 0u}}) {
         test::Drawing drawing(640, 480);

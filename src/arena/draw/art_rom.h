@@ -33,10 +33,10 @@ inline constexpr u32 kGhostRight = 0x8C6C;
 
 // Four-plane tiles, 32 bytes each.
 inline constexpr u32 kFoodTiles = rom::kFoodTiles;
-inline constexpr u32 kBagTiles = 0x1D349;
+inline constexpr u32 kBagTiles = rom::kBagTiles;
 inline constexpr u32 kShotTile = 0x1DB29;
-inline constexpr u32 kBraceletTiles = 0x170B1;
-inline constexpr u32 kOneUpTiles = 0x17191;
+inline constexpr u32 kBraceletTiles = rom::kBraceletTiles;
+inline constexpr u32 kOneUpTiles = rom::kOneUpTiles;
 inline constexpr u32 kWaveTile = 0x1C3A9;
 inline constexpr u32 kBikeTiles = 0x17111;
 inline constexpr u32 kSkiffTiles = 0x17211;

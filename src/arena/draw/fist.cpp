@@ -2,7 +2,6 @@
 #include "arena/draw/layouts.h"
 #include "arena/draw/patterns.h"
 #include "arena/draw/tiles.h"
-#include "base/bytes.h"
 
 namespace game {
 namespace {
@@ -56,15 +55,11 @@ struct Shader {
 
 /// Of the sprite layout's tile set, the pattern that its rightmost piece shows: the fist of the punch.
 TilePixels punching_tile(ByteSpan rom) {
-    const u32 layout = art::kPunchRight;
-    const int set = base::byte_at(rom, layout) & 0x7F;
-    const Layout pieces = layout_pieces(rom, layout);
+    const Layout pieces = layout_pieces(rom, art::kPunchRight);
     int rightmost = -128, tile = 0;
     for (int i = 0; i < pieces.count; ++i)
         if (pieces.x[i] > rightmost) rightmost = pieces.x[i], tile = pieces.tile[i];
-    const u32 bank = rom::kHeroTileSets;
-    const u32 record = bank + (base::word_at(rom, bank + 2 * static_cast<u32>(set)) & rom::kBankMask);
-    return rom_tile3(rom, bank + (base::word_at(rom, record + 1 + 2 * static_cast<u32>(tile)) & rom::kBankMask));
+    return rom_tile3(rom, set_tile(rom, layout_set(rom, art::kPunchRight), tile));
 }
 
 /// Quarter `quarter` (top left, top right, bottom left, bottom right) of a 16 x 16 picture.

@@ -80,15 +80,21 @@ Layout layout_pieces(ByteSpan rom, u32 offset) {
     return layout;
 }
 
+u32 layout_set(ByteSpan rom, u32 offset) {
+    return bank_address(rom, kSetBank + 2 * (base::byte_at(rom, offset) & 0x7F));
+}
+
+u32 set_tile(ByteSpan rom, u32 set, int tile) { return bank_address(rom, set + 1 + 2 * static_cast<u32>(tile)); }
+
 Layout Arena::load_layout(tss::Machine& machine, u32 offset, int slot, int owner, bool mirror) {
     const ByteSpan rom = this->rom;
     Layout layout = layout_pieces(rom, offset);
     layout.first_tile = tiles::kSlotTiles * slot;
 
-    const u32 set = bank_address(rom, kSetBank + 2 * (base::byte_at(rom, offset) & 0x7F));
+    const u32 set = layout_set(rom, offset);
     const int tiles = std::min<int>(base::byte_at(rom, set), kSetTiles);
     for (int k = 0; k < tiles; ++k) {
-        const TilePixels pixels = rom_tile3(rom, bank_address(rom, set + 1 + 2 * k));
+        const TilePixels pixels = rom_tile3(rom, set_tile(rom, set, k));
         put_owned_tile(machine.vdp, layout.first_tile + k, pixels, owner, mirror);
     }
 

@@ -27,6 +27,11 @@ struct Layout {
 /// The pieces of the sprite layout entry at `offset`, at most twelve; `first_tile` is left 0.
 Layout layout_pieces(ByteSpan rom, u32 offset);
 
+/// The tile set that the sprite layout entry at `offset` draws from: a count byte, then a word a tile.
+u32 layout_set(ByteSpan rom, u32 offset);
+/// Where tile `tile` of a tile set begins: 8 rows of 3 plane bytes.
+u32 set_tile(ByteSpan rom, u32 set, int tile);
+
 /// A compact layout of enemies, puffs and the ghost: at most eight pieces.
 struct CompactLayout {
     int count = 0;

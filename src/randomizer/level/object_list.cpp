@@ -1,6 +1,7 @@
 #include "randomizer/level/object_list.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "base/strings.h"
 #include "randomizer/level/kinds.h"
@@ -27,7 +28,7 @@ void add_end_record(ObjectList& list, ObjectEntry object) {
 }
 
 int list_count_pos(ByteSpan list) {
-    const int position = render::skip_control_records(list, 0);
+    const int position = render::skip_control_records(list, 0, std::numeric_limits<int>::max());
     return std::min(position, static_cast<int>(list.size()));
 }
 
@@ -39,9 +40,10 @@ std::vector<ControlRecord> control_records(ByteSpan list) {
     return records;
 }
 
-Entries screen_entries(ByteSpan list) {
-    const int count_at = list_count_pos(list);
-    if (count_at == std::ssize(list)) return {};
+Entries screen_entries(ByteSpan list) { return entries_after(list, list_count_pos(list)); }
+
+Entries entries_after(ByteSpan list, int count_at) {
+    if (count_at >= std::ssize(list)) return {};
     const int room = (static_cast<int>(list.size()) - count_at - 1) / kObjectEntryBytes;
     Entries entries;
     for (int i = 0; i < std::min<int>(list[count_at], room); ++i) {

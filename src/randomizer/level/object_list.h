@@ -37,6 +37,8 @@ std::vector<ControlRecord> control_records(ByteSpan list);
 
 /// As many entries as the count says and the list holds whole.
 Entries screen_entries(ByteSpan list);
+/// The same with the count byte at `count_at`.
+Entries entries_after(ByteSpan list, int count_at);
 
 /// Keeps the control records and whatever follows the old entries. A list without a count byte is left alone.
 void set_screen_entries(ObjectList& list, const Entries& entries);

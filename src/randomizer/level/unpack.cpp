@@ -60,8 +60,9 @@ void read_objects(ByteSpan rom, Level& level, int row) {
     const int first = row * stated + (level.level == kLakeLevel && row == 1 ? stated - level.screens : 0);
     const int length = object_table_length(rom, level.level);
     for (int screen = 0; screen < level.screens && first + screen < length; ++screen) {
-        level.screen_lists[screen] = level_list(rom, level.level, first + screen);
-        for (const ObjectEntry& entry : screen_entries(level.screen_lists[screen])) {
+        const ObjectList& list = level.screen_lists[screen] = level_list(rom, level.level, first + screen);
+        // Filed as the game reads the list: its count follows at most eight control records.
+        for (const ObjectEntry& entry : entries_after(list, render::skip_control_records(list, 0))) {
             level.column_objects[screen * kScreenColumns + entry.x / kBlockPixels].push_back(entry);
         }
     }

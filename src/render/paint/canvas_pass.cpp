@@ -88,22 +88,17 @@ void mark_map(const LevelRow& row, int x, int length) {
 
 /// Below the water line, whatever a piece leaves open is water too. With art, the pixels of a run from a known cell
 /// of the map that keep its drawing are marked as the map's.
-[[gnu::always_inline]] inline void flood(const LevelRow& row, int x, int length, bool from_cell) {
-    const bool marked = from_cell && row.map_marks;
+[[gnu::always_inline]] inline void flood(const LevelRow& row, int x, int length) {
+    const bool marked = row.map_marks != nullptr;
     if (row.under_water) return flood_water(row, x, length, marked);
     if (marked) mark_map(row, x, length);
 }
 
-/// A piece that stands in for a place the map does not hold.
-void paint_flooded(const LevelRow& row, int x, const MapPiece& piece) {
-    paint_piece(row, x, piece);
-    flood(row, x, piece.length, false);
-}
-
-/// A run of one known cell, painted where it lies in the level.
+/// A run of one known cell: where it lies in the level, or in a place that the map does not hold and that the cell
+/// stands in for.
 void paint_known(const LevelRow& row, int x, const MapPiece& piece) {
     paint_piece(row, x, piece);
-    flood(row, x, piece.length, true);
+    flood(row, x, piece.length);
 }
 
 /// A run of one known cell beside the screen, which is usually the row it was in the picture before.
@@ -115,7 +110,7 @@ void paint_cell(const LevelRow& row, int x, const MapPiece& piece) {
                                       row.level_y)) {
         row.painter.paint_run(dst, piece.word, piece.x & 7, piece.length, piece.y & 7, true, level_x, row.level_y);
     }
-    flood(row, x, piece.length, true);
+    flood(row, x, piece.length);
 }
 
 /// Paints the wall tile `word` that the walls' last query gave for game x `x`, at its source pixel: the rest of its
@@ -225,7 +220,7 @@ int paint_outside_map(const LevelRow& row, int x, int count) {
     const int level_x = x + row.scene.camera_x;
     const bool gap = level_x >= 0 && level_x < row.scene.map.width * 8;
     const MapPiece piece = gap ? MapPiece{.length = count} : row.edges.edge_tile(level_x, row.level_y, count);
-    piece ? paint_flooded(row, x, piece) : paint_nothing(row, x, piece.length);
+    piece ? paint_known(row, x, piece) : paint_nothing(row, x, piece.length);
     return piece.length;
 }
 

@@ -78,7 +78,7 @@ CastleWater::CastleWater(const Build& build, DepthCells& cells, LayerRamp& ramps
       active_(scene_.art && scene_.following && scene_.level == kWaterCastleLevel),
       records_(scene_.gk_depth ? &cells : nullptr),
       tiles_(scene_, *scene_.map_tiles),
-      pockets_(scene_, tiles_, kCastlePerfOld.nonzero() ? nullptr : records_),
+      pockets_(scene_, tiles_, records_),
       material_(first_layer(scene_.gk_water_backdrop)),
       lake_(nullptr) {
     if (records_) cells.begin_picture(scene_.map);

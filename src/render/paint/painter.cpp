@@ -107,13 +107,11 @@ void TilePainter::begin_row(int game_y) {
 
 [[gnu::noinline]] ColourSet TilePainter::page_colours(int x, int y) {
     const MapView& map = scene_.map;
-    int column = x >> 8, row = base::floor_div(y, kGameHeight);
+    int column = x >> 8;
+    const int row = base::floor_div(y, kGameHeight);
     if (map.cell(column * kScreenColumns, row * kScreenRows) == kUnknownCell) {
         column += x < scene_.camera_x + kGameWidth / 2 ? 1 : -1;
-        if (scene_.following) {
-            column = std::clamp(column, 0, std::max(map.width / kScreenColumns - 1, 0));
-            row = std::clamp(row, 0, std::max(map.height / kScreenRows - 1, 0));
-        }
+        if (scene_.following) column = std::clamp(column, 0, std::max(map.width / kScreenColumns - 1, 0));
     }
     const auto [page, made] = caches_.pages.pages.try_emplace(row + column * 256, 0);
     for (int at = 0; made && at < kScreenColumns * kScreenRows; ++at) {
@@ -197,7 +195,11 @@ TileRow& TilePainter::row_entry(u16 tile, int col, int row, bool from_map, int x
     };
     const bool found = fits(entry);
     if (!found) {
-        auto old = std::ranges::find_if(entry.old, fits);
+        // Only a row that another palette took the place of may come back, and then only painted as it is wanted now.
+        TileRowKey repainted = entry.key;
+        repainted.palette_id = key.palette_id;
+        const bool palette_only = std::memcmp(&repainted, &key, sizeof key) == 0;
+        auto old = palette_only ? std::ranges::find_if(entry.old, fits) : entry.old.end();
         if (old != entry.old.end()) {
             std::swap(static_cast<RowVersion&>(entry), *old);
         } else {
@@ -243,7 +245,8 @@ void TilePainter::make_entry(TileRow& entry, const TileRowKey& key, const TileRu
     entry.depth_gen = cache_.depth_generation;
     entry.empty();
     const ArtPack::Tile& art = look.art;
-    if (key.column_key != 0 || place.castle || art.material) {
+    // The castle's holes in its water are found by the map around them, so no tile that holds water is shared.
+    if (key.column_key != 0 || place.castle || (scene_.gk_gap && look.has_water) || art.material) {
         entry.store_slot = -1;
     } else if (art.count > 1) {
         entry.store_slot = key.x >= 0 && key.x % 8 == 0 ? scene_.art->variant(art, key.x, run.y) : -1;

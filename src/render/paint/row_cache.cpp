@@ -118,7 +118,7 @@ u64 depth_key(const Build& build, PutCache& cache) {
         const int look = listed % (2 * kTileCount);
         const u16 word = static_cast<u16>((look >> 1) | (look & 1) << 11);
         packer.add(classes(tiles, word));
-        if (listed & 0x800) packer.key = mix_key(packer.key, scene.map_tiles->versions[tile_number(word)]);
+        if (listed & 0x800) packer.key = mix_key(packer.key, scene.video.tiles->versions[tile_number(word)]);
     }
     packer.flush();
     packer.key = mix_key(packer.key, scene.video.entries_in(colour_set(scene.dominant_colour())));

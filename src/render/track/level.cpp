@@ -116,7 +116,6 @@ bool load_level(Tracking& tracking) {
     if (across < 1 || across * source.down > kMaxScreens || !in_paged_window(source.first)) {
         tracker.map = nullptr;
         tracker.level_key.reset();
-        tracker.tracking = false;
         return false;
     }
 

@@ -33,6 +33,7 @@ float card_width(const Layout& layout, int count) {
     for (const Id word : kWinWords) widest = std::max(widest, ink_width(lang::tr(word), u));
     for (const Card& card : layout.cards)
         for (const std::string& line : card.award) widest = std::max(widest, ink_width(line, u));
+    // One gap more than the row has, so that the row with the panel's margins stays inside the picture.
     const float room = std::floor((layout.surface.picture.w - (20 + kCardGap * count) * u) / count / u) * u;
     return std::max(76 * u, std::min(room, widest + 6 * u));
 }

@@ -87,7 +87,8 @@ TEST(Paint, WithArtThePixelsOfKnownCellsAreMarkedAsTheMaps) {
 
     stage.look_at(1024 - 256, 96);
     stage.next();
-    EXPECT_FALSE(stage.builder->planes.map_marks[game_index(300, 50)]) << "beyond the map's end";
+    EXPECT_TRUE(stage.builder->planes.map_marks[game_index(300, 50)])
+        << "beyond the map's end, from the cells it repeats";
     EXPECT_TRUE(stage.builder->planes.map_marks[game_index(-100, 50)]);
 }
 
@@ -251,6 +252,17 @@ TEST(Walls, ArtRoundsTheStepsAndDarkensTheOutline) {
     EXPECT_GT(steps[1], 0);
 }
 
+TEST(Walls, ARimFactorAboveOneBrightensTheOutlineUpToWhiteAndLeavesItsFlags) {
+    const base::SwitchOverride bright{"VO_WALL_RIM", "3"};
+    Shaft shaft;
+    shaft.use_art();
+    shaft.look_at(0, 0);
+    shaft.next();
+    const int outer = -wall_width(shaft, 8, true);
+    EXPECT_EQ(shaft.word(outer, 8) & kRgbMask, 0xFFFF00u) << "0xAA5500 three times over, each channel at most 255";
+    EXPECT_EQ(shaft.word(outer, 8) & ~kRgbMask, shaft.word(outer + 2, 8) & ~kRgbMask);
+}
+
 TEST(Walls, TheEarlierPixelByPixelFormPaintsTheSameRockWithItsRims) {
     Shaft usual, earlier;
     for (Shaft* shaft : {&usual, &earlier}) shaft->use_art();
@@ -284,6 +296,19 @@ TEST(Walls, CastleRoomIsWalledWhereItHasNoNeighbour) {
     EXPECT_GE(wall_width(castle, 100), 112);
     EXPECT_LE(wall_width(castle, 100), 176);
     EXPECT_EQ(castle.word(-100, 100), 0xB00000FFu) << "the room next door";
+}
+
+TEST(Paint, AboveACastleRoomTheAirTakesABackdropOnlyFromAPageOfItsOwnRow) {
+    Stage castle{96, 24};
+    castle.builder->tracker.castle = true;
+    castle.add_backdrop(kSkyBlue, 2);
+    castle.add_backdrop(kWaterBlue, 2, 0x200000);
+    castle.use_art();
+    castle.fill(0, 0, 32, 24, kUnknownCell);
+    castle.look_at(256, 0);
+    castle.next();
+    EXPECT_EQ(castle.word(-100, 100), kFlatBackdrop | 0x0000FF) << "beside the room, whose page is all sky";
+    EXPECT_EQ(castle.word(-100, -10), 0u) << "above it, where the map has no page";
 }
 
 TEST(Paint, ShopGoesOnWithItsWallAndFloor) {
@@ -411,6 +436,47 @@ TEST(Art, ScaleTwoFillsTheWholeLargeCanvas) {
     EXPECT_EQ(frame.canvas_hi[100 * 1376 + 500], 0xFF0000FFu);
 }
 
+TEST(Art, AtScaleTwoTheShopFloorAndAVeilKeepTheirArtWhereOnlyTheCanvasWordChanges) {
+    const auto art_at = [](u32 base) { return [=](int at) { return kOpaque + base + static_cast<u32>(at); }; };
+    Stage veil;
+    veil.use_art(2);
+    veil.set_tile(21, [](int column, int row) { return (column + row) % 2 ? kSnow : kSky; });
+    veil.redraw(21, art_at(0x10000));
+    veil.fill(41, 0, 1, 1, 21);
+    veil.add_floor();
+    veil.next();
+
+    Stage shop;
+    shop.use_art(2);
+    shop.following = false;
+    shop.set_state(ram::running(Shop));
+    shop.fill(0, 18, 32, 6, kRock);
+    shop.fill(10, 22, 1, 1, kSky | kGround);
+    shop.redraw(kSky, art_at(0x20000));
+    shop.look_at(0, 0);
+    shop.next();
+
+    const struct {
+        const char* what;
+        const Stage& stage;
+        int x, y;
+        u32 word, art;
+    } cases[]{
+        {"a veil's filled pixel", veil, 328, 0, 0xBCFFFFFF, 0x10000},
+        {"the shop floor's black", shop, 80, 176, 0x85000000, 0x20000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.stage.word(c.x, c.y), c.word);
+        const Frame& frame = c.stage.frame();
+        for (int sub = 0; sub < 4; ++sub) {
+            const int column = sub & 1, row = sub >> 1;
+            const u32 hi = frame.canvas_hi[((c.y + kGameTop) * 2 + row) * 1376 + (c.x + kGameLeft) * 2 + column];
+            EXPECT_EQ(hi, kOpaque + c.art + static_cast<u32>(row * 16 + column)) << sub;
+        }
+    }
+}
+
 TEST(Art, FlaggedBackdropIsPaintedIntoItsColourAndStaysOnTheScreen) {
     Stage stage;
     stage.use_art();
@@ -479,6 +545,15 @@ TEST(CastleWater, WithoutAMaterialItHasThreeShades) {
     EXPECT_EQ(castle.level_rgb(300, 64 + 14), 0x0090FFu);
     EXPECT_EQ(castle.level_rgb(100, 64 + 21), 0x0090FFu);
     EXPECT_EQ(castle.level_rgb(100, 64 + 22), 0x0057CEu);
+}
+
+TEST(CastleWater, WithoutTheDepthKeyItsRowsAreShadedAnewWhenTheMapAboveThemChanges) {
+    Castle castle;  // no water material, so no key tells the depth's changes
+    castle.next();
+    EXPECT_EQ(castle.level_rgb(300, 84), 0x0090FFu) << "20 rows under the surface";
+    castle.fill(37, 8, 1, 2, kNight);
+    castle.next();
+    EXPECT_EQ(castle.level_rgb(300, 84), 0x34CEFFu) << "4 rows under it once the two cells above are air";
 }
 
 TEST(CastleWater, PocketsOfUpToSixtyFourCellsAreWater) {

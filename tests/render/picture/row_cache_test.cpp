@@ -117,5 +117,54 @@ TEST(RowCache, AKeyTellsTheMajorColoursBegunAndTheSideOfTheWaterLineWithoutArtTo
     EXPECT_GT(sky_begun, 0) << "the sky is the screen's major colour from its top line down";
 }
 
+TEST(RowCache, TheCastlesDepthKeyFollowsThePicturesOwnPatternsOfSolidTilesWhileATextBoxKeepsTheMaps) {
+    Stage castle;
+    castle.set_level(16);
+    castle.use_art();
+    castle.add_backdrop(kWaterBlue, 0);
+    castle.fill(0, 8, 128, 16, kWater);
+    castle.add_floor();  // solid rock
+    castle.run(2);
+    castle.set_state(ram::running(ram::Mode::TextBox));
+    castle.run(2);
+    const s32 before = castle.builder->depth_generation;
+    castle.next();
+    EXPECT_EQ(castle.builder->depth_generation, before) << "nothing has changed";
+    // One pixel of the rock in another colour that is neither water nor background: no tile class changes.
+    castle.set_tile(kRock, [](int column, int row) { return column == 0 && row == 0 ? kGrass : kRock; });
+    castle.next();
+    EXPECT_EQ(castle.builder->depth_generation, before + 1) << "the rock's pattern in the picture has a new version";
+}
+
+TEST(RowCache, AnEarlierRowComesBackOnlyWhereThePaletteAloneHasChanged) {
+    Stage stage;
+    for (const u16 tile : {kRock, kSand, kRock}) {
+        stage.fill(40, 0, 1, 1, tile);
+        stage.next();
+    }
+    const Builder& cache = *stage.builder;
+    const TileRow& entry = cache.put_entries[cache.index_of(cache.slot_of(true, 320), 0)];
+    EXPECT_EQ(entry.key.tile, kRock);
+    const auto kept = [&](u16 tile) {
+        return std::ranges::count(entry.old, tile, [](auto& old) { return old.key.tile; });
+    };
+    EXPECT_EQ(kept(kSand), 1) << "the row it took the place of";
+    EXPECT_EQ(kept(kRock), 1) << "the rock's first row stays behind: the tile changed, not the palette";
+}
+
+TEST(RowCache, TilesThatHoldWaterStayOutOfTheSharedStoreWhileTheCastleLooksForHolesInIt) {
+    Stage castle;
+    castle.set_level(16);
+    castle.use_art();
+    castle.add_backdrop(kWaterBlue, 0);
+    castle.fill(0, 8, 128, 16, kWater | kGround);
+    castle.next();
+    const Builder& cache = *castle.builder;
+    const auto stored = std::ranges::count_if(cache.put_rows, [&](const StoreRow& row) {
+        return row.settings_gen == cache.put_generation && row.key[0] == (kWater | kGround);
+    });
+    EXPECT_EQ(stored, 0) << "not even solid ones, which no hole can be";
+}
+
 }  // namespace
 }  // namespace test
