@@ -15,7 +15,7 @@ TILES = range(256)
 TILES_PER_ENTRY = 48  # short entries fit the gaps between the fixed data
 CLOSEUP_PALETTE = 0x2674
 GOLD_WALL = 0x14420
-LEVEL_NAME_ROW, LEVEL_NAME_WIDTH = 22, 20
+LEVEL_NAME_ROW, LEVEL_NAME_WIDTH = 0, 20  # at the top: a notice stands at the foot of the window, and a run's banner on row 1
 
 
 def cell_command(column, row):

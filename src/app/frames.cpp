@@ -33,11 +33,14 @@ void fill_arena_pads(App& app) {
 }
 
 void play_frame(App& app) {
-    const auto pad = [&](int player) {
-        return pad_bits(held_by_player(app.input, player), app.settings.players[player].swap);
+    // A key held since before the title came back would start the game behind the title menu's back.
+    const bool title_menu = title_menu_open(app);
+    const auto pad = [&](int player) -> u8 {
+        return title_menu ? 0 : pad_bits(held_by_player(app.input, player), app.settings.players[player].swap);
     };
     fill_arena_pads(app);
-    app.game.step_frame(pad(0) | title_press(app.title), pad(1), held_by_anyone(app.input, Action::Pause));
+    const bool pause = !title_menu && held_by_anyone(app.input, Action::Pause);
+    app.game.step_frame(pad(0) | title_press(app), pad(1), pause);
 
     tss::Samples& samples = app.game.machine.samples;
     queue_game_sound(app.audio, samples);

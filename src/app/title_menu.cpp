@@ -9,6 +9,11 @@ constexpr int kHeldFrames = 4;
 
 bool game_on_title(const App& app) { return ram::on_title(app.game.machine.ram_at(ram::kGameState)); }
 
+bool display_on(const App& app) { return app.game.machine.vdp.lines[0].regs.display_on(); }
+
+/// The game sets its title up with the display off, and reads no pad meanwhile.
+bool title_in_the_dark(const App& app) { return app.game.has_rom() && game_on_title(app) && !display_on(app); }
+
 }  // namespace
 
 bool title_menu_open(const App& app) { return app.game.has_rom() && game_on_title(app) && !app.title.play_started; }
@@ -19,6 +24,7 @@ void move_title_cursor(App& app, int step) {
 }
 
 void choose_title_item(App& app, int device) {
+    if (title_in_the_dark(app)) return;  // with no entry to be seen
     app.play_menu_sound(ui::MenuSound::Select);
     if (app.title.cursor >= 0) app.title.chosen = app.title.cursor;
     switch (app.title.cursor) {
@@ -42,13 +48,17 @@ void start_play(App& app) {
     app.title.held_frames = kHeldFrames;
 }
 
-u8 title_press(TitleMenu& title) {
+u8 title_press(App& app) {
+    TitleMenu& title = app.title;
     if (title.held_frames <= 0) return 0;
-    --title.held_frames;
+    if (!title_in_the_dark(app)) --title.held_frames;  // else the press would be lost
     return tss::pad::kButton1;
 }
 
-void reopen_title_menu(TitleMenu& title) { title = {.cursor = title.chosen, .chosen = title.chosen}; }
+void reopen_title_menu(TitleMenu& title) {
+    // A game that left its title by itself, for its demo, comes back to the entry the player left highlighted.
+    title = {.cursor = title.play_started ? title.chosen : title.cursor, .chosen = title.chosen};
+}
 
 void follow_title(App& app) {
     TitleMenu& title = app.title;

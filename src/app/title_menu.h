@@ -22,7 +22,7 @@ bool title_menu_open(const App& app);
 
 void move_title_cursor(App& app, int step);
 
-/// `device` is 0 for the keyboard and n for controller n.
+/// `device` is 0 for the keyboard and n for controller n. Nothing happens while the title is being set up.
 void choose_title_item(App& app, int device);
 
 /// Closes the title menu, for a mode that starts the game by itself. No entry is highlighted until it comes back.
@@ -31,10 +31,11 @@ void leave_title_menu(App& app);
 /// The same, and holds the button that starts the game for the next few frames.
 void start_play(App& app);
 
-/// The pad bits to press on the player's behalf in the coming frame.
-u8 title_press(TitleMenu& title);
+/// The pad bits to press on the player's behalf in the coming frame. The count waits while the game sets its title up.
+u8 title_press(App& app);
 
-/// Opens the menu again on the entry chosen last, for a game that has come back to its title.
+/// Opens the menu again, for a game that has come back to its title: on the entry chosen last when something was
+/// chosen, else on the one highlighted.
 void reopen_title_menu(TitleMenu& title);
 
 /// After each frame: opens the menu again when the game has come back to its title by itself.

@@ -51,7 +51,7 @@ using HookHandler = void (*)(const EngineContext* context, const HookSite* site)
 /// One game's patches. The game record fills it in; handlers find their own state through `owner`.
 struct Hooks {
     std::array<u8, kPatchCount> patch_on{};          ///< By `Patch`; tested each time a site is reached.
-    std::array<HookHandler, kHookCount> handlers{};  ///< By `Hook`; a site without a handler does nothing.
+    std::array<HookHandler, kHookCount> handlers{};  ///< By `Hook`. Set for every patch that may be on.
     void* owner = nullptr;
 
     /// Bracket a speculative routine run. When it is not kept, what the handlers did in between must be undone.
@@ -62,14 +62,5 @@ struct Hooks {
     void set_on(Patch patch, bool on) { patch_on[static_cast<std::size_t>(patch)] = on; }
     HookHandler& handler(Hook hook) { return handlers[static_cast<std::size_t>(hook)]; }
 };
-
-/// Calls `hook`'s handler with `context` if the site's patch is on; says whether it did.
-bool fire_hook(Hook hook, const HookSite& site, const EngineContext& context);
-
-/// The same on `regs` and `current_machine`, whose registers they are.
-bool fire_hook(Hook hook, const HookSite& site, Z80State& regs);
-
-/// The handler for `Hook::InterpretRange`: interprets for as long as PC stays inside the site's range.
-void hook_interpret_range(const EngineContext* context, const HookSite* site);
 
 }  // namespace tss

@@ -15,8 +15,7 @@ void sound_line(Machine& machine) {
 }  // namespace
 
 u64 run_interpreter(Machine& machine, u64 target) {
-    const MemoryMap& bus = memory_map;
-    return run_until(machine, target, [&] { z80::interpret(machine.cpu, bus); });
+    return run_until(machine, target, [&] { z80::interpret(machine.cpu); });
 }
 
 Machine::~Machine() {

@@ -110,6 +110,11 @@ struct Machine {
     bool pause_due() const { return pause && !last_pause; }
 };
 
+/// What a hooked place does once it has found its patch on: hands the site's handler the context and the site.
+[[gnu::always_inline]] inline void call_hook(Hook hook, const HookSite& site, const EngineContext& context) {
+    context.machine->hooks.handler(hook)(&context, &site);
+}
+
 /// The loop of every run callback: takes interrupts, lets a halted CPU idle, and calls `advance` to run some code.
 /// Every runner honours `lines_to_skip`, so a state that was saved under the routine engine goes on alike without it.
 template <class Advance>

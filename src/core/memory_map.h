@@ -63,9 +63,9 @@ struct MemoryMap {
 extern constinit thread_local MemoryMap memory_map;
 extern constinit thread_local Machine* current_machine;
 
-inline u8 read8(u16 address) { return memory_map.read8(address); }
-inline u16 read16(u16 address) { return memory_map.read16(address); }
-inline void write8(u16 address, u8 value) { memory_map.write8(address, value); }
-inline void write16(u16 address, u16 word) { memory_map.write16(address, word); }
+[[gnu::always_inline]] inline u8 read8(u16 address) { return memory_map.read8(address); }
+[[gnu::always_inline]] inline u16 read16(u16 address) { return memory_map.read16(address); }
+[[gnu::always_inline]] inline void write8(u16 address, u8 value) { memory_map.write8(address, value); }
+[[gnu::always_inline]] inline void write16(u16 address, u16 word) { memory_map.write16(address, word); }
 
 }  // namespace tss

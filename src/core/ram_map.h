@@ -6,7 +6,8 @@
 namespace ram {
 
 inline constexpr u16 kVdpRegister1Copy = 0xC004;
-inline constexpr u16 kInputFlags = 0xC005;  ///< bit 5: the demo plays
+inline constexpr u16 kInputFlags = 0xC005;
+inline constexpr u8 kDemoPlays = 0x20;  ///< of `kInputFlags`
 inline constexpr u16 kPadHeld = 0xC006;
 inline constexpr u16 kPadPressed = 0xC007;
 inline constexpr u16 kWaitFlag = 0xC008;  ///< the main loop spins until the interrupt clears it

@@ -11,7 +11,7 @@ void begin_interrupt(Z80State& z) {
     z.halted = 0;
     z.iff1 = 0;
     z.count_fetches(1);
-    z80::push16(z, memory_map, z.pc);
+    z.push16(z.pc);
 }
 
 int enter_handler(Z80State& z, u16 address, int cycles) {
@@ -22,7 +22,7 @@ int enter_handler(Z80State& z, u16 address, int cycles) {
 
 }  // namespace
 
-void Z80State::step() { z80::interpret(*this, memory_map); }
+void Z80State::step() { z80::interpret(*this); }
 
 int Z80State::take_irq() {
     if (!accepts_irq()) return 0;

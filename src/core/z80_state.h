@@ -53,6 +53,47 @@ struct Z80State {
 
     void reset() { *this = {}; }
 
+    // The shared operations, for the interpreter and translated code alike. Defined in core/z80/operations.h, and
+    // forced inline; they count no R or T-states and leave PC alone. Memory and ports they reach through this thread's
+    // `memory_map`. A step returns whether its repeating form goes on.
+
+    [[gnu::always_inline]] inline void push16(u16 word);  ///< The high byte first, SP stored before each.
+    [[gnu::always_inline]] inline u16 ex_sp(u16 word);    ///< Returns the word that was at SP.
+    [[gnu::always_inline]] inline void exx();
+
+    [[gnu::always_inline]] inline void add8(u8 value, unsigned carry_in);
+    [[gnu::always_inline]] inline void sub8(u8 value);
+    [[gnu::always_inline]] inline void sbc8(u8 value);
+    [[gnu::always_inline]] inline void cp8(u8 value);  ///< Bits 5 and 3 from `value`.
+    [[gnu::always_inline]] inline void and8(u8 value);
+    [[gnu::always_inline]] inline u8 inc8(u8 value);
+    [[gnu::always_inline]] inline u8 dec8(u8 value);
+    [[gnu::always_inline]] inline void daa();
+    [[gnu::always_inline]] inline void neg();
+    [[gnu::always_inline]] inline void ccf();
+
+    [[gnu::always_inline]] inline void rla();
+    [[gnu::always_inline]] inline void rra();
+    [[gnu::always_inline]] inline void rrca();
+    [[gnu::always_inline]] inline u8 rlc(u8 value);
+    [[gnu::always_inline]] inline u8 rrc(u8 value);
+    [[gnu::always_inline]] inline u8 rl(u8 value);
+    [[gnu::always_inline]] inline u8 rr(u8 value);
+    [[gnu::always_inline]] inline u8 sra(u8 value);
+    [[gnu::always_inline]] inline u8 sll(u8 value);  ///< Shifts a 1 in.
+    [[gnu::always_inline]] inline void rld();
+    [[gnu::always_inline]] inline void rrd();
+
+    [[gnu::always_inline]] inline u16 add16(u16 first, u16 second);
+    [[gnu::always_inline]] inline u16 adc16(u16 first, u16 second);
+    [[gnu::always_inline]] inline u16 sbc16(u16 first, u16 second);
+
+    [[gnu::always_inline]] inline u8 in_c();                      ///< IN r,(C).
+    [[gnu::always_inline]] inline bool block_transfer(int step);  ///< LDI and LDD.
+    [[gnu::always_inline]] inline bool block_search(int step);    ///< CPI and CPD.
+    [[gnu::always_inline]] inline bool block_in(int step);        ///< INI and IND.
+    [[gnu::always_inline]] inline bool block_out(int step);       ///< OUTI and OUTD.
+
     // These act through this thread's `memory_map`.
 
     /// Interprets the instruction at PC. No hook fires.

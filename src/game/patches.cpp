@@ -142,7 +142,7 @@ constexpr std::pair<tss::Hook, tss::HookHandler> kHandlers[]{
     {tss::Hook::CoinSound, hook_coin_sound},
     {tss::Hook::FlameScrollCarry, hook_flame_scroll_carry},
     {tss::Hook::FlameScrollZero, hook_flame_scroll_zero},
-    {tss::Hook::InterpretRange, tss::hook_interpret_range},
+    {tss::Hook::InterpretRange, hook_interpret_range},
     {tss::Hook::MessageOpen, hook_message_open},
     {tss::Hook::MessageWindow, hook_message_window},
     {tss::Hook::ObserveClear, hook_observe_clear},
@@ -166,6 +166,12 @@ void hooks_end_trial(void* owner, bool kept) {
 }
 
 }  // namespace
+
+void hook_interpret_range(const EngineContext* context, const HookSite* site) {
+    tss::Z80State& cpu = *context->regs;
+    for (int left = site->end - site->address; left > 0 && cpu.pc >= site->address && cpu.pc < site->end; --left)
+        cpu.step();
+}
 
 void connect_patches(Patches& patches, tss::Hooks& hooks) {
     hooks = {.owner = &patches, .begin_trial = hooks_begin_trial, .end_trial = hooks_end_trial};

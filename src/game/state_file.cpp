@@ -90,6 +90,7 @@ StateResult save_state(const Game& game, const std::string& path) {
 }
 
 StateResult load_state(Game& game, const std::string& path) {
+    if (game.in_arena()) return StateResult::InArena;  // the file holds a game, which would end the match
     if (!base::file_exists(path)) return StateResult::Missing;
     Bytes file;
     base::load_file(path, kLargestFile, file);

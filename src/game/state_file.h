@@ -16,7 +16,7 @@ Bytes state_bytes(const Game& game);
 /// Checks the whole file before it changes anything.
 StateResult restore_state_bytes(Game& game, ByteSpan file);
 
-/// Atomic: a failure leaves the earlier state.
+/// Atomic: a failure leaves the earlier state. Both refuse in an arena match.
 StateResult save_state(const Game& game, const std::string& path);
 StateResult load_state(Game& game, const std::string& path);
 

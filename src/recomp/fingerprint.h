@@ -27,7 +27,7 @@ inline constexpr auto kHookedBlocks = std::to_array<HookedBlock>({
     {0x66B2, 5, Exit::None},
     {0x5E08, 2, Exit::RelativeIf, 0x5E0E},
     {0x5DEB, 2, Exit::RelativeIf, 0x5DF0},
-    {0x5BB0, 2, Exit::None},
+    {0x5BB0, 2, Exit::Break},
     {0x5A87, 8, Exit::Jump, 0x278A},
     {0x410B, 1, Exit::Return},
     {0x40FD, 3, Exit::ReturnIf},

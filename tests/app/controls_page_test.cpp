@@ -38,7 +38,7 @@ TEST(ControlsPage, ListsTheBindableActionsAndUnderTheOldRulesOnlyThoseOfPlay) {
     }
 }
 
-TEST(ControlsPage, ItsRowsAreRelabelledAfterEachInputAndItsFooterAtEachDrawOnceACaptureEnds) {
+TEST(ControlsPage, ItsRowsAreRelabelledAfterEachInputAndTheWaitingRowItselfAsksForThePress) {
     const test::TempFolder folder;
     const auto app = std::make_unique<app::App>();
     app->folders.data = folder.path();
@@ -57,17 +57,29 @@ TEST(ControlsPage, ItsRowsAreRelabelledAfterEachInputAndItsFooterAtEachDrawOnceA
     for (int row = 0; row < 3; ++row) app->menu_input(ui::MenuInput::Down);
     app->menu_input(ui::MenuInput::Choose);
     ASSERT_TRUE(menus.capture.waiting());
-    EXPECT_EQ(menus.controls.footer, lang::tr(Id::BIND_PROMPT));
+    EXPECT_EQ(menus.controls.footer, app::tabbed_footer());
+    EXPECT_EQ(app->bind_text(Action::Up), lang::tr(Id::BIND_WAITING));
+}
 
-    SDL_KeyboardEvent escape{};
-    escape.scancode = SDL_SCANCODE_ESCAPE;
-    escape.down = true;
-    app->on_key(escape);  // cancels the capture, which is no menu input
-    ASSERT_FALSE(menus.capture.waiting());
-    gfx::Renderer renderer;
-    const ui::IconTable icons{};
-    app::draw_pages(*app, {renderer, icons, 640, 480, {0, 0, 640, 480}});
-    EXPECT_NE(menus.controls.footer, lang::tr(Id::BIND_PROMPT));
+TEST(ControlsPage, AKeyIsToldFromAButtonOfTheSameNameAndNothingBoundShowsNothing) {
+    const auto app = std::make_unique<app::App>();
+    app->build_menu();
+    app::bind(app->settings.keys, Action::Jump, "A");  // its button is the south one, which a standard pad calls A
+    Menu& page = app->menus.controls;
+    const struct {
+        int player;
+        Action action;
+        std::string shown;
+    } rows[] = {
+        {0, Action::Jump, "A | (A)"},
+        {0, Action::Save, "F5 | "},
+        {1, Action::Jump, "(A)"},
+        {1, Action::Save, ""},
+    };
+    for (const auto& [player, action, shown] : rows) {
+        page.tab = player;
+        EXPECT_EQ(app->bind_text(action), shown) << player << " " << static_cast<int>(action);
+    }
 }
 
 TEST(ControlsPage, ActionsLeftOffThePageKeepTheirDefaultKeysAndButtons) {

@@ -6,7 +6,9 @@
 
 #include "app/app.h"
 #include "app/transitions.h"
+#include "game/state_file.h"
 #include "support/files.h"
+#include "support/game.h"
 #include "text/lang.h"
 
 namespace {
@@ -59,6 +61,59 @@ TEST(Notices, WithoutAGameTheStateRowsCloseTheMenuAndSayThatNothingWasDone) {
         EXPECT_EQ(shell->notice.text, lang::tr(says));
     }
     EXPECT_FALSE(std::filesystem::exists(folder.path("quicksave.state")));
+}
+
+TEST(Notices, OnTheTitleASaveWouldReplaceTheGameSavedBeforeAndIsRefused) {
+    const test::TempFolder folder;
+    const auto shell = shell_in(folder);
+    std::string error;
+    shell->game.build_in_step = false;
+    ASSERT_TRUE(shell->game.install_rom(test::cartridge(), error)) << error;
+    test::hold(shell->game, 0, 60);
+    ASSERT_TRUE(ram::on_title(shell->game.machine.ram_at(ram::kGameState)));
+    app::quicksave(*shell);
+    EXPECT_EQ(shell->notice.text, lang::tr(lang::Id::SAY_NO_GAME_TO_SAVE));
+    EXPECT_FALSE(std::filesystem::exists(folder.path("quicksave.state")));
+}
+
+TEST(Notices, InAnArenaMatchTheStateKeysAndRowsSayThatStatesAreNotForTheArenaAndTheMatchGoesOn) {
+    const test::TempFolder folder;
+    const auto shell = shell_in(folder);
+    std::string error;
+    shell->game.build_in_step = false;
+    ASSERT_TRUE(shell->game.install_rom(test::cartridge(), error)) << error;
+    test::hold(shell->game, 0, 60);
+    const std::string quicksave = folder.path("quicksave.state");
+    ASSERT_EQ(game::save_state(shell->game, quicksave), game::StateResult::Ok);  // a game that a load would bring back
+    const auto saved = std::filesystem::last_write_time(quicksave);
+    shell->build_menu();
+    app::open_lobby(*shell, 0);
+    shell->start_arena();
+    ASSERT_TRUE(shell->game.in_arena()) << shell->notice.text;
+
+    const auto press = [&](SDL_Scancode code) {
+        SDL_KeyboardEvent key{};
+        key.scancode = code;
+        key.down = true;
+        shell->on_key(key);
+        key.down = false;
+        shell->on_key(key);
+    };
+    constexpr int kSaveRow = 6, kLoadRow = 7;
+    const std::function<void()> ways[] = {
+        [&] { press(SDL_SCANCODE_F5); },
+        [&] { press(SDL_SCANCODE_F9); },
+        [&] { shell->menus.main.items.at(kSaveRow).choose(); },
+        [&] { shell->menus.main.items.at(kLoadRow).choose(); },
+    };
+    for (std::size_t way = 0; way < std::size(ways); ++way) {
+        SCOPED_TRACE(way);
+        shell->notice = {};
+        ways[way]();
+        EXPECT_EQ(shell->notice.text, lang::tr(lang::Id::SAY_STATE_ARENA));
+        EXPECT_TRUE(shell->game.in_arena());
+    }
+    EXPECT_EQ(std::filesystem::last_write_time(quicksave), saved);
 }
 
 }  // namespace

@@ -15,16 +15,16 @@
 namespace {
 
 /// The pad bits pressed on the player's behalf, one character a frame.
-std::string presses(app::TitleMenu& title, int frames) {
+std::string presses(app::App& shell, int frames) {
     std::string pressed;
-    for (int frame = 0; frame < frames; ++frame) pressed += app::title_press(title) ? '1' : '0';
+    for (int frame = 0; frame < frames; ++frame) pressed += app::title_press(shell) ? '1' : '0';
     return pressed;
 }
 
 TEST(TitleMenu, StartingHoldsButtonOneForFourFrames) {
     app::App shell;
     app::start_play(shell);
-    EXPECT_EQ(presses(shell.title, 12), "111100000000");
+    EXPECT_EQ(presses(shell, 12), "111100000000");
 }
 
 /// A shell whose game shows its title, with the menu on it.
@@ -45,7 +45,7 @@ std::unique_ptr<app::App> shell_on_title(const test::TempFolder& folder) {
 std::string play(app::App& shell, int frames) {
     std::string pressed;
     for (int frame = 0; frame < frames; ++frame) {
-        const u8 pads = app::title_press(shell.title);
+        const u8 pads = app::title_press(shell);
         pressed += pads ? '1' : '0';
         test::hold(shell.game, pads);
         app::follow_title(shell);
@@ -105,6 +105,82 @@ TEST(TitleMenu, AnArenaMatchLeavesTheTitleWithNothingHighlightedAndComesBackToTh
     for (int frame = 0; frame < 600 && !app::title_menu_open(*shell); ++frame) play(*shell, 1);
     ASSERT_TRUE(app::title_menu_open(*shell));
     EXPECT_EQ(shell->title.cursor, app::TitleMenu::kArena);
+}
+
+/// The shell's own frame, with the keys as they stand.
+void step(app::App& shell, int frames = 1) {
+    shell.capture.playback.on = true;  // one frame a turn, whatever the clock says
+    for (int frame = 0; frame < frames; ++frame) shell.step_frames();
+}
+
+void press(app::App& shell, SDL_Scancode code, bool down) {
+    SDL_KeyboardEvent key{};
+    key.scancode = code;
+    key.down = down;
+    shell.on_key(key);
+}
+
+u8 game_state(const app::App& shell) { return shell.game.machine.ram_at(ram::kGameState); }
+
+bool in_demo(const app::App& shell) { return ram::mode_of(game_state(shell)) == ram::Mode::Demo; }
+
+/// Until the game has set its title up, and a little longer.
+void settle_on_title(app::App& shell) {
+    for (int frame = 0; frame < 300 && !(game_state(shell) & ram::kStateRunning); ++frame) step(shell);
+    step(shell, 30);
+}
+
+TEST(TitleMenu, AChoiceWhileTheDemoGivesWayToTheTitleIsTakenOrIgnoredButNeverLost) {
+    // The title sets itself up in the dark and reads no pad meanwhile. A press then would start nothing, and the
+    // title menu, which believed the game started, would stay shut.
+    int dark = 0, lit = 0;
+    for (const int frames_after_demo : {0, 1, 3, 10, 20}) {
+        SCOPED_TRACE(frames_after_demo);
+        const test::TempFolder folder;
+        const auto shell = shell_on_title(folder);
+        ASSERT_TRUE(shell && app::title_menu_open(*shell));
+
+        for (int frame = 0; frame < 3000 && !in_demo(*shell); ++frame) step(*shell);
+        for (int frame = 0; frame < 3000 && in_demo(*shell); ++frame) step(*shell);
+        step(*shell, frames_after_demo);
+        ASSERT_TRUE(ram::on_title(game_state(*shell)));
+        const bool in_the_dark = !shell->game.machine.vdp.lines[0].regs.display_on();
+        (in_the_dark ? dark : lit) += 1;
+        press(*shell, SDL_SCANCODE_Z, true);
+        step(*shell);
+        press(*shell, SDL_SCANCODE_Z, false);
+        settle_on_title(*shell);
+
+        if (in_the_dark) {
+            EXPECT_EQ(game_state(*shell), ram::running(ram::Mode::Boot));
+            EXPECT_TRUE(app::title_menu_open(*shell));
+            EXPECT_EQ(shell->title.cursor, app::TitleMenu::kPlay);
+        } else {
+            EXPECT_FALSE(ram::on_title(game_state(*shell))) << "the game was not started";
+        }
+    }
+    EXPECT_GT(dark, 0);
+    EXPECT_GT(lit, 0);
+}
+
+TEST(TitleMenu, AKeyDuringTheDemoCallsTheTitleBackOnTheEntryHighlighted) {
+    for (const int held_frames : {1, 90}) {
+        SCOPED_TRACE(held_frames);
+        const test::TempFolder folder;
+        const auto shell = shell_on_title(folder);
+        ASSERT_TRUE(shell && app::title_menu_open(*shell));
+        app::move_title_cursor(*shell, 2);
+
+        for (int frame = 0; frame < 3000 && game_state(*shell) != ram::running(ram::Mode::Demo); ++frame) step(*shell);
+        step(*shell, 60);
+        press(*shell, SDL_SCANCODE_Z, true);
+        step(*shell, held_frames);
+        press(*shell, SDL_SCANCODE_Z, false);
+        settle_on_title(*shell);
+        ASSERT_EQ(game_state(*shell), ram::running(ram::Mode::Boot)) << "the game left its title";
+        EXPECT_TRUE(app::title_menu_open(*shell));
+        EXPECT_EQ(shell->title.cursor, app::TitleMenu::kArena);
+    }
 }
 
 TEST(TitleMenu, BackToTitleFromTheMenuHighlightsTheEntryThatLeftIt) {

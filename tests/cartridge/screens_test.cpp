@@ -357,12 +357,15 @@ TEST(Screens, LivesRunOutIntoTheOfferToContinue) {
     EXPECT_EQ(machine->ram_at(ram::kRunStage), 0x85);
 }
 
-TEST(Screens, TheDemoEarnsNothingAndAButtonStartsAFreshGame) {
+TEST(Screens, TheDemoEarnsNothingAndAButtonCallsTheTitleBack) {
     const auto machine = test::power_on();
     ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Demo), 1500));
     test::hold(*machine, 0, 300);
     EXPECT_NE(machine->ram_at(ram::kScreenColumn), 0);
     EXPECT_EQ(machine->ram_word(ram::kMoney) + machine->ram_word(ram::kScore), 0);
+    ASSERT_TRUE(test::hold_until(*machine, kButton1, ram::entering(Mode::Title), 2));
+    EXPECT_FALSE(machine->ram_at(ram::kInputFlags) & ram::kDemoPlays);
+    ASSERT_TRUE(test::hold_until(*machine, 0, ram::running(Mode::Boot), 100));
     ASSERT_TRUE(test::hold_until(*machine, kButton1, ram::running(Mode::Play)));
     EXPECT_EQ(machine->ram_at(ram::kLevel), 1);
 }

@@ -116,7 +116,7 @@ Instruction instruction(const char* name) {
     Bytes code{opcode};
     if (prefix == Prefix::CB) code.insert(code.begin(), 0xCB);
     if (prefix == Prefix::ED) code.insert(code.begin(), 0xED);
-    return {name, code, [](Z80State& z) { z80::perform<prefix, opcode>(z, memory_map); }};
+    return {name, code, [](Z80State& z) { z80::perform<prefix, opcode>(z); }};
 }
 
 struct Case {
@@ -387,11 +387,11 @@ TEST(Z80Results, DecimalAdjustGivesEveryDecimalSumAndDifference) {
                         Z80State z = some_registers();
                         z.a = decimal(x), z.b = decimal(y), z.f = carry;
                         if (translated && subtracts) {
-                            z80::perform<Prefix::None, 0x98>(z, memory_map);
-                            z80::perform<Prefix::None, 0x27>(z, memory_map);
+                            z80::perform<Prefix::None, 0x98>(z);
+                            z80::perform<Prefix::None, 0x27>(z);
                         } else if (translated) {
-                            z80::perform<Prefix::None, 0x88>(z, memory_map);
-                            z80::perform<Prefix::None, 0x27>(z, memory_map);
+                            z80::perform<Prefix::None, 0x88>(z);
+                            z80::perform<Prefix::None, 0x27>(z);
                         } else {
                             z.pc = subtracts ? kOrigin + 2 : kOrigin;
                             z.step(), z.step();
@@ -635,7 +635,7 @@ TEST(Z80Results, PortStepsOverEveryByteAndCount) {
 /// An instruction with its operand, which translated code holds as a constant.
 template <Prefix prefix, u8 opcode, u16 operand>
 Instruction with_operand(const char* name, Bytes code) {
-    return {name, std::move(code), [](Z80State& z) { z80::perform<prefix, opcode>(z, memory_map, operand); }};
+    return {name, std::move(code), [](Z80State& z) { z80::perform<prefix, opcode>(z, operand); }};
 }
 
 TEST(Z80Results, WzOfAccumulatorStoresPortWritesAndBranches) {
@@ -679,6 +679,50 @@ TEST(Z80Results, WzOfAccumulatorStoresPortWritesAndBranches) {
         row.set_up(c, sweep.next());
         sweep.check(c);
     }
+}
+
+TEST(Z80Results, TheSharedOperationsKeepTheirEdgeCases) {
+    // The operations that translated code and the routine engine call on the register record, with their own
+    // arguments; each row gives the A, F and result it must leave.
+    struct Row {
+        const char* name;
+        u8 a, f;
+        unsigned (*operation)(Z80State& z);
+        u8 after_a, after_f;
+        unsigned result;
+    };
+    using namespace flag;
+    const Row rows[]{
+        {"CP 0x28 with A 0x00", 0x00, 0, [](Z80State& z) { return z.cp8(0x28), 0u; }, 0x00,
+         kSign | kBit5 | kHalfCarry | kBit3 | kSubtract | kCarry, 0},
+        {"INC 0x7F", 0, kCarry, [](Z80State& z) { return unsigned{z.inc8(0x7F)}; }, 0,
+         kSign | kHalfCarry | kParity | kCarry, 0x80},
+        {"INC 0xFF", 0, 0, [](Z80State& z) { return unsigned{z.inc8(0xFF)}; }, 0, kZero | kHalfCarry, 0x00},
+        {"DEC 0x80", 0, 0, [](Z80State& z) { return unsigned{z.dec8(0x80)}; }, 0,
+         kBit5 | kHalfCarry | kBit3 | kParity | kSubtract, 0x7F},
+        {"ADD 0xFFFF + 1 keeps S, Z and P/V", 0, kSign | kParity,
+         [](Z80State& z) { return unsigned{z.add16(0xFFFF, 1)}; }, 0, kSign | kParity | kHalfCarry | kCarry, 0x0000},
+        {"DAA after 0x99 + 0x01", 0x9A, 0, [](Z80State& z) { return z.daa(), 0u; }, 0x00,
+         kZero | kHalfCarry | kParity | kCarry, 0},
+        {"NEG 0x80", 0x80, 0, [](Z80State& z) { return z.neg(), 0u; }, 0x80, kSign | kParity | kSubtract | kCarry, 0},
+        {"NEG 0x00", 0x00, kCarry, [](Z80State& z) { return z.neg(), 0u; }, 0x00, kZero | kSubtract, 0},
+        {"RRCA of 0x01", 0x01, kZero, [](Z80State& z) { return z.rrca(), 0u; }, 0x80, kZero | kCarry, 0},
+        {"SRA 0x81", 0, 0, [](Z80State& z) { return unsigned{z.sra(0x81)}; }, 0, kSign | kParity | kCarry, 0xC0},
+    };
+    for (const Row& row : rows) {
+        Z80State z;
+        z.a = row.a, z.f = row.f;
+        const unsigned result = row.operation(z);
+        EXPECT_EQ(std::tuple(z.a, Flags::of(z.f).byte(), result), std::tuple(row.after_a, row.after_f, row.result))
+            << row.name;
+    }
+
+    // SP 0x0001: the high byte at 0x0000, the low byte at 0xFFFF.
+    test::FlatBus bus;
+    Z80State z;
+    z.sp = 0x0001;
+    z.push16(0x1234);
+    EXPECT_EQ(std::tuple(z.sp, bus.memory[0x0000], bus.memory[0xFFFF]), std::tuple(u16{0xFFFF}, u8{0x12}, u8{0x34}));
 }
 
 }  // namespace

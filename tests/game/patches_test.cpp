@@ -118,7 +118,9 @@ void write(game::Game& game, const Value& value) {
 
 void reach(u16 address) {
     const auto site = std::ranges::find(recomp::block_hook_sites, address, &tss::HookSite::address);
-    tss::fire_hook(recomp::kBlockHooks[site - recomp::block_hook_sites.begin()], *site, tss::current_machine->cpu);
+    tss::Machine& machine = *tss::current_machine;
+    if (machine.hooks.is_on(site->patch))
+        tss::call_hook(recomp::kBlockHooks[site - recomp::block_hook_sites.begin()], *site, {&machine, &machine.cpu});
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "core/z80/block_cut.h"
 #include "core/z80/interpreter.h"
+#include "game/patches.h"
 #include "recomp/hook_sites.h"
 #include "recomp/rig.h"
 #include "support/flat_bus.h"
@@ -87,7 +88,7 @@ TEST(Blocks, EveryOpcodeMatchesTheInterpreter) {
                 do {
                     const z80::Opcode opcode = z80::decode(image, interpreted.pc)->opcode;
                     covered.emplace(opcode.prefix, opcode.byte);
-                } while (z80::interpret(interpreted, memory_map) == z80::Exit::None &&
+                } while (z80::interpret(interpreted) == z80::Exit::None &&
                          interpreted.pc != blocks[number + 1].address);
             });
             ASSERT_TRUE(log_of(translated, [&] { block.function(&translated); }) == expected) << block.address;
@@ -213,7 +214,7 @@ TEST(Blocks, AHookedBlockHandsItsHandlerItsOwnSiteAndTheRegistersItWasGiven) {
 TEST_P(BothRunners, TheRangeSiteRunsItsBlockOnceEitherWay) {
     const auto off = start(0x27ED), on = start(0x27ED);
     on->hooks.set_on(Patch::Observe, true);
-    on->hooks.handler(Hook::InterpretRange) = hook_interpret_range;
+    on->hooks.handler(Hook::InterpretRange) = game::hook_interpret_range;
     for (Machine* machine : {off.get(), on.get()}) {
         machine->cpu.ix = kCounter - 2;
         EXPECT_EQ(dispatch(*machine), 23u + 10);

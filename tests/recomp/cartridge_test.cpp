@@ -1,6 +1,7 @@
 // The test cartridge plays alike on every runner.
 #include <set>
 
+#include "game/patches.h"
 #include "recomp/rig.h"
 #include "support/player.h"
 
@@ -45,7 +46,7 @@ void mark_hooks(Machine& machine) {
         Machine& m = *context->machine;
         m.set_ram_word(kUnusedWord, m.ram_word(kUnusedWord) * 3u + site->address + m.cpu.hl() + m.cpu.r);
     });
-    machine.hooks.handler(Hook::InterpretRange) = hook_interpret_range;
+    machine.hooks.handler(Hook::InterpretRange) = game::hook_interpret_range;
 }
 
 TEST(Cartridge, BlocksMatchTheSteppingRunnerAfterEveryFrame) {

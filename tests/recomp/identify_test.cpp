@@ -102,15 +102,22 @@ TEST(Symbols, EntriesFollowFromTheCode) {
     EXPECT_EQ(starts, (std::vector<u16>{0, 3, 4, 5, 7, 9, 10, 12, 0x20, 0x38, 0x66}));
 }
 
-TEST(Symbols, LoadingRGoesOnInTheSameBlock) {
+TEST(Symbols, LoadingREndsItsBlockAndTheCodeAfterItIsAnEntry) {
     Bytes image(0x100, 0xC9);
     test::place(image, 0, {0xED, 0x5F, 0xE6, 0x07, 0xC9});  // LD A,R; AND 7; RET
     Symbols symbols;
     find_entries(image, symbols);
-    const std::vector<Block> blocks = tss::z80::cut_blocks(image, symbols.entries);
-    ASSERT_FALSE(blocks.empty());
-    EXPECT_EQ(blocks.front().start(), 0);
-    EXPECT_EQ(blocks.front().instructions.size(), 3u);
+    std::vector<std::size_t> sizes;
+    for (const Block& block : tss::z80::cut_blocks(image, symbols.entries))
+        if (block.start() < 0x08) sizes.push_back(block.instructions.size());
+    EXPECT_EQ(sizes, (std::vector<std::size_t>{1, 2}));
+    // Also where no entry follows it.
+    tss::z80::AddressSet start_only;
+    start_only.set(0);
+    const std::optional<Block> block = tss::z80::cut_block(image, 0, start_only);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->instructions.size(), 1u);
+    EXPECT_EQ(block->end(), 2);
 }
 
 }  // namespace

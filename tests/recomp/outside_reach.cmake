@@ -1,11 +1,12 @@
 # cmake -DOBJDUMP=tool -DLIBRARIES=a;b -P outside_reach.cmake
 # Translated code carries every Z80 operation written out in the function, flags included: it reads no table and calls
 # no shared operation. Beside the constants of the code, what a block's machine code may name outside itself is the
-# hook handlers, their sites and the current machine, whose patch switches a site tests; a block also names the memory
-# map it reaches memory through, and a routine the engine's services and the state of its run too. The memory map's
-# callbacks are reached through pointers and name nothing. Fails with each other name and the function that names it.
-set(block_reach "^(recomp::block_hook_sites|tss::fire_hook\\(|tss::current_machine$|tss::memory_map$)")
-set(routine_reach "^(tss::generated::[a-z]+::routine_hook_sites|tss::fire_hook\\(|tss::current_machine$|tss::memory_map$|tss::EngineContext::|tss::engine::(line_clock|give_up_flag)$)")
+# hook sites and the current machine, whose patch switches a site tests and whose handlers it calls through pointers;
+# a block also names the memory map it reaches memory through, and a routine the engine's services and the state of its
+# run too. The memory map's callbacks are reached through pointers and name nothing. Fails with each other name and the
+# function that names it.
+set(block_reach "^(recomp::block_hook_sites|tss::current_machine$|tss::memory_map$)")
+set(routine_reach "^(tss::generated::[a-z]+::routine_hook_sites|tss::current_machine$|tss::memory_map$|tss::EngineContext::|tss::engine::(line_clock|give_up_flag)$)")
 
 set(found "")
 foreach(library IN LISTS LIBRARIES)

@@ -104,7 +104,8 @@ routine run_demo
 1:	ld (screen_timer), hl
 	ld a, (pad_held)
 	and PAD_BUTTONS
-	jp nz, start_game
+	ld a, STATE_TITLE_CALLED	; a button breaks the demo off
+	jr nz, 3f
 	call work_pad
 	call play_frame
 	call next_frame
@@ -116,8 +117,10 @@ routine run_demo
 	ld a, h
 	or l
 	jr nz, 1b
-2:	xor a
-	ld (game_state), a
+2:	ld a, STATE_TITLE
+3:	ld (game_state), a
+	ld hl, game_flags
+	res DEMO_FLAG, (hl)
 	ret
 
 ; Runs right, jumps at walls and gaps, and punches when a creature is near.

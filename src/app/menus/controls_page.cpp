@@ -28,6 +28,9 @@ std::string beside_keyboard(const App& app, const std::string& keyboard, const s
     return shown_player(app) == 0 ? keyboard + " | " + controller : controller;
 }
 
+/// In round brackets, as a controller's buttons are round, so that a button is never taken for a key of its name.
+std::string button_text(const std::string& name) { return name.empty() ? name : "(" + name + ")"; }
+
 std::vector<Action> listed_actions() {
     std::vector<Action> actions;
     const int end = use_old_binds() ? static_cast<int>(Action::Third) : kActionCount;
@@ -57,10 +60,8 @@ std::string App::pad_name_text() const {
 std::string App::bind_text(Action action) {
     const int number = static_cast<int>(action);
     if (menus.capture.action == number) return lang::tr(Id::BIND_WAITING);
-    const auto or_dash = [](const std::string& name) { return name.empty() ? "-" : name; };
-    return beside_keyboard(
-        *this, or_dash(key_label(settings.keys[number])),
-        or_dash(button_label(pad_of(input, shown_player(*this)), shown_controls(*this).buttons[number])));
+    const std::string button = button_label(pad_of(input, shown_player(*this)), shown_controls(*this).buttons[number]);
+    return beside_keyboard(*this, key_label(settings.keys[number]), button_text(button));
 }
 
 namespace {
@@ -84,6 +85,7 @@ void App::reset_binds() {
 void build_controls_page(App& app) {
     Menu& page = app.menus.controls;
     page.title = lang::tr(Id::M_CONTROLS);
+    page.footer = tabbed_footer();
     page.compact = true;
     page.tabs.clear();
     for (int player = 0; player < kPlayers; ++player) page.tabs.push_back(ui::player_label(player));
@@ -104,7 +106,6 @@ void App::make_bind_rows() {
     std::size_t row = kFirstBindingRow;
     for (const Action action : listed_actions())
         page.items[row++].label = action_label(action, shown_controls(*this).swap);
-    page.footer = menus.capture.waiting() ? lang::tr(Id::BIND_PROMPT) : tabbed_footer();
 }
 
 }  // namespace app

@@ -31,7 +31,6 @@ void draw_pages(App& app, const ui::Surface& surface) {
         app.save_preset();
     }
     Menu* const page = menus.active_menu();
-    if (page == &menus.controls) app.make_bind_rows();  // a capture may have ended since, by a press or by leaving
     if (page) page->draw(surface);
 }
 

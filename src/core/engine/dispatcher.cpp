@@ -21,9 +21,8 @@ std::shared_ptr<const BlockMap> build_block_map(std::span<const BlockEntry> tabl
 
 void interpret_to_block(Machine& machine, const BlockMap& map) {
     constexpr int kMostInstructions = 1024;  // Memory without a single jump must not hang the frame.
-    const MemoryMap& bus = memory_map;
     for (int count = 0; count < kMostInstructions; ++count) {
-        const z80::Exit exit = z80::interpret(machine.cpu, bus);
+        const z80::Exit exit = z80::interpret(machine.cpu);
         if ((exit != z80::Exit::None && exit != z80::Exit::Break) || at_block(machine, map)) return;
     }
 }
@@ -34,15 +33,16 @@ void step_block(Machine& machine, const BlockMap& map) {
     cpu.ei_shadow = 0;
     if (const auto site = std::ranges::find(map.sites, cpu.pc, &HookSite::address); site != map.sites.end()) {
         const Hook hook = map.hooks[static_cast<std::size_t>(site - map.sites.begin())];
-        if (fire_hook(hook, *site, cpu) && site->replaces_block()) return;
+        if (current_machine->hooks.is_on(site->patch)) {
+            call_hook(hook, *site, {current_machine, &cpu});
+            if (site->replaces_block()) return;
+        }
     }
     // As the block was cut: up to its exit, or to the next block or repeating instruction. The bound is for code
     // that has been rewritten since.
     constexpr int kMostInstructions = 1024;
-    const MemoryMap& bus = memory_map;
     for (int count = 0; count < kMostInstructions; ++count)
-        if (z80::interpret(cpu, bus) != z80::Exit::None || at_block(machine, map) || z80::repeats_at(bus, cpu.pc))
-            return;
+        if (z80::interpret(cpu) != z80::Exit::None || at_block(machine, map) || z80::repeats_at(cpu.pc)) return;
 }
 
 u64 run_blocks(Machine& machine, const BlockMap& map, u64 target) {

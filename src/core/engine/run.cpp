@@ -59,7 +59,7 @@ bool EngineContext::call(u16 target, u16 return_address, u16 entry_sp) const {
     using namespace engine;
     if (give_up_flag) return true;
     const u16 caller_sp = regs->sp;
-    z80::push16(*regs, memory_map, return_address);
+    regs->push16(return_address);
     next_line_boundary();
     run_until_return(*machine, target, true, regs->sp);
     // The caller goes on without a check, yet the callee's RET ended a block.

@@ -13,7 +13,7 @@ inline constexpr unsigned kPrefixCount = 7;
 /// Why an instruction is the last of its block.
 enum class Exit : u8 {
     None,
-    Break,  ///< EI: control goes straight on, but in a new block.
+    Break,  ///< EI and LD A,R: control goes straight on, but in a new block.
     Halt,
     Repeat,  ///< LDIR and its kin.
     Jump,
@@ -159,7 +159,7 @@ constexpr Form extended_form(u8 opcode) {
     if (op.x != 1) return make_form(1, 0, 8, false, Exit::None);
     constexpr std::array kCycles{12, 12, 15, 20, 8, 14, 8};
     constexpr std::array kLastColumnCycles{9, 9, 9, 9, 18, 18, 8, 8};
-    const Exit exit = op.z == 5 ? Exit::ReturnFromInterrupt : Exit::None;
+    const Exit exit = op.z == 5 ? Exit::ReturnFromInterrupt : opcode == 0x5F ? Exit::Break : Exit::None;
     const bool observable = op.z <= 1 || (op.z == 3 && op.q == 0) || op.z == 7;
     return make_form(1, op.z == 3 ? 2 : 0, op.z == 7 ? kLastColumnCycles[op.y] : kCycles[op.z], observable, exit);
 }

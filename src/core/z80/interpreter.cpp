@@ -6,20 +6,19 @@ namespace tss::z80 {
 namespace {
 
 struct BytesAt {
-    const MemoryMap& bus;
     u16 start;
-    [[gnu::always_inline]] u8 operator()(int n) const { return bus.read8(static_cast<u16>(start + n)); }
+    [[gnu::always_inline]] u8 operator()(int n) const { return read8(static_cast<u16>(start + n)); }
 };
 
 template <Prefix prefix, u8 opcode>
-Exit run_instruction(Z80State& z, const MemoryMap& bus) {
+Exit run_instruction(Z80State& z) {
     constexpr Form form = form_of(prefix, opcode);
     Operands operands;
-    if constexpr (form.displaced || form.immediate_bytes > 0) operands = read_operands(form, BytesAt{bus, z.pc});
+    if constexpr (form.displaced || form.immediate_bytes > 0) operands = read_operands(form, BytesAt{z.pc});
     z.ei_shadow = 0;
     z.pc += form.length;
     z.count_fetches(form.fetches);
-    const bool taken = perform<prefix, opcode>(z, bus, operands.immediate, operands.displacement);
+    const bool taken = perform<prefix, opcode>(z, operands.immediate, operands.displacement);
     z.tstates += taken ? form.taken_cycles : form.cycles;
     return form.exit;
 }

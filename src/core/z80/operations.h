@@ -1,12 +1,15 @@
-// The Z80's operations and their flags. None of them counts R or T-states, or touches PC. Each is forced inline, so
-// that translated code carries its flag work as plain integer operations, with no call and no table.
+// The Z80's shared operations, declared in `Z80State`, and the flag work they share with the instructions. None of
+// them counts R or T-states, or touches PC; memory and ports they reach through this thread's `memory_map`. Each is
+// forced inline, so that translated code carries its flag work as plain integer operations, with no call and no table.
 #pragma once
 
 #include <utility>
 
 #include "core/memory_map.h"
 
-namespace tss::z80 {
+namespace tss {
+
+namespace z80 {
 
 using namespace flag;
 
@@ -28,37 +31,16 @@ inline constexpr u8 kSignZeroParity = kSign | kZero | kParity;
     return kEvenNibblesAtParity >> nibble & kParity;
 }
 
-/// `sz_flags` and the parity.
-[[gnu::always_inline]] constexpr u8 szp_flags(u8 value) { return low_byte(sz_flags(value) | parity_flag(value)); }
+}  // namespace z80
+
+/// S, Z, bits 5 and 3 and the parity of a byte; H, N and C clear. The flags of OR and XOR.
+[[gnu::always_inline]] constexpr u8 szp_flags(u8 value) {
+    return low_byte(z80::sz_flags(value) | z80::parity_flag(value));
+}
+
+namespace z80 {
 
 [[gnu::always_inline]] inline unsigned carry(const Z80State& z) { return z.f & kCarry; }
-
-// ---- Stack
-
-[[gnu::always_inline]] inline void push16(Z80State& z, const MemoryMap& bus, u16 word) {
-    bus.write8(--z.sp, high_byte(word));
-    bus.write8(--z.sp, low_byte(word));
-}
-
-[[gnu::always_inline]] inline u16 pop16(Z80State& z, const MemoryMap& bus) {
-    const u16 word = bus.read16(z.sp);
-    z.sp += 2;
-    return word;
-}
-
-[[gnu::always_inline]] inline u16 ex_sp(Z80State& z, const MemoryMap& bus, u16 word) {
-    const u16 old = bus.read16(z.sp);
-    bus.write16(z.sp, word);
-    return z.wz = old;
-}
-
-[[gnu::always_inline]] inline void exx(Z80State& z) {
-    std::swap(z.b, z.b2), std::swap(z.c, z.c2);
-    std::swap(z.d, z.d2), std::swap(z.e, z.e2);
-    std::swap(z.h, z.h2), std::swap(z.l, z.l2);
-}
-
-// ---- Eight-bit arithmetic and logic
 
 /// H, overflow and C, from the operands and their unreduced sum or difference.
 [[gnu::always_inline]] constexpr unsigned carry_flags(unsigned first, unsigned second, unsigned result) {
@@ -66,78 +48,11 @@ inline constexpr u8 kSignZeroParity = kSign | kZero | kParity;
     return (carries & kHalfCarry) | ((carries >> 5 ^ carries >> 6) & kParity) | (carries >> 8 & kCarry);
 }
 
-[[gnu::always_inline]] inline void add8(Z80State& z, u8 value, unsigned carry_in) {
-    const unsigned sum = z.a + value + carry_in;
-    z.f = low_byte(sz_flags(low_byte(sum)) | carry_flags(z.a, value, sum));
-    z.a = low_byte(sum);
-}
-
 /// Sets the flags of `from` - `value` - `borrow` and returns it.
 [[gnu::always_inline]] inline u8 subtract(Z80State& z, u8 from, u8 value, unsigned borrow) {
     const unsigned difference = from - value - borrow;
     z.f = low_byte(sz_flags(low_byte(difference)) | carry_flags(from, value, difference) | kSubtract);
     return low_byte(difference);
-}
-
-[[gnu::always_inline]] inline void sub8(Z80State& z, u8 value) { z.a = subtract(z, z.a, value, 0); }
-[[gnu::always_inline]] inline void sbc8(Z80State& z, u8 value) { z.a = subtract(z, z.a, value, carry(z)); }
-[[gnu::always_inline]] inline void neg(Z80State& z) { z.a = subtract(z, 0, z.a, 0); }
-
-[[gnu::always_inline]] inline void cp8(Z80State& z, u8 value) {
-    subtract(z, z.a, value, 0);
-    z.f = (z.f & ~kUndocumented) | (value & kUndocumented);
-}
-
-[[gnu::always_inline]] inline void and8(Z80State& z, u8 value) { z.f = szp_flags(z.a &= value) | kHalfCarry; }
-[[gnu::always_inline]] inline void xor8(Z80State& z, u8 value) { z.f = szp_flags(z.a ^= value); }
-[[gnu::always_inline]] inline void or8(Z80State& z, u8 value) { z.f = szp_flags(z.a |= value); }
-
-[[gnu::always_inline]] inline u8 inc8(Z80State& z, u8 value) {
-    const u8 result = value + 1;
-    z.f = low_byte(carry(z) | sz_flags(result) | ((value ^ result) & kHalfCarry) | (result == 0x80 ? kParity : 0));
-    return result;
-}
-
-[[gnu::always_inline]] inline u8 dec8(Z80State& z, u8 value) {
-    const u8 result = value - 1;
-    z.f = low_byte(carry(z) | sz_flags(result) | ((value ^ result) & kHalfCarry) | (value == 0x80 ? kParity : 0) |
-                   kSubtract);
-    return result;
-}
-
-[[gnu::always_inline]] inline void daa(Z80State& z) {
-    const bool low = (z.f & kHalfCarry) || (z.a & 0x0F) > 9;
-    const bool high = carry(z) || z.a > 0x99;
-    const int correction = (low ? 0x06 : 0) | (high ? 0x60 : 0);
-    const u8 result = low_byte(z.f & kSubtract ? z.a - correction : z.a + correction);
-    z.f = szp_flags(result) | ((z.a ^ result) & kHalfCarry) | (z.f & kSubtract) | (high ? kCarry : 0);
-    z.a = result;
-}
-
-[[gnu::always_inline]] inline void cpl(Z80State& z) {
-    z.a = ~z.a;
-    z.f = (z.f & ~kUndocumented) | (z.a & kUndocumented) | kHalfCarry | kSubtract;
-}
-
-[[gnu::always_inline]] inline void scf(Z80State& z) { z.f = (z.f & kSignZeroParity) | (z.a & kUndocumented) | kCarry; }
-[[gnu::always_inline]] inline void ccf(Z80State& z) {
-    z.f = (z.f & kSignZeroParity) | (z.a & kUndocumented) | (carry(z) ? kHalfCarry : kCarry);
-}
-
-/// LD A,I and LD A,R.
-[[gnu::always_inline]] inline void load_special(Z80State& z, u8 value) {
-    z.a = value;
-    z.f = low_byte(carry(z) | sz_flags(value) | (z.iff2 ? kParity : 0));
-}
-
-// ---- Sixteen-bit arithmetic
-
-[[gnu::always_inline]] inline u16 add16(Z80State& z, u16 first, u16 second) {
-    const unsigned sum = first + second;
-    z.f = low_byte((z.f & kSignZeroParity) | (sum >> 8 & kUndocumented) | ((first ^ second ^ sum) >> 8 & kHalfCarry) |
-                   sum >> 16);
-    z.wz = first + 1;
-    return static_cast<u16>(sum);
 }
 
 [[gnu::always_inline]] inline u16 finish_wide(Z80State& z, u16 first, u16 second, unsigned result,
@@ -149,19 +64,10 @@ inline constexpr u8 kSignZeroParity = kSign | kZero | kParity;
     return word;
 }
 
-[[gnu::always_inline]] inline u16 adc16(Z80State& z, u16 first, u16 second) {
-    return finish_wide(z, first, second, first + second + carry(z), 0);
-}
-
-[[gnu::always_inline]] inline u16 sbc16(Z80State& z, u16 first, u16 second) {
-    return finish_wide(z, first, second, first - second - carry(z), kSubtract);
-}
-
-// ---- Rotates, shifts and bits
-
 /// In opcode order. The even ones move left.
 enum class Shift { Rlc, Rrc, Rl, Rr, Sla, Sra, Sll, Srl };
 
+/// The rotates and shifts of a byte after CB.
 template <Shift kind>
 [[gnu::always_inline]] inline u8 shift(Z80State& z, u8 value) {
     constexpr bool left = static_cast<int>(kind) % 2 == 0;
@@ -175,84 +81,24 @@ template <Shift kind>
     return result;
 }
 
-// The rotates and shifts of a byte after CB, by name.
-[[gnu::always_inline]] inline u8 rlc(Z80State& z, u8 value) { return shift<Shift::Rlc>(z, value); }
-[[gnu::always_inline]] inline u8 rrc(Z80State& z, u8 value) { return shift<Shift::Rrc>(z, value); }
-[[gnu::always_inline]] inline u8 rl(Z80State& z, u8 value) { return shift<Shift::Rl>(z, value); }
-[[gnu::always_inline]] inline u8 rr(Z80State& z, u8 value) { return shift<Shift::Rr>(z, value); }
-[[gnu::always_inline]] inline u8 sla(Z80State& z, u8 value) { return shift<Shift::Sla>(z, value); }
-[[gnu::always_inline]] inline u8 sra(Z80State& z, u8 value) { return shift<Shift::Sra>(z, value); }
-[[gnu::always_inline]] inline u8 sll(Z80State& z, u8 value) { return shift<Shift::Sll>(z, value); }
-[[gnu::always_inline]] inline u8 srl(Z80State& z, u8 value) { return shift<Shift::Srl>(z, value); }
-
-/// In opcode order, as `Shift`.
-inline constexpr std::array kShifts{rlc, rrc, rl, rr, sla, sra, sll, srl};
-
-/// RLCA, RRCA, RLA and RRA.
+/// RLCA, RRCA, RLA and RRA: as the rotates after CB, but S, Z and P/V stay.
 template <Shift kind>
-[[gnu::always_inline]] inline void rotate_a(Z80State& z) {
+[[gnu::always_inline]] inline void rotate_accumulator(Z80State& z) {
     const u8 kept = z.f & kSignZeroParity;
     z.a = shift<kind>(z, z.a);
     z.f = kept | (z.f & kCarry) | (z.a & kUndocumented);
 }
 
-/// Bits 5 and 3 come from `leaked`: the register itself, or the high byte of WZ for a byte in memory.
-[[gnu::always_inline]] inline void test_bit(Z80State& z, int bit, u8 value, u8 leaked) {
-    const unsigned tested = value & 1u << bit;
-    z.f = low_byte(carry(z) | kHalfCarry | (leaked & kUndocumented) | (tested ? tested & kSign : kZero | kParity));
-}
-
-[[gnu::always_inline]] inline void finish_digit_rotate(Z80State& z, const MemoryMap& bus, unsigned stored,
-                                                       unsigned digit) {
-    bus.write8(z.hl(), low_byte(stored));
+[[gnu::always_inline]] inline void finish_digit_rotate(Z80State& z, unsigned stored, unsigned digit) {
+    write8(z.hl(), low_byte(stored));
     z.a = low_byte((z.a & 0xF0) | digit);
     z.f = low_byte(carry(z) | szp_flags(z.a));
     z.wz = z.hl() + 1;
 }
 
-[[gnu::always_inline]] inline void rld(Z80State& z, const MemoryMap& bus) {
-    const u8 old = bus.read8(z.hl());
-    finish_digit_rotate(z, bus, old << 4 | (z.a & 0x0F), old >> 4);
-}
-
-[[gnu::always_inline]] inline void rrd(Z80State& z, const MemoryMap& bus) {
-    const u8 old = bus.read8(z.hl());
-    finish_digit_rotate(z, bus, z.a << 4 | old >> 4, old & 0x0F);
-}
-
-// ---- Ports, and the steps of the block instructions. Each step returns whether its repeating form goes on.
-
-[[gnu::always_inline]] inline u8 in_c(Z80State& z, const MemoryMap& bus) {
-    const u8 value = bus.on_port_in(z.bc());
-    z.wz = z.bc() + 1;
-    z.f = low_byte(carry(z) | szp_flags(value));
-    return value;
-}
-
 /// P/V from BC, and the two undocumented bits from bits 3 and 1 of `leaked`.
 [[gnu::always_inline]] inline unsigned counting_flags(const Z80State& z, unsigned leaked) {
     return (z.bc() != 0 ? kParity : 0) | (leaked & kBit3) | (leaked << 4 & kBit5);
-}
-
-[[gnu::always_inline]] inline bool block_transfer(Z80State& z, const MemoryMap& bus, int step) {
-    const u8 value = bus.read8(z.hl());
-    bus.write8(z.de(), value);
-    z.set_hl(z.hl() + step);
-    z.set_de(z.de() + step);
-    z.set_bc(z.bc() - 1);
-    z.f = low_byte((z.f & (kSign | kZero | kCarry)) | counting_flags(z, value + z.a));
-    return z.bc() != 0;
-}
-
-[[gnu::always_inline]] inline bool block_search(Z80State& z, const MemoryMap& bus, int step) {
-    const unsigned kept = carry(z);
-    const u8 difference = subtract(z, z.a, bus.read8(z.hl()), 0);
-    z.set_hl(z.hl() + step);
-    z.set_bc(z.bc() - 1);
-    z.wz = static_cast<u16>(z.wz + step);
-    z.f = low_byte(kept | (z.f & (kSign | kZero | kHalfCarry | kSubtract)) |
-                   counting_flags(z, difference - (z.f & kHalfCarry ? 1 : 0)));
-    return z.bc() != 0 && difference != 0;
 }
 
 [[gnu::always_inline]] inline bool finish_port_step(Z80State& z, u8 value, u8 addend) {
@@ -262,22 +108,167 @@ template <Shift kind>
     return z.b != 0;
 }
 
-[[gnu::always_inline]] inline bool block_in(Z80State& z, const MemoryMap& bus, int step) {
-    const u8 value = bus.on_port_in(z.bc());
-    z.wz = static_cast<u16>(z.bc() + step);
-    --z.b;
-    bus.write8(z.hl(), value);
-    z.set_hl(z.hl() + step);
-    return finish_port_step(z, value, low_byte(z.c + step));
+}  // namespace z80
+
+// ---- Stack and exchanges
+
+inline void Z80State::push16(u16 word) {
+    write8(--sp, high_byte(word));
+    write8(--sp, low_byte(word));
 }
 
-[[gnu::always_inline]] inline bool block_out(Z80State& z, const MemoryMap& bus, int step) {
-    const u8 value = bus.read8(z.hl());
-    --z.b;
-    bus.on_port_out(z.bc(), value);
-    z.wz = static_cast<u16>(z.bc() + step);
-    z.set_hl(z.hl() + step);
-    return finish_port_step(z, value, z.l);
+inline u16 Z80State::ex_sp(u16 word) {
+    const u16 old = read16(sp);
+    write16(sp, word);
+    return wz = old;
 }
 
-}  // namespace tss::z80
+inline void Z80State::exx() {
+    std::swap(b, b2), std::swap(c, c2);
+    std::swap(d, d2), std::swap(e, e2);
+    std::swap(h, h2), std::swap(l, l2);
+}
+
+// ---- Eight-bit arithmetic and logic
+
+inline void Z80State::add8(u8 value, unsigned carry_in) {
+    const unsigned sum = a + value + carry_in;
+    f = low_byte(z80::sz_flags(low_byte(sum)) | z80::carry_flags(a, value, sum));
+    a = low_byte(sum);
+}
+
+inline void Z80State::sub8(u8 value) { a = z80::subtract(*this, a, value, 0); }
+inline void Z80State::sbc8(u8 value) { a = z80::subtract(*this, a, value, z80::carry(*this)); }
+inline void Z80State::neg() { a = z80::subtract(*this, 0, a, 0); }
+
+inline void Z80State::cp8(u8 value) {
+    z80::subtract(*this, a, value, 0);
+    f = (f & ~z80::kUndocumented) | (value & z80::kUndocumented);
+}
+
+inline void Z80State::and8(u8 value) { f = szp_flags(a &= value) | flag::kHalfCarry; }
+
+inline u8 Z80State::inc8(u8 value) {
+    using namespace flag;
+    const u8 result = value + 1;
+    f = low_byte(z80::carry(*this) | z80::sz_flags(result) | ((value ^ result) & kHalfCarry) |
+                 (result == 0x80 ? kParity : 0));
+    return result;
+}
+
+inline u8 Z80State::dec8(u8 value) {
+    using namespace flag;
+    const u8 result = value - 1;
+    f = low_byte(z80::carry(*this) | z80::sz_flags(result) | ((value ^ result) & kHalfCarry) |
+                 (value == 0x80 ? kParity : 0) | kSubtract);
+    return result;
+}
+
+inline void Z80State::daa() {
+    using namespace flag;
+    const bool low = (f & kHalfCarry) || (a & 0x0F) > 9;
+    const bool high = z80::carry(*this) || a > 0x99;
+    const int correction = (low ? 0x06 : 0) | (high ? 0x60 : 0);
+    const u8 result = low_byte(f & kSubtract ? a - correction : a + correction);
+    f = szp_flags(result) | ((a ^ result) & kHalfCarry) | (f & kSubtract) | (high ? kCarry : 0);
+    a = result;
+}
+
+inline void Z80State::ccf() {
+    using namespace flag;
+    f = (f & z80::kSignZeroParity) | (a & z80::kUndocumented) | (z80::carry(*this) ? kHalfCarry : kCarry);
+}
+
+// ---- Rotates and shifts
+
+inline void Z80State::rla() { z80::rotate_accumulator<z80::Shift::Rl>(*this); }
+inline void Z80State::rra() { z80::rotate_accumulator<z80::Shift::Rr>(*this); }
+inline void Z80State::rrca() { z80::rotate_accumulator<z80::Shift::Rrc>(*this); }
+
+inline u8 Z80State::rlc(u8 value) { return z80::shift<z80::Shift::Rlc>(*this, value); }
+inline u8 Z80State::rrc(u8 value) { return z80::shift<z80::Shift::Rrc>(*this, value); }
+inline u8 Z80State::rl(u8 value) { return z80::shift<z80::Shift::Rl>(*this, value); }
+inline u8 Z80State::rr(u8 value) { return z80::shift<z80::Shift::Rr>(*this, value); }
+inline u8 Z80State::sra(u8 value) { return z80::shift<z80::Shift::Sra>(*this, value); }
+inline u8 Z80State::sll(u8 value) { return z80::shift<z80::Shift::Sll>(*this, value); }
+
+inline void Z80State::rld() {
+    const u8 old = read8(hl());
+    z80::finish_digit_rotate(*this, old << 4 | (a & 0x0F), old >> 4);
+}
+
+inline void Z80State::rrd() {
+    const u8 old = read8(hl());
+    z80::finish_digit_rotate(*this, a << 4 | old >> 4, old & 0x0F);
+}
+
+// ---- Sixteen-bit arithmetic
+
+inline u16 Z80State::add16(u16 first, u16 second) {
+    using namespace flag;
+    const unsigned sum = first + second;
+    f = low_byte((f & z80::kSignZeroParity) | (sum >> 8 & z80::kUndocumented) |
+                 ((first ^ second ^ sum) >> 8 & kHalfCarry) | sum >> 16);
+    wz = first + 1;
+    return static_cast<u16>(sum);
+}
+
+inline u16 Z80State::adc16(u16 first, u16 second) {
+    return z80::finish_wide(*this, first, second, first + second + z80::carry(*this), 0);
+}
+
+inline u16 Z80State::sbc16(u16 first, u16 second) {
+    return z80::finish_wide(*this, first, second, first - second - z80::carry(*this), flag::kSubtract);
+}
+
+// ---- Ports, and the steps of the block instructions. Each step returns whether its repeating form goes on.
+
+inline u8 Z80State::in_c() {
+    const u8 value = memory_map.on_port_in(bc());
+    wz = bc() + 1;
+    f = low_byte(z80::carry(*this) | szp_flags(value));
+    return value;
+}
+
+inline bool Z80State::block_transfer(int step) {
+    using namespace flag;
+    const u8 value = read8(hl());
+    write8(de(), value);
+    set_hl(hl() + step);
+    set_de(de() + step);
+    set_bc(bc() - 1);
+    f = low_byte((f & (kSign | kZero | kCarry)) | z80::counting_flags(*this, value + a));
+    return bc() != 0;
+}
+
+inline bool Z80State::block_search(int step) {
+    using namespace flag;
+    const unsigned kept = z80::carry(*this);
+    const u8 difference = z80::subtract(*this, a, read8(hl()), 0);
+    set_hl(hl() + step);
+    set_bc(bc() - 1);
+    wz = static_cast<u16>(wz + step);
+    f = low_byte(kept | (f & (kSign | kZero | kHalfCarry | kSubtract)) |
+                 z80::counting_flags(*this, difference - (f & kHalfCarry ? 1 : 0)));
+    return bc() != 0 && difference != 0;
+}
+
+inline bool Z80State::block_in(int step) {
+    const u8 value = memory_map.on_port_in(bc());
+    wz = static_cast<u16>(bc() + step);
+    --b;
+    write8(hl(), value);
+    set_hl(hl() + step);
+    return z80::finish_port_step(*this, value, low_byte(c + step));
+}
+
+inline bool Z80State::block_out(int step) {
+    const u8 value = read8(hl());
+    --b;
+    memory_map.on_port_out(bc(), value);
+    wz = static_cast<u16>(bc() + step);
+    set_hl(hl() + step);
+    return z80::finish_port_step(*this, value, l);
+}
+
+}  // namespace tss

@@ -18,7 +18,7 @@ std::string begin_instruction(Code& code, const Instruction& instruction) {
     code.owed_fetches += form.fetches;
     if (form.observable) code.settle();
     std::string text =
-        base::format("perform<%s, 0x%02X>(z, bus", kPrefixNames[static_cast<std::size_t>(opcode.prefix)], opcode.byte);
+        base::format("perform<%s, 0x%02X>(z", kPrefixNames[static_cast<std::size_t>(opcode.prefix)], opcode.byte);
     if (form.immediate_bytes > 0 || form.displaced) text += base::format(", 0x%02X", operands.immediate);
     if (form.displaced) text += base::format(", %d", operands.displacement);
     return text + ")";
@@ -63,8 +63,9 @@ void emit_hook(Code& code, u16 address, RoutineSites* routine_sites) {
         if (site.address != address || (site.replaces_block() && routine_sites)) continue;
         std::string record = base::format("recomp::block_hook_sites[%u]", number);
         if (routine_sites) record = base::format("routine_hook_sites[%u]", routine_sites->numbers.at(address));
-        const std::string call = base::format("fire_hook(recomp::kBlockHooks[%u], %s, %s)", number, record.c_str(),
-                                              routine_sites ? "*context" : "z");
+        // A block builds the context for the call; a routine hands on its own.
+        const std::string call = base::format("call_hook(recomp::kBlockHooks[%u], %s, %s)", number, record.c_str(),
+                                              routine_sites ? "*context" : "{current_machine, registers}");
         const auto patch = static_cast<unsigned>(site.patch);
         if (!site.replaces_block()) {
             code.line("if (patch_on(Patch{%u})) [[unlikely]] %s;", patch, call.c_str());
@@ -73,7 +74,8 @@ void emit_hook(Code& code, u16 address, RoutineSites* routine_sites) {
         // The handler runs the block's range itself, from the block's start.
         code.open(base::format("if (patch_on(Patch{%u})) [[unlikely]]", patch));
         code.line("z.pc = 0x%04X;", site.address);
-        code.line("if (%s) return;", call.c_str());
+        code.line("%s;", call.c_str());
+        code.line("return;");
         code.close();
     }
 }

@@ -10,7 +10,7 @@
 
 namespace recomp {
 
-/// C++ text in the making, for a scope in which `z` is the register record and `bus` the memory map.
+/// C++ text in the making, for a scope in which `z` is the register record.
 struct Code {
     std::string text;
     int depth = 0;

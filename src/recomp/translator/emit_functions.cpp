@@ -61,7 +61,7 @@ void emit_repeat(Draft& draft, const Block& block) {
     const Instruction& repeat = block.last();
     code.owed_fetches += repeat.form.fetches;
     code.settle();
-    code.line("const bool repeats = repeat_pass<0x%02X>(z, bus);  // %04X", repeat.opcode.byte, repeat.address);
+    code.line("const bool repeats = repeat_pass<0x%02X>(z);  // %04X", repeat.opcode.byte, repeat.address);
     code.owed_cycles += repeat.form.cycles;
     code.settle();
     code.open("if (repeats)");
@@ -107,7 +107,7 @@ void emit_leaving(Draft& draft, const Block& block) {
         code.line("context->next_line_boundary();");
         return code.line("return context->jump(z.hl(), entry_sp);");
     }
-    const std::string pop = base::format("perform<None, 0x%02X>(z, bus)", last.opcode.byte);
+    const std::string pop = base::format("perform<None, 0x%02X>(z)", last.opcode.byte);
     if (last.form.exit == Exit::Return) {
         code.line("%s;  // %04X", pop.c_str(), last.address);
         code.line("context->next_line_boundary();");
@@ -137,7 +137,6 @@ std::string emit_block(const Block& block) {
     Code code;
     code.open(base::format("void block_%04X(Z80State* registers)", block.start()));
     code.line("Z80State& z = *registers;");
-    code.line("const MemoryMap& bus = memory_map;");
     code.line("z.ei_shadow = 0;");
     emit_hook(code, block.start());
     emit_straight_code(code, block);
@@ -151,7 +150,6 @@ std::string emit_routine(const CodeMap& map, u16 entry, const std::set<u16>& ext
     Code& code = draft.code;
     code.open(base::format("void routine_%04X(EngineContext* context)", entry));
     code.line("Z80State& z = *context->regs;");
-    code.line("[[maybe_unused]] const MemoryMap& bus = memory_map;");
     code.line("[[maybe_unused]] const u16 entry_sp = z.sp;");
     code.line("z.ei_shadow = 0;");
     code.line("goto at_%04X;", entry);

@@ -51,7 +51,7 @@ void prepare_planes(Build& build) {
     }
     if (scene.art_scale > 1) {
         out.canvas_hi.resize(static_cast<std::size_t>(scene.canvas_width) * kCanvasHeight * scene.art_scale);
-        out.atlas_hi.resize(4 * out.atlas.size());
+        out.atlas_hi.resize(out.atlas.size() * scene.art_scale * scene.art_scale);
         planes.hi_kept.assign(kCanvasPixels, 0);
     } else {
         out.canvas_hi.clear();
@@ -185,7 +185,7 @@ void begin_scene(Build& build) {
     if (const ArtPack* art = scene.art) {
         scene.art_has_tiles = !art->tiles.empty();
         scene.art_materials = !art->materials.empty();
-        scene.art_scale = art->scale > 1 ? 2 : 1;
+        scene.art_scale = art->scale;
         scene.canvas_width = kCanvasWidth * scene.art_scale;
         scene.backdrop_screen = !art->backdrops.empty() && !scene.in_level;
         for (int colour = 0; colour <= kColourMask; ++colour) {

@@ -74,7 +74,7 @@ void cover(inout Blend blend, vec3 colour) {
 
 int resolveRow(Layer layer, int row) {
     if (has(layer.flags, kClampRows)) return clamp(row, 0, layer.height - 1);
-    if (has(layer.flags, kWrapRows)) return wrapInto(row, max(layer.height, 1));
+    if (has(layer.flags, kWrapRows)) return wrapInto(row, layer.height);
     return has(layer.flags, kHoldLastRow) ? min(row, layer.height - 1) : row;
 }
 
