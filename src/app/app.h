@@ -74,6 +74,9 @@ struct App {
     // The ROM.
     /// A failure queues a message and leaves the running game alone.
     void open_rom_path(const std::string& path);
+    /// Makes the game's own letters, from the installed image, the interface font. Without an image long enough to
+    /// hold them the font stays as it is.
+    void load_rom_font();
 
     // The art packs.
     /// Steps an "art" value through the packs that are loaded. With none, it offers to make one.

@@ -58,7 +58,7 @@ void draw(App& app, gfx::Texture* target) {
     // A window held black keeps the place of the last picture, where the HUD stays.
     const bool placed = renderer.scene_out || (app.game.has_rom() && place.view_h > 0);
     const ui::Surface surface{
-        renderer.overlay, app.game.icons, width, height,
+        renderer, app.game.icons, width, height,
         placed ? ui::Rect{float(place.view_x), float(place.view_y), float(place.view_w), float(place.view_h)}
                : ui::Rect{0, 0, width, height}};
     draw_shell_layer(app, surface);

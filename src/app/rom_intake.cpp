@@ -57,7 +57,7 @@ void take_in(App& app, const std::string& path, const Bytes& image) {
     }
     game::load_food_files(game.foods, image, app.folders.data);
     game.make_food_icons();
-    gfx::load_rom_font(image);
+    app.load_rom_font();
     app.menus.sounds = ui::capture_menu_sounds(game.machine);
 
     app.menus.lobby.open = app.menus.run_setup.open = false;
@@ -114,6 +114,15 @@ void find_rom(App& app, const std::string& argument) {
         }
     }
     base::log("ROM: none found");
+}
+
+void App::load_rom_font() {
+    constexpr std::size_t kPunctuation = 45829;
+    constexpr std::size_t kLetters = 45957;
+    constexpr std::size_t kEnd = kLetters + 43 * 8;
+    const ByteSpan image = game.untouched_rom;
+    if (image.size() > kEnd)
+        renderer.set_rom_font(image.subspan<kPunctuation, 16 * 8>(), image.subspan<kLetters, 43 * 8>());
 }
 
 void App::open_rom_path(const std::string& path) {

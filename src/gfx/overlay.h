@@ -1,13 +1,13 @@
 #pragma once
 
-#include <array>
-#include <span>
 #include <string_view>
 #include <vector>
 
 #include "base/types.h"
+#include "text/glyphs.h"
 
-// The triangles of everything drawn over the game, and the font atlas they sample. Nothing here needs a device.
+// The triangles of everything drawn over the game, and the font atlas they sample. The renderer keeps the batch and
+// draws it (gfx/renderer.h); nothing here needs a device.
 namespace gfx {
 
 /// Attributes aPos (window pixels), aUV (atlas pixels) and aColor of the "text" program.
@@ -31,31 +31,16 @@ struct TextRun {
     std::string_view text;    ///< UTF-8
 };
 
-/// One refresh's worth of interface, drawn in a single call.
-struct OverlayBatch {
-    std::vector<OverlayVertex> vertices;
-
-    /// While set, nothing is added and the calls only widen the measured extent.
-    bool measuring = false;
-    float measured_top = 0;
-    float measured_bottom = 0;
-
-    void push_quad(const std::array<QuadCorner, 6>& corners, u32 colour);
-    void fill_rect(float x, float y, float w, float h, u32 colour);
-    void draw_text(const TextRun& run);
-};
-
+/// The atlas is square. Its top left holds the letters' block, and from `kGlyphsTop` down the glyph table.
 inline constexpr int kFontAtlasSize = 1024;
+inline constexpr int kLetterBlockWidth = 128;
+inline constexpr int kLetterBlockHeight = 48;
+inline constexpr int kGlyphsTop = 64;
 
-/// The used rows of the atlas, `kFontAtlasSize` wide, from the top: 0xFFFFFFFF for ink, else 0. It follows the glyph
-/// table, so paint and upload it again whenever `text::glyph_generation()` has changed.
-std::vector<u32> paint_font_atlas();
+/// The letters' block, `kLetterBlockWidth` wide: 0xFFFFFFFF for ink, else 0. The cell after the last letter is solid.
+std::vector<u32> paint_letters(const text::Letters& letters);
 
-/// Makes the game's own letters the interface font: 8 bytes each for the characters 32 to 47, and 48 to 90.
-/// The build worker must be idle.
-void set_rom_font(std::span<const u8, 16 * 8> punctuation, std::span<const u8, 43 * 8> letters);
-
-/// `set_rom_font` with the letters of an image. An image too short to hold them leaves the font as it is.
-void load_rom_font(ByteSpan rom);
+/// The used rows of the glyph table's part, `kFontAtlasSize` wide; none when the table is empty.
+std::vector<u32> paint_glyphs();
 
 }  // namespace gfx

@@ -138,8 +138,7 @@ bool Renderer::init(Device& on, std::string& error) {
     screen_pending = true;
     sky_dirty = sprite_fx_dirty = true;
     scene_key_valid = false;
-    text::build_glyphs(text::built_in_letters());  // until a ROM brings its own letters
-    upload_font();
+    set_letters(text::built_in_letters());  // until a ROM brings its own
     presets.assign(preset_table.size(), nullptr);
     return load_preset(0, error);
 }
@@ -221,13 +220,6 @@ Texture* Renderer::upload_screen() {
         screen_pending = false;
     }
     return screen_tex;
-}
-
-void Renderer::upload_font() {
-    const std::vector<u32> pixels = paint_font_atlas();
-    const int rows = static_cast<int>(pixels.size() / kFontAtlasSize);
-    device->upload_texture(font_tex, 0, 0, kFontAtlasSize, rows, pixels.data(), kFontAtlasSize);
-    font_generation = text::glyph_generation();
 }
 
 }  // namespace gfx

@@ -1,7 +1,11 @@
 // The picture renderer: built frames in, window target out. Main thread only.
 //
-// One refresh is `draw_scene` (or `begin_refresh`, to show no picture), then calls to `overlay`, then `draw_window`.
+// One refresh is `draw_scene` (or `begin_refresh`, to show no picture), then calls to `fill_rect` and `draw_text`,
+// then `draw_window`.
 #pragma once
+
+#include <array>
+#include <span>
 
 #include "gfx/device.h"
 #include "gfx/overlay.h"
@@ -58,7 +62,24 @@ struct Renderer {
     /// changes nothing.
     bool load_preset(int number, std::string& error);
 
-    OverlayBatch overlay;
+    // The overlay: what is drawn over the scene in this refresh, in window pixels. Colours are 0xRRGGBBAA. The
+    // target's size is handed to each call, but the batch does not depend on it.
+
+    /// Appends the six corners in that colour.
+    void push_quad(const std::array<QuadCorner, 6>& corners, u32 colour);
+    void fill_rect(float target_width, float target_height, float x, float y, float w, float h, u32 colour);
+    /// Uploads the glyph table anew first when it has changed.
+    void draw_text(float target_width, float target_height, const TextRun& run);
+    /// Makes the game's own letters the interface font: 8 bytes each for the characters 32 to 47, and 48 to 90.
+    /// Nothing without a font texture. The build worker must be idle.
+    void set_rom_font(std::span<const u8, 16 * 8> punctuation, std::span<const u8, 43 * 8> letters);
+
+    std::vector<OverlayVertex> overlay;  ///< drawn in a single call
+    /// While set, the drawing calls add nothing and only widen the measured extent, which the caller starts.
+    bool measuring = false;
+    float measured_top = 0;
+    float measured_bottom = 0;
+
     SceneLayout
         layout;  ///< of the last scene drawn; `layout.view_x` and the like are the picture's place in the window
     int preset_index = 0;
@@ -79,7 +100,7 @@ struct Renderer {
     Texture* atlas_tex = nullptr;
     Texture* screen_tex = nullptr;
     Texture* font_tex = nullptr;
-    int font_generation = 0;
+    int font_generation = 0;  ///< of the glyph table in `font_tex`
     Texture* canvas_hi_tex = nullptr;
     Texture* atlas_hi_tex = nullptr;
     int art_scale = 1;  ///< 2 when the double-size textures hold the last picture
@@ -147,7 +168,11 @@ struct Renderer {
     /// Finds or builds the texture of the frame's backdrops. Costs one comparison while they stay the same.
     void select_scenery(const render::Frame& frame);
     void release_sceneries();
-    void upload_font();
+    /// Paints and uploads the letters' block, then rebuilds the glyph table around the letters and uploads it.
+    /// Nothing without `font_tex`.
+    void set_letters(const text::Letters& letters);
+    /// The glyph table's part of the atlas; nothing without `font_tex` or glyphs.
+    void upload_glyphs();
 };
 
 }  // namespace gfx

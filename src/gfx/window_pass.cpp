@@ -5,7 +5,6 @@
 #include "gfx/pass.h"
 #include "gfx/renderer.h"
 #include "gfx/switches.h"
-#include "text/glyphs.h"
 
 namespace gfx {
 namespace {
@@ -38,12 +37,12 @@ void draw_pass(const Renderer& r, Texture* into, Pipeline* preset, Pipeline* tex
     Device& device = *r.device;
     Pass pass(device, into, kBlack);
     if (r.scene_out) draw_through_preset(r, pass, preset);
-    if (r.overlay.vertices.empty()) return;
+    if (r.overlay.empty()) return;
     device.set_viewport(0, 0, into->width, into->height);
     device.bind_pipeline(text);
     device.set("uWin", Vec2{float(into->width), float(into->height)});
     device.bind_texture("uFont", r.font_tex);
-    pass.draw(r.overlay_buf, r.overlay.vertices.size());
+    pass.draw(r.overlay_buf, r.overlay.size());
 }
 
 }  // namespace
@@ -51,8 +50,7 @@ void draw_pass(const Renderer& r, Texture* into, Pipeline* preset, Pipeline* tex
 void Renderer::draw_window() {
     Texture* const window = std::exchange(target, nullptr);
     if (!window) return;
-    if (font_generation != text::glyph_generation()) upload_font();
-    upload_vertices(*device, overlay_buf, overlay.vertices);
+    upload_vertices(*device, overlay_buf, overlay);
     draw_pass(*this, window, presets[preset_index], text_pipe);
 
     if (!record_target || record_refused) return;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "base/types.h"
-#include "gfx/overlay.h"
+#include "gfx/renderer.h"
 #include "render/icons.h"
 
 namespace ui {
@@ -22,13 +22,15 @@ struct Rect {
 
 /// What the interface draws on during one refresh.
 struct Surface {
-    gfx::OverlayBatch& batch;
+    gfx::Renderer& renderer;  ///< it needs no device to be drawn on
     const IconTable& icons;
     float width;
     float height;
     Rect picture;  ///< the part of the window that shows the game
 
-    void fill(const Rect& rect, u32 colour) const { batch.fill_rect(rect.x, rect.y, rect.w, rect.h, colour); }
+    void fill(const Rect& rect, u32 colour) const {
+        renderer.fill_rect(width, height, rect.x, rect.y, rect.w, rect.h, colour);
+    }
 };
 
 /// The nearest multiple of `unit`; halves round away from zero.

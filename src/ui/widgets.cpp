@@ -65,7 +65,7 @@ void draw_arrow(const Surface& surface, float x, float y, Pointing pointing, u32
 }
 
 void draw_label(const Surface& surface, float x, float y, u32 colour, std::string_view text, float scale) {
-    surface.batch.draw_text({x, y, scale, colour, text});
+    surface.renderer.draw_text(surface.width, surface.height, {x, y, scale, colour, text});
 }
 
 void draw_shadowed(const Surface& surface, float x, float y, u32 colour, std::string_view text, float scale, float u) {

@@ -23,10 +23,10 @@ TEST(ShellLayer, TheHudAndTheMarkersStayWhileAnIrisClosesAndWhileTheWindowIsHeld
     hud.marker_x[0] = -40;  // off the left edge
 
     const auto drawn = [&] {
-        gfx::OverlayBatch batch;
+        gfx::Renderer renderer;
         const ui::IconTable icons{};
-        app::draw_shell_layer(*shell, {batch, icons, 640, 480, {0, 0, 640, 480}});
-        return batch.vertices;
+        app::draw_shell_layer(*shell, {renderer, icons, 640, 480, {0, 0, 640, 480}});
+        return renderer.overlay;
     };
     const auto plain = drawn();
     ASSERT_FALSE(plain.empty());

@@ -62,12 +62,15 @@ TEST(Labels, StandInCentredRowsAndStayInsideTheView) {
         return render::TextItem{.x = x, .y = 20, .text = "A", .centred = centred, .boxed = true, .group = group};
     };
     const std::vector labels{label(0, 3), label(0.25f, -1, false), label(0, 3), label(1, -1), label(0, 3)};
-    OverlayBatch overlay;
-    add_labels(overlay, labels, layout);
+    Renderer renderer;
+    Texture window;
+    renderer.target = &window;
+    renderer.layout = layout;
+    add_labels(renderer, labels);
 
     constexpr std::size_t kVerticesEach = 4 * 6;
-    ASSERT_EQ(overlay.vertices.size(), labels.size() * kVerticesEach);
-    std::span rest{overlay.vertices};
+    ASSERT_EQ(renderer.overlay.size(), labels.size() * kVerticesEach);
+    std::span rest{renderer.overlay};
     for (const float left : {308, 223, 342, 584, 376}) {
         EXPECT_EQ(extent(rest.first(kVerticesEach)), (std::array{left, 45.0f, left + 28, 69.0f}));
         rest = rest.subspan(kVerticesEach);

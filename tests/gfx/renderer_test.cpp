@@ -1,6 +1,7 @@
 // What the renderer asks of its device.
 #include "gfx/renderer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "base/switch.h"
@@ -191,6 +192,34 @@ TEST_F(RendererTest, StartsTheInterfaceInTheBuiltInLetters) {
     text::build_glyphs(letters);
     ASSERT_TRUE(renderer.init(device, error));
     EXPECT_TRUE(text::current_letters() == text::built_in_letters());
+}
+
+TEST_F(RendererTest, UploadsTheLettersWithANewFontAndTheGlyphsWhenTheTableChanged) {
+    const int glyphs = std::min(text::glyph_count(), 3840);
+    const std::string table = base::format("1024x%d+0+64 ", (glyphs + 63) / 64 * 16);
+    const std::array<u8, 16 * 8> punctuation{};
+    const std::array<u8, 43 * 8> letters{};
+    device.uploads.clear();
+    renderer.set_rom_font(punctuation, letters);
+    EXPECT_EQ(device.uploads, "128x48+0+0 " + table);
+
+    const int generation = text::glyph_generation();
+    gfx::Renderer bare;
+    bare.set_rom_font(punctuation, letters);
+    bare.draw_text(896, 384, {0, 0, 1, 0xFFFFFFFF, "A"});
+    EXPECT_EQ(text::glyph_generation(), generation) << "without a font texture";
+
+    const text::Letters same = text::current_letters();
+    text::build_glyphs(same);  // a new generation of the table
+    device.uploads.clear();
+    renderer.begin_refresh(&window, 0);
+    renderer.fill_rect(896, 384, 0, 0, 1, 1, 0xFFFFFFFF);
+    EXPECT_EQ(device.uploads, "");
+    renderer.draw_text(896, 384, {0, 0, 1, 0xFFFFFFFF, "A"});
+    renderer.draw_text(896, 384, {0, 20, 1, 0xFFFFFFFF, "B"});
+    renderer.draw_window();
+    EXPECT_EQ(device.uploads, table) << "once, at the first text";
+    renderer.set_letters(text::built_in_letters());
 }
 
 TEST_F(RendererTest, DissolvesInCellsOfOneGameLineAndOpensTheIrisAtEveryPixel) {
@@ -393,7 +422,7 @@ TEST_F(RendererTest, SurvivesADeviceThatRefusesTextures) {
     device.textures_left = 0;
     take();
     EXPECT_EQ(scene(), "");
-    renderer.overlay.fill_rect(0, 0, 1, 1, 0xFFFFFFFF);
+    renderer.fill_rect(896, 384, 0, 0, 1, 1, 0xFFFFFFFF);
     renderer.draw_window();
     EXPECT_EQ(device.draws, "text ");
 

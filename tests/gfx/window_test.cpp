@@ -108,8 +108,8 @@ TEST_P(Window, TheOverlayIsBlendedOnTopInTheCurrentFont) {
     frame->clear_colour = kBlue;
     take();
     const auto add_overlay = [] {
-        renderer.overlay.fill_rect(0, 0, 10, 10, 0xFF000080);
-        renderer.overlay.draw_text({100, 20, 2, 0x00FF00FF, "L"});
+        renderer.fill_rect(448, 192, 0, 0, 10, 10, 0xFF000080);
+        renderer.draw_text(448, 192, {100, 20, 2, 0x00FF00FF, "L"});
     };
     const Image built_in = refresh(add_overlay);
     EXPECT_TRUE(close_to(built_in.at(9, 9), 0x80007F));
@@ -118,9 +118,13 @@ TEST_P(Window, TheOverlayIsBlendedOnTopInTheCurrentFont) {
               std::tuple(kGreen, kGreen, kBlue));
 
     const text::Letters before = text::current_letters();
-    gfx::load_rom_font(Bytes(0x20000, 0xFF));
+    std::array<u8, 16 * 8> punctuation;
+    std::array<u8, 43 * 8> letters;
+    punctuation.fill(0xFF);
+    letters.fill(0xFF);
+    renderer.set_rom_font(punctuation, letters);
     EXPECT_EQ(refresh(add_overlay).count(kGreen), 4 * 64);
-    text::build_glyphs(before);
+    renderer.set_letters(before);
 }
 
 TEST_P(Window, AFilmsTargetGetsWhatTheWindowShows) {
@@ -136,8 +140,8 @@ TEST_P(Window, AFilmsTargetGetsWhatTheWindowShows) {
     for (const int preset : {0, 1}) {
         ASSERT_TRUE(renderer.load_preset(preset, error)) << error;
         const Image shown = refresh([] {
-            renderer.overlay.fill_rect(0, 0, 10, 10, 0x0000FF80);
-            renderer.overlay.draw_text({100, 200, 2, 0x00FF00FF, "L"});
+            renderer.fill_rect(1024, 768, 0, 0, 10, 10, 0x0000FF80);
+            renderer.draw_text(1024, 768, {100, 200, 2, 0x00FF00FF, "L"});
         });
         std::vector<u32> pixels;
         ASSERT_TRUE(device.read_texture(film, pixels));

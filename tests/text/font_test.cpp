@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gfx/overlay.h"
+#include "gfx/renderer.h"
 #include "support/language.h"
 #include "text/glyphs.h"
 
@@ -15,6 +15,15 @@ std::u32string folded(std::string_view utf8) {
 }
 
 const text::Glyph& glyph_of(char32_t code) { return text::glyph(text::find_glyph(code)); }
+
+/// The whole atlas, as the renderer's two uploads leave it.
+std::vector<u32> font_atlas() {
+    std::vector<u32> atlas(1024 * 1024);
+    const std::vector<u32> letters = gfx::paint_letters(text::current_letters());
+    for (int y = 0; y < 48; ++y) std::copy_n(&letters[y * 128], 128, &atlas[y * 1024]);
+    std::ranges::copy(gfx::paint_glyphs(), atlas.begin() + 64 * 1024);
+    return atlas;
+}
 
 TEST(Unicode, BadSequencesBecomeReplacementsAndSwallowNothingSound) {
     const std::pair<std::string_view, std::u32string> cases[]{
@@ -49,37 +58,19 @@ TEST(Glyphs, WidthsCountNarrowWideAndMissingGlyphs) {
     EXPECT_LE(text::glyph_count(), 3840);
 }
 
-TEST(Glyphs, AnImagesLettersReplaceTheBuiltInOnesAndTheirAccentedForms) {
-    Bytes image(46302);
-    std::fill_n(&image[45957 + 8 * ('E' - '0') + 1], 6, 0xF0);  // a block in columns 0 to 3 of rows 1 to 6
-    const int generation = text::glyph_generation();
-    gfx::load_rom_font(ByteSpan(image).first(46301));
-    EXPECT_EQ(text::glyph_generation(), generation);
-
-    gfx::load_rom_font(image);
-    EXPECT_NE(text::glyph_generation(), generation);
-    const text::Glyph& letter = glyph_of(U'e');
-    EXPECT_EQ((std::array<int, 4>{letter.left, letter.right, letter.top, letter.bottom}), (std::array{0, 3, 1, 6}));
-    EXPECT_EQ(glyph_of(U'É').rows[5], 0xF000);
-    EXPECT_LT(glyph_of(U'É').top, 0);
-    EXPECT_GT(glyph_of(U'Ę').bottom, 6);
-    EXPECT_EQ(glyph_of(U'[').rows[4], 0x3800);
-    text::build_glyphs(text::built_in_letters());
-}
-
 TEST(OverlayBatch, EveryQuadSamplesItsGlyphInTheAtlas) {
-    gfx::OverlayBatch batch;
-    batch.draw_text({10, 20, 2, 0xFF800040, "a 日\u2603"});
-    batch.fill_rect(0, 0, 1, 1, 0xFFFFFFFF);
-    ASSERT_EQ(batch.vertices.size(), 4u * 6);
-    const std::vector<u32> atlas = gfx::paint_font_atlas();
+    gfx::Renderer renderer;
+    renderer.draw_text(640, 480, {10, 20, 2, 0xFF800040, "a 日\u2603"});
+    renderer.fill_rect(640, 480, 0, 0, 1, 1, 0xFFFFFFFF);
+    ASSERT_EQ(renderer.overlay.size(), 4u * 6);
+    const std::vector<u32> atlas = font_atlas();
 
     const struct {
         char32_t code;
         float x, y;
         int size;
     } quads[]{{U'A', 10, 20, 8}, {U'日', 46, 12, 16}, {U'?', 72, 20, 8}};
-    const gfx::OverlayVertex* corner = batch.vertices.data();
+    const gfx::OverlayVertex* corner = renderer.overlay.data();
     for (const auto& quad : quads) {
         EXPECT_EQ(std::pair(corner[0].x, corner[0].y), std::pair(quad.x, quad.y));
         EXPECT_EQ(corner[4].x - corner[0].x, 2 * quad.size);
@@ -96,12 +87,15 @@ TEST(OverlayBatch, EveryQuadSamplesItsGlyphInTheAtlas) {
 }
 
 TEST(OverlayBatch, MeasuringDrawsNothing) {
-    gfx::OverlayBatch batch{.measuring = true, .measured_top = 1e9f, .measured_bottom = -1e9f};
-    batch.draw_text({0, 100, 3, 0, ""});
-    EXPECT_EQ(std::pair(batch.measured_top, batch.measured_bottom), std::pair(88.0f, 136.0f));
-    batch.fill_rect(0, 90, 5, 50, 0);
-    EXPECT_EQ(std::pair(batch.measured_top, batch.measured_bottom), std::pair(88.0f, 140.0f));
-    EXPECT_TRUE(batch.vertices.empty());
+    gfx::Renderer renderer;
+    renderer.measuring = true;
+    renderer.measured_top = 1e9f;
+    renderer.measured_bottom = -1e9f;
+    renderer.draw_text(640, 480, {0, 100, 3, 0, ""});
+    EXPECT_EQ(std::pair(renderer.measured_top, renderer.measured_bottom), std::pair(88.0f, 136.0f));
+    renderer.fill_rect(640, 480, 0, 90, 5, 50, 0);
+    EXPECT_EQ(std::pair(renderer.measured_top, renderer.measured_bottom), std::pair(88.0f, 140.0f));
+    EXPECT_TRUE(renderer.overlay.empty());
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ bool overlap(const ui::Rect& a, const ui::Rect& b) {
 
 std::vector<Fill> Drawing::fills() const {
     std::vector<Fill> all;
-    for (std::size_t at = 0; at < batch.vertices.size(); at += 6)
-        if (is_fill(&batch.vertices[at])) all.push_back(quad_at(&batch.vertices[at]));
+    for (std::size_t at = 0; at < renderer.overlay.size(); at += 6)
+        if (is_fill(&renderer.overlay[at])) all.push_back(quad_at(&renderer.overlay[at]));
     return all;
 }
 
@@ -49,9 +49,9 @@ std::vector<ui::Rect> Drawing::fills_in(u32 colour) const {
 
 std::vector<Run> Drawing::runs() const {
     std::vector<Run> all;
-    for (std::size_t at = 0; at < batch.vertices.size(); at += 6) {
-        if (is_fill(&batch.vertices[at])) continue;
-        const Run glyph = glyph_at(&batch.vertices[at]);
+    for (std::size_t at = 0; at < renderer.overlay.size(); at += 6) {
+        if (is_fill(&renderer.overlay[at])) continue;
+        const Run glyph = glyph_at(&renderer.overlay[at]);
         if (glyph.colour == ui::colour::kBlack) continue;
         const bool same_line = !all.empty() && all.back().colour == glyph.colour && all.back().box.y == glyph.box.y;
         const float gap = same_line ? (glyph.box.x - all.back().box.right()) * 8 / glyph.box.h : 0;

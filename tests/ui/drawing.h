@@ -1,4 +1,4 @@
-// A surface without a window, and what was drawn on it, read back from the batch.
+// A surface without a window, and what was drawn on it, read back from the overlay.
 #pragma once
 
 #include <ostream>
@@ -23,7 +23,7 @@ struct Run {
 
 struct Drawing {
     /// The picture fills the window.
-    Drawing(float width, float height) : surface{batch, icons, width, height, {0, 0, width, height}} {}
+    Drawing(float width, float height) : surface{renderer, icons, width, height, {0, 0, width, height}} {}
 
     std::vector<Fill> fills() const;
     std::vector<ui::Rect> fills_in(u32 colour) const;
@@ -38,7 +38,7 @@ struct Drawing {
     /// Fails the test for each text that leaves `box` or touches another.
     void expect_texts_apart_within(const ui::Rect& box) const;
 
-    gfx::OverlayBatch batch;
+    gfx::Renderer renderer;  ///< with no device
     ui::IconTable icons;
     ui::Surface surface;
 };

@@ -30,7 +30,7 @@ struct DrawnHud : test::Drawing {
 TEST(Hud, TheUnitFollowsThePicturesHeight) {
     for (const auto& [height, unit] : {std::array<float, 2>{100, 1}, {639, 1}, {640, 2}, {959, 2}, {960, 3}})
         EXPECT_EQ(ui::ui_scale(test::Drawing(100, height).surface), unit);
-    EXPECT_TRUE(DrawnHud({.lives_on = true}, 640, 0).batch.vertices.empty());
+    EXPECT_TRUE(DrawnHud({.lives_on = true}, 640, 0).renderer.overlay.empty());
 }
 
 TEST(Hud, ItemLayouts) {
@@ -172,8 +172,8 @@ TEST(MatchOver, RaysReachBeyondThePicture) {
 
 TEST(MatchOver, TheAgeAloneMakesThePicture) {
     const DrawnHud first(results(125)), later(results(126)), again(results(125));
-    EXPECT_TRUE(first.batch.vertices == again.batch.vertices);
-    EXPECT_FALSE(first.batch.vertices == later.batch.vertices);
+    EXPECT_TRUE(first.renderer.overlay == again.renderer.overlay);
+    EXPECT_FALSE(first.renderer.overlay == later.renderer.overlay);
 }
 
 TEST(MatchOver, AwardsStayOnTheirCardsInEveryLanguage) {
@@ -209,7 +209,7 @@ TEST(Widgets, TheNoticeFadesAndTheButtonTellsItsPlace) {
     for (const auto& [alpha, colour] : {std::pair{0.5f, 0xFFFFFF7Fu}, {3.0f, 0xFFFFFFFFu}, {0.0f, 0u}}) {
         test::Drawing drawing(640, 480);
         ui::draw_notice(drawing.surface, 2, "One", "Two", alpha);
-        EXPECT_EQ(drawing.batch.vertices.empty() ? 0 : drawing.run("ONE").colour, colour);
+        EXPECT_EQ(drawing.renderer.overlay.empty() ? 0 : drawing.run("ONE").colour, colour);
     }
     test::Drawing narrow(320, 240);  // a line too wide for the window
     ui::draw_notice(narrow.surface, 2, std::string(40, 'M'), "Two", 1);

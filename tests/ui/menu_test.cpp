@@ -140,7 +140,7 @@ TEST(MenuDrawing, RowsValuesAndTheBlinkingCursorStandInTheirPlaces) {
     EXPECT_EQ(drawing.fills_in(ui::colour::kYellow).size(), 8u);  // the cursor and the row's arrow
 
     menu.idle_frames = 39;
-    drawing.batch.vertices.clear();
+    drawing.renderer.overlay.clear();
     menu.draw(drawing.surface);
     EXPECT_EQ(drawing.fills_in(ui::colour::kYellow).size(), 4u);
 }

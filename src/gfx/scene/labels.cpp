@@ -1,6 +1,7 @@
 #include "gfx/scene/labels.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "text/glyphs.h"
 
@@ -43,16 +44,24 @@ float place_in_row(const TextItem& label, std::span<const TextItem> labels, floa
     return centre - row_width / 2;
 }
 
+/// Of the window target, which each drawing call is handed.
+std::pair<float, float> target_size(const Renderer& r) {
+    return {static_cast<float>(r.target->width), static_cast<float>(r.target->height)};
+}
+
 /// A box with a game pixel cut off each corner.
-void add_box(OverlayBatch& overlay, float left, float top, float width, float height, float unit, u32 colour) {
-    overlay.fill_rect(left + unit, top, width - 2 * unit, height, colour);
-    overlay.fill_rect(left, top + unit, unit, height - 2 * unit, colour);
-    overlay.fill_rect(left + width - unit, top + unit, unit, height - 2 * unit, colour);
+void add_box(Renderer& r, float left, float top, float width, float height, float unit, u32 colour) {
+    const auto [target_width, target_height] = target_size(r);
+    r.fill_rect(target_width, target_height, left + unit, top, width - 2 * unit, height, colour);
+    r.fill_rect(target_width, target_height, left, top + unit, unit, height - 2 * unit, colour);
+    r.fill_rect(target_width, target_height, left + width - unit, top + unit, unit, height - 2 * unit, colour);
 }
 
 }  // namespace
 
-void add_labels(OverlayBatch& overlay, std::span<const TextItem> labels, const SceneLayout& layout) {
+void add_labels(Renderer& r, std::span<const TextItem> labels) {
+    const SceneLayout& layout = r.layout;
+    const auto [target_width, target_height] = target_size(r);
     const float unit = static_cast<float>(layout.view_h) / render::kGameHeight;
     const auto view_width = static_cast<float>(layout.view_w);
     for (const TextItem& label : labels) {
@@ -67,10 +76,11 @@ void add_labels(OverlayBatch& overlay, std::span<const TextItem> labels, const S
         if (label.boxed) {
             const float height = kLetterHeight * metrics.main_scale + upper_height + 2 * metrics.margin -
                                  std::min(metrics.small_scale, metrics.main_scale);
-            add_box(overlay, centre - half, top - metrics.margin, metrics.box_width, height, unit, label.box_colour);
+            add_box(r, centre - half, top - metrics.margin, metrics.box_width, height, unit, label.box_colour);
         }
         const auto add_line = [&](const std::string& line, float y, float scale) {
-            overlay.draw_text({centre - text::text_width(line, scale) / 2, y, scale, label.colour, line});
+            r.draw_text(target_width, target_height,
+                        {centre - text::text_width(line, scale) / 2, y, scale, label.colour, line});
         };
         add_line(label.upper_text, top, metrics.small_scale);
         add_line(label.text, top + upper_height, metrics.main_scale);

@@ -53,7 +53,7 @@ void Renderer::begin_refresh(Texture* window_target, int refresh_count) {
     target = window_target;
     frame_count = refresh_count;
     scene_out = nullptr;
-    overlay.vertices.clear();
+    overlay.clear();
 }
 
 void Renderer::draw_scene(Texture* window_target, const SceneView& view, int refresh_count) {
@@ -66,7 +66,7 @@ void Renderer::draw_scene(Texture* window_target, const SceneView& view, int ref
         return;
     }
     texture_width = float(layout.picture_width * layout.eyes);
-    add_labels(overlay, last.texts, layout);
+    add_labels(*this, last.texts);
 
     const SceneKey key = key_of(*this, view);
     if (!scene_key_valid || key != scene_key || wipe_runs(*this, view) || kMotionLog.present())

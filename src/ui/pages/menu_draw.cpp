@@ -147,7 +147,7 @@ void Menu::draw_page(const ui::Surface& surface, float s) {
         draw_centred(surface, page.box.x, width, 0, y + offset, colour::kWhite, line, s);
     y += text.height;
 
-    const bool real = !surface.batch.measuring;
+    const bool real = !surface.renderer.measuring;
     if (real) rects.clear();
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (real) rects.push_back(row_band(page.box, y, row_pitch, s));

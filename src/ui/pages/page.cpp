@@ -25,16 +25,16 @@ FittedRow fit_row(std::string_view label, std::string_view value, float room, fl
 float starting_scale(const Surface& surface) { return std::max(2.0f, std::floor(surface.height / 440)); }
 
 float fit_scale(const Surface& surface, const std::function<void(float)>& draw) {
-    gfx::OverlayBatch& batch = surface.batch;
-    batch.measuring = true;
+    gfx::Renderer& renderer = surface.renderer;
+    renderer.measuring = true;
     float scale = starting_scale(surface);
     for (; scale > 1; --scale) {
-        batch.measured_top = 1e9f;
-        batch.measured_bottom = -1e9f;
+        renderer.measured_top = 1e9f;
+        renderer.measured_bottom = -1e9f;
         draw(scale);
-        if (batch.measured_bottom - batch.measured_top <= surface.height) break;
+        if (renderer.measured_bottom - renderer.measured_top <= surface.height) break;
     }
-    batch.measuring = false;
+    renderer.measuring = false;
     return scale;
 }
 
