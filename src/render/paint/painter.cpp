@@ -440,7 +440,7 @@ bool TilePainter::paint_wing_run(int game_x, WallFill& walls, const CellStore& c
                                  int source_y, int length) {
     const int x = game_x + scene_.camera_x, y = game_y_ + scene_.camera_y;
     if (!scene_.put_cache || word < 0 || length < 2 || !walls.edge().clear()) return false;
-    if ((source_x & 7) != (x & 7) || (x & 7) + length > 8) return false;
+    if ((source_x & 7) != (x & 7)) return false;
     const WallFill::Edge first = walls.edge();
     int last_x = 0, last_y = 0;
     const int last = walls.query(x + length - 1, y, last_x, last_y);

@@ -110,7 +110,8 @@ public:
 
     /// Beside a shaft: paints `length` pixels of wall from game x `game_x` on at once when one row of one tile, clear
     /// of the rock's outline, covers them all, and returns whether it did. `walls` last answered `word` and the source
-    /// pixel (`source_x`, `source_y`) for the first, and answers so again when it did not.
+    /// pixel (`source_x`, `source_y`) for the first, and answers so again when it did not. The run ends at or before
+    /// the end of the first pixel's tile.
     bool paint_wing_run(int game_x, WallFill& walls, const CellStore& cells, int word, int source_x, int source_y,
                         int length);
 

@@ -128,12 +128,12 @@ u64 depth_key(const Build& build, PutCache& cache) {
     const TileClass names{scene, *scene.video.tiles};
     for (int base = 0; base < 8; ++base) {
         if (!bases[base]) continue;
+        // 28 rows of 32 words fill whole words of sixteen tiles, so nothing is left over between tables.
         const u8* table = scene.video.vram + base * 0x800;
         for (int at = 0; at < 28 * tss::kNameTableColumns; ++at) {
             const u16 word = static_cast<u16>(table[2 * at] | table[2 * at + 1] << 8);
             packer.add(classes(names, word) & (is_solid(word) ? 7 : 15));
         }
-        packer.flush();
     }
     return packer.key;
 }
