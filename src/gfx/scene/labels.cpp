@@ -78,9 +78,9 @@ void add_labels(Renderer& r, std::span<const TextItem> labels) {
                                  std::min(metrics.small_scale, metrics.main_scale);
             add_box(r, centre - half, top - metrics.margin, metrics.box_width, height, unit, label.box_colour);
         }
-        const auto add_line = [&](const std::string& line, float y, float scale) {
-            r.draw_text(target_width, target_height,
-                        {centre - text::text_width(line, scale) / 2, y, scale, label.colour, line});
+        const auto add_line = [&, width = target_width, height = target_height](const std::string& line, float y,
+                                                                                float scale) {
+            r.draw_text(width, height, {centre - text::text_width(line, scale) / 2, y, scale, label.colour, line});
         };
         add_line(label.upper_text, top, metrics.small_scale);
         add_line(label.text, top + upper_height, metrics.main_scale);
