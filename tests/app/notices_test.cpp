@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/transitions.h"
+#include "base/file.h"
 #include "game/state_file.h"
 #include "support/files.h"
 #include "support/game.h"
@@ -60,7 +61,7 @@ TEST(Notices, WithoutAGameTheStateRowsCloseTheMenuAndSayThatNothingWasDone) {
         EXPECT_TRUE(window_notice_shows(*shell));
         EXPECT_EQ(shell->notice.text, lang::tr(says));
     }
-    EXPECT_FALSE(std::filesystem::exists(folder.path("quicksave.state")));
+    EXPECT_FALSE(base::file_exists(folder.path("quicksave.state")));
 }
 
 TEST(Notices, OnTheTitleASaveWouldReplaceTheGameSavedBeforeAndIsRefused) {
@@ -73,7 +74,7 @@ TEST(Notices, OnTheTitleASaveWouldReplaceTheGameSavedBeforeAndIsRefused) {
     ASSERT_TRUE(ram::on_title(shell->game.machine.ram_at(ram::kGameState)));
     app::quicksave(*shell);
     EXPECT_EQ(shell->notice.text, lang::tr(lang::Id::SAY_NO_GAME_TO_SAVE));
-    EXPECT_FALSE(std::filesystem::exists(folder.path("quicksave.state")));
+    EXPECT_FALSE(base::file_exists(folder.path("quicksave.state")));
 }
 
 TEST(Notices, InAnArenaMatchTheStateKeysAndRowsSayThatStatesAreNotForTheArenaAndTheMatchGoesOn) {
@@ -85,7 +86,8 @@ TEST(Notices, InAnArenaMatchTheStateKeysAndRowsSayThatStatesAreNotForTheArenaAnd
     test::hold(shell->game, 0, 60);
     const std::string quicksave = folder.path("quicksave.state");
     ASSERT_EQ(game::save_state(shell->game, quicksave), game::StateResult::Ok);  // a game that a load would bring back
-    const auto saved = std::filesystem::last_write_time(quicksave);
+    const std::filesystem::path quicksave_file(base::native_path(quicksave));
+    const auto saved = std::filesystem::last_write_time(quicksave_file);
     shell->build_menu();
     app::open_lobby(*shell, 0);
     shell->start_arena();
@@ -113,7 +115,7 @@ TEST(Notices, InAnArenaMatchTheStateKeysAndRowsSayThatStatesAreNotForTheArenaAnd
         EXPECT_EQ(shell->notice.text, lang::tr(lang::Id::SAY_STATE_ARENA));
         EXPECT_TRUE(shell->game.in_arena());
     }
-    EXPECT_EQ(std::filesystem::last_write_time(quicksave), saved);
+    EXPECT_EQ(std::filesystem::last_write_time(quicksave_file), saved);
 }
 
 }  // namespace

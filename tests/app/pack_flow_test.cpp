@@ -96,7 +96,7 @@ TEST(PackFiles, ACopyWhoseVersionFileIsNotExactlyThisVersionIsPassedOver) {
             case Id::LineEnd: ASSERT_TRUE(base::write_file(first + ".id", base::as_bytes("v1.0.0\n"))); break;
             case Id::TooLargeToRead:
                 ASSERT_TRUE(base::write_file(first + ".id", base::as_bytes("v1.0.0")));
-                std::filesystem::resize_file(first + ".id", (64u << 20) + 1);
+                std::filesystem::resize_file(std::filesystem::path(base::native_path(first + ".id")), (64u << 20) + 1);
                 break;
         }
         app::load_packs(*app);
