@@ -135,6 +135,33 @@ TEST(MatchOver, WinsCountUpAndTheChoicesComeLast) {
     EXPECT_EQ(DrawnHud(results(-1)).texts(), expected);
 }
 
+TEST(MatchOver, ALineLargerOrSmallerThanTheUnitKeepsItsMiddleToTheHalfPixel) {
+    // Its top moves by (unit - scale) x 3.5 from the line's place on the first card, which is red.
+    const struct {
+        int age;
+        float height;
+        std::string award;
+        std::string text;
+        float line;  ///< units below the card's top
+        float drop;  ///< in pixels
+    } cases[]{
+        {96, 480, "", "5", 110, -10.5f},  // the winner's number at 4 units
+        {100, 480, "", "5", 110, -3.5f},  // and at 2
+        {133, 480, "one two", "ONE", 166, -3.5f},
+        {200, 600, std::string(40, 'W'), std::string(36, 'W') + "...", 166 + 6, 3.5f},  // shrunk from 2 units to 1
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.age);
+        render::Overlay overlay = results(each.age);
+        overlay.hud.award[0] = each.award;
+        const DrawnHud hud(overlay, 800, each.height);
+        const float u = each.height < 568 ? 1 : 2;
+        const Rects fills = hud.fills_in(0x330000FF);
+        const ui::Rect card = *std::ranges::find(fills, 196 * u, &ui::Rect::h);
+        EXPECT_EQ(hud.run(each.text).box.y, card.y + each.line * u + each.drop);
+    }
+}
+
 TEST(MatchOver, TheChoicesAreCentredInOneColumn) {
     const DrawnHud hud(results(200));  // a unit of 2
     const test::Run again = hud.run("PLAY AGAIN"), end = hud.run("END");
