@@ -246,4 +246,28 @@ TEST(Widgets, TheNoticeFadesAndTheButtonTellsItsPlace) {
     EXPECT_EQ(drawing.run("OPEN").colour, ui::colour::kYellow);
 }
 
+TEST(Widgets, ASparkBurstFliesFallsAndTwinklesOnlyInItsOwnFrames) {
+    // 12 sparks from frame 96 for 24 frames, 3 units a frame; two bars each.
+    const auto burst = [](int frame) {
+        test::Drawing drawing(640, 480);
+        ui::draw_sparks(drawing.surface, 100, 100, 96, 12, 24, 3, frame, 1);
+        return drawing.fills();
+    };
+    const auto count = [](const std::vector<test::Fill>& fills, u32 colour) {
+        return std::ranges::count(fills, colour, &test::Fill::colour);
+    };
+    EXPECT_TRUE(burst(95).empty());
+    EXPECT_TRUE(burst(120).empty());
+    EXPECT_EQ(count(burst(96), ui::colour::kWhite), 24);
+    // Spark 0 at frame 102: hash 1.1363, so 20.45 pixels out at 15 degrees, and 1.08 fallen.
+    const std::vector<test::Fill> sixth = burst(102);
+    EXPECT_EQ(count(sixth, ui::colour::kGold), 24);
+    EXPECT_EQ(sixth.at(0).box, (ui::Rect{117, 105, 6, 2}));
+    for (const int frame : {113, 114, 118}) {
+        const std::vector<test::Fill> late = burst(frame);
+        EXPECT_EQ(count(late, ui::colour::kOrange), 12) << frame;
+        EXPECT_NE(late.at(0).box, burst(frame + 1).at(0).box) << "the other half shows the next frame";
+    }
+}
+
 }  // namespace

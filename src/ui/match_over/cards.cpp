@@ -175,13 +175,13 @@ void draw_card(const Layout& layout, const Card& card, const Rect& box) {
 }
 
 void draw_winner_bursts(const Layout& layout, const Card& card) {
-    const auto burst = [&](const Rect& around, float y, const Burst& shape) {
-        draw_sparks(layout.surface, around.x + around.w / 2, y, shape, layout.age, layout.u);
+    const auto burst = [&](const Rect& around, float y, int start, int count, int duration, float spread) {
+        draw_sparks(layout.surface, around.x + around.w / 2, y, start, count, duration, spread, layout.age, layout.u);
     };
-    burst(card.box, card.box.y + 120 * layout.u, {kWinnerPop, 12, 24, 3});
+    burst(card.box, card.box.y + 120 * layout.u, kWinnerPop, 12, 24, 3);
     if (const std::optional<Rect> crown = crown_box(layout, card, card.box)) {
-        burst(*crown, crown->y + crown->h / 2, {kCrowned, 16, 34, 4});
-        burst(*crown, crown->y + crown->h / 2, {kFireworks, 10, 30, 2.4f});
+        burst(*crown, crown->y + crown->h / 2, kCrowned, 16, 34, 4);
+        burst(*crown, crown->y + crown->h / 2, kFireworks, 10, 30, 2.4f);
     }
 }
 
