@@ -78,7 +78,13 @@ void draw_part(WorkArea& area, const IconPart& part, ByteSpan tiles, ByteSpan ro
     }
 }
 
-std::optional<render::Icon> crop_and_centre(const WorkArea& area) {
+/// What is kept of an inked box larger than the icon.
+enum class Overflow {
+    TopLeft,  ///< the menus' icons
+    Middle,   ///< the HUD's food
+};
+
+std::optional<render::Icon> crop_and_centre(const WorkArea& area, Overflow overflow) {
     int left = kWorkSize, top = kWorkSize, right = -1, bottom = -1;
     for (int y = 0; y < kWorkSize; ++y) {
         for (int x = 0; x < kWorkSize; ++x) {
@@ -91,22 +97,25 @@ std::optional<render::Icon> crop_and_centre(const WorkArea& area) {
     }
     if (right < 0) return std::nullopt;
 
-    // A box larger than the icon shows its middle: the offsets are then negative, rounded toward zero.
+    // Kept whole, a box larger than the icon has negative offsets, rounded toward zero, and shows its middle.
     constexpr int kSize = render::kIconSize;
-    const int dx = (kSize - (right - left + 1)) / 2;
-    const int dy = (kSize - (bottom - top + 1)) / 2;
+    const auto kept = [&](int size) { return overflow == Overflow::TopLeft ? std::min(size, kSize) : size; };
+    const int width = kept(right - left + 1);
+    const int height = kept(bottom - top + 1);
+    const int dx = (kSize - width) / 2;
+    const int dy = (kSize - height) / 2;
     render::Icon picture{};
-    for (int y = std::max(0, dy); y < std::min(kSize, dy + bottom - top + 1); ++y)
-        for (int x = std::max(0, dx); x < std::min(kSize, dx + right - left + 1); ++x)
+    for (int y = std::max(0, dy); y < std::min(kSize, dy + height); ++y)
+        for (int x = std::max(0, dx); x < std::min(kSize, dx + width); ++x)
             picture[y * kSize + x] = area[top + y - dy][left + x - dx];
     return picture;
 }
 
-std::optional<render::Icon> compose(std::span<const IconPart> parts, ByteSpan tiles, ByteSpan rom,
-                                    std::size_t palette) {
+std::optional<render::Icon> compose(std::span<const IconPart> parts, ByteSpan tiles, ByteSpan rom, std::size_t palette,
+                                    Overflow overflow) {
     WorkArea area{};
     for (const IconPart& part : parts) draw_part(area, part, tiles, rom, palette);
-    return crop_and_centre(area);
+    return crop_and_centre(area, overflow);
 }
 
 // clang-format off
@@ -131,7 +140,7 @@ constexpr std::pair<std::string_view, IconNumber> kLabelIcons[]{
 }  // namespace
 
 render::Icon draw_icon(std::span<const IconPart> parts, ByteSpan tiles, ByteSpan palette, bool centred) {
-    if (centred) return compose(parts, tiles, palette, 0).value_or(render::Icon{});
+    if (centred) return compose(parts, tiles, palette, 0, Overflow::Middle).value_or(render::Icon{});
     WorkArea area{};
     for (const IconPart& part : parts) draw_part(area, part, tiles, palette, 0);
     render::Icon picture;
@@ -160,13 +169,14 @@ void build_icons(IconTable& icons, ByteSpan rom) {
 }
 
 void make_icon(IconTable& icons, ByteSpan rom, int slot, std::span<const IconPart> parts, std::size_t palette) {
-    icons.slots[slot] = compose(parts, rom, rom, palette);
+    icons.slots[slot] = compose(parts, rom, rom, palette, Overflow::TopLeft);
 }
 
 void make_food_icon(IconTable& icons, bool hamburger, std::span<const u8, 96> tiles,
                     const std::array<int, 3>& x_offsets, ByteSpan rom) {
     const IconPart parts[]{{x_offsets[0], 0, 0}, {x_offsets[1], 8, kTileBytes}, {x_offsets[2], 8, 2 * kTileBytes}};
-    icons.slots[hamburger ? kIconHamburger : kIconRiceBall] = compose(parts, tiles, rom, kHeroPalette);
+    icons.slots[hamburger ? kIconHamburger : kIconRiceBall] =
+        compose(parts, tiles, rom, kHeroPalette, Overflow::TopLeft);
 }
 
 bool set_food_icon(IconTable& icons, bool hamburger) { return icons.hamburger = hamburger; }

@@ -47,17 +47,19 @@ struct IconPart {
     bool mirrored = false;
 };
 
-/// The parts where they stand, or their inked area centred, in the sprite colours of a 32-entry palette.
+/// The parts where they stand, or their inked area centred (a box larger than the icon on its middle), in the sprite
+/// colours of a 32-entry palette.
 render::Icon draw_icon(std::span<const IconPart> parts, std::span<const std::uint8_t> tiles,
                        std::span<const std::uint8_t> palette, bool centred);
 
 /// Builds every slot but the two foods. An icon that the image has no pixels for stays unbuilt.
 void build_icons(IconTable& icons, ByteSpan rom);
 
-/// Builds one slot: the parts' inked area, cropped to 16 x 16 and centred. `palette` is the offset of 32 colour bytes.
+/// Builds one slot: the parts' inked area, cropped to 16 x 16 from its top left, and centred. `palette` is the offset
+/// of 32 colour bytes.
 void make_icon(IconTable& icons, ByteSpan rom, int slot, std::span<const IconPart> parts, std::size_t palette);
 
-/// Builds a food's icon from its three tiles (top, bottom left, bottom right) and their x offsets.
+/// Builds a food's icon from its three tiles (top, bottom left, bottom right) and their x offsets, as `make_icon` does.
 void make_food_icon(IconTable& icons, bool hamburger, std::span<const u8, 96> tiles,
                     const std::array<int, 3>& x_offsets, ByteSpan rom);
 

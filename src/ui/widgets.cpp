@@ -1,6 +1,8 @@
 #include "ui/widgets.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "text/glyphs.h"
 #include "text/lang.h"
@@ -79,6 +81,31 @@ void draw_centred(const Surface& surface, float left, float width, float margin,
     const std::string shown = shortened(text, width - margin, scale);
     draw_label(surface, snap(left + (width - ink_width(shown, scale)) / 2, u), y + std::floor(centring_drop(u, scale)),
                colour, shown, scale);
+}
+
+float scatter(u32 premixed) {
+    const u32 mixed = (premixed ^ premixed >> 15) * 0x846CA68Bu;
+    return static_cast<float>((mixed ^ mixed >> 16) & 0xFFFF) / 65535;
+}
+
+void draw_sparks(const Surface& surface, float centre_x, float centre_y, int start, int count, int duration,
+                 float spread, int frame, float u) {
+    constexpr float kTurn = 2 * std::numbers::pi_v<float>;
+    const int age = frame - start;
+    if (age < 0 || age >= duration) return;
+    const bool twinkling = age >= duration - 7;
+    const u32 colour = age < 5 ? colour::kWhite : age < 14 ? colour::kGold : colour::kOrange;
+    const float size = age < 12 ? 2 * u : u;
+    for (int spark = 0; spark < count; ++spark) {
+        if (twinkling && (age + spark) % 2 != 0) continue;
+        const float angle = (spark + (age == 0 ? 0 : 0.5f)) * kTurn / count;
+        const u32 lot = static_cast<u32>(start) * 0x7FEB352Du + static_cast<u32>(spark) * 0x30A5F0BDu;
+        const float distance = (scatter(lot) * 0.4f + 0.8f) * age * spread * u;
+        const float x = centre_x + std::cos(angle) * distance;
+        const float y = centre_y + std::sin(angle) * distance + 0.03f * u * age * age;
+        fill_snapped(surface, {x - 1.5f * size, y - 0.5f * size, 3 * size, size}, colour, u);
+        fill_snapped(surface, {x - 0.5f * size, y - 1.5f * size, size, 3 * size}, colour, u);
+    }
 }
 
 Rect draw_button(const Surface& surface, float centre_x, float top, float u, std::string_view label, bool hovered) {

@@ -55,6 +55,15 @@ constexpr float centring_drop(float u, float scale) { return (u - scale) * 3.5f;
 void draw_centred(const Surface& surface, float left, float width, float margin, float y, u32 colour,
                   std::string_view text, float u);
 
+/// The last round of the "lowbias32" integer hash, as a fraction from 0 to 1. Celebrations are scattered by it, so that
+/// equal frames give equal pictures.
+float scatter(u32 premixed);
+
+/// A burst of `count` sparks from a centre, from frame `start` for `duration` frames: they fly out `spread` units a
+/// frame, fall, and twinkle in their last 7 frames. As it is at `frame`; nothing outside its frames.
+void draw_sparks(const Surface& surface, float centre_x, float centre_y, int start, int count, int duration,
+                 float spread, int frame, float u);
+
 /// Returns the button's rectangle, for the mouse.
 Rect draw_button(const Surface& surface, float centre_x, float top, float u, std::string_view label, bool hovered);
 

@@ -61,7 +61,7 @@ TEST(ControlsPage, ItsRowsAreRelabelledAfterEachInputAndTheWaitingRowItselfAsksF
     EXPECT_EQ(app->bind_text(Action::Up), lang::tr(Id::BIND_WAITING));
 }
 
-TEST(ControlsPage, AKeyIsToldFromAButtonOfTheSameNameAndNothingBoundShowsNothing) {
+TEST(ControlsPage, PlayerOnesKeyComesBeforeTheButtonAndNothingBoundShowsNothing) {
     const auto app = std::make_unique<app::App>();
     app->build_menu();
     app::bind(app->settings.keys, Action::Jump, "A");  // its button is the south one, which a standard pad calls A
@@ -71,9 +71,9 @@ TEST(ControlsPage, AKeyIsToldFromAButtonOfTheSameNameAndNothingBoundShowsNothing
         Action action;
         std::string shown;
     } rows[] = {
-        {0, Action::Jump, "A | (A)"},
+        {0, Action::Jump, "A | A"},
         {0, Action::Save, "F5 | "},
-        {1, Action::Jump, "(A)"},
+        {1, Action::Jump, "A"},
         {1, Action::Save, ""},
     };
     for (const auto& [player, action, shown] : rows) {

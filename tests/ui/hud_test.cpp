@@ -135,6 +135,33 @@ TEST(MatchOver, WinsCountUpAndTheChoicesComeLast) {
     EXPECT_EQ(DrawnHud(results(-1)).texts(), expected);
 }
 
+TEST(MatchOver, ALineLargerOrSmallerThanTheUnitKeepsItsMiddleToTheHalfPixel) {
+    // Its top moves by (unit - scale) x 3.5 from the line's place on the first card, which is red.
+    const struct {
+        int age;
+        float height;
+        std::string award;
+        std::string text;
+        float line;  ///< units below the card's top
+        float drop;  ///< in pixels
+    } cases[]{
+        {96, 480, "", "5", 110, -10.5f},  // the winner's number at 4 units
+        {100, 480, "", "5", 110, -3.5f},  // and at 2
+        {133, 480, "one two", "ONE", 166, -3.5f},
+        {200, 600, std::string(40, 'W'), std::string(36, 'W') + "...", 166 + 6, 3.5f},  // shrunk from 2 units to 1
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.age);
+        render::Overlay overlay = results(each.age);
+        overlay.hud.award[0] = each.award;
+        const DrawnHud hud(overlay, 800, each.height);
+        const float u = each.height < 568 ? 1 : 2;
+        const Rects fills = hud.fills_in(0x330000FF);
+        const ui::Rect card = *std::ranges::find(fills, 196 * u, &ui::Rect::h);
+        EXPECT_EQ(hud.run(each.text).box.y, card.y + each.line * u + each.drop);
+    }
+}
+
 TEST(MatchOver, TheChoicesAreCentredInOneColumn) {
     const DrawnHud hud(results(200));  // a unit of 2
     const test::Run again = hud.run("PLAY AGAIN"), end = hud.run("END");
@@ -217,6 +244,30 @@ TEST(Widgets, TheNoticeFadesAndTheButtonTellsItsPlace) {
     test::Drawing drawing(640, 480);
     EXPECT_EQ(ui::draw_button(drawing.surface, 320, 100, 2, "Open", true), (ui::Rect{262, 100, 116, 38}));
     EXPECT_EQ(drawing.run("OPEN").colour, ui::colour::kYellow);
+}
+
+TEST(Widgets, ASparkBurstFliesFallsAndTwinklesOnlyInItsOwnFrames) {
+    // 12 sparks from frame 96 for 24 frames, 3 units a frame; two bars each.
+    const auto burst = [](int frame) {
+        test::Drawing drawing(640, 480);
+        ui::draw_sparks(drawing.surface, 100, 100, 96, 12, 24, 3, frame, 1);
+        return drawing.fills();
+    };
+    const auto count = [](const std::vector<test::Fill>& fills, u32 colour) {
+        return std::ranges::count(fills, colour, &test::Fill::colour);
+    };
+    EXPECT_TRUE(burst(95).empty());
+    EXPECT_TRUE(burst(120).empty());
+    EXPECT_EQ(count(burst(96), ui::colour::kWhite), 24);
+    // Spark 0 at frame 102: hash 1.1363, so 20.45 pixels out at 15 degrees, and 1.08 fallen.
+    const std::vector<test::Fill> sixth = burst(102);
+    EXPECT_EQ(count(sixth, ui::colour::kGold), 24);
+    EXPECT_EQ(sixth.at(0).box, (ui::Rect{117, 105, 6, 2}));
+    for (const int frame : {113, 114, 118}) {
+        const std::vector<test::Fill> late = burst(frame);
+        EXPECT_EQ(count(late, ui::colour::kOrange), 12) << frame;
+        EXPECT_NE(late.at(0).box, burst(frame + 1).at(0).box) << "the other half shows the next frame";
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
+#include <numeric>
 #include <set>
 
 #include "core/sound_driver.h"
@@ -57,6 +57,24 @@ TEST(Icons, PartsAreMirroredClippedCroppedAndCentred) {
     EXPECT_EQ(inked({{0, 0, 0}, {0, 1, 0, true}}), (std::vector{7 * 16 + 4, 8 * 16 + 11}));
     EXPECT_EQ(inked({{2, 2, 0}, {17, 17, 0}, {18, 18, 0}}), (std::vector{0, 255}));
     EXPECT_TRUE(inked({{-1, 0, 0}, {0, -1, 0}, {24, 0, 0}, {0, 24, 0}, {0, 0, 62}}).empty());
+}
+
+TEST(Icons, AFoodWiderThanItsIconKeepsItsTopLeft) {
+    // The first row of each tile is solid colour 1; the top tile stands at x 16, so the box is 24 x 9.
+    std::array<u8, 96> tiles{};
+    tiles[0] = tiles[32] = tiles[64] = 0xFF;
+    Bytes rom(130206 + 32);
+    rom[130206 + 16 + 1] = 0x03;
+    ui::IconTable icons;
+    ui::make_food_icon(icons, false, tiles, {16, 0, 8}, rom);
+    ASSERT_TRUE(ui::icon(icons, 13));
+    std::vector<int> inked;
+    for (int i = 0; i < 256; ++i)
+        if ((*ui::icon(icons, 13))[i] != 0) inked.push_back(i);
+    // Cropped to 16 x 9, at row (16 - 9) / 2 = 3: the bottom tiles' row fills row 11, and the top tile is cut off.
+    std::vector<int> row_11(16);
+    std::iota(row_11.begin(), row_11.end(), 11 * 16);
+    EXPECT_EQ(inked, row_11);
 }
 
 TEST(Icons, ShortImagesAndHostileLayoutsBuildWhatTheyCan) {

@@ -28,9 +28,6 @@ std::string beside_keyboard(const App& app, const std::string& keyboard, const s
     return shown_player(app) == 0 ? keyboard + " | " + controller : controller;
 }
 
-/// In round brackets, as a controller's buttons are round, so that a button is never taken for a key of its name.
-std::string button_text(const std::string& name) { return name.empty() ? name : "(" + name + ")"; }
-
 std::vector<Action> listed_actions() {
     std::vector<Action> actions;
     const int end = use_old_binds() ? static_cast<int>(Action::Third) : kActionCount;
@@ -61,7 +58,7 @@ std::string App::bind_text(Action action) {
     const int number = static_cast<int>(action);
     if (menus.capture.action == number) return lang::tr(Id::BIND_WAITING);
     const std::string button = button_label(pad_of(input, shown_player(*this)), shown_controls(*this).buttons[number]);
-    return beside_keyboard(*this, key_label(settings.keys[number]), button_text(button));
+    return beside_keyboard(*this, key_label(settings.keys[number]), button);
 }
 
 namespace {

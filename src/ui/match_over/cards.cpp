@@ -114,13 +114,21 @@ void draw_figure(const Layout& layout, const Card& card, const Rect& box) {
                     *icon(layout.surface.icons, kIconCrown), render::kIconSize);
 }
 
-/// A line of the card at any scale, centred on the place that a line of one unit has at `y`.
+/// A line of the card at any scale, centred on the place that a line of one unit has at `y`. A half pixel is kept:
+/// the line's middle stays where the unit line's is.
 void draw_line(const Layout& layout, const Rect& box, float y, u32 colour, std::string_view text, float scale,
                bool shadow = false) {
     const float x = snap(box.x + (box.w - ink_width(text, scale)) / 2, layout.u);
-    y += std::floor(centring_drop(layout.u, scale));
+    y += centring_drop(layout.u, scale);
     if (shadow) return draw_shadowed(layout.surface, x, y, colour, text, scale, layout.u);
     draw_label(layout.surface, x, y, colour, text, scale);
+}
+
+/// A line that shrinks, and at last is shortened, to stay two units clear of the card's sides.
+void draw_fitted(const Layout& layout, const Rect& box, float y, u32 colour, std::string_view text) {
+    const float room = box.w - 4 * layout.u;
+    const float scale = fitting_scale(text, room, layout.u);
+    draw_line(layout, box, y, colour, shortened(text, room, scale), scale);
 }
 
 void draw_wins(const Layout& layout, const Card& card, const Rect& box) {
@@ -133,7 +141,7 @@ void draw_wins(const Layout& layout, const Card& card, const Rect& box) {
     draw_line(layout, box, box.y + 110 * u, gold ? colour::kGold : colour::kWhite, std::to_string(counted),
               popping ? u + (kWinnerPop + 7 - layout.age) / 2 * u : u, true);
     // NOLINTEND(bugprone-integer-division)
-    draw_centred(layout.surface, box.x, box.w, 4 * u, box.y + 137 * u, colour::kGrey, wins_word(wins), u);
+    draw_fitted(layout, box, box.y + 137 * u, colour::kGrey, wins_word(wins));
 }
 
 void draw_award(const Layout& layout, const Card& card, const Rect& box) {
@@ -147,7 +155,7 @@ void draw_award(const Layout& layout, const Card& card, const Rect& box) {
         if (age < 2) {
             draw_line(layout, box, y, colour, line, (3 - age) * u);
         } else {
-            draw_centred(layout.surface, box.x, box.w, 4 * u, y, colour, line, u);
+            draw_fitted(layout, box, y, colour, line);
         }
         y += pitch;
     }
@@ -167,13 +175,13 @@ void draw_card(const Layout& layout, const Card& card, const Rect& box) {
 }
 
 void draw_winner_bursts(const Layout& layout, const Card& card) {
-    const auto burst = [&](const Rect& around, float y, const Burst& shape) {
-        draw_sparks(layout.surface, around.x + around.w / 2, y, shape, layout.age, layout.u);
+    const auto burst = [&](const Rect& around, float y, int start, int count, int duration, float spread) {
+        draw_sparks(layout.surface, around.x + around.w / 2, y, start, count, duration, spread, layout.age, layout.u);
     };
-    burst(card.box, card.box.y + 120 * layout.u, {kWinnerPop, 12, 24, 3});
+    burst(card.box, card.box.y + 120 * layout.u, kWinnerPop, 12, 24, 3);
     if (const std::optional<Rect> crown = crown_box(layout, card, card.box)) {
-        burst(*crown, crown->y + crown->h / 2, {kCrowned, 16, 34, 4});
-        burst(*crown, crown->y + crown->h / 2, {kFireworks, 10, 30, 2.4f});
+        burst(*crown, crown->y + crown->h / 2, kCrowned, 16, 34, 4);
+        burst(*crown, crown->y + crown->h / 2, kFireworks, 10, 30, 2.4f);
     }
 }
 

@@ -1,4 +1,4 @@
-// Rays, fireworks, confetti and sparks. Their scatter comes from hashes, so equal ages give equal pictures.
+// Rays, fireworks and confetti. Their scatter comes from hashes, so equal ages give equal pictures.
 #include <algorithm>
 #include <numbers>
 
@@ -9,13 +9,8 @@ namespace {
 
 constexpr float kTurn = 2 * std::numbers::pi_v<float>;
 
-// The "lowbias32" integer hash: its first multiplier, and its second round as a fraction from 0 to 1.
+// The first multiplier of the "lowbias32" integer hash, whose second round is `scatter`.
 constexpr u32 kHashFactor = 0x7FEB352D;
-
-float scatter(u32 premixed) {
-    const u32 mixed = (premixed ^ premixed >> 15) * 0x846CA68Bu;
-    return static_cast<float>((mixed ^ mixed >> 16) & 0xFFFF) / 65535;
-}
 
 float hashed(int value) {
     const auto bits = static_cast<u32>(value);
@@ -127,24 +122,6 @@ void draw_celebration(const Layout& layout) {
     if (layout.has_winner()) draw_rays(layout);
     if (layout.age >= kFireworks) draw_fireworks(layout);
     draw_confetti(layout);
-}
-
-void draw_sparks(const Surface& surface, float centre_x, float centre_y, const Burst& burst, int frame, float u) {
-    const int age = frame - burst.start;
-    if (age < 0 || age >= burst.duration) return;
-    const bool twinkling = age >= burst.duration - 7;
-    const u32 colour = age < 5 ? colour::kWhite : age < 14 ? colour::kGold : colour::kOrange;
-    const float size = age < 12 ? 2 * u : u;
-    for (int spark = 0; spark < burst.count; ++spark) {
-        if (twinkling && (age + spark) % 2 != 0) continue;
-        const float angle = (spark + (age == 0 ? 0 : 0.5f)) * kTurn / burst.count;
-        const u32 lot = static_cast<u32>(burst.start) * kHashFactor + static_cast<u32>(spark) * 0x30A5F0BDu;
-        const float distance = (scatter(lot) * 0.4f + 0.8f) * age * burst.spread * u;
-        const float x = centre_x + std::cos(angle) * distance;
-        const float y = centre_y + std::sin(angle) * distance + 0.03f * u * age * age;
-        fill_snapped(surface, {x - 1.5f * size, y - 0.5f * size, 3 * size, size}, colour, u);
-        fill_snapped(surface, {x - 0.5f * size, y - 1.5f * size, size, 3 * size}, colour, u);
-    }
 }
 
 }  // namespace ui::results

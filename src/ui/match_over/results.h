@@ -63,14 +63,4 @@ void draw_cards(const Layout& layout);
 /// Rays, fireworks and confetti, behind the panel.
 void draw_celebration(const Layout& layout);
 
-struct Burst {
-    int start;
-    int count;
-    int duration;
-    float spread;
-};
-
-/// Sparks that fly from a point and fall, as they are at `frame`.
-void draw_sparks(const Surface& surface, float centre_x, float centre_y, const Burst& burst, int frame, float u);
-
 }  // namespace ui::results
