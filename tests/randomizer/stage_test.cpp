@@ -461,6 +461,17 @@ TEST(Verifier, ReadsTheEarlierLowStepRuleAtEveryCheck) {
     EXPECT_TRUE(check.ok) << check.problems;
 }
 
+TEST(Switches, TheStageBuilderReadsTheEarlierLowStepRuleOnlyOnce) {
+    // Seed 791's stage 2 has a low step, which the builder opens and counts. The earlier rule, set after the builder
+    // first asked for it, is not seen by later builds, while the check sees it at once.
+    const Built before = build_run_stage(791, 2);
+    const test::InEnvironment earlier{"VO_LOW_STEP_OLD", "1"};
+    const Built after = build_run_stage(791, 2);
+    ASSERT_TRUE(after.ok) << after.error;
+    EXPECT_EQ(std::pair(before.info.low_steps, after.info.low_steps), std::pair(1, 1));
+    EXPECT_TRUE(after.rom == before.rom) << "the same stage";
+}
+
 TEST(Verifier, TracesOnlyTheWalkersThatItLists) {
     // Six walkers inside a solid screen: each turns on the spot and is sunk and stuck, two problems, so the first two
     // make the four that are listed.

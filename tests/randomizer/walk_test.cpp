@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "base/switch.h"
 #include "fixtures.h"
 #include "randomizer/walk/checks.h"
 #include "randomizer/walk/moves.h"
