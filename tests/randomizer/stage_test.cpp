@@ -6,6 +6,7 @@
 #include <fstream>
 #include <future>
 #include <set>
+#include <sstream>
 
 #include "base/bytes.h"
 #include "base/file.h"
@@ -494,6 +495,29 @@ TEST(Verifier, TracesOnlyTheWalkersThatItLists) {
         ++listed;
     for (std::size_t at = traced.find("walker "); at != std::string::npos; at = traced.find("walker ", at + 1)) ++lines;
     EXPECT_EQ(std::pair(listed, lines), std::pair(2, 2));
+}
+
+TEST(Verifier, TracesTheEndsThenWhatIsInsideThenTheWalkers) {
+    // A walker in the solid first screen, and on the second the end and a creature inside the scenery.
+    WrittenStage stage;
+    stage.level = 2;
+    stage.cells = BlockGrid(kRows, 2 * kScreenColumns, '#');
+    stage.table = test::drawn_blocks();
+    stage.screens = {{{0, 0}, 0, make_list({{kind::kWalker, 96, 16, 0}})},
+                     {{0, 1}, 1, make_list({{kind::kRiceBall, 96, 64, 0}, {0x2A, 96, 128, 0}})}};
+    const base::SwitchOverride ends{"VO_CHECK_ENDS"}, inside{"VO_CHECK_INSIDE_MAP"}, walkers{"VO_CHECK_WALKERS"};
+    StageCheck check;
+    testing::internal::CaptureStderr();
+    check_objects(stage, {kind::kRiceBall, {6, 20}, {0, 1}}, check);
+    std::istringstream traced(testing::internal::GetCapturedStderr());
+    std::vector<std::string> heads;
+    for (std::string line; std::getline(traced, line);) {
+        if (line.starts_with("end ") || line.starts_with("kind ") || line.starts_with("walker ")) {
+            heads.push_back(line.substr(0, line.find(':')));
+        }
+    }
+    EXPECT_EQ(heads, (std::vector<std::string>{"end 44", "kind 54 x 16 y 96, screen 0,0",
+                                               "kind 2a x 128 y 96, screen 0,1", "walker stuck sunk"}));
 }
 
 TEST(Verifier, TellsWhatIsWrong) {
