@@ -355,6 +355,10 @@ TEST(Switches, TheFinaleCanBeBuiltAsOneRow) {
     EXPECT_PRED_FORMAT2(testing::IsSubstring, "the finale, Grumok's Castle's rooms: level 16 tiles, ",
                         made->info.description);
     EXPECT_EQ(level_list(made->rom, 16, made->info.screens - 1)[1], kind::kGrumok);
+    // Its facts name no castle level, so it is checked as the row it is: a castle's rooms keep their lists elsewhere.
+    EXPECT_EQ(made->info.castle_level, 0);
+    const StageCheck check = verify_stage(made->rom, made->info);
+    EXPECT_EQ(check.problems.find("no end"), std::string::npos) << check.problems;
 }
 
 TEST(Switches, AForcedSkyStaysOffTheCaveLevel) {
