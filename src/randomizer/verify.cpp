@@ -13,6 +13,8 @@ namespace {
 
 const base::Switch kVerifyMap{"VO_VERIFY_MAP", base::Switch::each_time};
 const base::Switch kVerifyHex{"VO_VERIFY_HEX", base::Switch::each_time};
+/// Low steps are not reported. Asked at each check; the stage builder reads it once.
+const base::Switch kLowStepOld{"VO_LOW_STEP_OLD", base::Switch::each_time};
 
 constexpr Cell kNowhere{-1, -1};
 

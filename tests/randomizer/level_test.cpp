@@ -207,8 +207,8 @@ TEST(TurnBlocks, MirrorsSceneryButNotTheCommonBlocksUntilRoomRunsOut) {
 
 TEST(TurnBlocks, SpareRecordsInThePaddingAreGivenOutOnce) {
     // The slot's one spare record is the bank's last 8 bytes, which read as padding too; with 24 bytes of padding
-    // there is room for both turned blocks.
-    for (const int padding : {8, 24}) {
+    // there is room for both turned blocks. Padding of 4 bytes, too short for a record, leaves the spare record whole.
+    for (const int padding : {4, 8, 24}) {
         Bytes image(0x20000);
         const auto define = [&](int block, int record, TileWords words) {
             put_word(image, 0x14000 + 2 * block, record);

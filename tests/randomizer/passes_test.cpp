@@ -565,6 +565,14 @@ TEST(Walkers, OneThatWouldGetStuckIsGivenGroundOrTakenOut) {
     fix_walkers(trapped);
     EXPECT_EQ(trapped.cells, notched);
     EXPECT_EQ(trapped.lists[1], make_list());
+
+    // On a leftward stage the first walker sets out to the right, towards the hero, and never meets the notch.
+    Draft leftward = draft_of(notched);
+    leftward.plan.leftward = true;
+    leftward.lists[1] = make_list({{kind::kWalker, 144, 128, 0}});
+    fix_walkers(leftward);
+    EXPECT_EQ(leftward.cells, notched);
+    EXPECT_EQ(leftward.lists[1], make_list({{kind::kWalker, 144, 128, 0}}));
 }
 
 TEST(LastPasses, ALeftwardStageIsMirroredWithItsObjects) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <future>
 #include <set>
+#include <sstream>
 
 #include "base/bytes.h"
 #include "base/file.h"
@@ -354,6 +355,10 @@ TEST(Switches, TheFinaleCanBeBuiltAsOneRow) {
     EXPECT_PRED_FORMAT2(testing::IsSubstring, "the finale, Grumok's Castle's rooms: level 16 tiles, ",
                         made->info.description);
     EXPECT_EQ(level_list(made->rom, 16, made->info.screens - 1)[1], kind::kGrumok);
+    // Its facts name no castle level, so it is checked as the row it is: a castle's rooms keep their lists elsewhere.
+    EXPECT_EQ(made->info.castle_level, 0);
+    const StageCheck check = verify_stage(made->rom, made->info);
+    EXPECT_EQ(check.problems.find("no end"), std::string::npos) << check.problems;
 }
 
 TEST(Switches, AForcedSkyStaysOffTheCaveLevel) {
@@ -461,6 +466,17 @@ TEST(Verifier, ReadsTheEarlierLowStepRuleAtEveryCheck) {
     EXPECT_TRUE(check.ok) << check.problems;
 }
 
+TEST(Switches, TheStageBuilderReadsTheEarlierLowStepRuleOnlyOnce) {
+    // Seed 791's stage 2 has a low step, which the builder opens and counts. The earlier rule, set after the builder
+    // first asked for it, is not seen by later builds, while the check sees it at once.
+    const Built before = build_run_stage(791, 2);
+    const test::InEnvironment earlier{"VO_LOW_STEP_OLD", "1"};
+    const Built after = build_run_stage(791, 2);
+    ASSERT_TRUE(after.ok) << after.error;
+    EXPECT_EQ(std::pair(before.info.low_steps, after.info.low_steps), std::pair(1, 1));
+    EXPECT_TRUE(after.rom == before.rom) << "the same stage";
+}
+
 TEST(Verifier, TracesOnlyTheWalkersThatItLists) {
     // Six walkers inside a solid screen: each turns on the spot and is sunk and stuck, two problems, so the first two
     // make the four that are listed.
@@ -483,6 +499,29 @@ TEST(Verifier, TracesOnlyTheWalkersThatItLists) {
         ++listed;
     for (std::size_t at = traced.find("walker "); at != std::string::npos; at = traced.find("walker ", at + 1)) ++lines;
     EXPECT_EQ(std::pair(listed, lines), std::pair(2, 2));
+}
+
+TEST(Verifier, TracesTheEndsThenWhatIsInsideThenTheWalkers) {
+    // A walker in the solid first screen, and on the second the end and a creature inside the scenery.
+    WrittenStage stage;
+    stage.level = 2;
+    stage.cells = BlockGrid(kRows, 2 * kScreenColumns, '#');
+    stage.table = test::drawn_blocks();
+    stage.screens = {{{0, 0}, 0, make_list({{kind::kWalker, 96, 16, 0}})},
+                     {{0, 1}, 1, make_list({{kind::kRiceBall, 96, 64, 0}, {0x2A, 96, 128, 0}})}};
+    const base::SwitchOverride ends{"VO_CHECK_ENDS"}, inside{"VO_CHECK_INSIDE_MAP"}, walkers{"VO_CHECK_WALKERS"};
+    StageCheck check;
+    testing::internal::CaptureStderr();
+    check_objects(stage, {kind::kRiceBall, {6, 20}, {0, 1}}, check);
+    std::istringstream traced(testing::internal::GetCapturedStderr());
+    std::vector<std::string> heads;
+    for (std::string line; std::getline(traced, line);) {
+        if (line.starts_with("end ") || line.starts_with("kind ") || line.starts_with("walker ")) {
+            heads.push_back(line.substr(0, line.find(':')));
+        }
+    }
+    EXPECT_EQ(heads, (std::vector<std::string>{"end 44", "kind 54 x 16 y 96, screen 0,0",
+                                               "kind 2a x 128 y 96, screen 0,1", "walker stuck sunk"}));
 }
 
 TEST(Verifier, TellsWhatIsWrong) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "base/switch.h"
 #include "fixtures.h"
 #include "randomizer/walk/checks.h"
 #include "randomizer/walk/moves.h"
@@ -218,4 +219,15 @@ TEST(Walker, TheCheckTurnsOnTheGroundWithoutSettling) {
     const BlockGrid grid = draw({"#.....", "######"});
     EXPECT_EQ(walker_run(grid, blocks, {12, 163}, false).sunk_frames, 1);
     EXPECT_EQ(walk_run(grid, blocks, {12, 163}, false).sunk_frames, 0);
+}
+
+TEST(Walker, TheBuildersRunEndsBeforeItCountsTheStepThatTakesItOut) {
+    // Standing on floor blocks that are solid in their bottom half alone, its feet, 13 pixels down, are in them all the
+    // way from x 9 to the left edge: 24 steps of 3/8 pixel bring it to x 0, and the 25th takes it off the map. The
+    // stage builder's run stops before it counts that step as sunk; the check counts it, and then ends.
+    BlockTable table = blocks;
+    table.define('_', {0, 0, 0x8000, 0x8000});
+    const BlockGrid floor = draw({"____"});
+    EXPECT_EQ(walk_run(floor, table, {9, 171}, false).sunk_frames, 24);
+    EXPECT_EQ(walker_run(floor, table, {9, 171}, false).sunk_frames, 25);
 }

@@ -33,15 +33,18 @@ std::vector<ByteRange> free_record_space(ByteSpan rom, int base_table) {
     const auto is_padding = [&](int at) { return rom[kBlockBankOffset + at] == 0xFF && !needed[at]; };
     int padding = kBankSize;
     while (padding > kFirstRecord && is_padding(padding - 1)) --padding;
-    // Spare records that read as padding are offered with it, and must not be given out twice.
+    // Padding too short for a record is no room at all. Spare records that read as padding are offered with it, and
+    // must not be given out twice.
+    const bool offers_padding = kBankSize - padding >= kRecordBytes;
+    const int spare_end = offers_padding ? padding : kBankSize;
     std::vector<ByteRange> ranges;
-    for (int at = kFirstRecord; at < padding; ++at) {
+    for (int at = kFirstRecord; at < spare_end; ++at) {
         if (!spare[at]) continue;
         const int offset = kBlockBankOffset + at;
         if (ranges.empty() || ranges.back().end != offset) ranges.push_back({offset, offset});
         ++ranges.back().end;
     }
-    ranges.push_back({kBlockBankOffset + padding, kBlockBankOffset + kBankSize});
+    if (offers_padding) ranges.push_back({kBlockBankOffset + padding, kBlockBankOffset + kBankSize});
     return ranges;
 }
 

@@ -20,6 +20,7 @@ struct Level {
     std::vector<Entries> column_objects;  ///< Every entry of the lists, filed under its block column.
 
     int columns() const { return blocks.columns; }
+    const ObjectList& first_list() const { return screen_lists.front(); }
     const ObjectList& last_list() const { return screen_lists.back(); }
 };
 

@@ -14,6 +14,7 @@ constexpr int kMostMends = 12;
 
 const base::Switch kLowRoofOld{"VO_LOW_ROOF_OLD"};
 const base::Switch kNotchOld{"VO_NOTCH_OLD"};
+const base::Switch kLowStepOld{"VO_LOW_STEP_OLD"};  // the check asks afresh each time
 // Asked at each build.
 const base::Switch kLowStepNofix{"VO_LOW_STEP_NOFIX", base::Switch::each_time};
 const base::Switch kTrapDebug{"VO_TRAP_DEBUG", base::Switch::each_time};

@@ -147,12 +147,14 @@ std::optional<StageEnd> find_end(const WrittenStage& stage, std::string& problem
 }
 
 void check_objects(const WrittenStage& stage, const StageEnd& end, StageCheck& check) {
-    const bool has_walkers = !stage.enclosed() && !stage.water;
+    for (const WrittenScreen& screen : stage.screens) count_ends(screen, end, check);
     for (const WrittenScreen& screen : stage.screens) {
-        count_ends(screen, end, check);
+        for (const ObjectEntry& entry : screen_entries(screen.list)) check_inside(stage, screen, entry, check);
+    }
+    if (stage.enclosed() || stage.water) return;
+    for (const WrittenScreen& screen : stage.screens) {
         for (const ObjectEntry& entry : screen_entries(screen.list)) {
-            check_inside(stage, screen, entry, check);
-            if (has_walkers && entry.kind == kind::kWalker) {
+            if (entry.kind == kind::kWalker) {
                 check_walker(stage, {placed_object(screen.place.column, entry).x, entry.y}, check);
             }
         }

@@ -3,13 +3,9 @@
 
 #include <optional>
 
-#include "base/switch.h"
 #include "randomizer/walk/cells.h"
 
 namespace stagegen {
-
-/// Low steps are neither mended nor reported. Asked at each build and each check.
-inline const base::Switch kLowStepOld{"VO_LOW_STEP_OLD", base::Switch::each_time};
 
 struct MoveOptions {
     bool may_break = true;

@@ -22,8 +22,9 @@ constexpr int kRightProbe = 14;
 struct Walker {
     const BlockGrid& cells;
     const BlockTable& table;
-    bool feels_after_step = false;  ///< For the ground under the trailing foot's new place rather than its old.
-    bool lands_on_turn = true;      ///< Turning on the ground settles it onto the block grid as a step does.
+    bool feels_after_step = false;    ///< For the ground under the trailing foot's new place rather than its old.
+    bool lands_on_turn = true;        ///< Turning on the ground settles it onto the block grid as a step does.
+    bool sinks_as_it_leaves = false;  ///< The step that takes it off the map or out of the run may count as sunk.
     int fine_x = 0;
     int fine_y = 0;
     int speed = 0;
@@ -43,10 +44,10 @@ void stand(Walker& walker) {
     walker.fall_speed = 0;
     const int depth = walker.y() % kBlockPixels;
     if (depth >= 1 && depth < kBlockPixels / 2) walker.fine_y = (walker.y() - depth) << kFractionBits;
-    count_sunk(walker);
 }
 
-void step(Walker& walker) {
+/// True when it stands after the step.
+bool step(Walker& walker) {
     const int ahead = walker.speed > 0 ? kRightProbe : kLeftProbe;
     const int behind = walker.speed > 0 ? kLeftProbe : kRightProbe;
     bool standing = false;
@@ -61,13 +62,12 @@ void step(Walker& walker) {
         if (!standing) walker.fall_speed = std::max(walker.fall_speed + kGravity, kFirstFallSpeed);
     }
     walker.fine_x += walker.speed;
-    if (standing && turned && !walker.lands_on_turn) {
-        count_sunk(walker);
-    } else if (standing) {
-        stand(walker);
-    } else {
+    if (!standing) {
         walker.fine_y += walker.fall_speed;
+    } else if (!turned || walker.lands_on_turn) {
+        stand(walker);
     }
+    return standing;
 }
 
 WalkRun run_walker(Walker walker, Pixel start, bool facing_right) {
@@ -82,8 +82,10 @@ WalkRun run_walker(Walker walker, Pixel start, bool facing_right) {
     };
     std::vector<int> watched;
     for (int frame = 0; frame < kFrames; ++frame) {
-        step(walker);
-        if (gone()) break;
+        const bool standing = step(walker);
+        const bool ends = gone();
+        if (standing && (!ends || walker.sinks_as_it_leaves)) count_sunk(walker);
+        if (ends) break;
         if (frame >= kFrames - kWatchedFrames) watched.push_back(walker.x());
     }
     const bool stuck = !gone() && std::ranges::max(watched) - std::ranges::min(watched) <= kStuckSpan;
@@ -101,7 +103,7 @@ WalkRun walk_run(const BlockGrid& cells, const BlockTable& table, Pixel start, b
 }
 
 WalkRun walker_run(const BlockGrid& cells, const BlockTable& table, Pixel start, bool facing_right) {
-    return run_walker({cells, table, true, false}, start, facing_right);
+    return run_walker({cells, table, true, false, true}, start, facing_right);
 }
 
 }  // namespace stagegen
