@@ -43,14 +43,14 @@ struct Shell {
     }
     ~Shell() { app->renderer.release(); }
 
-    /// One turn: the frames, then the picture that the worker finished and the start of the next. Gives the machine
-    /// as this turn's picture was begun.
-    tss::MachineState play_turn() {
+    /// One turn: the frames, then the picture that the worker finished and the start of the next, which is done by
+    /// the next turn unless the worker is left `busy`. Gives the machine as this turn's picture was begun.
+    tss::MachineState play_turn(bool busy = false) {
         test::hold(app->game, test::restless_pads(turn++), kFramesPerTurn);
         const tss::MachineState begun = state_of(app->game.machine);
         app->pictures.new_frame = true;
         app->take_picture();
-        app->pictures.worker->wait_idle();  // so that each picture is done by the next turn
+        if (!busy) app->pictures.worker->wait_idle();
         return begun;
     }
 };
@@ -76,9 +76,9 @@ TEST(QuickState, TheQuickSaveKeepsThePictureOnShowAndTheLoadShowsNoPictureOfTheG
     ASSERT_TRUE(shell.start());
     if (!shell.app->pictures.worker) GTEST_SKIP() << "one core: each picture is built in the turn of its frames";
     std::vector<tss::MachineState> begun;
-    for (int turn = 0; turn < kTurns; ++turn) begun.push_back(shell.play_turn());
+    for (int turn = 0; turn < kTurns; ++turn) begun.push_back(shell.play_turn(turn == kTurns - 1));
 
-    // The player sees the picture begun a turn ago; the next one is built, not yet shown.
+    // The player sees the picture begun a turn ago; the next one is being built.
     app::quicksave(*shell.app);
     const std::string path = shell.folder.path("quicksave.state");
     const tss::MachineState& shown = begun[kTurns - 2];
@@ -87,7 +87,8 @@ TEST(QuickState, TheQuickSaveKeepsThePictureOnShowAndTheLoadShowsNoPictureOfTheG
     EXPECT_TRUE(saved.loaded == shown) << "saved frame " << saved.loaded.vdp.frame_number << ", shown "
                                        << shown.vdp.frame_number;
 
-    for (int turn = 0; turn < 5; ++turn) shell.play_turn();
+    shell.app->pictures.worker->wait_idle();
+    for (int turn = 0; turn < 5; ++turn) shell.play_turn(turn == 4);
     app::quickload(*shell.app);
     EXPECT_TRUE(state_of(shell.app->game.machine) == saved.loaded);
     // The first picture after the load is the loaded game's, as a game record that loads the file makes it.
