@@ -86,25 +86,34 @@ void apply_language(App& app) {
     lang::set_language(lang::choose(setting, preferred_locales()));
 }
 
+bool in_play(u8 game_state) {
+    const ram::Mode mode = ram::mode_of(game_state);
+    return mode != ram::Mode::Boot && mode != ram::Mode::Title && mode != ram::Mode::Demo;
+}
+
 bool game_in_play(const App& app) {
     const game::Game& game = app.game;
     if (!game.has_rom() || app.packs.pack_making || app.menus.lobby.open || app.menus.run_setup.open) return false;
-    if (game.in_arena()) return true;
-    const ram::Mode mode = ram::mode_of(game.machine.ram_at(ram::kGameState));
-    return mode != ram::Mode::Boot && mode != ram::Mode::Title && mode != ram::Mode::Demo;
+    return game.in_arena() || in_play(game.machine.ram_at(ram::kGameState));
 }
 
 void quicksave(App& app) {
     // The file may hold the player's game: a state of the title, or of no game at all, would take its place.
     if (!game_in_play(app)) return tell_nothing_done(app, lang::Id::SAY_NO_GAME_TO_SAVE);
-    report(app, game::save_state(app.game, quicksave_path(app)), lang::Id::SAY_STATE_SAVED);
+    const game::Snapshot* shown = shown_state(app.pictures, app.game);
+    if (!shown) return report(app, game::save_state(app.game, quicksave_path(app)), lang::Id::SAY_STATE_SAVED);
+    if (!in_play(shown->machine.ram[ram::kGameState % tss::kRamSize]))
+        return tell_nothing_done(app, lang::Id::SAY_NO_GAME_TO_SAVE);
+    report(app, game::save_state(app.game, *shown, quicksave_path(app)), lang::Id::SAY_STATE_SAVED);
 }
 
 void quickload(App& app) {
     if (!app.game.has_rom()) return tell_nothing_done(app, lang::Id::ROM_NEEDED);
+    wait_for_worker(app.pictures);
     const game::StateResult result = game::load_state(app.game, quicksave_path(app));
     report(app, result, lang::Id::SAY_STATE_LOADED);
     if (result != game::StateResult::Ok) return;
+    drop_picture_in_making(app.pictures);  // of the game that the load has left behind
     app.title = {};
     app.pictures.new_frame = false;  // the machine has no picture of the loaded state until it has run a frame
     forget_lost_time(app.frames);

@@ -25,8 +25,13 @@ bool needs_canvas(Pictures& pictures, const render::BuildInputs& inputs, const t
     return !pictures.ending_letters.empty();
 }
 
+std::array<int, 3> resets_of(const game::Game& game) {
+    return {game.tracker_resets, game.builder_remakes, game.frame_invalidations};
+}
+
 void show(App& app, const render::Frame& frame, const u32* console_picture) {
     Pictures& pictures = app.pictures;
+    pictures.shown_state = pictures.building_state;
     app.renderer.take_frame(frame, console_picture);
     pictures.overlay = frame.overlay;
     pictures.shown = pictures.building;
@@ -52,8 +57,13 @@ void begin_picture(App& app) {
     pictures.building = app.frames.run;
     pictures.building_needs_canvas = needs_canvas(pictures, game.inputs, game.machine);
     if (pictures.worker) {
+        PictureState& state = pictures.building_state;
+        game::take_snapshot(game, state.snapshot);
+        state.resets = resets_of(game);
+        state.kept = !game.in_arena();
         pictures.worker->submit(game);
     } else {
+        pictures.building_state.kept = false;  // the picture is of the game as it is
         game.build_frame();
         show(app, *game.current, game.machine.vdp.picture.data());
     }
@@ -97,6 +107,18 @@ void take_picture_now(App& app) {
     exchange_pictures(app);
     wait_for_worker(app.pictures);
     collect(app);
+}
+
+const game::Snapshot* shown_state(const Pictures& pictures, const game::Game& game) {
+    const PictureState& state = pictures.shown_state;
+    return state.kept && state.resets == resets_of(game) ? &state.snapshot : nullptr;
+}
+
+void drop_picture_in_making(Pictures& pictures) {
+    if (!pictures.worker) return;
+    pictures.worker->wait_idle();
+    pictures.worker->look();
+    pictures.building_state.kept = pictures.shown_state.kept = false;
 }
 
 float picture_phase(const Pictures& pictures) {

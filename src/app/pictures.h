@@ -6,10 +6,18 @@
 
 #include "base/file.h"
 #include "game/build_worker.h"
+#include "game/snapshot.h"
 
 namespace app {
 
 struct App;
+
+/// The game as it stood when a picture was begun.
+struct PictureState {
+    game::Snapshot snapshot;
+    std::array<int, 3> resets{};  ///< the game record's counts of them then; others now mean that it has moved on
+    bool kept = false;
+};
 
 struct Pictures {
     std::unique_ptr<game::BuildWorker> worker;
@@ -24,6 +32,8 @@ struct Pictures {
     bool needs_canvas = false;  ///< it holds something that the console's own picture lacks
     bool shaking = false;
     bool building_needs_canvas = false;
+    /// A worker's picture shows the game a turn or more before it is now: a quick save keeps what the player sees.
+    PictureState building_state, shown_state;
     std::vector<endtext::Placement> ending_letters;  ///< scratch, kept for its capacity
     base::File wing_log;
 };
@@ -35,6 +45,12 @@ void wait_for_worker(Pictures& pictures);
 
 /// The same, waiting until the renderer has the picture of the game as it is now.
 void take_picture_now(App& app);
+
+/// The game as the shown picture has it, when that is not the game as it is now but a state that it can go back to.
+const game::Snapshot* shown_state(const Pictures& pictures, const game::Game& game);
+
+/// Forgets a picture of the game as it was before a state was loaded.
+void drop_picture_in_making(Pictures& pictures);
 
 /// How far the shown picture's motion has come, from 0 to 1.
 float picture_phase(const Pictures& pictures);

@@ -56,7 +56,10 @@ StateResult parse_state(ByteSpan file, std::string_view rom_sha1, Snapshot& snap
 Bytes state_bytes(const Game& game) {
     Snapshot snapshot;
     take_snapshot(game, snapshot);
+    return state_bytes(game, snapshot);
+}
 
+Bytes state_bytes(const Game& game, const Snapshot& snapshot) {
     Bytes file;
     base::Writer writer(file);
     writer.text(kMagic);
@@ -84,9 +87,15 @@ StateResult restore_state_bytes(Game& game, ByteSpan file) {
 }
 
 StateResult save_state(const Game& game, const std::string& path) {
+    Snapshot snapshot;
+    take_snapshot(game, snapshot);
+    return save_state(game, snapshot, path);
+}
+
+StateResult save_state(const Game& game, const Snapshot& snapshot, const std::string& path) {
     if (game.in_arena()) return StateResult::InArena;
-    return base::save_atomically(path, state_bytes(game)) == base::SaveResult::Ok ? StateResult::Ok
-                                                                                  : StateResult::CannotWrite;
+    return base::save_atomically(path, state_bytes(game, snapshot)) == base::SaveResult::Ok ? StateResult::Ok
+                                                                                            : StateResult::CannotWrite;
 }
 
 StateResult load_state(Game& game, const std::string& path) {

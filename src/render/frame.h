@@ -52,16 +52,20 @@ struct Light {
 
 /// A text over the picture. The builder makes none.
 struct TextItem {
+    // Bits of `style`.
+    static constexpr u16 kCentred = 1;  ///< `x` is its centre, not its left edge
+    static constexpr u16 kBoxed = 2;
+    static constexpr u32 kNoGroup = 0xFFFFFFFF;
+
     float x = 0;  ///< a fraction of the view's width
     float y = 0;  ///< a game line
     float scale = 1;
     u32 colour = 0xFFFFFFFF;  ///< 0xRRGGBBAA, like `box_colour`
     std::string text;
-    bool centred = false;  ///< `x` is its centre, not its left edge
-    bool boxed = false;
+    u16 style = 0;
     std::string upper_text;
     u32 box_colour = 0;
-    int group = -1;          ///< those of one group stand in a centred row, whatever their `x`
+    u32 group = kNoGroup;    ///< those of one group stand in a centred row, whatever their `x`
     std::string lower_text;  ///< not drawn: it only widens the box
     float small_scale = 1;   ///< of the upper and lower texts
 };

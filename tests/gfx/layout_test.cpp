@@ -58,10 +58,13 @@ std::array<float, 4> extent(std::span<const OverlayVertex> vertices) {
 TEST(Labels, StandInCentredRowsAndStayInsideTheView) {
     // A game pixel is 2 here, so a letter is 18 wide, the margin 5 and the box of one letter 28 by 24.
     const SceneLayout layout{.view_x = 100, .view_y = 10, .view_w = 512, .view_h = 384};
-    const auto label = [](float x, int group, bool centred = true) {
-        return render::TextItem{.x = x, .y = 20, .text = "A", .centred = centred, .boxed = true, .group = group};
+    using render::TextItem;
+    const auto label = [](float x, u32 group, bool centred = true) {
+        const u16 style = TextItem::kBoxed | (centred ? TextItem::kCentred : 0);
+        return TextItem{.x = x, .y = 20, .text = "A", .style = style, .group = group};
     };
-    const std::vector labels{label(0, 3), label(0.25f, -1, false), label(0, 3), label(1, -1), label(0, 3)};
+    constexpr u32 kAlone = TextItem::kNoGroup;
+    const std::vector labels{label(0, 3), label(0.25f, kAlone, false), label(0, 3), label(1, kAlone), label(0, 3)};
     Renderer renderer;
     Texture window;
     renderer.target = &window;

@@ -179,6 +179,7 @@ TEST(Tracker, ATextBoxIsFollowedByItsScrollUpToFifteenPixelsAPicture) {
         {40, 24, 8, 8 * kTopRow + 16, 1},
         {40, 44, 8, 8 * kTopRow + 16, 1},   // a jump of 20 leaves the camera 4 pixels off the cells
         {40, 46, 10, 8 * kTopRow + 16, 0},  // and the scroll moves it from there: (10 - 6) / 8
+        {40, 36, 0, 8 * kTopRow + 16, 0},   // (0 - 4) / 8, rounded toward zero
     };
     for (const Step& step : steps) {
         level.scroll_down(step.vscroll, step.left);
@@ -336,6 +337,36 @@ TEST(Tracker, ASurfaceThatEndsBeforeItsDiveGoesOnBeyondItsLastKnownColumnAndNowh
             }
         }
         EXPECT_EQ(map->at(kKnown, kScreenRows), kUnknownCell);
+    }
+}
+
+TEST(Tracker, AMapShorterThanTheGridIsNeverSearchedNorRemembered) {
+    // Search memos are few: one given to a map that cannot hold the screen would push out one that counts.
+    for (const int rows : {Screen::kRows - 1, Screen::kRows}) {
+        TrackerState tracker;
+        const tss::Machine machine;
+        Tracking tracking{tracker, machine};
+        const auto map = make_level_map(kScreenColumns, rows);
+        search_map(tracking, *map);
+        const bool remembered = rows >= Screen::kRows;
+        EXPECT_EQ(tracker.search_next, remembered ? 1 : 0) << rows;
+        EXPECT_EQ(tracker.searches[0].serial, remembered ? map->serial : 0) << rows;
+    }
+}
+
+TEST(Tracker, OpenWaterIsLaidLeftOfADivesRowOnlyInAMapAtLeastAScreenWide) {
+    constexpr int kBoatLevel = 5;
+    for (const int columns : {kScreenColumns - 1, kScreenColumns}) {
+        const auto machine = std::make_unique<tss::Machine>();
+        machine->ram_at(ram::kLevel) = kBoatLevel;
+        machine->ram_at(ram::kScreenRow) = 1;
+        TrackerState tracker;
+        tracker.map = make_level_map(columns, 2 * kScreenRows);
+        tracker.candidates.push_back({tracker.map, 1});
+        tracker.camera_row = kScreenRows;  // found afresh in the lower row, at the map's left edge
+        Tracking tracking{tracker, *machine};
+        lay_open_water(tracking);
+        EXPECT_EQ(tracker.map->width, columns < kScreenColumns ? columns : 2 * kScreenColumns) << columns;
     }
 }
 

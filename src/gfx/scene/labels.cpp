@@ -67,13 +67,15 @@ void add_labels(Renderer& r, std::span<const TextItem> labels) {
     for (const TextItem& label : labels) {
         const Metrics metrics = measure(label, unit);
         const float half = metrics.box_width / 2;
-        const float wanted = label.group >= 0 ? view_width / 2 + place_in_row(label, labels, unit)
-                                              : view_width * label.x + (label.centred ? 0 : half - metrics.margin);
+        const float wanted =
+            label.group != TextItem::kNoGroup
+                ? view_width / 2 + place_in_row(label, labels, unit)
+                : view_width * label.x + (label.style & TextItem::kCentred ? 0 : half - metrics.margin);
         const float centre = static_cast<float>(layout.view_x) + std::min(view_width - half, std::max(half, wanted));
         const float top = static_cast<float>(layout.view_y) + label.y * unit;
         const float upper_height = label.upper_text.empty() ? 0 : kLetterHeight * metrics.small_scale + 2 * unit;
 
-        if (label.boxed) {
+        if (label.style & TextItem::kBoxed) {
             const float height = kLetterHeight * metrics.main_scale + upper_height + 2 * metrics.margin -
                                  std::min(metrics.small_scale, metrics.main_scale);
             add_box(r, centre - half, top - metrics.margin, metrics.box_width, height, unit, label.box_colour);

@@ -194,8 +194,8 @@ void lay_open_water(Tracking& tracking) {
     const bool under_boat =
         is_boat_level(tracking.level) && tracking.screen_row != 0 && !(tracking.scroll_flags & ram::scroll::kVertical);
     if (tracking.was_tracking || !under_boat || kOldLoad.present()) return;
-    if (map.height < 2 * kScreenRows || tracker.camera_row < kScreenRows || tracker.camera_col >= kScreenColumns)
-        return;
+    if (map.height < 2 * kScreenRows || map.width < kScreenColumns) return;
+    if (tracker.camera_row < kScreenRows || tracker.camera_col >= kScreenColumns) return;
 
     const int count = kScreenColumns - tracker.camera_col;
     add_left_columns(tracking, count, open_water_pairs(map, map.height));

@@ -50,6 +50,7 @@ Match search_near_game_column(Tracking& tracking, const LevelMap& map) {
 }  // namespace
 
 Match search_map(Tracking& tracking, const LevelMap& map) {
+    if (map.height < Screen::kRows) return {};  // no place in it holds the grid, so it takes no memo either
     TrackerState& tracker = tracking.tracker;
     const u64 hash = tracking.screen.hash();
     for (const auto& memo : tracker.searches) {

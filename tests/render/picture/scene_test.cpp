@@ -164,11 +164,11 @@ TEST(Scene, TitleSceneryIsNeverShownAsWaterUnlessTheOldRuleKeepsIt) {
     }
 }
 
-TEST(Scene, APackLoadedAnewMarksItsTitleSceneryWithItsOwnSerial) {
-    // The renderer keeps the scenery that it made for a backdrop's address and serial. The title's own scenery is
-    // made afresh with the builder, and may well come back at the address of the old.
+TEST(Scene, APackLoadedAnewInPlaceShowsTitleSceneryMadeFromItsOwnArt) {
+    // The title's scenery is made from the pack's, once for each builder; a pack loaded anew in place keeps its
+    // address, and the renderer, which keeps the scenery that it made for a backdrop's address, tells it by its serial.
     Stage stage = title_with_art();
-    stage.inputs.title_cursor = 4;
+    stage.inputs.title_cursor = 1;  // the sea, borrowed from the pack
     PictureStream stream;
     BuildJob job{.inputs = stage.inputs};
     const auto next = [&] {
@@ -180,11 +180,16 @@ TEST(Scene, APackLoadedAnewMarksItsTitleSceneryWithItsOwnSerial) {
     ASSERT_NE(shown, nullptr);
     ASSERT_FALSE(shown >= stage.pack.backdrops.data() &&
                  shown < stage.pack.backdrops.data() + stage.pack.backdrops.size())
-        << "the night sky is the title's own";
-    for (int load = 0; load < 3; ++load) {
-        ++stage.pack.serial;  // loaded again in place
+        << "the title's copy of the sea";
+    ASSERT_EQ(shown->layers.at(0).pixels.at(0) & kRgbMask, 0x100000u);
+    for (const u32 sea : {0x200000u, 0x300000u, 0x400000u}) {
+        // Loaded again in place, with a sea of another colour.
+        u32& pixel = stage.pack.backdrops.back().layers.at(0).pixels.at(0);
+        pixel = (pixel & ~kRgbMask) | sea;
+        ++stage.pack.serial;
         const ArtPack::Backdrop* now = next();
         ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->layers.at(0).pixels.at(0) & kRgbMask, sea) << "made from the new load";
         EXPECT_EQ(stream.current()->backdrop_serial, stage.pack.serial) << "the renderer's scenery follows the load";
     }
 }
