@@ -44,10 +44,14 @@ bool making_is_forbidden() { return kMakepack.text().starts_with('0'); }
 
 // ---- Files
 
-/// A pack without a version file is taken on trust; one whose version file cannot be read is of another version.
+/// A pack without a version file is taken on trust; one whose version file cannot be read, or is no file (a folder,
+/// a broken link), is of another version.
 bool is_of_this_version(const std::string& pack_path) {
     const std::string id_path = pack_path + ".id";
-    if (!base::file_exists(id_path)) return true;
+    std::error_code error;
+    if (std::filesystem::symlink_status(base::native_path(id_path), error).type() ==
+        std::filesystem::file_type::not_found)
+        return true;
     Bytes id;
     return base::load_file(id_path, 64 << 20, id) == base::LoadResult::Ok && base::as_text(id) == kVersion;
 }

@@ -71,7 +71,7 @@ Bytes pack_with_colour(u32 colour) {
 }
 
 TEST(PackFiles, ACopyWhoseVersionFileIsNotExactlyThisVersionIsPassedOver) {
-    enum class Id { None, Exact, LineEnd, TooLargeToRead };
+    enum class Id { None, Exact, LineEnd, TooLargeToRead, Folder };
     const struct {
         const char* name;
         Id id;
@@ -81,6 +81,7 @@ TEST(PackFiles, ACopyWhoseVersionFileIsNotExactlyThisVersionIsPassedOver) {
         {"exactly the version", Id::Exact, 1},
         {"the version and a line end", Id::LineEnd, 2},
         {"a version file too large to read", Id::TooLargeToRead, 2},
+        {"a folder in the version file's place", Id::Folder, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -98,6 +99,7 @@ TEST(PackFiles, ACopyWhoseVersionFileIsNotExactlyThisVersionIsPassedOver) {
                 ASSERT_TRUE(base::write_file(first + ".id", base::as_bytes("v1.0.0")));
                 std::filesystem::resize_file(std::filesystem::path(base::native_path(first + ".id")), (64u << 20) + 1);
                 break;
+            case Id::Folder: ASSERT_TRUE(base::make_folders(first + ".id")); break;
         }
         app::load_packs(*app);
         ASSERT_TRUE(app->packs.art_pack.has_palette);

@@ -134,7 +134,7 @@ TEST(TitleMenu, AChoiceWhileTheDemoGivesWayToTheTitleIsTakenOrIgnoredButNeverLos
     // The title sets itself up in the dark and reads no pad meanwhile. A press then would start nothing, and the
     // title menu, which believed the game started, would stay shut.
     int dark = 0, lit = 0;
-    for (const int frames_after_demo : {0, 1, 3, 10, 20}) {
+    for (const int frames_after_demo : {0, 1, 3, 10, 20, 40}) {
         SCOPED_TRACE(frames_after_demo);
         const test::TempFolder folder;
         const auto shell = shell_on_title(folder);

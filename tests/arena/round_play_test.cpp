@@ -356,6 +356,39 @@ TEST(ArenaRounds, TestSwitchesRigTheRound) {
     for (const Arena::Player& player : arena.players) EXPECT_EQ(player.fist, 0);
 }
 
+TEST(ArenaRounds, TheWinsAndPlaceSwitchesSetOnlyTheNumbersTheirTextHolds) {
+    // Rounds of one match on one seed: P1 enters at the same place each time, and the wins go on from round to round.
+    Started round(500);
+    ASSERT_TRUE(round.ok) << round.error;
+    game::Game& game = *round.game;
+    Arena& arena = round.arena();
+    const float entry_x = arena.players[0].x, entry_y = arena.players[0].y;
+    const struct {
+        const char* wins_text;
+        PerPlayer<int> wins;
+        const char* place;
+        std::optional<float> x, y;  // none: where the entry put P1
+    } cases[] = {
+        {"", {5, 4, 3, 2}, "", {}, {}},
+        {"2,", {2, 4, 3, 2}, "60,", 60, {}},
+        {"1,,3", {1, 0, 3, 2}, ",150", {}, 150},
+        {"7 ,8,9,1,6", {7, 8, 9, 1}, "-12.5,88", -12.5f, 88},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string{c.wins_text} + " / " + c.place);
+        base::SwitchOverride wins{"VO_WINS", c.wins_text};
+        base::SwitchOverride place{"VO_ARENA_P1", c.place};
+        arena.wins = {5, 4, 3, 2};
+        std::string reason;
+        ASSERT_TRUE(
+            arena.start_round(game.machine, arena.base_rom, 500, {PlayerKind::Human, PlayerKind::Human}, &reason))
+            << reason;
+        EXPECT_EQ(arena.wins, c.wins);
+        EXPECT_EQ(arena.players[0].x, c.x.value_or(entry_x));
+        EXPECT_EQ(arena.players[0].y, c.y.value_or(entry_y));
+    }
+}
+
 TEST(ArenaRounds, TheChosenFoodReachesTheArenasIcon) {
     auto game = test::new_game();
     game->foods.choice = game::kHamburger;

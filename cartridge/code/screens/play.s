@@ -118,7 +118,12 @@ routine run_demo
 	or l
 	jr nz, 1b
 2:	ld a, STATE_TITLE
-3:	ld (game_state), a
+3:	push af
+	call wait_interrupt		; the title's states begin on a dark frame, not on the demo's last picture
+	call darken_screen
+	call begin_frame
+	pop af
+	ld (game_state), a
 	ld hl, game_flags
 	res DEMO_FLAG, (hl)
 	ret

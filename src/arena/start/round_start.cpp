@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "arena/arena.h"
 #include "arena/draw/tiles.h"
@@ -64,13 +66,23 @@ void choose_personas(Arena& arena) {
 void rig_wins(Arena& arena) {
     if (kCrown.present()) arena.wins[0] = std::max(arena.wins[0], 1);
     if (!kWins.present()) return;
-    const char* text = kWins.text().c_str();
-    for (int seat = 0; seat < kPlayers; ++seat) {
-        char* end = nullptr;
-        arena.wins[seat] = static_cast<int>(std::strtol(text, &end, 10));
-        if (*end != ',') break;
-        text = end + 1;
+    // Comma-separated, from P1's: a text that ends before the fourth number leaves the wins after it alone.
+    const std::string& text = kWins.text();
+    std::size_t at = 0;
+    for (int seat = 0; seat < kPlayers && at < text.size(); ++seat) {
+        arena.wins[seat] = static_cast<int>(std::strtol(text.c_str() + at, nullptr, 10));
+        at = text.find(',', at);
+        if (at == std::string::npos) break;
+        ++at;
     }
+}
+
+/// The number that `text` begins with, or none.
+std::optional<float> leading_number(const char* text, const char** end) {
+    char* after = nullptr;
+    const float number = std::strtof(text, &after);
+    *end = after;
+    return after != text ? std::optional{number} : std::nullopt;
 }
 
 /// Every player as a round begins.
@@ -97,10 +109,12 @@ void apply_rigs(Arena& arena) {
     constexpr int kForever = 0x40000000;
     constexpr int kLong = 100000;
     if (kArenaP1.present()) {
-        char* end = nullptr;
+        // "x" or "x,y"; a number that is not there leaves that coordinate where the entry put it.
         Player& p1 = arena.players[0];
-        p1.x = std::strtof(kArenaP1.text().c_str(), &end);
-        if (*end == ',') p1.y = std::strtof(end + 1, nullptr);
+        const char* end = nullptr;
+        if (const std::optional<float> x = leading_number(kArenaP1.text().c_str(), &end)) p1.x = *x;
+        if (*end == ',')
+            if (const std::optional<float> y = leading_number(end + 1, &end)) p1.y = *y;
     }
     if (Player* player = rigged_player(arena, "VO_ARENA_BRACELET")) player->bracelet = kForever;
     if (Player* player = rigged_player(arena, "VO_ARENA_GLOVE")) player->fist = kForever;

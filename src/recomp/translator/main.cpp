@@ -1,6 +1,9 @@
 // translate NAME FOLDER PARTS IMAGE [SYMBOLS]
 // Writes FOLDER/table.cpp and FOLDER/part1.cpp onwards. Without SYMBOLS, the image must be the game.
+// translate --check IMAGE
+// Reads the image as a build on it would, and says why it will not do: `play` asks this before it builds the game.
 #include <cstdio>
+#include <string_view>
 
 #include "base/bytes.h"
 #include "base/file.h"
@@ -43,19 +46,31 @@ bool write_sources(const std::string& folder, const recomp::Sources& sources) {
     return written;
 }
 
+/// The image as the program takes it in. Empty, with `error` set, when it cannot be read.
+Bytes read_image(const std::string& path, std::string& error) {
+    Bytes file;
+    const base::RomFileResult loaded = base::load_rom_file(path, file);
+    if (loaded == base::RomFileResult::Ok) return base::normalize_rom(std::move(file));
+    error = std::string{"the ROM "} + base::describe(loaded);
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::string error;
+    if (argc == 3 && std::string_view{argv[1]} == "--check") {
+        const Bytes image = read_image(argv[2], error);
+        return error.empty() && recomp::is_the_game(image, error) ? 0 : fail(argv[2], error);
+    }
     const int part_count = argc == 5 || argc == 6 ? base::parse_number<int>(argv[3]).value_or(0) : 0;
-    if (part_count < 1) return fail("translate", "usage: translate NAME FOLDER PARTS IMAGE [SYMBOLS]");
+    if (part_count < 1)
+        return fail("translate", "usage: translate NAME FOLDER PARTS IMAGE [SYMBOLS], or translate --check IMAGE");
     const std::string name = argv[1], folder = argv[2], image_path = argv[4];
 
-    Bytes file;
-    const base::RomFileResult loaded = base::load_rom_file(image_path, file);
-    if (loaded != base::RomFileResult::Ok) return fail(image_path, std::string{"the ROM "} + base::describe(loaded));
-    const Bytes image = base::normalize_rom(std::move(file));
+    const Bytes image = read_image(image_path, error);
+    if (!error.empty()) return fail(image_path, error);
 
-    std::string error;
     std::optional<recomp::Symbols> symbols = recomp::game_symbols();
     if (argc == 6) {
         symbols = load_symbols(argv[5], image, error);

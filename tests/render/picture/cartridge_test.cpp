@@ -484,6 +484,41 @@ TEST(Cartridge, TheTitleComesBackAfterTheDemoWithItsSubtitleAsAtStartUp) {
     EXPECT_EQ(solid, 0) << "pixels that cast a shadow";
     EXPECT_EQ(changed, 0) << "pixels that differ from the title at start-up";
 }
+
+TEST(Cartridge, TheDemoGivesWayToTheTitleThroughBlackPicturesEvenThreeFramesApart) {
+    // A slow machine builds a picture every third frame. Whichever frame of three it builds, each picture of the
+    // title's states is black until the title's own screen is lit: neither the demo's last picture under the title's
+    // name, nor the backdrop colours of the screen being loaded.
+    constexpr u32 kBlack = 0xFF000000, kTitleBackdrop = 0xFFFFFFAA;
+    for (int phase = 0; phase < 3; ++phase) {
+        SCOPED_TRACE(phase);
+        const auto machine = power_on();
+        machine->quiet = false;
+        ASSERT_TRUE(hold_until(*machine, 0, ram::running(ram::Mode::Demo), 1500));
+        hold(*machine, 0, phase);
+        PictureStream stream;
+        BuildJob job;
+        job.inputs.title_cursor = 0;
+        int black = 0, lit = 0;
+        for (int at = 0; at < 1000 && lit < 5; ++at) {
+            hold(*machine, 0, 3);
+            const Frame& picture = stream.run_job(*machine, job);
+            if (!ram::on_title(machine->ram_at(ram::kGameState))) continue;
+            if (picture.clear_colour == kTitleBackdrop) {
+                ++lit;
+                continue;
+            }
+            ASSERT_EQ(picture.clear_colour, kBlack) << "at frame " << machine->frame;
+            int shown = 0;
+            for (int y = 0; y < kGameHeight; ++y)
+                for (int x = 0; x < kGameWidth; ++x) shown += (picture.canvas[game_index(x, y)] & kRgbMask) != 0;
+            ASSERT_EQ(shown, 0) << "at frame " << machine->frame;
+            ++black;
+        }
+        EXPECT_GT(black, 5) << "the title is loaded in the dark";
+        EXPECT_EQ(lit, 5) << "and then shown";
+    }
+}
 #endif
 
 TEST(Cartridge, TheTitleLeavesWithArtWithoutShowingItsScreenPlain) {
