@@ -274,6 +274,7 @@ TEST(Widgets, ASparkBurstFliesFallsAndTwinklesOnlyInItsOwnFrames) {
     const std::vector<test::Fill> sixth = burst(102);
     EXPECT_EQ(count(sixth, ui::colour::kGold), 24);
     EXPECT_EQ(sixth.at(0).box, (ui::Rect{117, 105, 6, 2}));
+    EXPECT_EQ(count(burst(112), ui::colour::kOrange), 24) << "every spark shows until the last 7 frames";
     for (const int frame : {113, 114, 118}) {
         const std::vector<test::Fill> late = burst(frame);
         EXPECT_EQ(count(late, ui::colour::kOrange), 12) << frame;
