@@ -188,6 +188,17 @@ TEST(MatchOver, TheCrownSitsOnTheSecondRowWithInkEvenPastAGap) {
     EXPECT_EQ(hud.fills_in(DrawnHud::kCrownColour).back().y, hud.fills_in(0x808080FF).at(1).y);
 }
 
+TEST(MatchOver, TheCrownsFirstBurstStartsFromTheCrownAsItLands) {
+    // At 114 the crown is still 2 units up, and the 16 sparks of its first frame are one plus sign at its middle.
+    const DrawnHud hud(results(114));  // a unit of 2: the crown is 32 x 32 units, the sparks' bars 6 x 2
+    const Rects crown = hud.fills_in(DrawnHud::kCrownColour);
+    const float middle_x = crown.front().x + 32, middle_y = crown.front().y + 32;
+    Rects bars = hud.fills_in(ui::colour::kWhite);
+    std::erase_if(bars, [](const ui::Rect& bar) { return bar.w != 12 || bar.h != 4; });
+    ASSERT_EQ(bars.size(), 16u);
+    EXPECT_EQ(bars.front(), (ui::Rect{middle_x - 6, middle_y - 2, 12, 4}));
+}
+
 TEST(MatchOver, RaysReachBeyondThePicture) {
     test::Drawing drawing(1280, 720);
     drawing.surface.picture = {160, 0, 960, 720};  // they grow to 600 pixels, half its diagonal
@@ -263,6 +274,7 @@ TEST(Widgets, ASparkBurstFliesFallsAndTwinklesOnlyInItsOwnFrames) {
     const std::vector<test::Fill> sixth = burst(102);
     EXPECT_EQ(count(sixth, ui::colour::kGold), 24);
     EXPECT_EQ(sixth.at(0).box, (ui::Rect{117, 105, 6, 2}));
+    EXPECT_EQ(count(burst(112), ui::colour::kOrange), 24) << "every spark shows until the last 7 frames";
     for (const int frame : {113, 114, 118}) {
         const std::vector<test::Fill> late = burst(frame);
         EXPECT_EQ(count(late, ui::colour::kOrange), 12) << frame;

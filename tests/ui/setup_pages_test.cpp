@@ -71,6 +71,19 @@ TEST(Lobby, AFreeSeatInvitesTheUnseatedDevicesInTurn) {
     }
 }
 
+TEST(Lobby, ASeatLineDrawnSmallerKeepsItsMiddleToTheHalfPixel) {
+    // At scale 2 on 640 pixels a seat is 68 units wide, 124 pixels of room: "ABCDEFGH" needs 142 at 2 and 71 at 1.
+    const std::vector<ui::LobbyInput> inputs{{0, "Z", "X", "Enter"}, {1, "ABCDEFGH", "X", "Start"}};
+    Lobby lobby{.seats = {0, -1, -1, -1}, .inputs = inputs};
+    test::Drawing drawing(640, 720);
+    ASSERT_EQ(lobby.draw(drawing.surface), 2);
+    const test::Run press = drawing.run("PRESS"), names = drawing.run("ABCDEFGH");
+    EXPECT_EQ(press.box.h, 16);
+    EXPECT_EQ(names.box.h, 8);
+    // 12 units below the line above, and lowered by (2 - 1) x 3.5 to keep its middle on its line.
+    EXPECT_EQ(names.box.y, press.box.y + 12 * 2 + 3.5f);
+}
+
 TEST(RunSetup, TheSeedIsTypedOrEditedDigitByDigit) {
     RunSetup page{.seed = 123456};
     EXPECT_FALSE(page.erase_digit());

@@ -179,7 +179,9 @@ void draw_winner_bursts(const Layout& layout, const Card& card) {
         draw_sparks(layout.surface, around.x + around.w / 2, y, start, count, duration, spread, layout.age, layout.u);
     };
     burst(card.box, card.box.y + 120 * layout.u, kWinnerPop, 12, 24, 3);
-    if (const std::optional<Rect> crown = crown_box(layout, card, card.box)) {
+    if (std::optional<Rect> crown = crown_box(layout, card, card.box)) {
+        // From where the crown is as it is drawn, which is still landing when the first burst begins.
+        crown->y -= snap(crown_lift(layout, portrait_box(card.box, layout.u).y), 2 * layout.u);
         burst(*crown, crown->y + crown->h / 2, kCrowned, 16, 34, 4);
         burst(*crown, crown->y + crown->h / 2, kFireworks, 10, 30, 2.4f);
     }

@@ -55,14 +55,15 @@ std::string help_text(const Lobby& lobby) {
            "  " + lang::format(Id::ARENA_KEYS_GO, {{"keys", names(&LobbyInput::go_names)}});
 }
 
-/// A line in a seat's box, `line` units below its top. Wide glyphs need the upper lines further apart.
+/// A line in a seat's box, `line` units below its top. Wide glyphs need the upper lines further apart. A line drawn
+/// smaller keeps its middle where the full-size line's is, to the half pixel.
 void draw_column_text(const Page& page, const Rect& box, int line, u32 colour, std::string_view text) {
     if (lang::current_is_cjk()) line = line == 18 ? 16 : line == 30 ? 29 : line;
     const float room = box.w - 6 * page.s;
     const float scale = fitting_scale(text, room, page.s);
     const std::string shown = shortened(text, room, scale);
     draw_label(page.surface, std::round(box.x + (box.w - ink_width(shown, scale)) / 2),
-               box.y + line * page.s + std::floor(centring_drop(page.s, scale)), colour, shown, scale);
+               box.y + line * page.s + centring_drop(page.s, scale), colour, shown, scale);
 }
 
 /// A free seat invites the unseated devices in turn.
