@@ -99,7 +99,7 @@ bool on_shop_floor(const RunPainting& painting, const TilePixel& pixel) {
 void make_text_box(TilePixel& pixel) { pixel.flags = (pixel.flags & kInFront) | kTextBox; }
 
 void blacken_shop_floor(const Scene& scene, TilePixel& pixel) {
-    pixel.recolour(0);
+    pixel.set_rgb(0);
     if (pixel.see_through) return;
     if (!scene.art) {
         pixel.flags &= ~kBackdrop;
@@ -129,7 +129,7 @@ void mark_bags_and_text(const RunPainting& painting, TilePixel& pixel) {
 
 void apply_mesh(const RunPainting& painting, const TileLook& look, TilePixel& pixel) {
     if (!((look.mesh_kept | look.mesh_filled) >> pixel.source & 1)) return;
-    pixel.recolour(painting.sources.rgb(look.mesh_colour));
+    pixel.set_rgb(painting.sources.rgb(look.mesh_colour));
     pixel.flags &= ~(kBothBackdrops | kSeenThrough);
     if (look.mesh_filled >> pixel.source & 1) pixel.flags |= kBackdrop | kCastsShadow | kNoShadow;
 }

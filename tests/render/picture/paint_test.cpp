@@ -436,11 +436,12 @@ TEST(Art, ScaleTwoFillsTheWholeLargeCanvas) {
     EXPECT_EQ(frame.canvas_hi[100 * 1376 + 500], 0xFF0000FFu);
 }
 
-TEST(Art, AtScaleTwoTheShopFloorAndAVeilKeepTheirArtWhereOnlyTheCanvasWordChanges) {
+TEST(Art, AtScaleTwoTheShopFloorAndAVeilAreTheirOwnFlatColourInTheLargePictureToo) {
     const auto art_at = [](u32 base) { return [=](int at) { return kOpaque + base + static_cast<u32>(at); }; };
     Stage veil;
     veil.use_art(2);
-    veil.set_tile(21, [](int column, int row) { return (column + row) % 2 ? kSnow : kSky; });
+    // Snow on sky, every other pixel, but for a pair of snow pixels at the start of the first row.
+    veil.set_tile(21, [](int column, int row) { return (column + row) % 2 || (row == 0 && column < 2) ? kSnow : kSky; });
     veil.redraw(21, art_at(0x10000));
     veil.fill(41, 0, 1, 1, 21);
     veil.add_floor();
@@ -460,10 +461,11 @@ TEST(Art, AtScaleTwoTheShopFloorAndAVeilKeepTheirArtWhereOnlyTheCanvasWordChange
         const char* what;
         const Stage& stage;
         int x, y;
-        u32 word, art;
+        u32 word;
     } cases[]{
-        {"a veil's filled pixel", veil, 328, 0, 0xBCFFFFFF, 0x10000},
-        {"the shop floor's black", shop, 80, 176, 0x85000000, 0x20000},
+        {"a veil's filled pixel", veil, 330, 0, 0xBCFFFFFF},
+        {"a veil's pixel beside one of its own colour", veil, 328, 0, 0x90FFFFFF},
+        {"the shop floor's black", shop, 80, 176, 0x85000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -472,7 +474,7 @@ TEST(Art, AtScaleTwoTheShopFloorAndAVeilKeepTheirArtWhereOnlyTheCanvasWordChange
         for (int sub = 0; sub < 4; ++sub) {
             const int column = sub & 1, row = sub >> 1;
             const u32 hi = frame.canvas_hi[((c.y + kGameTop) * 2 + row) * 1376 + (c.x + kGameLeft) * 2 + column];
-            EXPECT_EQ(hi, kOpaque + c.art + static_cast<u32>(row * 16 + column)) << sub;
+            EXPECT_EQ(hi, kOpaque | (c.word & kRgbMask)) << sub;
         }
     }
 }
