@@ -441,7 +441,8 @@ TEST(Art, AtScaleTwoTheShopFloorAndAVeilAreTheirOwnFlatColourInTheLargePictureTo
     Stage veil;
     veil.use_art(2);
     // Snow on sky, every other pixel, but for a pair of snow pixels at the start of the first row.
-    veil.set_tile(21, [](int column, int row) { return (column + row) % 2 || (row == 0 && column < 2) ? kSnow : kSky; });
+    veil.set_tile(21,
+                  [](int column, int row) { return (column + row) % 2 || (row == 0 && column < 2) ? kSnow : kSky; });
     veil.redraw(21, art_at(0x10000));
     veil.fill(41, 0, 1, 1, 21);
     veil.add_floor();
