@@ -354,10 +354,10 @@ TEST(Paint, AShopWindowShowsTheBackdropUnlessTheOldRuleShowsAPlainColourFarBehin
         shop.fill(12, 6, 6, 4, kSky);  // a window in the wall, shut in on every side
         shop.look_at(0, 0);
         shop.next();
-        constexpr u32 kFlags = kBackdrop | kSeenThrough;
-        EXPECT_EQ(shop.word(120, 60) & kFlags, old_rule ? kSeenThrough : kBackdrop) << "in the window";
-        EXPECT_EQ(shop.word(40, 20) & kFlags, kBackdrop) << "open sky";
-        EXPECT_EQ(shop.word(90, 40) & kFlags, 0u) << "the wall";
+        // The old rule's window is open as a pale screen's edge is: it takes no shadow.
+        EXPECT_EQ(shop.word(120, 60) >> 24, old_rule ? 0x86u : 0xA0u) << "in the window";
+        EXPECT_EQ(shop.word(40, 20) >> 24, 0xA0u) << "open sky";
+        EXPECT_EQ(shop.word(90, 40) >> 24, 0x80u) << "the wall";
     }
 }
 
