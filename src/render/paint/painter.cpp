@@ -373,7 +373,6 @@ void TilePainter::copy_row(u32* dst, int column, int count, const TileRow& entry
     } else {
         std::copy_n(&entry.words[column], count, dst);
     }
-    // Water is marked only with art, and the plane of marks is there only then.
     u8* marks = entry.water ? &build_.planes.water_marks[dst - build_.out.canvas.data()] : nullptr;
     if (entry.water == 0xFF && count == 8) {
         std::memset(marks, 1, 8);

@@ -176,10 +176,10 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
                   (is_solid(run.word) ? kCastsShadow : 0) | (own_colours ? kNoShadow : 0) |
                   ((run.word & kPriority) && pixel.value != 0 ? kInFront : 0);
     if (pixel.background && on_shop_floor(painting, pixel)) blacken_shop_floor(scene, pixel);
+    pixel.water_mark = pixel.colour == kWaterBlue && !pixel.see_through;
     if (!scene.art) return with_info(painting, pixel, pixel.rgb);
 
     if (!run.from_map) apply_interlude(look, pixel);
-    pixel.water_mark = pixel.colour == kWaterBlue && !pixel.see_through;
     const u32 unshaded = pixel.rgb;
     if (painting.place.castle) painting.castle.shade(painting, pixel);
     if (!(pixel.flags & kBackdrop)) mark_bags_and_text(painting, pixel);

@@ -92,6 +92,24 @@ TEST(Paint, WithArtThePixelsOfKnownCellsAreMarkedAsTheMaps) {
     EXPECT_TRUE(stage.builder->planes.map_marks[game_index(-100, 50)]);
 }
 
+TEST(Paint, WaterIsMarkedWithArtOrWithout) {
+    for (const bool with_art : {false, true}) {
+        SCOPED_TRACE(with_art ? "with art" : "without");
+        Stage stage;
+        if (with_art) stage.use_art();
+        stage.fill(0, 10, 128, 2, kWater);
+        stage.add_floor();
+        stage.look_at(300, 0);
+        stage.next();
+        const std::vector<u8>& marks = stage.builder->planes.water_marks;
+        ASSERT_EQ(marks.size(), std::size_t{kCanvasPixels});
+        for (const int x : {-100, 50, 400}) {
+            EXPECT_EQ(marks[game_index(x, 84)], 1) << "water at " << x;
+            EXPECT_EQ(marks[game_index(x, 60)], 0) << "sky at " << x;
+        }
+    }
+}
+
 TEST(Paint, CellsKeepThePatternTheyWereSeenWithUntilTheyChange) {
     Stage stage;
     stage.set_tile(20, [](int, int) { return kRock; });
