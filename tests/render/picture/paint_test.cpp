@@ -588,6 +588,18 @@ TEST(CastleWater, PocketsOfUpToSixtyFourCellsAreWater) {
     EXPECT_EQ(castle.level_word(325, 100), 0xB00000AAu);
 }
 
+TEST(CastleWater, ACellBesideTheScreenThatTheMapNowShutsInIsWaterThoughItsRowWasCopiedBefore) {
+    Castle castle;
+    castle.add_backdrop(kWaterBlue, 0);
+    castle.fill(40, 12, 9, 8, kNight);  // 72 cells of air, too many for a hole in the water
+    castle.next();
+    castle.next();
+    EXPECT_EQ(castle.level_word(325, 100), 0xB00000AAu);
+    castle.fill(48, 12, 1, 8, kWater);  // and now 64
+    castle.next();
+    EXPECT_EQ(castle.level_word(325, 100), 0x92100000u + (36 + 16) * 256 + 325 % 60);
+}
+
 TEST(CastleWater, PitFadesFromItsBubblesIntoTheLake) {
     Castle castle;
     castle.add_backdrop(kNightBlue, 0, 0x200000);
