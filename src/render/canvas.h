@@ -41,7 +41,7 @@ constexpr int game_index(int x, int y) { return canvas_index(x + kGameLeft, y + 
 
 /// One element for each canvas pixel. A plane is sized and cleared only for pictures that use it.
 struct Planes {
-    std::vector<u8> water_marks;       ///< with art: the pixel shows water
+    std::vector<u8> water_marks;       ///< the pixel shows water; cleared, and read, only with art
     std::vector<u8> map_marks;         ///< with art: the pixel shows a known cell of the level map, where it lies
     std::vector<u8> hi_kept;           ///< at scale 2: `canvas_hi` already holds the pixel's block
     std::vector<u8> material_mask;     ///< with materials: a material covers the pixel...

@@ -64,5 +64,17 @@ TEST(Pockets, ARegionsAnswerIsKeptForTheBuildInItsRecordsOrElseByItsCells) {
     }
 }
 
+TEST(Pockets, WhenTheEpochComesRoundAgainNoAnswerFromBeforeIsServed) {
+    Castle castle;
+    const TileClass classes{castle.scene, castle.tiles};
+    castle.records.depth_cells[0] = {.pocket_epoch = 1, .pocket = true};  // left from 2^32 pictures ago
+    castle.records.pocket_epoch = -1;
+    castle.records.begin_picture(castle.scene.map);
+    EXPECT_EQ(castle.records.pocket_epoch, 1);
+    EXPECT_EQ(castle.records.depth_cells.size(), 25u);
+    Pockets pockets{castle.scene, classes, &castle.records};
+    EXPECT_FALSE(pockets.pocket_cached(0, 0)) << "water is no pocket";
+}
+
 }  // namespace
 }  // namespace render

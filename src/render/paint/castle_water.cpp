@@ -88,7 +88,7 @@ CastleWater::CastleWater(const Build& build, DepthCells& cells, LayerRamp& ramps
 }
 
 template <class Value, class Work>
-int CastleWater::remembered(int column, int row, u32 DepthCell::*epoch, Value DepthCell::*value, Work work) {
+int CastleWater::remembered(int column, int row, s32 DepthCell::*epoch, Value DepthCell::*value, Work work) {
     if (!records_ || !scene_.map.inside(column, row)) return work();
     DepthCell& record = records_->depth_cells[scene_.map.index(column, row)];
     if (record.*epoch != records_->pocket_epoch) {

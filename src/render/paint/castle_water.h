@@ -64,7 +64,7 @@ public:
 private:
     /// `work()`, or what it gave for this cell earlier in the picture.
     template <class Value, class Work>
-    int remembered(int column, int row, u32 DepthCell::*epoch, Value DepthCell::*value, Work work);
+    int remembered(int column, int row, s32 DepthCell::*epoch, Value DepthCell::*value, Work work);
 
     bool spikes_go_on(u16 word) const { return rules_.specks_are_spikes && !tiles_.has_surface(word); }
     /// Whether the walk to the surface looks at a cell's pixels, as it does at rock's.

@@ -40,7 +40,9 @@ bool row_agrees_with_map(const CanvasRow& row) {
 
 u16 gold_door_word(ByteSpan rom, int column, int row) {
     constexpr u32 kGoldDoorWords = 0x14420;
-    return base::word_at(rom, kGoldDoorWords + 2 * (row / 8 * 4 + 3 - column / 8)) ^ kFlipX;
+    // A word that the image does not hold whole is tile 0, even where its first byte is there.
+    const ByteSpan word = base::slice(rom, kGoldDoorWords + 2 * (row / 8 * 4 + 3 - column / 8), 2);
+    return (word.empty() ? 0 : base::word_at(word, 0)) ^ kFlipX;
 }
 
 void paint_side_without_map(const CanvasRow& row, int x, int end) {

@@ -373,7 +373,6 @@ void TilePainter::copy_row(u32* dst, int column, int count, const TileRow& entry
     } else {
         std::copy_n(&entry.words[column], count, dst);
     }
-    // Water is marked only with art, and the plane of marks is there only then.
     u8* marks = entry.water ? &build_.planes.water_marks[dst - build_.out.canvas.data()] : nullptr;
     if (entry.water == 0xFF && count == 8) {
         std::memset(marks, 1, 8);
@@ -428,9 +427,11 @@ void TilePainter::paint_fill_row(u32* dst, int count, int game_x, int x, int y) 
         const bool paired = scene_.water_backdrop == build_.out.backdrop_c;
         const u32 flags = kPainted | kFromMap | (paired ? kBackdrop | kSecondBackdrop : kSeenThrough);
         const int depth = game_y_ - build_.out.water_y + 16;
+        const bool large = build_.canvas.scale() > 1;
         for (int i = 0; i < count; ++i) {
             build_.canvas.put(at + i,
                               flags | layer_rgb(scene_.water_backdrop->layers[0], game_x + i + kGameLeft, depth));
+            if (large) build_.canvas.keep_block(at + i);  // the water's colour, and nothing finer, at scale 2 too
         }
     }
     std::fill_n(&planes.water_marks[at], count, 1);

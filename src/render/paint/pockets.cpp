@@ -10,7 +10,9 @@ u64 cell_key(BlockPlace cell) { return u64{static_cast<u32>(cell.column)} << 32 
 }  // namespace
 
 void DepthCells::begin_picture(const MapView& map) {
-    if (++pocket_epoch == 0) {
+    const s32 last = pocket_epoch;
+    pocket_epoch = static_cast<s32>(static_cast<u32>(last) + 1);
+    if (last == -1) {
         depth_cells.clear();
         pocket_epoch = 1;
     }

@@ -11,7 +11,7 @@ namespace render {
 
 /// The answers about one cell of the castle. Each counts only in the picture whose epoch it bears.
 struct DepthCell {
-    u32 pocket_epoch = 0, depth_epoch = 0, column_epoch = 0, near_epoch = 0;
+    s32 pocket_epoch = 0, depth_epoch = 0, column_epoch = 0, near_epoch = 0;
     bool pocket = false;
     u8 depth_rows = 0;     ///< cells from this one upwards that the walk to the surface passes whole
     s8 column_depth = -1;  ///< cells of open water above it, or -1
@@ -21,10 +21,10 @@ struct DepthCell {
 
 struct DepthCells {
     std::vector<DepthCell> depth_cells;  ///< one for each cell of the map
-    u32 pocket_epoch = 0;
+    s32 pocket_epoch = 0;
     s32 visit_counter = 0;  ///< of the fills, across pictures
 
-    /// Makes every answer stale, at no cost.
+    /// Makes every answer stale, at no cost but once in 2^32 pictures, when the epoch comes round to 0 again.
     void begin_picture(const MapView& map);
 };
 

@@ -149,8 +149,9 @@ void follow_tops(const Scene& scene, PutCache& cache) {
 }  // namespace
 
 int store_index(const std::array<u32, StoreRow::kKeyWords>& key) {
-    u32 hash = 0x811C9DC5;
-    for (const u32 word : key) hash = (hash ^ word) * 0x01000193;
+    std::array<u8, 4 * StoreRow::kKeyWords> bytes{};
+    for (std::size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<u8>(key[at / 4] >> (at % 4 * 8));
+    const u32 hash = base::fnv1a_32(bytes);
     return static_cast<int>((hash ^ hash >> 15) & (PutCache::kStoreRows - 1));
 }
 

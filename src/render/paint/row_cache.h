@@ -74,11 +74,11 @@ static_assert(sizeof(TileRow) == 384);
 struct alignas(64) StoreRow {
     static constexpr int kKeyWords = 10;
     std::array<u32, kKeyWords> key{};
-    s32 settings_gen = -1;
-    s32 y = 0;  ///< for `ByTopsRow`
+    s32 settings_gen = 0;  ///< the cache's generations begin at 1, so a record never written matches no key
+    s32 y = 0;             ///< for `ByTopsRow`
     u8 water = 0, material = 0;
     MaterialKind material_kind = MaterialKind::None;
-    s8 material_entry = -1;
+    s8 material_entry = 0;
     s16 material_row = 0;
     s32 material_gen = 0;
     const ArtPack::Layer* material_layer = nullptr;
@@ -122,7 +122,7 @@ constexpr u64 mix_key(u64 hash, u64 word) { return (hash ^ word) * 0x100000001B3
 /// Decides whether this picture may use the cache, works out its keys and sizes it for the view.
 void prepare_row_cache(Build& build, PutCache& cache);
 
-/// The slot of the shared store for a key.
+/// The slot of the shared store for a key: its bytes, low byte of each word first, through 32-bit FNV-1a.
 int store_index(const std::array<u32, StoreRow::kKeyWords>& key);
 
 }  // namespace render

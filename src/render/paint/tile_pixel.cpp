@@ -99,7 +99,7 @@ bool on_shop_floor(const RunPainting& painting, const TilePixel& pixel) {
 void make_text_box(TilePixel& pixel) { pixel.flags = (pixel.flags & kInFront) | kTextBox; }
 
 void blacken_shop_floor(const Scene& scene, TilePixel& pixel) {
-    pixel.recolour(0);
+    pixel.set_rgb(0);
     if (pixel.see_through) return;
     if (!scene.art) {
         pixel.flags &= ~kBackdrop;
@@ -129,7 +129,7 @@ void mark_bags_and_text(const RunPainting& painting, TilePixel& pixel) {
 
 void apply_mesh(const RunPainting& painting, const TileLook& look, TilePixel& pixel) {
     if (!((look.mesh_kept | look.mesh_filled) >> pixel.source & 1)) return;
-    pixel.recolour(painting.sources.rgb(look.mesh_colour));
+    pixel.set_rgb(painting.sources.rgb(look.mesh_colour));
     pixel.flags &= ~(kBothBackdrops | kSeenThrough);
     if (look.mesh_filled >> pixel.source & 1) pixel.flags |= kBackdrop | kCastsShadow | kNoShadow;
 }
@@ -176,10 +176,10 @@ TilePixel tile_pixel(const RunPainting& painting, int index, int canvas_x, int g
                   (is_solid(run.word) ? kCastsShadow : 0) | (own_colours ? kNoShadow : 0) |
                   ((run.word & kPriority) && pixel.value != 0 ? kInFront : 0);
     if (pixel.background && on_shop_floor(painting, pixel)) blacken_shop_floor(scene, pixel);
+    pixel.water_mark = pixel.colour == kWaterBlue && !pixel.see_through;
     if (!scene.art) return with_info(painting, pixel, pixel.rgb);
 
     if (!run.from_map) apply_interlude(look, pixel);
-    pixel.water_mark = pixel.colour == kWaterBlue && !pixel.see_through;
     const u32 unshaded = pixel.rgb;
     if (painting.place.castle) painting.castle.shade(painting, pixel);
     if (!(pixel.flags & kBackdrop)) mark_bags_and_text(painting, pixel);

@@ -81,22 +81,18 @@ struct TilePixel {
     bool is_volatile = false;  ///< it depends on its place on the canvas, and must not be cached
     PixelInfo info;            ///< filled in last
 
-    /// A flat colour for the whole pixel: at scale 2 its block is made from the canvas word.
+    /// A flat colour for the whole pixel: at scale 2 its block is made from the canvas word, so that the large
+    /// picture shows what the canvas does.
     void set_rgb(u32 flat) {
         rgb = flat;
         has_block = false;
         scenery = {};
     }
-    /// The same, with the block written too, so that a later change of the word alone leaves the block as it is.
+    /// The same, with the block written too.
     void fill_rgb(u32 flat, int scale) {
         set_rgb(flat);
         has_block = scale > 1;
         block.fill(flat);
-    }
-    /// Another colour for the canvas word only: the art's own block, if it has one, stays in the scale-2 picture.
-    void recolour(u32 flat) {
-        rgb = flat;
-        scenery = {};
     }
 };
 

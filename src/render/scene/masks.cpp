@@ -115,7 +115,17 @@ void find_region_masks(Build& build, ScreenCache& cache) {
     if (scene.shop && kShopWindowOld.present()) {
         if (!screen_cache_lookup(scene.video, background, cache, cache.shop))
             make_shop_mask(cache, background, cache.shop);
-        scene.pale_edge_mask = cache.shop.pale_edge_mask;
+        // The window stands where the pale screens' edges do, and is open as they are.
+        const Bytes& window = cache.shop.pale_edge_mask;
+        if (scene.open_mask.empty()) {
+            scene.open_mask = window;
+        } else {
+            Bytes& open = cache.shop.open_mask;
+            open.assign(scene.open_mask.begin(), scene.open_mask.end());
+            for (int at = 0; at < kScreenPixels; ++at) open[at] |= window[at];
+            scene.open_mask = open;
+        }
+        scene.pale_edge_mask = window;
     }
 }
 

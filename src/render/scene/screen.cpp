@@ -48,6 +48,8 @@ void prepare_planes(Build& build) {
     if (scene.art) {
         planes.water_marks.assign(kCanvasPixels, 0);
         planes.map_marks.assign(kCanvasPixels, 0);
+    } else if (planes.water_marks.empty()) {
+        planes.water_marks.assign(kCanvasPixels, 0);  // marked always, but read only with art
     }
     if (scene.art_scale > 1) {
         out.canvas_hi.resize(static_cast<std::size_t>(scene.canvas_width) * kCanvasHeight * scene.art_scale);

@@ -92,6 +92,24 @@ TEST(Paint, WithArtThePixelsOfKnownCellsAreMarkedAsTheMaps) {
     EXPECT_TRUE(stage.builder->planes.map_marks[game_index(-100, 50)]);
 }
 
+TEST(Paint, WaterIsMarkedWithArtOrWithout) {
+    for (const bool with_art : {false, true}) {
+        SCOPED_TRACE(with_art ? "with art" : "without");
+        Stage stage;
+        if (with_art) stage.use_art();
+        stage.fill(0, 10, 128, 2, kWater);
+        stage.add_floor();
+        stage.look_at(300, 0);
+        stage.next();
+        const std::vector<u8>& marks = stage.builder->planes.water_marks;
+        ASSERT_EQ(marks.size(), std::size_t{kCanvasPixels});
+        for (const int x : {-100, 50, 400}) {
+            EXPECT_EQ(marks[game_index(x, 84)], 1) << "water at " << x;
+            EXPECT_EQ(marks[game_index(x, 60)], 0) << "sky at " << x;
+        }
+    }
+}
+
 TEST(Paint, CellsKeepThePatternTheyWereSeenWithUntilTheyChange) {
     Stage stage;
     stage.set_tile(20, [](int, int) { return kRock; });
@@ -354,10 +372,10 @@ TEST(Paint, AShopWindowShowsTheBackdropUnlessTheOldRuleShowsAPlainColourFarBehin
         shop.fill(12, 6, 6, 4, kSky);  // a window in the wall, shut in on every side
         shop.look_at(0, 0);
         shop.next();
-        constexpr u32 kFlags = kBackdrop | kSeenThrough;
-        EXPECT_EQ(shop.word(120, 60) & kFlags, old_rule ? kSeenThrough : kBackdrop) << "in the window";
-        EXPECT_EQ(shop.word(40, 20) & kFlags, kBackdrop) << "open sky";
-        EXPECT_EQ(shop.word(90, 40) & kFlags, 0u) << "the wall";
+        // The old rule's window is open as a pale screen's edge is: it takes no shadow.
+        EXPECT_EQ(shop.word(120, 60) >> 24, old_rule ? 0x86u : 0xA0u) << "in the window";
+        EXPECT_EQ(shop.word(40, 20) >> 24, 0xA0u) << "open sky";
+        EXPECT_EQ(shop.word(90, 40) >> 24, 0x80u) << "the wall";
     }
 }
 
@@ -436,11 +454,13 @@ TEST(Art, ScaleTwoFillsTheWholeLargeCanvas) {
     EXPECT_EQ(frame.canvas_hi[100 * 1376 + 500], 0xFF0000FFu);
 }
 
-TEST(Art, AtScaleTwoTheShopFloorAndAVeilKeepTheirArtWhereOnlyTheCanvasWordChanges) {
+TEST(Art, AtScaleTwoTheShopFloorAndAVeilAreTheirOwnFlatColourInTheLargePictureToo) {
     const auto art_at = [](u32 base) { return [=](int at) { return kOpaque + base + static_cast<u32>(at); }; };
     Stage veil;
     veil.use_art(2);
-    veil.set_tile(21, [](int column, int row) { return (column + row) % 2 ? kSnow : kSky; });
+    // Snow on sky, every other pixel, but for a pair of snow pixels at the start of the first row.
+    veil.set_tile(21,
+                  [](int column, int row) { return (column + row) % 2 || (row == 0 && column < 2) ? kSnow : kSky; });
     veil.redraw(21, art_at(0x10000));
     veil.fill(41, 0, 1, 1, 21);
     veil.add_floor();
@@ -460,10 +480,11 @@ TEST(Art, AtScaleTwoTheShopFloorAndAVeilKeepTheirArtWhereOnlyTheCanvasWordChange
         const char* what;
         const Stage& stage;
         int x, y;
-        u32 word, art;
+        u32 word;
     } cases[]{
-        {"a veil's filled pixel", veil, 328, 0, 0xBCFFFFFF, 0x10000},
-        {"the shop floor's black", shop, 80, 176, 0x85000000, 0x20000},
+        {"a veil's filled pixel", veil, 330, 0, 0xBCFFFFFF},
+        {"a veil's pixel beside one of its own colour", veil, 328, 0, 0x90FFFFFF},
+        {"the shop floor's black", shop, 80, 176, 0x85000000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -472,7 +493,7 @@ TEST(Art, AtScaleTwoTheShopFloorAndAVeilKeepTheirArtWhereOnlyTheCanvasWordChange
         for (int sub = 0; sub < 4; ++sub) {
             const int column = sub & 1, row = sub >> 1;
             const u32 hi = frame.canvas_hi[((c.y + kGameTop) * 2 + row) * 1376 + (c.x + kGameLeft) * 2 + column];
-            EXPECT_EQ(hi, kOpaque + c.art + static_cast<u32>(row * 16 + column)) << sub;
+            EXPECT_EQ(hi, kOpaque | (c.word & kRgbMask)) << sub;
         }
     }
 }
@@ -565,6 +586,18 @@ TEST(CastleWater, PocketsOfUpToSixtyFourCellsAreWater) {
     castle.fill(48, 12, 1, 1, kNight);
     castle.next();
     EXPECT_EQ(castle.level_word(325, 100), 0xB00000AAu);
+}
+
+TEST(CastleWater, ACellBesideTheScreenThatTheMapNowShutsInIsWaterThoughItsRowWasCopiedBefore) {
+    Castle castle;
+    castle.add_backdrop(kWaterBlue, 0);
+    castle.fill(40, 12, 9, 8, kNight);  // 72 cells of air, too many for a hole in the water
+    castle.next();
+    castle.next();
+    EXPECT_EQ(castle.level_word(325, 100), 0xB00000AAu);
+    castle.fill(48, 12, 1, 8, kWater);  // and now 64
+    castle.next();
+    EXPECT_EQ(castle.level_word(325, 100), 0x92100000u + (36 + 16) * 256 + 325 % 60);
 }
 
 TEST(CastleWater, PitFadesFromItsBubblesIntoTheLake) {

@@ -101,6 +101,21 @@ TEST(RowCache, RowsOffTheGridGoToTheSharedStoreToo) {
     EXPECT_GT(stored, 0) << "a tile row of one frame is the same wherever it lies";
 }
 
+TEST(RowCache, TheSharedStoreIsMadeZeroedAndIndexedByTheFnvHashOfItsKeysBytes) {
+    Stage stage;
+    stage.next();
+    const Builder& cache = *stage.builder;
+    ASSERT_EQ(cache.put_rows.size(), std::size_t{PutCache::kStoreRows});
+    for (const StoreRow& row : cache.put_rows) {
+        if (row.settings_gen == cache.put_generation) continue;  // written by this picture
+        ASSERT_EQ(row.settings_gen, 0);
+        ASSERT_EQ(row.material_entry, 0);
+    }
+    // 32-bit FNV-1a over the words' bytes, low byte first, folded as (h ^ h >> 15) & 4095.
+    EXPECT_EQ(store_index({}), 801);
+    EXPECT_EQ(store_index({1, 2, 3, 4, 5, 6, 7, 8, 9, 10}), 583);
+}
+
 TEST(RowCache, AKeyTellsTheMajorColoursBegunAndTheSideOfTheWaterLineWithoutArtToo) {
     Stage stage;
     stage.next();

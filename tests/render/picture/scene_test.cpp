@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/switch.h"
+#include "render/paint/fallbacks.h"
 #include "render/picture/stage.h"
 #include "render/scene/backdrops.h"
 #include "render/title/picture_pack.h"
@@ -344,6 +345,19 @@ TEST(Scene, TheGoldRoomsWallOnTheLakeMapOpensOnTheDoorRoomUnlessTheOldRuleLeaves
             EXPECT_EQ(stage.word(x, y) & kRgbMask, console_rgb(0x0B) & kRgbMask)
                 << "beside the wall: " << x << ", " << y;
     }
+}
+
+TEST(Scene, TheGoldRoomsWallTakesTileZeroForAWordThatTheImageDoesNotHoldWhole) {
+    // Image words 0x14420 + 2 × (4 × (row / 8) + 3 − column / 8), mirrored; the image ends inside the first row's
+    // first.
+    std::vector<u8> rom(0x14427);
+    rom[0x14424] = 0x34, rom[0x14425] = 0x01;
+    rom[0x14426] = 0x12;
+    const struct {
+        int column, row;
+        u16 word;
+    } cases[]{{8, 0, 0x0334}, {0, 0, 0x0200}, {24, 8, 0x0200}};
+    for (const auto& c : cases) EXPECT_EQ(gold_door_word(rom, c.column, c.row), c.word) << c.column << ", " << c.row;
 }
 
 TEST(Scene, SpritesAreClippedAtTheBlankedColumnUnlessTheWidePictureDrawsIt) {
