@@ -80,7 +80,7 @@ TEST(Cartridge, NoCodeFallsToTheInterpreter) {
         machine->set_run_callback([&](Machine& m, u64 target) {
             return run_until(m, target, [&] {
                 if (!at_block(m, *program().blocks)) missed.insert(m.cpu.pc);
-                run_block(m, *program().blocks);
+                m.run_block(*program().blocks);
             });
         });
         if (level == 1) test::hold(*machine, 0, 1500);  // The title and the demo.
