@@ -214,13 +214,29 @@ TEST(Blocks, AHookedBlockHandsItsHandlerItsOwnSiteAndTheRegistersItWasGiven) {
 TEST_P(BothRunners, TheRangeSiteRunsItsBlockOnceEitherWay) {
     const auto off = start(0x27ED), on = start(0x27ED);
     on->hooks.set_on(Patch::Observe, true);
-    on->hooks.handler(Hook::InterpretRange) = game::hook_interpret_range;
+    on->hooks.handler(Hook::InterpretRange) = [](const EngineContext* context, const HookSite* site) {
+        game::hook_interpret_range(context, site);
+    };
     for (Machine* machine : {off.get(), on.get()}) {
         machine->cpu.ix = kCounter - 2;
         EXPECT_EQ(dispatch(*machine), 23u + 10);
     }
     EXPECT_EQ(on->ram_at(kCounter), 1);
     EXPECT_TRUE(test::state_of(*on) == test::state_of(*off));
+}
+
+TEST(Blocks, TheRangeHandlerReturnsThePcThatItLeaves) {
+    const HookSite& site = *std::ranges::find(recomp::block_hook_sites, 0x27ED, &HookSite::address);
+    // RL (IX+2) carries the byte's top bit into JP C.
+    for (const auto& [byte, pc] : {std::pair<u8, u16>{0x00, 0x27F4}, {0x80, kPlainReturn}}) {
+        const auto machine = machine_at(site.address);
+        machine->cpu.ix = kCounter - 2;
+        machine->ram_at(kCounter) = byte;
+        machine->map_pages();
+        const EngineContext context{machine.get(), &machine->cpu};
+        EXPECT_EQ(game::hook_interpret_range(&context, &site), pc);
+        EXPECT_EQ(machine->cpu.pc, pc);
+    }
 }
 
 TEST_P(BothRunners, CodeAwayFromItsHomeIsInterpretedWithoutHooks) {

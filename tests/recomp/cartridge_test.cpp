@@ -46,7 +46,9 @@ void mark_hooks(Machine& machine) {
         Machine& m = *context->machine;
         m.set_ram_word(kUnusedWord, m.ram_word(kUnusedWord) * 3u + site->address + m.cpu.hl() + m.cpu.r);
     });
-    machine.hooks.handler(Hook::InterpretRange) = game::hook_interpret_range;
+    machine.hooks.handler(Hook::InterpretRange) = [](const EngineContext* context, const HookSite* site) {
+        game::hook_interpret_range(context, site);
+    };
 }
 
 TEST(Cartridge, BlocksMatchTheSteppingRunnerAfterEveryFrame) {
