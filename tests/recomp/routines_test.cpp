@@ -162,6 +162,20 @@ TEST(Routines, OtirCountsEachPass) {
     }
 }
 
+TEST(Routines, CountOneLineAtEachStepHoweverManyHavePassed) {
+    // From two lines past the boundary: the check before a jump, and a return (BIT 7,A; RET Z).
+    for (const auto& [entry, cycles] : {std::pair<u16, u64>{kRunsOn, 7 + 10}, {kReturnsIfClear, 19}}) {
+        Pair pair{entry, [](Machine& m) { m.cpu.tstates = 2 * kCyclesPerLine + 44, m.cpu.a = 0; }};
+        EngineContext context = pair.begin_run();
+        engine::line_clock.next_boundary = 1;
+        pair.routine->entry->function(&context);
+        EXPECT_EQ(pair.machine->cpu.tstates, 2 * kCyclesPerLine + 44 + cycles);
+        EXPECT_EQ(std::pair(engine::line_clock.lines, engine::line_clock.next_boundary),
+                  std::pair(1u, u64{3 * kCyclesPerLine}))
+            << entry;
+    }
+}
+
 TEST(Engine, EveryShapeEndsAsOnBlocksWhereverTheLineEnds) {
     for (const RoutineEntry& entry : generated::shapes::kTranslation.routines)
         for (const u64 start : {0, 170, 200, 215, 227}) {
