@@ -100,7 +100,7 @@ struct App {
     /// Sends an input to the active page, with its sound, and saves the settings.
     void menu_input(ui::MenuInput code);
     void play_menu_sound(ui::MenuSound sound);
-    /// Labels the binding rows for the player whose tab is shown; the footer tells of a waiting capture.
+    /// Labels the binding rows with their actions for the player whose tab is shown.
     void make_bind_rows();
     /// Offers every preset of the renderer's table. Once, before the first `apply_shader`.
     void list_presets();

@@ -16,6 +16,8 @@
 
 namespace tss {
 
+struct BlockMap;
+
 /// The bits of a pad byte; set means pressed.
 namespace pad {
 inline constexpr u8 kUp = 0x01;
@@ -88,6 +90,12 @@ struct Machine {
 
     /// Claims the memory map and runs 262 lines.
     void run_frame();
+
+    // One step of the block runner (core/engine/dispatcher.h), which looks the blocks up in `map`.
+    /// Runs the block at PC through its function when it has one, else interprets it as `step_block` does.
+    void run_block(const BlockMap& map);
+    /// Interprets up to the next control transfer, halt or block start, however far that is. No hook fires.
+    void interpret_to_block(const BlockMap& map);
 
     /// Not from inside the callback that it replaces.
     void set_run_callback(RunCallback callback);

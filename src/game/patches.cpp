@@ -135,6 +135,9 @@ void hook_spawn_boundary(const EngineContext* context, const HookSite*) {
     spawn_boundary(patches_of(context).state.spawn, *context->machine);
 }
 
+/// The range site's handler as the sites call it.
+void interpret_range(const EngineContext* context, const HookSite* site) { hook_interpret_range(context, site); }
+
 constexpr std::pair<tss::Hook, tss::HookHandler> kHandlers[]{
     {tss::Hook::BoatDiveLimit, hook_boat_dive_limit},
     {tss::Hook::BoatDiveSpeed, hook_boat_dive_speed},
@@ -142,7 +145,7 @@ constexpr std::pair<tss::Hook, tss::HookHandler> kHandlers[]{
     {tss::Hook::CoinSound, hook_coin_sound},
     {tss::Hook::FlameScrollCarry, hook_flame_scroll_carry},
     {tss::Hook::FlameScrollZero, hook_flame_scroll_zero},
-    {tss::Hook::InterpretRange, hook_interpret_range},
+    {tss::Hook::InterpretRange, interpret_range},
     {tss::Hook::MessageOpen, hook_message_open},
     {tss::Hook::MessageWindow, hook_message_window},
     {tss::Hook::ObserveClear, hook_observe_clear},
@@ -167,10 +170,11 @@ void hooks_end_trial(void* owner, bool kept) {
 
 }  // namespace
 
-void hook_interpret_range(const EngineContext* context, const HookSite* site) {
+u16 hook_interpret_range(const EngineContext* context, const HookSite* site) {
     tss::Z80State& cpu = *context->regs;
     for (int left = site->end - site->address; left > 0 && cpu.pc >= site->address && cpu.pc < site->end; --left)
         cpu.step();
+    return cpu.pc;
 }
 
 void connect_patches(Patches& patches, tss::Hooks& hooks) {

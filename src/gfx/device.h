@@ -24,6 +24,9 @@ enum class TexFormat : u8 { BGRA8, RGBA8, R8, RG8, Depth };
 /// Bits.
 enum Usage : u32 { Sampled = 1, Target = 2 };
 
+/// Bits of `Device::begin_pass`'s flags.
+inline constexpr u8 kClearDepth = 1;  ///< to 1.0; otherwise the depth target keeps its contents
+
 /// Row 0 is the top of the picture on every back end.
 struct Texture {
     virtual ~Texture() = default;
@@ -93,7 +96,8 @@ public:
                                   bool depth_compare = false) = 0;
     /// `pixels` is the rectangle's first pixel, and its rows lie `row_length` pixels apart.
     virtual void upload_texture(Texture* texture, int x, int y, int w, int h, const void* pixels, int row_length) = 0;
-    virtual Buffer* make_buffer() = 0;
+    /// The hint is ignored: the buffer grows with its uploads.
+    virtual Buffer* make_buffer(u64 size_hint = 0) = 0;
     /// Replaces the whole content.
     virtual void upload_buffer(Buffer* buffer, const void* data, std::size_t bytes) = 0;
     virtual Pipeline* make_pipeline(const PipelineDesc& desc, std::string& error) = 0;
@@ -106,7 +110,7 @@ public:
     /// (a minimised window): draw and submit nothing then.
     virtual Texture* acquire_target(int& width, int& height) = 0;
     /// Without `clear` the colour target keeps its contents. The viewport starts as the whole target.
-    virtual void begin_pass(Texture* colour, Texture* depth, const Vec4* clear, bool clear_depth = false) = 0;
+    virtual void begin_pass(Texture* colour, Texture* depth, const Vec4* clear, u8 flags = 0) = 0;
     /// In pixels from the top left.
     virtual void set_viewport(int x, int y, int w, int h) = 0;
     virtual void bind_pipeline(Pipeline* pipeline) = 0;
@@ -139,6 +143,7 @@ public:
     virtual void keep_picture(bool /*on*/) {}
     /// After `acquire_target`: the target holds the last picture, so `submit` may follow without any pass.
     virtual bool has_kept_picture() const { return false; }
+    /// Returns when the GPU has done all submitted work, submitting what is recorded. Between refreshes.
     virtual void wait_idle() = 0;
 
     /// `set_uniform` for a float, an int or an array of floats.

@@ -3,6 +3,7 @@
 #include "base/file.h"
 #include "base/log.h"
 #include "gfx/gpu/device.h"
+#include "gfx/pass.h"
 #include "on_display.h"
 
 namespace gfx_test {
@@ -113,6 +114,37 @@ TEST_F(StartUp, VertexBuffersGrowByHalfAndNeverShrink) {
         EXPECT_TRUE(device->set_frames_in_flight(asked));
         EXPECT_EQ(device->frames_in_flight(), taken);
     }
+}
+
+// A uniform that reaches the pipeline's block shows that the pipeline is current.
+TEST_F(StartUp, BeginningAPassLeavesNoPipelineCurrentAndWaitingForTheGpuKeepsIt) {
+    std::string error;
+    const auto device = gfx::make_sdl_device(nullptr, nullptr, true, error);
+    ASSERT_TRUE(device) << error;
+    auto* pipe = static_cast<gfx::gpu::GPipe*>(
+        device->make_pipeline({.program = "copy", .stride = 8, .attributes = {{"aPos", 2, 0}}}, error));
+    ASSERT_TRUE(pipe) << error;
+    gfx::Texture* target = device->make_texture(4, 4, gfx::TexFormat::RGBA8, gfx::Sampled | gfx::Target);
+    Bytes& uniforms = pipe->bindings.blocks[gfx::Bindings::kFragmentStage].bytes;
+    const auto reaches_pipeline = [&] {
+        std::ranges::fill(uniforms, 0);
+        const float wipe = 0.5f;
+        device->set_uniform("uWipe", &wipe, sizeof wipe);
+        return std::ranges::any_of(uniforms, [](u8 byte) { return byte != 0; });
+    };
+    const auto& recorded = static_cast<const gfx::gpu::SDLDevice&>(*device);
+
+    device->bind_pipeline(pipe);
+    device->begin_pass(target, nullptr, &gfx::kBlack);
+    EXPECT_FALSE(reaches_pipeline()) << "in a pass before any binding";
+    device->end_pass();
+    device->bind_pipeline(pipe);
+    EXPECT_TRUE(recorded.recording());
+    device->wait_idle();
+    EXPECT_FALSE(recorded.recording());
+    EXPECT_TRUE(reaches_pipeline()) << "after the wait";
+    device->free_texture(target);
+    device->free_pipeline(pipe);
 }
 
 }  // namespace

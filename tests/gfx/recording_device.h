@@ -42,7 +42,7 @@ public:
         EXPECT_TRUE(!in_pass_ && alive_.contains(texture) && x + w <= texture->width && y + h <= texture->height);
         if (recording) uploads += base::format("%dx%d+%d+%d ", w, h, x, y);
     }
-    gfx::Buffer* make_buffer() override { return adopt(new gfx::Buffer); }
+    gfx::Buffer* make_buffer(u64) override { return adopt(new gfx::Buffer); }
     void upload_buffer(gfx::Buffer* buffer, const void*, std::size_t bytes) override {
         EXPECT_FALSE(in_pass_);
         buffer->size = bytes;
@@ -59,7 +59,7 @@ public:
     void free_pipeline(gfx::Pipeline* pipeline) override { drop(pipeline); }
 
     gfx::Texture* acquire_target(int&, int&) override { return nullptr; }
-    void begin_pass(gfx::Texture*, gfx::Texture*, const gfx::Vec4*, bool) override { in_pass_ = true; }
+    void begin_pass(gfx::Texture*, gfx::Texture*, const gfx::Vec4*, u8) override { in_pass_ = true; }
     void set_viewport(int, int, int, int) override {}
     void bind_pipeline(gfx::Pipeline* pipeline) override { bound_ = &static_cast<Pipe*>(pipeline)->bindings; }
     void set_uniform(std::string_view uniform, const void* data, std::size_t bytes) override {

@@ -105,7 +105,7 @@ TEST(Blocks, ACallbackSeesTheStartOfItsInstruction) {
     watched_cpu = &cpu;
     writes.clear();
     memory_map.on_write = log_write;
-    run_block(*machine, *test::shapes_program().blocks);
+    machine->run_block(*test::shapes_program().blocks);
     ASSERT_EQ(writes.size(), 1u);
     const Write& write = writes[0];
     EXPECT_EQ(std::tuple(write.address, write.value, write.cpu.tstates, write.cpu.r, write.cpu.pc),
@@ -120,7 +120,7 @@ TEST(Blocks, APushSeesTheReturnAddressAndItsOwnStackPointer) {
     watched_cpu = &cpu;
     writes.clear();
     memory_map.on_write = log_write;
-    run_block(*machine, *test::shapes_program().blocks);
+    machine->run_block(*test::shapes_program().blocks);
     // LD A,n (7) and LD (nn),A (13) come before the pushes, and the CALL's own 17 after them.
     constexpr u16 kReturn = kBankThenCall + 8;
     ASSERT_EQ(writes.size(), 3u);
@@ -214,13 +214,29 @@ TEST(Blocks, AHookedBlockHandsItsHandlerItsOwnSiteAndTheRegistersItWasGiven) {
 TEST_P(BothRunners, TheRangeSiteRunsItsBlockOnceEitherWay) {
     const auto off = start(0x27ED), on = start(0x27ED);
     on->hooks.set_on(Patch::Observe, true);
-    on->hooks.handler(Hook::InterpretRange) = game::hook_interpret_range;
+    on->hooks.handler(Hook::InterpretRange) = [](const EngineContext* context, const HookSite* site) {
+        game::hook_interpret_range(context, site);
+    };
     for (Machine* machine : {off.get(), on.get()}) {
         machine->cpu.ix = kCounter - 2;
         EXPECT_EQ(dispatch(*machine), 23u + 10);
     }
     EXPECT_EQ(on->ram_at(kCounter), 1);
     EXPECT_TRUE(test::state_of(*on) == test::state_of(*off));
+}
+
+TEST(Blocks, TheRangeHandlerReturnsThePcThatItLeaves) {
+    const HookSite& site = *std::ranges::find(recomp::block_hook_sites, 0x27ED, &HookSite::address);
+    // RL (IX+2) carries the byte's top bit into JP C.
+    for (const auto& [byte, pc] : {std::pair<u8, u16>{0x00, 0x27F4}, {0x80, kPlainReturn}}) {
+        const auto machine = machine_at(site.address);
+        machine->cpu.ix = kCounter - 2;
+        machine->ram_at(kCounter) = byte;
+        machine->map_pages();
+        const EngineContext context{machine.get(), &machine->cpu};
+        EXPECT_EQ(game::hook_interpret_range(&context, &site), pc);
+        EXPECT_EQ(machine->cpu.pc, pc);
+    }
 }
 
 TEST_P(BothRunners, CodeAwayFromItsHomeIsInterpretedWithoutHooks) {
@@ -242,9 +258,26 @@ TEST_P(BothRunners, CodeAwayFromItsHomeIsInterpretedWithoutHooks) {
     }
 }
 
-TEST(Blocks, MemoryWithoutAJumpDoesNotHangTheFrame) {
-    const auto machine = test::machine_with({});
-    EXPECT_GE(run_blocks(*machine, *build_block_map({}, {}, {}), 1000), 1000u);
+TEST(Blocks, StraightCodeRunsOnToItsTransferOrTheNextBlockHoweverFar) {
+    // Thousands of NOPs, a jump back to the one block start, and NOPs up to the end of memory.
+    Bytes image(kBankSize);
+    constexpr u16 kJump = 3000;
+    test::place(image, kJump, {0xC3, 0x00, 0x00});
+    const BlockEntry start{0x0000, 0x0000, nullptr};
+    const auto map = build_block_map({&start, 1}, {}, {});
+    struct Case {
+        u16 pc;
+        u64 cycles;
+        u16 next;
+    };
+    // From the block (its code as it was cut), from code that is no block, and from code that only wraps round.
+    for (const Case& c : {Case{0x0000, kJump * 4 + 10, 0x0000}, Case{0x0001, (kJump - 1) * 4 + 10, 0x0000},
+                          Case{0xC000, 0x4000 * 4, 0x0000}}) {
+        const auto machine = test::machine_with(image);
+        machine->cpu.pc = c.pc;
+        machine->run_block(*map);
+        EXPECT_EQ(std::pair(machine->cpu.tstates, machine->cpu.pc), std::pair(c.cycles, c.next)) << c.pc;
+    }
 }
 
 }  // namespace

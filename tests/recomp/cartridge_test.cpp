@@ -46,7 +46,9 @@ void mark_hooks(Machine& machine) {
         Machine& m = *context->machine;
         m.set_ram_word(kUnusedWord, m.ram_word(kUnusedWord) * 3u + site->address + m.cpu.hl() + m.cpu.r);
     });
-    machine.hooks.handler(Hook::InterpretRange) = game::hook_interpret_range;
+    machine.hooks.handler(Hook::InterpretRange) = [](const EngineContext* context, const HookSite* site) {
+        game::hook_interpret_range(context, site);
+    };
 }
 
 TEST(Cartridge, BlocksMatchTheSteppingRunnerAfterEveryFrame) {
@@ -80,7 +82,7 @@ TEST(Cartridge, NoCodeFallsToTheInterpreter) {
         machine->set_run_callback([&](Machine& m, u64 target) {
             return run_until(m, target, [&] {
                 if (!at_block(m, *program().blocks)) missed.insert(m.cpu.pc);
-                run_block(m, *program().blocks);
+                m.run_block(*program().blocks);
             });
         });
         if (level == 1) test::hold(*machine, 0, 1500);  // The title and the demo.

@@ -131,27 +131,48 @@ TEST(Routines, ADroppedReturnAddressEndsTheRunWithoutGivingUp) {
 }
 
 TEST(Routines, OtirCountsEachPass) {
+    // Each pass writes to the port as the interpreter does: with the decremented B, and before its own T-states.
+    using Output = std::pair<u16, u64>;
+    static std::vector<Output> outputs;
+    outputs.clear();
     Pair pair{kPortCopy, [](Machine& m) { m.cpu.set_bc(0x04BE); }};
     EngineContext context = pair.begin_run();
+    memory_map.on_port_out = [](u16 port, u8) { outputs.emplace_back(port, current_machine->cpu.tstates); };
     pair.routine->entry->function(&context);
     EXPECT_EQ(pair.machine->cpu.tstates, 79u + 10);
-    EXPECT_EQ(pair.machine->vdp.address, 4);
+    EXPECT_EQ(outputs, (std::vector<Output>{{0x03BE, 0}, {0x02BE, 21}, {0x01BE, 42}, {0x00BE, 63}}));
 
     // A line that ends during a pass is seen at the check after it: at the OTIR while it repeats, then after it.
+    // Repeating or not, a pass leaves WZ one above the new B and C.
     struct Case {
         u64 line_end, cycles;
         u8 b;
-        u16 pc;
+        u16 pc, wz;
     };
-    for (const Case& c : {Case{1, 21, 3, kPortCopy}, Case{22, 42, 2, kPortCopy}, Case{43, 63, 1, kPortCopy},
-                          Case{64, 79, 0, kPortCopy + 2}}) {
+    for (const Case& c : {Case{1, 21, 3, kPortCopy, 0x03BF}, Case{22, 42, 2, kPortCopy, 0x02BF},
+                          Case{43, 63, 1, kPortCopy, 0x01BF}, Case{64, 79, 0, kPortCopy + 2, 0x00BF}}) {
         Pair cut{kPortCopy, [](Machine& m) { m.cpu.set_bc(0x04BE); }};
         EngineContext cut_context = cut.begin_run();
         engine::line_clock.next_boundary = c.line_end, engine::port_touched = true;
         cut.routine->entry->function(&cut_context);
         const Z80State& cpu = cut.machine->cpu;
-        EXPECT_EQ(std::tuple(cpu.tstates, cpu.b, cpu.pc), std::tuple(c.cycles, c.b, c.pc)) << c.line_end;
+        EXPECT_EQ(std::tuple(cpu.tstates, cpu.b, cpu.pc, cpu.wz), std::tuple(c.cycles, c.b, c.pc, c.wz)) << c.line_end;
+        EXPECT_EQ(cut.machine->vdp.address, 4 - c.b);
         EXPECT_TRUE(engine::give_up_flag);
+    }
+}
+
+TEST(Routines, CountOneLineAtEachStepHoweverManyHavePassed) {
+    // From two lines past the boundary: the check before a jump, and a return (BIT 7,A; RET Z).
+    for (const auto& [entry, cycles] : {std::pair<u16, u64>{kRunsOn, 7 + 10}, {kReturnsIfClear, 19}}) {
+        Pair pair{entry, [](Machine& m) { m.cpu.tstates = 2 * kCyclesPerLine + 44, m.cpu.a = 0; }};
+        EngineContext context = pair.begin_run();
+        engine::line_clock.next_boundary = 1;
+        pair.routine->entry->function(&context);
+        EXPECT_EQ(pair.machine->cpu.tstates, 2 * kCyclesPerLine + 44 + cycles);
+        EXPECT_EQ(std::pair(engine::line_clock.lines, engine::line_clock.next_boundary),
+                  std::pair(1u, u64{3 * kCyclesPerLine}))
+            << entry;
     }
 }
 

@@ -63,7 +63,7 @@ TEST(Synthetic, EveryBlockMatchesTheSteppingRunnerOfTheFingerprint) {
         step_block(*machine, *stepped.blocks);
         const MachineState expected = test::state_of(*machine);
         restore_state(*machine, before);
-        run_block(*machine, *translated.blocks);
+        machine->run_block(*translated.blocks);
         ASSERT_TRUE(test::state_of(*machine) == expected) << block.address;
     }
 }

@@ -19,16 +19,15 @@ std::shared_ptr<const BlockMap> build_block_map(std::span<const BlockEntry> tabl
     return map;
 }
 
-void interpret_to_block(Machine& machine, const BlockMap& map) {
-    constexpr int kMostInstructions = 1024;  // Memory without a single jump must not hang the frame.
-    for (int count = 0; count < kMostInstructions; ++count) {
-        const z80::Exit exit = z80::interpret(machine.cpu);
-        if ((exit != z80::Exit::None && exit != z80::Exit::Break) || at_block(machine, map)) return;
+void Machine::interpret_to_block(const BlockMap& map) {
+    for (;;) {
+        const z80::Exit exit = z80::interpret(cpu);
+        if ((exit != z80::Exit::None && exit != z80::Exit::Break) || at_block(*this, map)) return;
     }
 }
 
 void step_block(Machine& machine, const BlockMap& map) {
-    if (!at_block(machine, map)) return interpret_to_block(machine, map);
+    if (!at_block(machine, map)) return machine.interpret_to_block(map);
     Z80State& cpu = machine.cpu;
     cpu.ei_shadow = 0;
     if (const auto site = std::ranges::find(map.sites, cpu.pc, &HookSite::address); site != map.sites.end()) {
@@ -38,15 +37,13 @@ void step_block(Machine& machine, const BlockMap& map) {
             if (site->replaces_block()) return;
         }
     }
-    // As the block was cut: up to its exit, or to the next block or repeating instruction. The bound is for code
-    // that has been rewritten since.
-    constexpr int kMostInstructions = 1024;
-    for (int count = 0; count < kMostInstructions; ++count)
+    // As the block was cut: up to its exit, or to the next block or repeating instruction.
+    for (;;)
         if (z80::interpret(cpu) != z80::Exit::None || at_block(machine, map) || z80::repeats_at(cpu.pc)) return;
 }
 
 u64 run_blocks(Machine& machine, const BlockMap& map, u64 target) {
-    return run_until(machine, target, [&] { run_block(machine, map); });
+    return run_until(machine, target, [&] { machine.run_block(map); });
 }
 
 u64 run_stepping(Machine& machine, const BlockMap& map, u64 target) {

@@ -30,19 +30,14 @@ inline bool at_block(const Machine& machine, const BlockMap& map) {
     return in_home_bank(machine, machine.cpu.pc) && map.starts[machine.cpu.pc];
 }
 
-/// Interprets up to the next control transfer, halt or block start. No hook fires.
-void interpret_to_block(Machine& machine, const BlockMap& map);
-
-/// Interprets the block at PC, hook included; with no block there, as `interpret_to_block`.
+/// Interprets the block at PC, hook included; with no block there, as `Machine::interpret_to_block`.
 void step_block(Machine& machine, const BlockMap& map);
 
-/// The same, through the block's function if it has one.
-inline void run_block(Machine& machine, const BlockMap& map) {
-    const u16 pc = machine.cpu.pc;
-    if (const BlockFunction function = in_home_bank(machine, pc) ? map.functions[pc] : nullptr) [[likely]]
-        function(&machine.cpu);
+inline void Machine::run_block(const BlockMap& map) {
+    if (const BlockFunction function = in_home_bank(*this, cpu.pc) ? map.functions[cpu.pc] : nullptr) [[likely]]
+        function(&cpu);
     else
-        step_block(machine, map);
+        step_block(*this, map);
 }
 
 // The two run callbacks. They give the same results, state for state.

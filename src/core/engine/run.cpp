@@ -40,7 +40,7 @@ void run_until_return(Machine& machine, u16 start, bool routines, std::optional<
         if (const Routine* routine = routines ? running_engine->routine_at(machine) : nullptr) {
             routine->entry->function(&context);
         } else {
-            run_block(machine, *running_engine->blocks);
+            machine.run_block(*running_engine->blocks);
             context.next_line_boundary();
         }
     }

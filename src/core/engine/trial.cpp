@@ -100,7 +100,7 @@ u64 run(Machine& machine, Engine& engine, u64 target) {
     const BlockMap& blocks = *engine.blocks;
     return run_until(machine, target, [&] {
         Routine* routine = engine.routine_at(machine);
-        if (!routine || !try_routine(machine, engine, *routine, target)) run_block(machine, blocks);
+        if (!routine || !try_routine(machine, engine, *routine, target)) machine.run_block(blocks);
     });
 }
 

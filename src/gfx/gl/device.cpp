@@ -82,7 +82,7 @@ void GLDevice::free_texture(Texture* texture) {
     delete texture;
 }
 
-Buffer* GLDevice::make_buffer() {
+Buffer* GLDevice::make_buffer(u64 /*size_hint*/) {
     auto* buffer = new GLBuf;
     glGenBuffers(1, &buffer->id);
     return buffer;
@@ -129,7 +129,7 @@ Texture* GLDevice::acquire_target(int& width, int& height) {
     return window_target_;
 }
 
-void GLDevice::begin_pass(Texture* colour, Texture* depth, const Vec4* clear, bool clear_depth) {
+void GLDevice::begin_pass(Texture* colour, Texture* depth, const Vec4* clear, u8 flags) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer(colour, depth));
     const Texture& sized = colour ? *colour : *depth;
     glViewport(0, 0, sized.width, sized.height);
@@ -142,7 +142,7 @@ void GLDevice::begin_pass(Texture* colour, Texture* depth, const Vec4* clear, bo
         glClearColor(red, green, blue, alpha);
         cleared |= GL_COLOR_BUFFER_BIT;
     }
-    if (clear_depth && depth) {
+    if ((flags & kClearDepth) && depth) {
         glDepthMask(GL_TRUE);
         glClearDepth(1.0);
         cleared |= GL_DEPTH_BUFFER_BIT;

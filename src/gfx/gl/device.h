@@ -40,11 +40,11 @@ public:
     Texture* make_texture(int width, int height, TexFormat format, u32 usage, bool linear, bool depth_compare) override;
     void upload_texture(Texture* texture, int x, int y, int w, int h, const void* pixels, int row_length) override;
     void free_texture(Texture* texture) override;
-    Buffer* make_buffer() override;
+    Buffer* make_buffer(u64 size_hint) override;
     void upload_buffer(Buffer* buffer, const void* data, std::size_t bytes) override;
     void free_buffer(Buffer* buffer) override;
     Texture* acquire_target(int& width, int& height) override;
-    void begin_pass(Texture* colour, Texture* depth, const Vec4* clear, bool clear_depth) override;
+    void begin_pass(Texture* colour, Texture* depth, const Vec4* clear, u8 flags) override;
     void set_viewport(int x, int y, int w, int h) override { glViewport(x, y, w, h); }
     void end_pass() override {}
     void submit() override;

@@ -45,7 +45,7 @@ public:
 
     // refresh.cpp
     Texture* acquire_target(int& width, int& height) override;
-    void begin_pass(Texture* colour, Texture* depth, const Vec4* clear, bool clear_depth) override;
+    void begin_pass(Texture* colour, Texture* depth, const Vec4* clear, u8 flags) override;
     void end_pass() override;
     void submit() override;
     void wait_idle() override;
@@ -59,7 +59,7 @@ public:
     void upload_texture(Texture* texture, int x, int y, int w, int h, const void* pixels, int row_length) override;
     void free_texture(Texture* texture) override;
     bool read_texture(Texture* texture, std::vector<u32>& out) override;
-    Buffer* make_buffer() override { return new GBuf; }
+    Buffer* make_buffer(u64 /*size_hint*/) override { return new GBuf; }
     void upload_buffer(Buffer* buffer, const void* data, std::size_t bytes) override;
     void free_buffer(Buffer* buffer) override;
 

@@ -62,9 +62,13 @@ bool SDLDevice::size_window_image() {
     if (!window_ || !commands()) return false;
     window_image_.format = TexFormat::BGRA8;
     if (!acquire_late_) return wait_for_image();
-    swap_wait_ms_ = 0;
-    return SDL_GetWindowSizeInPixels(window_, &window_image_.width, &window_image_.height) && window_image_.width > 0 &&
-           window_image_.height > 0;
+    int width = 0;
+    int height = 0;
+    if (!SDL_GetWindowSizeInPixels(window_, &width, &height) || width <= 0 || height <= 0) return false;
+    window_image_.width = width;
+    window_image_.height = height;
+    swap_wait_ms_ = 0;  // until a pass into the window waits for its image
+    return true;
 }
 
 bool SDLDevice::prepare_off_screen() {
@@ -96,8 +100,9 @@ Texture* SDLDevice::acquire_target(int& width, int& height) {
     return &window_image_;
 }
 
-void SDLDevice::begin_pass(Texture* colour, Texture* depth, const Vec4* clear, bool clear_depth) {
+void SDLDevice::begin_pass(Texture* colour, Texture* depth, const Vec4* clear, u8 flags) {
     end_copy_pass();
+    pipeline_ = nullptr;
     if (!commands() || (colour == &window_image_ && !wait_for_image())) return;
     if (colour == &off_screen_) off_screen_drawn_ = true;
 
@@ -110,7 +115,7 @@ void SDLDevice::begin_pass(Texture* colour, Texture* depth, const Vec4* clear, b
     SDL_GPUDepthStencilTargetInfo depth_target{};
     if (depth) depth_target.texture = handle_of(depth);
     depth_target.clear_depth = 1;
-    depth_target.load_op = clear_depth ? SDL_GPU_LOADOP_CLEAR : SDL_GPU_LOADOP_LOAD;
+    depth_target.load_op = (flags & kClearDepth) ? SDL_GPU_LOADOP_CLEAR : SDL_GPU_LOADOP_LOAD;
     depth_target.store_op = SDL_GPU_STOREOP_STORE;
     depth_target.stencil_load_op = SDL_GPU_LOADOP_DONT_CARE;
     depth_target.stencil_store_op = SDL_GPU_STOREOP_DONT_CARE;
@@ -154,10 +159,16 @@ void SDLDevice::present_off_screen() {
 }
 
 void SDLDevice::wait_idle() {
-    if (commands_)
-        submit_and_wait();
-    else
+    end_copy_pass();
+    if (!commands_) {
         SDL_WaitForGPUIdle(gpu_);
+        return;
+    }
+    SDL_GPUFence* fence = SDL_SubmitGPUCommandBufferAndAcquireFence(std::exchange(commands_, nullptr));
+    cycle_ring_ = true;
+    if (!fence) return;
+    SDL_WaitForGPUFences(gpu_, true, &fence, 1);
+    SDL_ReleaseGPUFence(gpu_, fence);
 }
 
 bool SDLDevice::take_capture(std::vector<Capture>& out) {
