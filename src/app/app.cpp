@@ -105,7 +105,7 @@ void quickload(App& app) {
     const game::StateResult result = game::load_state(app.game, quicksave_path(app));
     report(app, result, lang::Id::SAY_STATE_LOADED);
     if (result != game::StateResult::Ok) return;
-    app.title = {};
+    take_loaded_game(app.title, app.game.run.record.on != 0);
     app.pictures.new_frame = false;  // the machine has no picture of the loaded state until it has run a frame
     forget_lost_time(app.frames);
 }
