@@ -71,6 +71,18 @@ TEST(Lobby, AFreeSeatInvitesTheUnseatedDevicesInTurn) {
     }
 }
 
+TEST(Lobby, ItsFooterNamesTheKeyThatLeavesItAfterTheDevicesKeys) {
+    Lobby lobby{.seats = {0, -1, -1, -1}, .inputs = kInputs};
+    test::Drawing drawing(1920, 1080);
+    lobby.draw(drawing.surface);
+    std::string drawn;
+    for (const std::string& text : drawing.texts()) drawn += text + "\n";
+    const std::size_t go = drawn.find("ENTER/OPTIONS/START: START"), back = drawn.find("ESC: BACK");
+    ASSERT_NE(go, std::string::npos) << drawn;
+    EXPECT_NE(back, std::string::npos) << drawn;
+    EXPECT_GT(back, go);
+}
+
 TEST(RunSetup, TheSeedIsTypedOrEditedDigitByDigit) {
     RunSetup page{.seed = 123456};
     EXPECT_FALSE(page.erase_digit());

@@ -89,6 +89,11 @@ int vertical_step(const Press& press) {
 
 // ---- The places
 
+void close_lobby(App& app) {
+    app.play_menu_sound(ui::MenuSound::Back);
+    app.menus.lobby.open = false;
+}
+
 /// A choose press acts on START and BACK only; the other rows change sideways.
 void choose_lobby_row(App& app) {
     ui::Lobby& lobby = app.menus.lobby;
@@ -96,20 +101,21 @@ void choose_lobby_row(App& app) {
         app.play_menu_sound(ui::MenuSound::Select);
         app.start_arena();
     } else if (lobby.row == ui::Lobby::kBack) {
-        app.play_menu_sound(ui::MenuSound::Back);
-        lobby.open = false;
+        close_lobby(app);
     }
 }
 
 /// Pause starts from any row, jump seats a device that has none, and punch frees the device's seat, whichever it is.
-/// The keys and buttons that choose on a list page choose here too.
+/// The keys and buttons that choose on a list page choose here too, and the menu key leaves, as it leaves every page.
 void press_in_lobby(App& app, const Press& press) {
     ui::Lobby& lobby = app.menus.lobby;
     if (const int step = vertical_step(press)) return lobby.move(step);
     if (const int step = horizontal_step(press)) return app.lobby_change(step);
     if (press.repeat) return;
 
-    if (press.action == Action::Pause) {
+    if (press.action == Action::Menu) {
+        close_lobby(app);
+    } else if (press.action == Action::Pause) {
         app.play_menu_sound(ui::MenuSound::Select);
         app.start_arena();
     } else if (press.action == Action::Jump && lobby.seat_of(press.device) < 0) {
