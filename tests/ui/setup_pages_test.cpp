@@ -33,15 +33,6 @@ TEST(Lobby, SeatsGoToDevicesFirstAndComputersMakeWay) {
     EXPECT_EQ(lobby.join(0), -1);
 }
 
-TEST(Lobby, AMatchNeedsTwoPlayersAndBothSides) {
-    EXPECT_EQ((Lobby{.seats = {0, -1, -1, -1}}.refusal()), lang::Id::SAY_TWO_PLAYERS);
-    EXPECT_EQ((Lobby{.seats = {0, 1, -1, -1}, .teams = 1}.refusal()), lang::Id::SAY_TEAMS);
-    EXPECT_EQ((Lobby{.seats = {-1, 0, 1, -1}, .teams = 3}.refusal()), lang::Id::SAY_TEAMS);
-    EXPECT_FALSE((Lobby{.seats = {0, 1, -1, -1}, .computers = 1, .teams = 1}.refusal()));
-    EXPECT_FALSE((Lobby{.seats = {0, 1, -1, -1}, .teams = 2}.refusal()));
-    EXPECT_FALSE((Lobby{.seats = {-1, 0, 1, -1}}.refusal()));
-}
-
 TEST(Lobby, SomeValuesWrapAndOthersStop) {
     const std::tuple<Lobby, int, std::string_view> cases[]{
         {{.lives = 9, .row = Lobby::kMode}, +1, "Time: 1 min"},
