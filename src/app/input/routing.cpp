@@ -157,8 +157,11 @@ void route(App& app, const Press& press) {
     Menus& menus = app.menus;
     const bool moves = horizontal_step(press) != 0 || vertical_step(press) != 0;
     if (app.transitions.iris || app.packs.pack_making) return;
-    if (menus.active_menu()) {
-        if (press.on_page && (!press.repeat || press.on_page <= MenuInput::Right)) app.menu_input(*press.on_page);
+    const Menu* const page = menus.active_menu();
+    if (press.device == kKeyboard && !press.repeat) app.input.key_page = page;
+    if (page) {
+        // A held key repeats on its page, but not on one that its own press opened or uncovered.
+        if (press.on_page && (!press.repeat || page == app.input.key_page)) app.menu_input(*press.on_page);
     } else if (menus.run_setup.open) {
         if (press.in_run_setup && (!press.repeat || press.in_run_setup <= RunSetupInput::Right)) {
             app.run_setup_input(*press.in_run_setup);
