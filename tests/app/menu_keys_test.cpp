@@ -69,4 +69,21 @@ TEST(MenuKeys, AHeldKeyRepeatsOnItsPageButNotOnOneThatItsPressOpened) {
     EXPECT_EQ(menus.active_menu(), &menus.main) << "the menu key held";
 }
 
+TEST(MenuKeys, AHeldKeyDismissesOneMessageAndLeavesTheNextForItsOwnPress) {
+    const test::TempFolder folder;
+    const auto shell = std::make_unique<app::App>();
+    shell->folders.data = folder.path();
+    app::Menus& menus = shell->menus;
+    menus.messages = {"FIRST", "SECOND"};
+    const auto shown = [&] { return menus.active_menu() ? menus.active_menu()->body : "none"; };
+    ASSERT_EQ(shown(), "FIRST");
+    for (const auto& [held, next] : {std::pair{SDL_SCANCODE_RETURN, "SECOND"}, {SDL_SCANCODE_ESCAPE, "none"}}) {
+        key(*shell, held);
+        key(*shell, held, true);
+        key(*shell, held, true);
+        EXPECT_EQ(shown(), next);
+        release(*shell, held);
+    }
+}
+
 }  // namespace

@@ -160,8 +160,10 @@ void route(App& app, const Press& press) {
     const Menu* const page = menus.active_menu();
     if (press.device == kKeyboard && !press.repeat) app.input.key_page = page;
     if (page) {
-        // A held key repeats on its page, but not on one that its own press opened or uncovered.
-        if (press.on_page && (!press.repeat || page == app.input.key_page)) app.menu_input(*press.on_page);
+        // A held key repeats on its page, but not on one that its own press opened or uncovered, nor on the next
+        // message after the one it dismissed.
+        const bool repeats_here = page == app.input.key_page && !menus.enter_latch;
+        if (press.on_page && (!press.repeat || repeats_here)) app.menu_input(*press.on_page);
     } else if (menus.run_setup.open) {
         if (press.in_run_setup && (!press.repeat || press.in_run_setup <= RunSetupInput::Right)) {
             app.run_setup_input(*press.in_run_setup);
