@@ -114,7 +114,7 @@ void quickload(App& app) {
     report(app, result, lang::Id::SAY_STATE_LOADED);
     if (result != game::StateResult::Ok) return;
     drop_picture_in_making(app.pictures);  // of the game that the load has left behind
-    app.title = {};
+    take_loaded_game(app.title, app.game.run.record.on != 0);
     app.pictures.new_frame = false;  // the machine has no picture of the loaded state until it has run a frame
     forget_lost_time(app.frames);
 }

@@ -94,16 +94,20 @@ bool playback_skips_turn(const App& app) {
 
 void draw_shell_layer(App& app, const ui::Surface& surface) {
     const render::Overlay& overlay = app.pictures.overlay;
-    if (app.packs.pack_making) {
-        const MakingStatus status = making_status(app.packs);
-        ui::draw_making_screen(surface, status.fraction, status.seconds, !status.from_prompt);
-    } else if (!app.game.has_rom()) {
+    if (!app.game.has_rom() && !app.packs.pack_making) {
         const bool hovered = app.screen.rom_button.contains(app.input.mouse_x, app.input.mouse_y);
         app.screen.rom_button = ui::draw_rom_choice(surface, kTitle, hovered);
-    } else {
+        return;
+    }
+    if (app.game.has_rom()) {
         if (ui::hud_shows(app.settings.picture.hud, overlay.hud))
             ui::draw_hud(surface, overlay, app.frames.fast_forward);
         ui::draw_player_markers(surface, overlay);
+    }
+    // Over the HUD of the picture last shown, which the window keeps while the game stands still.
+    if (app.packs.pack_making) {
+        const MakingStatus status = making_status(app.packs);
+        ui::draw_making_screen(surface, status.fraction, status.seconds, !status.from_prompt);
     }
 }
 

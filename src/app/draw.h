@@ -19,8 +19,8 @@ struct Screen {
     int frame_rate = 0;  ///< pictures drawn in the last second
 };
 
-/// What stands between the picture and the pages: the art being made, the ROM choice, or else the HUD and the arena's
-/// markers, which stay while an iris closes and while the window is held black.
+/// What stands between the picture and the pages: the ROM choice, or else the HUD and the arena's markers, which stay
+/// while an iris closes, while the window is held black and while an art pack is made, under the making's own screen.
 void draw_shell_layer(App& app, const ui::Surface& surface);
 
 }  // namespace app

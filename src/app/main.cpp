@@ -10,6 +10,7 @@
 #include "app/draw.h"
 #include "app/platform/platform.h"
 #include "base/log.h"
+#include "render/icons.h"
 
 namespace app {
 namespace {
@@ -22,6 +23,7 @@ void read_files(App& app) {
     base::log("vaskorlo %s: data in %s", kVersion, app.folders.data.c_str());
     app.settings = load_settings(settings_path(app));
     repair_key_bindings(app.settings.keys);
+    ui::set_food_icon(app.game.icons, app.settings.food == game::kHamburger);  // before any frame of the game says so
     apply_language(app);
     load_packs(app);
 }

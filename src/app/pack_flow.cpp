@@ -19,19 +19,6 @@ namespace app {
 
 const base::Switch kMakepack{"VO_MAKEPACK", base::Switch::each_time};
 
-/// The pack thread writes `ok` and `error`, and then sets `done`.
-struct PackMaking {
-    std::string pack_path;
-    u64 pack_started_ms = 0;
-    bool pack_from_prompt = false;
-
-    packgen::Progress pack_progress;
-    bool pack_ok = false;
-    std::string pack_error;
-    std::atomic<bool> pack_done{false};
-    std::thread pack_thread;
-};
-
 namespace {
 
 using lang::Id;

@@ -1,15 +1,30 @@
 // The art packs: loading them, making one from the player's ROM, and asking first when that may not be wanted.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "packgen/make.h"
 #include "render/art_pack.h"
 
 namespace app {
 
 struct App;
-struct PackMaking;
+
+/// The pack thread writes `ok` and `error`, and then sets `done`.
+struct PackMaking {
+    std::string pack_path;
+    u64 pack_started_ms = 0;
+    bool pack_from_prompt = false;
+
+    packgen::Progress pack_progress;
+    bool pack_ok = false;
+    std::string pack_error;
+    std::atomic<bool> pack_done{false};
+    std::thread pack_thread;
+};
 
 struct PackFlow {
     render::ArtPack art_pack;

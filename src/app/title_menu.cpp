@@ -60,6 +60,10 @@ void reopen_title_menu(TitleMenu& title) {
     title = {.cursor = title.play_started ? title.chosen : title.cursor, .chosen = title.chosen};
 }
 
+void take_loaded_game(TitleMenu& title, bool run) {
+    title = {.cursor = -1, .chosen = run ? TitleMenu::kRun : TitleMenu::kPlay, .play_started = true};
+}
+
 void follow_title(App& app) {
     TitleMenu& title = app.title;
     if (!game_on_title(app)) {

@@ -38,6 +38,10 @@ u8 title_press(App& app);
 /// chosen, else on the one highlighted.
 void reopen_title_menu(TitleMenu& title);
 
+/// After a state is loaded, which brings a game in play, a run or not: the title comes back on its mode, and no press
+/// meant for the game before the load is made.
+void take_loaded_game(TitleMenu& title, bool run);
+
 /// After each frame: opens the menu again when the game has come back to its title by itself.
 void follow_title(App& app);
 

@@ -47,7 +47,8 @@ Rect draw_rom_choice(const Surface& surface, std::string_view game_name, bool ho
     float top = draw_lines_above(surface, middle + 14 * u, colour::kGrey, lang::tr(lang::Id::ROM_DROP), u);
     top = draw_lines_above(surface, top - 4 * u, colour::kWhite, lang::tr(lang::Id::ROM_NEEDED), u);
     draw_centred(surface, 0, surface.width, 0, top - 44 * u, colour::kYellow, game_name, 3 * u);
-    return draw_button(surface, surface.width / 2, middle + 22 * u, u, lang::tr(lang::Id::ROM_OPEN), hovered);
+    return draw_button(surface, surface.width / 2, surface.height / 2 + 22 * u, u, lang::tr(lang::Id::ROM_OPEN),
+                       hovered);
 }
 
 void draw_making_screen(const Surface& surface, float fraction, int seconds, bool once) {

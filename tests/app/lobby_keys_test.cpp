@@ -35,12 +35,12 @@ void press(app::App& shell, const Press& what) {
     }
 }
 
-TEST(LobbyKeys, PauseStartsFromAnyRowJumpSeatsPunchFreesAndChooseTakesOnlyStartAndBack) {
+TEST(LobbyKeys, PauseStartsFromAnyRowJumpSeatsPunchFreesChooseTakesOnlyStartAndBackAndTheMenuKeyLeaves) {
     constexpr int kKeys = app::kKeyboard, kPad1 = 1;
     constexpr int kFree = ui::kFreeSeat;
     const std::string two_players = lang::tr(lang::Id::SAY_TWO_PLAYERS);
-    // The default bindings: Enter pauses and chooses, Z jumps and chooses, X punches; a pad's Start pauses, South
-    // jumps and chooses, West punches and East is a back button.
+    // The default bindings: Enter pauses and chooses, Z jumps and chooses, X punches, Esc is the menu key; a pad's
+    // Start pauses, South jumps and chooses, West punches, East is a back button and Back is the menu button.
     const struct {
         const char* what;
         int opener;  ///< the device that opened the lobby, in seat 1
@@ -57,7 +57,8 @@ TEST(LobbyKeys, PauseStartsFromAnyRowJumpSeatsPunchFreesAndChooseTakesOnlyStartA
          two_players},
         {"seat 1's keyboard leaves", kKeys, Lobby::kStart, SDL_SCANCODE_X, true, kFree, kFree, false, ""},
         {"seat 1's pad leaves", kPad1, Lobby::kBack, PadPress{0, PadButton::West}, true, kFree, kFree, false, ""},
-        {"Esc is no lobby key", kKeys, Lobby::kStage, SDL_SCANCODE_ESCAPE, true, kKeys, kFree, false, ""},
+        {"Esc leaves from any row", kKeys, Lobby::kStage, SDL_SCANCODE_ESCAPE, false, kKeys, kFree, false, ""},
+        {"a pad's Back leaves", kPad1, Lobby::kStart, PadPress{0, PadButton::Back}, false, kPad1, kFree, false, ""},
         {"East is no lobby button", kPad1, Lobby::kStart, PadPress{0, PadButton::East}, true, kPad1, kFree, false, ""},
         {"choose changes no value", kKeys, Lobby::kEnemies, SDL_SCANCODE_Z, true, kKeys, kFree, false, ""},
         {"choose on START tries to start", kKeys, Lobby::kStart, SDL_SCANCODE_SPACE, true, kKeys, kFree, false,

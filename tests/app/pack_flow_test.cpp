@@ -5,17 +5,24 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/app.h"
 #include "app/menus/menus.h"
 #include "base/bytes.h"
 #include "base/file.h"
+#include "base/log.h"
 #include "base/switch.h"
 #include "support/files.h"
 
 namespace {
 
 using ui::MenuInput;
+
+std::vector<std::string> logged;
+
+void keep_line(const char* line) { logged.emplace_back(line); }
 
 struct Leaving {
     const char* name;
@@ -47,7 +54,11 @@ TEST(PackQuestion, OnlyNotNowAtAStartStopsTheNextStartFromAsking) {
         }
         ASSERT_EQ(app->menus.active_menu(), &app->menus.pack_menu);
         if (leaving.input == MenuInput::Choose) app->menu_input(MenuInput::Down);
+        logged.clear();
+        base::set_log_sink(keep_line);
         app->menu_input(leaving.input);
+        base::set_log_sink(nullptr);
+        EXPECT_EQ(logged, std::vector<std::string>{"16-bit art: not now"});
 
         EXPECT_FALSE(app->menus.pack_menu.open);
         EXPECT_EQ(app->settings.pack_ask, leaving.pack_ask_after);

@@ -11,6 +11,7 @@
 #include "gfx/recording_device.h"
 #include "support/files.h"
 #include "support/game.h"
+#include "text/lang.h"
 
 namespace {
 
@@ -207,6 +208,60 @@ TEST(TitleMenu, BackToTitleFromTheMenuHighlightsTheEntryThatLeftIt) {
         app::advance_transitions(*shell);
         ASSERT_TRUE(app::title_menu_open(*shell));
         EXPECT_EQ(shell->title.cursor, entry);
+        shell->renderer.release();
+    }
+}
+
+/// From the title into the game, a run or the plain game, by the player's own choice.
+void start_from_title(app::App& shell, int entry) {
+    app::move_title_cursor(shell, entry - shell.title.cursor);
+    app::choose_title_item(shell, 0);
+    if (entry == app::TitleMenu::kRun) shell.run_setup_input(ui::RunSetupInput::Start);
+    play(shell, 60);
+}
+
+TEST(TitleMenu, AfterAStateIsLoadedTheTitleComesBackOnTheModeOfTheLoadedGame) {
+    using app::TitleMenu;
+    const struct {
+        const char* what;
+        int saved_in, loaded_in;
+        bool by_menu;  ///< else the game goes back to its title by itself
+    } cases[]{
+        {"a run's state, back to title from the menu", TitleMenu::kRun, TitleMenu::kRun, true},
+        {"a run's state, the run over", TitleMenu::kRun, TitleMenu::kRun, false},
+        {"a run's state loaded in the plain game", TitleMenu::kRun, TitleMenu::kPlay, true},
+        {"the plain game's state loaded in a run", TitleMenu::kPlay, TitleMenu::kRun, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::TempFolder folder;
+        const auto shell = shell_on_title(folder);
+        ASSERT_TRUE(shell && app::title_menu_open(*shell));
+        gfx_test::RecordingDevice device;
+        std::string error;
+        ASSERT_TRUE(shell->renderer.init(device, error)) << error;
+
+        start_from_title(*shell, c.saved_in);
+        app::quicksave(*shell);
+        ASSERT_EQ(shell->notice.text, lang::tr(lang::Id::SAY_STATE_SAVED));
+        app::back_to_title(*shell);
+        app::advance_transitions(*shell);
+        ASSERT_TRUE(app::title_menu_open(*shell));
+        start_from_title(*shell, c.loaded_in);
+        app::quickload(*shell);
+        ASSERT_EQ(shell->notice.text, lang::tr(lang::Id::SAY_STATE_LOADED));
+        EXPECT_FALSE(app::title_menu_open(*shell));
+        play(*shell, 30);
+
+        if (c.by_menu) {
+            app::back_to_title(*shell);
+            app::advance_transitions(*shell);
+        } else {
+            shell->game.reset();
+            for (int frame = 0; frame < 600 && !app::title_menu_open(*shell); ++frame) play(*shell, 1);
+        }
+        ASSERT_TRUE(app::title_menu_open(*shell));
+        EXPECT_EQ(shell->title.cursor, c.saved_in);
         shell->renderer.release();
     }
 }

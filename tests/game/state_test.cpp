@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "base/file.h"
@@ -144,4 +145,54 @@ TEST(States, ARestoreTellsThePicturesWhatToForget) {
     const int remakes = game->builder_remakes;
     game->reset();
     EXPECT_EQ(game->builder_remakes, remakes + 1);
+}
+
+/// A state saved in play, and one saved on the map before a run's stage, each loaded some frames later.
+TEST(States, AfterALoadTheHudComesBackWithTheThirdPictureOfPlay) {
+    const auto run_on_its_map = [] {
+        auto game = test::new_game();
+        game->start_run(15, false, {.run_length = 6, .run_lives = 3});
+        for (int frame = 0;
+             frame < 1000 && ram::mode_of(game->machine.ram_at(ram::kGameState)) != ram::Mode::LevelStart; ++frame)
+            test::hold(*game, tss::pad::kButton1);
+        return game;
+    };
+    const auto run_in_play = [&] {
+        auto game = run_on_its_map();
+        for (int frame = 0; frame < 1000 && game->machine.ram_at(ram::kGameState) != ram::running(ram::Mode::Play);
+             ++frame)
+            test::hold(*game, 0);
+        test::hold(*game, 0, 60);
+        return game;
+    };
+    const struct {
+        const char* what;
+        std::function<std::unique_ptr<game::Game>()> make;
+    } cases[]{
+        {"in play", [] { return test::game_in_level(2); }},
+        {"in a run's play", run_in_play},
+        {"on a run's map", run_on_its_map},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto game = c.make();
+        ASSERT_TRUE(game);
+        game->view_width = 688;
+        game->inputs.hud = true;
+        game->build_in_step = true;
+        const Bytes state = game::state_bytes(*game);
+        test::hold(*game, tss::pad::kRight, 100);
+        ASSERT_EQ(game::restore_state_bytes(*game, state), StateResult::Ok);
+
+        std::string shown, playing;
+        for (int frame = 0; frame < 400; ++frame) {
+            test::hold(*game, 0);
+            shown += game->current->overlay.lives_on ? '1' : '0';
+            playing += game->machine.ram_at(ram::kGameState) == ram::running(ram::Mode::Play) ? '1' : '0';
+        }
+        const std::size_t play = playing.find('1');
+        ASSERT_NE(play, std::string::npos);
+        EXPECT_EQ(shown.find('1'), play + 2) << shown;
+        EXPECT_EQ(shown.find('0', play + 2), std::string::npos) << shown;
+    }
 }

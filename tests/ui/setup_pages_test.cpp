@@ -33,15 +33,6 @@ TEST(Lobby, SeatsGoToDevicesFirstAndComputersMakeWay) {
     EXPECT_EQ(lobby.join(0), -1);
 }
 
-TEST(Lobby, AMatchNeedsTwoPlayersAndBothSides) {
-    EXPECT_EQ((Lobby{.seats = {0, -1, -1, -1}}.refusal()), lang::Id::SAY_TWO_PLAYERS);
-    EXPECT_EQ((Lobby{.seats = {0, 1, -1, -1}, .teams = 1}.refusal()), lang::Id::SAY_TEAMS);
-    EXPECT_EQ((Lobby{.seats = {-1, 0, 1, -1}, .teams = 3}.refusal()), lang::Id::SAY_TEAMS);
-    EXPECT_FALSE((Lobby{.seats = {0, 1, -1, -1}, .computers = 1, .teams = 1}.refusal()));
-    EXPECT_FALSE((Lobby{.seats = {0, 1, -1, -1}, .teams = 2}.refusal()));
-    EXPECT_FALSE((Lobby{.seats = {-1, 0, 1, -1}}.refusal()));
-}
-
 TEST(Lobby, SomeValuesWrapAndOthersStop) {
     const std::tuple<Lobby, int, std::string_view> cases[]{
         {{.lives = 9, .row = Lobby::kMode}, +1, "Time: 1 min"},
@@ -82,6 +73,18 @@ TEST(Lobby, ASeatLineDrawnSmallerKeepsItsMiddleToTheHalfPixel) {
     EXPECT_EQ(names.box.h, 8);
     // 12 units below the line above, and lowered by (2 - 1) x 3.5 to keep its middle on its line.
     EXPECT_EQ(names.box.y, press.box.y + 12 * 2 + 3.5f);
+}
+
+TEST(Lobby, ItsFooterNamesTheKeyThatLeavesItAfterTheDevicesKeys) {
+    Lobby lobby{.seats = {0, -1, -1, -1}, .inputs = kInputs};
+    test::Drawing drawing(1920, 1080);
+    lobby.draw(drawing.surface);
+    std::string drawn;
+    for (const std::string& text : drawing.texts()) drawn += text + "\n";
+    const std::size_t go = drawn.find("ENTER/OPTIONS/START: START"), back = drawn.find("ESC: BACK");
+    ASSERT_NE(go, std::string::npos) << drawn;
+    EXPECT_NE(back, std::string::npos) << drawn;
+    EXPECT_GT(back, go);
 }
 
 TEST(RunSetup, TheSeedIsTypedOrEditedDigitByDigit) {

@@ -7,6 +7,7 @@
 
 struct SDL_Gamepad;
 union SDL_Event;
+struct Menu;
 
 namespace app {
 
@@ -36,6 +37,7 @@ struct Input {
     std::array<HeldActions, 1 + kPlayers> held;                                         ///< by device
     std::array<int, kPlayers> arena_seats{kNoDevice, kNoDevice, kNoDevice, kNoDevice};  ///< the device in each
     float mouse_x = -1, mouse_y = -1;                                                   ///< in window pixels
+    const Menu* key_page = nullptr;  ///< the page that the last key went down on, null for none
 
     /// What rumble reacts to, as the last frame left it.
     bool was_shaking = false;

@@ -89,6 +89,11 @@ int vertical_step(const Press& press) {
 
 // ---- The places
 
+void close_lobby(App& app) {
+    app.play_menu_sound(ui::MenuSound::Back);
+    app.menus.lobby.open = false;
+}
+
 /// A choose press acts on START and BACK only; the other rows change sideways.
 void choose_lobby_row(App& app) {
     ui::Lobby& lobby = app.menus.lobby;
@@ -96,20 +101,21 @@ void choose_lobby_row(App& app) {
         app.play_menu_sound(ui::MenuSound::Select);
         app.start_arena();
     } else if (lobby.row == ui::Lobby::kBack) {
-        app.play_menu_sound(ui::MenuSound::Back);
-        lobby.open = false;
+        close_lobby(app);
     }
 }
 
 /// Pause starts from any row, jump seats a device that has none, and punch frees the device's seat, whichever it is.
-/// The keys and buttons that choose on a list page choose here too.
+/// The keys and buttons that choose on a list page choose here too, and the menu key leaves, as it leaves every page.
 void press_in_lobby(App& app, const Press& press) {
     ui::Lobby& lobby = app.menus.lobby;
     if (const int step = vertical_step(press)) return lobby.move(step);
     if (const int step = horizontal_step(press)) return app.lobby_change(step);
     if (press.repeat) return;
 
-    if (press.action == Action::Pause) {
+    if (press.action == Action::Menu) {
+        close_lobby(app);
+    } else if (press.action == Action::Pause) {
         app.play_menu_sound(ui::MenuSound::Select);
         app.start_arena();
     } else if (press.action == Action::Jump && lobby.seat_of(press.device) < 0) {
@@ -151,8 +157,13 @@ void route(App& app, const Press& press) {
     Menus& menus = app.menus;
     const bool moves = horizontal_step(press) != 0 || vertical_step(press) != 0;
     if (app.transitions.iris || app.packs.pack_making) return;
-    if (menus.active_menu()) {
-        if (press.on_page && (!press.repeat || press.on_page <= MenuInput::Right)) app.menu_input(*press.on_page);
+    const Menu* const page = menus.active_menu();
+    if (press.device == kKeyboard && !press.repeat) app.input.key_page = page;
+    if (page) {
+        // A held key repeats on its page, but not on one that its own press opened or uncovered, nor on the next
+        // message after the one it dismissed.
+        const bool repeats_here = page == app.input.key_page && !menus.enter_latch;
+        if (press.on_page && (!press.repeat || repeats_here)) app.menu_input(*press.on_page);
     } else if (menus.run_setup.open) {
         if (press.in_run_setup && (!press.repeat || press.in_run_setup <= RunSetupInput::Right)) {
             app.run_setup_input(*press.in_run_setup);

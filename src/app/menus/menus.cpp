@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/app.h"
+#include "base/log.h"
 
 namespace app {
 
@@ -14,6 +15,7 @@ void App::menu_input(ui::MenuInput code) {
     const bool back = code == ui::MenuInput::Back;
     if (page == &menus.pack_menu && back) {
         page->open = false;  // closes the question without answering it: nothing is stored
+        base::log("16-bit art: not now");
         return;
     }
     if (page == &menus.message_box && (back || code == ui::MenuInput::Choose)) menus.enter_latch = true;

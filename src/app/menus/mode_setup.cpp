@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 
 #include "app/app.h"
 #include "base/switch.h"
@@ -49,6 +50,24 @@ game::ArenaOptions arena_options(const ui::Lobby& lobby) {
             .enemies = lobby.enemies};
 }
 
+/// Why the match cannot start, if it cannot: fewer than two players, or teams with a side that nobody takes. The sides
+/// are those the arena gives its players under the pairing, which it is given first.
+std::optional<Id> refusal(const ui::Lobby& lobby, game::Arena& arena) {
+    const std::array<ui::SeatKind, ui::kSeats> kinds = lobby.seat_kinds();
+    const auto present = [&](int player) { return kinds[static_cast<std::size_t>(player)] != ui::SeatKind::Empty; };
+    const std::array players{0, 1, 2, 3};
+    if (std::ranges::count_if(players, present) < 2) return Id::SAY_TWO_PLAYERS;
+    if (lobby.teams == 0) return std::nullopt;
+
+    arena.teams = lobby.teams;
+    std::array<bool, 2> taken{};
+    for (const int player : players) {
+        const int team = arena.team_of(player);
+        if (present(player) && team < 2) taken[static_cast<std::size_t>(team)] = true;
+    }
+    return taken[0] && taken[1] ? std::nullopt : std::optional{Id::SAY_TEAMS};
+}
+
 }  // namespace
 
 void App::start_run() {
@@ -81,7 +100,7 @@ void App::lobby_change(int step) {
 
 void App::start_arena() {
     ui::Lobby& lobby = menus.lobby;
-    if (const std::optional<Id> refusal = lobby.refusal()) return show_notice(lang::tr(*refusal));
+    if (const std::optional<Id> why = refusal(lobby, game.arena)) return show_notice(lang::tr(*why));
 
     input.arena_seats = lobby.seats;
     for (const auto& [option, setting] : kLobbySettings) settings.*setting = lobby.*option;

@@ -109,14 +109,4 @@ std::array<SeatKind, kSeats> Lobby::seat_kinds() const {
 
 int Lobby::side_of(int seat) const { return seat == 0 || seat == teams ? 0 : 1; }
 
-std::optional<Id> Lobby::refusal() const {
-    const std::array<SeatKind, kSeats> kinds = seat_kinds();
-    std::array<int, 2> on_side{};
-    for (int seat = 0; seat < kSeats; ++seat)
-        if (kinds[seat] != SeatKind::Empty) ++on_side[side_of(seat)];
-    if (on_side[0] + on_side[1] < 2) return Id::SAY_TWO_PLAYERS;
-    if (teams != 0 && (on_side[0] == 0 || on_side[1] == 0)) return Id::SAY_TEAMS;
-    return std::nullopt;
-}
-
 }  // namespace ui

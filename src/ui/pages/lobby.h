@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -72,11 +71,9 @@ struct Lobby {
 
     std::array<SeatKind, kSeats> seat_kinds() const;
 
-    /// 0 or 1. Only with teams.
+    /// 0 or 1, the letter A or B that the seat's box shows. Only with teams, and only for the drawing: the arena pairs
+    /// its players by its own rule, which this follows and which decides whether a match can start.
     int side_of(int seat) const;
-
-    /// Why the match cannot start, if it cannot.
-    std::optional<lang::Id> refusal() const;
 
     /// Draws the page at the largest scale whose height fits, which it returns.
     float draw(const Surface& surface);

@@ -52,7 +52,8 @@ std::string help_text(const Lobby& lobby) {
     const auto names = [&](std::string LobbyInput::*kind) { return join_names(lobby.inputs, kind); };
     return lang::format(Id::ARENA_KEYS_JOIN,
                         {{"keys", names(&LobbyInput::join_names)}, {"back", names(&LobbyInput::leave_names)}}) +
-           "  " + lang::format(Id::ARENA_KEYS_GO, {{"keys", names(&LobbyInput::go_names)}});
+           "  " + lang::format(Id::ARENA_KEYS_GO, {{"keys", names(&LobbyInput::go_names)}}) + "  " +
+           lang::tr(Id::KEYS_BACK);
 }
 
 /// A line in a seat's box, `line` units below its top. Wide glyphs need the upper lines further apart. A line drawn
