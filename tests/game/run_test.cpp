@@ -231,3 +231,36 @@ TEST(Run, AStageIsKnownByTheSlotThatItWasBuiltIn) {
     EXPECT_EQ(game->run.stage, next_stage(0));
     EXPECT_TRUE(plays_stage(*game, next_stage(0)));
 }
+
+TEST(Run, AStageThatWasNotBuiltIsPassedOverAndAFinaleThatWasNotIsTheGamesOwn) {
+    const auto game = test::new_game();
+    game->start_run(kSeed, false, {.run_length = kLength});
+    const auto not_built = [&](int stage) {
+        auto made = std::make_shared<stagegen::StageMade>(*expected().stages[stage]);
+        made->ok = false;
+        made->error = "no room";
+        game->run.recent.push_back(made);
+    };
+    ASSERT_TRUE(expected().stages[0]->ok && expected().stages[2]->ok && expected().stages[kLength - 1]->ok);
+    not_built(1);
+    for (int frame = 0; frame < 1000 && state_of(*game) != ram::entering(Mode::LevelStart); ++frame) {
+        test::hold(*game, tss::pad::kButton1);
+    }
+    ASSERT_TRUE(play_on(*game));
+    ASSERT_TRUE(plays_stage(*game, 0));
+    win_stage(*game);
+    EXPECT_TRUE(plays_stage(*game, 2));
+
+    // On to the last stage before the finale, as a loaded state would go there.
+    game->machine.ram_at(ram::kRunStage) = (kLength - 1) | 0x80;
+    game->machine.ram_at(ram::kLevel) = expected().stages[kLength - 1]->info.level_slot;
+    test::hold(*game, 0);
+    ASSERT_TRUE(plays_stage(*game, kLength - 1));
+    not_built(kLength);
+    win_stage(*game);
+    EXPECT_EQ(game->machine.ram_at(ram::kRunStage), kLength | 0x80);
+    EXPECT_EQ(game->run.stage, kLength);
+    EXPECT_EQ(game->machine.ram_at(ram::kLevel), stagegen::kFinaleSlot);
+    EXPECT_EQ(game->run.facts.level_slot, stagegen::kFinaleSlot);
+    EXPECT_TRUE(game->machine.rom == game->untouched_rom);
+}
