@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "base/file.h"
 #include "core/machine_state.h"
+#include "core/ram_map.h"
 #include "game/state_file.h"
 #include "gfx/recording_device.h"
 #include "support/files.h"
@@ -100,6 +101,31 @@ TEST(QuickState, TheQuickSaveKeepsThePictureOnShowAndTheLoadShowsNoPictureOfTheG
     EXPECT_EQ(next.number, made.number) << "the picture of the game before the load was " << before_load;
     EXPECT_EQ(render::sprite_digest(next.sprites), render::sprite_digest(made.sprites));
     EXPECT_EQ(std::pair(next.cam_x, next.cam_y), std::pair(made.cam_x, made.cam_y));
+}
+
+TEST(QuickState, ATitleOnShowIsNeverSavedOverThePlayersGame) {
+    Shell shell;
+    ASSERT_TRUE(shell.start());
+    if (!shell.app->pictures.worker) GTEST_SKIP() << "one core: each picture is built in the turn of its frames";
+    for (int turn = 0; turn < 3; ++turn) shell.play_turn();
+
+    // The picture on show was begun on the title, and the game has gone into play since.
+    u8& state = shell.app->game.machine.ram_at(ram::kGameState);
+    const u8 playing = state;
+    state = ram::running(ram::Mode::Title);
+    shell.app->pictures.new_frame = true;
+    shell.app->take_picture();
+    state = playing;
+    shell.app->pictures.worker->wait_idle();
+    shell.play_turn(true);
+
+    app::quicksave(*shell.app);
+    const auto loaded = test::new_game();
+    const game::StateResult result = game::load_state(*loaded, shell.folder.path("quicksave.state"));
+    ASSERT_TRUE(result == game::StateResult::Ok || result == game::StateResult::Missing);
+    if (result == game::StateResult::Ok) {
+        EXPECT_FALSE(ram::on_title(loaded->machine.ram_at(ram::kGameState))) << "the file holds the title";
+    }
 }
 
 }  // namespace
