@@ -49,6 +49,11 @@ void tell_nothing_done(App& app, lang::Id why) {
     app.show_notice(lang::tr(why));
 }
 
+bool in_play(u8 game_state) {
+    const ram::Mode mode = ram::mode_of(game_state);
+    return mode != ram::Mode::Boot && mode != ram::Mode::Title && mode != ram::Mode::Demo;
+}
+
 }  // namespace
 
 std::string settings_path(const App& app) { return app.folders.data + "settings.ini"; }
@@ -84,11 +89,6 @@ void apply_language(App& app) {
     lang::parse_setting(app.settings.language, setting);
     wait_for_worker(app.pictures);
     lang::set_language(lang::choose(setting, preferred_locales()));
-}
-
-bool in_play(u8 game_state) {
-    const ram::Mode mode = ram::mode_of(game_state);
-    return mode != ram::Mode::Boot && mode != ram::Mode::Title && mode != ram::Mode::Demo;
 }
 
 bool game_in_play(const App& app) {
