@@ -172,8 +172,7 @@ void hooks_end_trial(void* owner, bool kept) {
 
 u16 hook_interpret_range(const EngineContext* context, const HookSite* site) {
     tss::Z80State& cpu = *context->regs;
-    for (int left = site->end - site->address; left > 0 && cpu.pc >= site->address && cpu.pc < site->end; --left)
-        cpu.step();
+    while (cpu.pc >= site->address && cpu.pc < site->end) cpu.step();
     return cpu.pc;
 }
 

@@ -23,9 +23,9 @@ struct Patches {
 };
 
 /// The handler of the range site: interprets while PC stays inside the site's range, so that the block there runs on
-/// the interpreter, and returns PC. The range is one block, so it holds no more instructions than bytes; the bound
-/// keeps an image whose block loops onto itself from hanging the frame. Its result is for callers of its own: the
-/// sites that call it through `tss::HookHandler` drop it.
+/// the interpreter, and returns PC. The range is one block, which ends in a jump out of it: every image that is taken
+/// for the game has that block there. Its result is for callers of its own: the sites that call it through
+/// `tss::HookHandler` drop it.
 u16 hook_interpret_range(const tss::EngineContext* context, const tss::HookSite* site);
 
 /// Gives the machine its handlers, with every patch off.

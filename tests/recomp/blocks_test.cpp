@@ -225,7 +225,7 @@ TEST_P(BothRunners, TheRangeSiteRunsItsBlockOnceEitherWay) {
     EXPECT_TRUE(test::state_of(*on) == test::state_of(*off));
 }
 
-TEST(Blocks, TheRangeHandlerReturnsThePcThatItLeaves) {
+TEST(Blocks, TheRangeHandlerRunsUntilPcLeavesTheRangeAndReturnsIt) {
     const HookSite& site = *std::ranges::find(recomp::block_hook_sites, 0x27ED, &HookSite::address);
     // RL (IX+2) carries the byte's top bit into JP C.
     for (const auto& [byte, pc] : {std::pair<u8, u16>{0x00, 0x27F4}, {0x80, kPlainReturn}}) {
@@ -237,6 +237,15 @@ TEST(Blocks, TheRangeHandlerReturnsThePcThatItLeaves) {
         EXPECT_EQ(game::hook_interpret_range(&context, &site), pc);
         EXPECT_EQ(machine->cpu.pc, pc);
     }
+
+    // It runs for as long as PC stays inside, however many instructions that takes: LD B,5, a DJNZ onto itself, NOPs.
+    Bytes image(kBankSize);
+    test::place(image, site.address, {0x06, 0x05, 0x10, 0xFE, 0x00, 0x00, 0x00});
+    const auto machine = test::machine_with(image);
+    machine->cpu.pc = site.address;
+    const EngineContext context{machine.get(), &machine->cpu};
+    EXPECT_EQ(game::hook_interpret_range(&context, &site), site.end);
+    EXPECT_EQ(machine->cpu.tstates, 7u + 4 * 13 + 8 + 3 * 4);
 }
 
 TEST_P(BothRunners, CodeAwayFromItsHomeIsInterpretedWithoutHooks) {
