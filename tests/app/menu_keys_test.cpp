@@ -86,4 +86,49 @@ TEST(MenuKeys, AHeldKeyDismissesOneMessageAndLeavesTheNextForItsOwnPress) {
     }
 }
 
+TEST(MenuKeys, AnArrowPressedWhileTheKeyThatDismissedAMessageIsHeldRepeatsOnThePageBelow) {
+    const test::TempFolder folder;
+    const auto shell = std::make_unique<app::App>();
+    shell->folders.data = folder.path();
+    app::Menus& menus = shell->menus;
+    menus.main = {.open = true};
+    for (const char* label : {"A", "B", "C", "D", "E"}) menus.main.items.push_back({.label = label});
+    menus.messages = {"ONLY"};
+    ASSERT_EQ(menus.active_menu(), &menus.message_box);
+
+    key(*shell, SDL_SCANCODE_RETURN);  // dismissed, and still held
+    ASSERT_EQ(menus.active_menu(), &menus.main);
+    key(*shell, SDL_SCANCODE_DOWN);
+    key(*shell, SDL_SCANCODE_DOWN, true);
+    key(*shell, SDL_SCANCODE_DOWN, true);
+    EXPECT_EQ(menus.main.selected, 3);
+}
+
+TEST(MenuKeys, AKeyHeldAfterItsBindingIsTakenDoesNothingOnThePage) {
+    const test::TempFolder folder;
+    const auto shell = std::make_unique<app::App>();
+    shell->folders.data = folder.path();
+    shell->build_menu();
+    app::Menus& menus = shell->menus;
+    menus.main.open = true;
+    menus.active_menu();
+    menus.push(menus.controls);
+    for (int row = 0; row < 3; ++row) shell->menu_input(ui::MenuInput::Down);  // the first binding row
+    // Z would choose the row again and wait for another binding, X and Esc would leave the page.
+    for (const SDL_Scancode taken : {SDL_SCANCODE_Z, SDL_SCANCODE_X, SDL_SCANCODE_ESCAPE}) {
+        SCOPED_TRACE(SDL_GetScancodeName(taken));
+        key(*shell, SDL_SCANCODE_RETURN);
+        release(*shell, SDL_SCANCODE_RETURN);
+        ASSERT_TRUE(menus.capture.waiting());
+        key(*shell, taken);
+        EXPECT_FALSE(menus.capture.waiting());
+        key(*shell, taken, true);
+        key(*shell, taken, true);
+        release(*shell, taken);
+        EXPECT_FALSE(menus.capture.waiting());
+        EXPECT_EQ(menus.active_menu(), &menus.controls);
+        EXPECT_EQ(menus.controls.selected, 3);
+    }
+}
+
 }  // namespace

@@ -162,7 +162,7 @@ void route(App& app, const Press& press) {
     if (page) {
         // A held key repeats on its page, but not on one that its own press opened or uncovered, nor on the next
         // message after the one it dismissed.
-        const bool repeats_here = page == app.input.key_page && !menus.enter_latch;
+        const bool repeats_here = page == app.input.key_page && !(page == &menus.message_box && menus.enter_latch);
         if (press.on_page && (!press.repeat || repeats_here)) app.menu_input(*press.on_page);
     } else if (menus.run_setup.open) {
         if (press.in_run_setup && (!press.repeat || press.in_run_setup <= RunSetupInput::Right)) {
@@ -228,6 +228,7 @@ void App::on_key(const SDL_KeyboardEvent& key) {
     std::optional<Action> action = action_of(settings.keys, SDL_GetScancodeName(code));
     if (!action && code == SDL_SCANCODE_ESCAPE) action = Action::Menu;  // the menu can never be locked away
     if (!key.down) return release(*this, kKeyboard, action);
+    if (!key.repeat) input.key_page = nullptr;  // until a page takes it: a key that a binding took repeats nowhere
 
     if (is_enter(code) && key.mod & SDL_KMOD_ALT) {
         if (key.repeat) return;
