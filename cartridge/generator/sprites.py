@@ -7,6 +7,7 @@ from tiles import FLIP_X, TILE_BYTES, Palette, TileSet, flip, planar
 SOURCE = by_name(read_sections("art/sprites.txt"))
 PALETTE = Palette("art/sprites.txt", SOURCE["palette"].lines[0])
 PLAYER_ENTRIES = range(8, 12)  # the arena puts its players' colours here
+DARK_BORDER = 5  # the border of a darkened screen: BORDER_DARK in code/include/console.inc
 SIDES = ("left", "right")
 FIRST_SPRITE_TILE = 256
 
@@ -43,6 +44,8 @@ FIXED_ANIMATIONS = {
 
 def colours(backdrop):
     """The sprite half of a palette. Its entry 0 is the border, which takes the backdrop's colour."""
+    if PALETTE.colours()[DARK_BORDER] != 0:
+        raise SourceError(f"art/sprites.txt: entry {DARK_BORDER}, the border of a darkened screen, must be black")
     return bytes([backdrop]) + PALETTE.colours()[1:]
 
 

@@ -35,6 +35,9 @@ routine run_title
 	ld a, h
 	or l
 	jr nz, 1b
+	call wait_interrupt		; the demo begins on a dark frame, not on the title's last picture
+	call darken_screen
+	call begin_frame
 	ld a, STATE_DEMO
 	ld (game_state), a
 	ret

@@ -32,15 +32,20 @@ entry screen_on
 	in a, (PORT_VDP_CONTROL)	; forgets the interrupts that fell due during the load
 	ei
 	call wait_interrupt
+	ld de, VDP_BORDER		; the border takes the backdrop's colour again
+	rst SET_VDP
 	ld a, DISPLAY_ON
 	call set_display
 	xor a
 	ld (pause_pressed), a
 	jp begin_frame
 
-; Darkens the picture at once and leaves the interrupt running, for a screen that is not to outlast its state.
+; Darkens the picture at once and leaves the interrupt running, for a screen that is not to outlast its state. With
+; the display off the screen shows the border, so the border is black until the next screen is shown.
 entry darken_screen
 	di				; the interrupt reads the control port, which would split the register write
+	ld de, VDP_BORDER + BORDER_DARK
+	rst SET_VDP
 	ld a, DISPLAY_OFF
 	call set_display
 	ei

@@ -519,6 +519,37 @@ TEST(Cartridge, TheDemoGivesWayToTheTitleThroughBlackPicturesEvenThreeFramesApar
         EXPECT_EQ(lit, 5) << "and then shown";
     }
 }
+
+TEST(Cartridge, TheTitleGivesWayToTheDemoThroughBlackPictures) {
+    // The demo's level is loaded with the display off, and a screen that is off shows its border. Every picture from
+    // the title's last to the demo's first is black: neither the title's screen under the demo's state, nor the
+    // backdrop colour of the title or of the demo's level.
+    constexpr u32 kBlack = 0xFF000000;
+    const auto machine = power_on();
+    machine->quiet = false;
+    const auto state = [&] { return machine->ram_at(ram::kGameState); };
+    for (int at = 0; at < 200 && !(ram::on_title(state()) && state() & ram::kStateRunning); ++at) hold(*machine, 0);
+    ASSERT_TRUE(ram::on_title(state()) && state() & ram::kStateRunning);
+    hold(*machine, 0, 1100);  // of the 1,200 frames that the title waits for a button
+    PictureStream stream;
+    BuildJob job;
+    job.inputs.title_cursor = 0;
+    int dark = 0;
+    bool shown = false;
+    for (int at = 0; at < 300 && !shown; ++at) {
+        hold(*machine, 0);
+        const Frame& picture = stream.run_job(*machine, job);
+        if (ram::on_title(state())) continue;
+        shown = state() == ram::running(ram::Mode::Demo) && picture.display_on;
+        if (shown) break;
+        ASSERT_EQ(picture.clear_colour, kBlack) << "at frame " << machine->frame;
+        const auto lit = std::ranges::count_if(picture.canvas, [](u32 word) { return (word & kRgbMask) != 0; });
+        ASSERT_EQ(lit, 0) << "at frame " << machine->frame;
+        ++dark;
+    }
+    EXPECT_TRUE(shown) << "the demo begins";
+    EXPECT_GT(dark, 20) << "its level is loaded in the dark";
+}
 #endif
 
 TEST(Cartridge, TheTitleLeavesWithArtWithoutShowingItsScreenPlain) {
