@@ -57,9 +57,9 @@ bool play_on(game::Game& game) {
 }
 
 /// From the title into stage 0.
-std::unique_ptr<game::Game> run_at_its_start() {
+std::unique_ptr<game::Game> run_at_its_start(int lives = 5) {
     auto game = test::new_game();
-    game->start_run(kSeed, false, {.run_length = kLength, .run_lives = 5});
+    game->start_run(kSeed, false, {.run_length = kLength, .run_lives = lives});
     for (int frame = 0; frame < 1000 && state_of(*game) != ram::entering(Mode::LevelStart); ++frame) {
         test::hold(*game, tss::pad::kButton1);
     }
@@ -172,6 +172,33 @@ TEST(Run, ALostLifeALoadedStateAndARewindKeepTheirStage) {
     EXPECT_TRUE(plays_stage(*game, stage));
     test::hold(*game, 0, 30);
     EXPECT_TRUE(plays_stage(*game, stage));
+}
+
+TEST(Run, TheChosenLivesOutlastEveryStageAndTheGamesOwnContinueGoesOnInTheSameStage) {
+    for (const auto& [asked, kept] : {std::pair{1, 1}, {0, 1}, {12, 9}}) {
+        SCOPED_TRACE(asked);
+        const auto game = run_at_its_start(asked);
+        ASSERT_TRUE(game);
+        int stage = expected().stages[0]->ok ? 0 : next_stage(0);
+        EXPECT_EQ(game->machine.ram_at(ram::kLives), kept);
+        win_stage(*game);
+        stage = next_stage(stage);
+        ASSERT_TRUE(plays_stage(*game, stage));
+        EXPECT_EQ(game->machine.ram_at(ram::kLives), kept);
+        if (kept > 1) continue;
+
+        // With the last life gone the game offers to go on, and going on is the game's own: its own count of lives.
+        game->machine.ram_at(ram::kGameState) = ram::entering(Mode::LifeLost);
+        test::hold(*game, 0, 150);
+        ASSERT_EQ(state_of(*game), ram::running(Mode::LifeLost));
+        for (int frame = 0; frame < 100 && state_of(*game) != ram::entering(Mode::Play); ++frame) {
+            test::hold(*game, tss::pad::kButton1);
+        }
+        ASSERT_TRUE(play_on(*game));
+        EXPECT_TRUE(game->run.record.on);
+        EXPECT_TRUE(plays_stage(*game, stage));
+        EXPECT_EQ(game->machine.ram_at(ram::kLives), 3);
+    }
 }
 
 TEST(Run, ALongBoatStageDivesIntoItsOwnSeaAndLoadsItsLists) {
