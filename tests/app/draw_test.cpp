@@ -17,16 +17,26 @@
 
 namespace {
 
-TEST(ShellLayer, TheHudAndTheMarkersStayWhileAnIrisClosesAndWhileTheWindowIsHeldBlack) {
-    const test::TempFolder folder;
-    const auto shell = std::make_unique<app::App>();
+/// A shell on the test cartridge whose last picture has a banner and player 1's marker, off the left edge.
+std::unique_ptr<app::App> shell_with_hud(const test::TempFolder& folder) {
+    auto shell = std::make_unique<app::App>();
     shell->folders.data = folder.path();
     std::string error;
-    ASSERT_TRUE(shell->game.install_rom(test::cartridge(), error)) << error;
+    if (!shell->game.install_rom(test::cartridge(), error)) {
+        ADD_FAILURE() << error;
+        return nullptr;
+    }
     render::HudInfo& hud = shell->pictures.overlay.hud;
     hud.banner = "ROUND 2";
     hud.marker_on[0] = true;
-    hud.marker_x[0] = -40;  // off the left edge
+    hud.marker_x[0] = -40;
+    return shell;
+}
+
+TEST(ShellLayer, TheHudAndTheMarkersStayWhileAnIrisClosesAndWhileTheWindowIsHeldBlack) {
+    const test::TempFolder folder;
+    const auto shell = shell_with_hud(folder);
+    ASSERT_TRUE(shell);
 
     const auto drawn = [&] {
         gfx::Renderer renderer;
@@ -45,14 +55,8 @@ TEST(ShellLayer, TheHudAndTheMarkersStayWhileAnIrisClosesAndWhileTheWindowIsHeld
 
 TEST(ShellLayer, TheHudStaysUnderTheMakingScreenWhileAnArtPackIsMade) {
     const test::TempFolder folder;
-    const auto shell = std::make_unique<app::App>();
-    shell->folders.data = folder.path();
-    std::string error;
-    ASSERT_TRUE(shell->game.install_rom(test::cartridge(), error)) << error;
-    render::HudInfo& hud = shell->pictures.overlay.hud;
-    hud.banner = "ROUND 2";
-    hud.marker_on[0] = true;
-    hud.marker_x[0] = -40;
+    const auto shell = shell_with_hud(folder);
+    ASSERT_TRUE(shell);
 
     const auto texts = [&] {
         test::Drawing drawing(640, 480);
